@@ -1,0 +1,85 @@
+#include "platform/DiskFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+std::string Failure(const char* what, const std::string& path)
+{
+    return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
+}
+} // namespace
+
+CDiskFile::CDiskFile(const std::string& path, Mode mode) : m_path(path)
+{
+    const char* flags = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "r+b";
+    m_file = std::fopen(path.c_str(), flags);
+    if (!m_file)
+        throw CFileException(Failure("cannot open", path));
+}
+
+CDiskFile::~CDiskFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::size_t CDiskFile::Read(void* buffer, std::size_t count)
+{
+    const std::size_t n = std::fread(buffer, 1, count, m_file);
+    if (n < count && std::ferror(m_file))
+        throw CFileException(Failure("cannot read", m_path));
+    return n;
+}
+
+void CDiskFile::Write(const void* buffer, std::size_t count)
+{
+    if (std::fwrite(buffer, 1, count, m_file) != count)
+        throw CFileException(Failure("cannot write", m_path));
+}
+
+std::uint64_t CDiskFile::GetPosition() const
+{
+    return static_cast<std::uint64_t>(ftello(m_file));
+}
+
+std::uint64_t CDiskFile::GetLength() const
+{
+    const off_t here = ftello(m_file);
+    fseeko(m_file, 0, SEEK_END);
+    const off_t end = ftello(m_file);
+    fseeko(m_file, here, SEEK_SET);
+    return static_cast<std::uint64_t>(end);
+}
+
+void CDiskFile::Seek(std::uint64_t offset)
+{
+    if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        throw CFileException(Failure("cannot seek in", m_path));
+}
+
+void CDiskFile::Flush()
+{
+    if (std::fflush(m_file) != 0)
+        throw CFileException(Failure("cannot write", m_path));
+}
+
+std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
+{
+    CDiskFile file(path, Mode::Read);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+        throw CFileException("cannot read \"" + path + "\": file shortened while reading");
+    return bytes;
+}
+
+void CDiskFile::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    CDiskFile file(path, Mode::Write);
+    file.Write(bytes.data(), bytes.size());
+    file.Flush();
+}
+
+} // namespace korvane

@@ -1,0 +1,20 @@
+// Test entry: every test program keeps its settings in a fresh temporary folder, never in the user's own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("korvane-test-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(config);
+    ::setenv("KORVANE_CONFIG_DIR", config.c_str(), 1);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
+    return result;
+}
