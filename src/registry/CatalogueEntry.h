@@ -104,13 +104,13 @@ constexpr Look Bounds(float x, float y, float width, float height)
 }
 
 struct CataloguePin {
-    ConnectionKind kind = ConnectionKind::None;
+    ConnectionKind kind = kKindNone;
     const char* label = "";
     const char* name = "";
     bool placed = false; // x and y given
     float x = 0;
     float y = 0;
-    ConnectionKind furtherKind = ConnectionKind::None; // an input's further kind, None for none
+    ConnectionKind furtherKind = kKindNone; // an input's further kind, kKindNone for none
 
     constexpr CataloguePin Label(const char* text) const
     {

@@ -6,12 +6,12 @@
 
 namespace korvane {
 
-ConnectionKind CheckedConnectionKind(std::int32_t value, const char* what)
+int CheckedConnectionKind(int value, const char* what)
 {
     if (!IsConnectionKind(value))
         CArchive::ThrowFormatError(std::string(what) + ": unknown connection kind " + std::to_string(value) +
                                    " (kinds are 1 to 43)");
-    return static_cast<ConnectionKind>(value);
+    return value;
 }
 
 } // namespace korvane

@@ -125,23 +125,23 @@ TEST(Catalogue, EveryPinHasAnExistingKind)
     for (const CatalogueEntry* entry : AllEntries())
         for (auto pins : {entry->inputs, entry->outputs})
             for (const CataloguePin& pin : pins)
-                EXPECT_TRUE(IsConnectionKind(ToInt(pin.kind))) << "type " << entry->id;
+                EXPECT_TRUE(IsConnectionKind(pin.kind)) << "type " << entry->id;
 }
 
 TEST(Catalogue, OnlyUnpackHasAFurtherKind)
 {
     for (const CatalogueEntry* entry : AllEntries()) {
         for (const CataloguePin& pin : entry->outputs)
-            EXPECT_EQ(pin.furtherKind, ConnectionKind::None) << "type " << entry->id;
+            EXPECT_EQ(pin.furtherKind, kKindNone) << "type " << entry->id;
         for (std::size_t i = 0; i < entry->inputs.size(); ++i) {
             const CataloguePin& pin = entry->inputs.begin()[i];
             if (entry->id == 206 && i == 0)
-                EXPECT_EQ(pin.furtherKind, ConnectionKind::Mono4);
+                EXPECT_EQ(pin.furtherKind, kKindMono4);
             else
-                EXPECT_EQ(pin.furtherKind, ConnectionKind::None) << "type " << entry->id;
+                EXPECT_EQ(pin.furtherKind, kKindNone) << "type " << entry->id;
         }
     }
-    EXPECT_EQ(EntryOf(206).inputs.begin()->kind, ConnectionKind::Mono4);
+    EXPECT_EQ(EntryOf(206).inputs.begin()->kind, kKindMono4);
 }
 
 // Builder looks make their own pins: the entry's pins must be the ones the builder can make.
@@ -253,25 +253,28 @@ struct SpotCheck {
 
 TEST(Catalogue, SpotChecksAcrossTheRanges)
 {
-    using enum ConnectionKind;
     const SpotCheck checks[] = {
         {1, "Module", {"rel", "Module"}, LookKind::HandBuilt, {}, {}},
-        {13, "M to P", {"rel", "low", "MIDI"}, LookKind::CaptionBox, {Midi}, {Poly, Poly, Poly, PolyBoolean}},
-        {16, "MGUI", {"rel", "Module"}, LookKind::CaptionBox, {View, Float, Float, Boolean, Boolean}, {View, Float, Float}},
-        {39, "tan", {"Maths"}, LookKind::HandBuilt, {Float}, {Float}},
+        {13, "M to P", {"rel", "low", "MIDI"}, LookKind::CaptionBox, {kKindMidi},
+         {kKindPoly, kKindPoly, kKindPoly, kKindPolyBoolean}},
+        {16, "MGUI", {"rel", "Module"}, LookKind::CaptionBox,
+         {kKindView, kKindFloat, kKindFloat, kKindBoolean, kKindBoolean}, {kKindView, kKindFloat, kKindFloat}},
+        {39, "tan", {"Maths"}, LookKind::HandBuilt, {kKindFloat}, {kKindFloat}},
         {111, "DrgXY", {"rel", "GUI"}, LookKind::CaptionBox,
-         {Mouse, Float, Float, Float, Float, Float, Float, Float, Float, Boolean},
-         {Float, Float, Trigger, Trigger, Trigger, Boolean}},
-        {133, "", {"rel", "GUI"}, LookKind::Operator, {Area, Area}, {Area}},
-        {139, "Out", {"rel", "Module"}, LookKind::ModuleOutput, {Template}, {}},
+         {kKindMouse, kKindFloat, kKindFloat, kKindFloat, kKindFloat, kKindFloat, kKindFloat, kKindFloat, kKindFloat,
+          kKindBoolean},
+         {kKindFloat, kKindFloat, kKindTrigger, kKindTrigger, kKindTrigger, kKindBoolean}},
+        {133, "", {"rel", "GUI"}, LookKind::Operator, {kKindArea, kKindArea}, {kKindArea}},
+        {139, "Out", {"rel", "Module"}, LookKind::ModuleOutput, {kKindTemplate}, {}},
         {150, "KVPlugin", {"Module"}, LookKind::CaptionBox, {}, {}},
-        {170, "Help", {"rel", "high", "Module"}, LookKind::CaptionBox, {String}, {}},
-        {206, "Unpack", {"beta"}, LookKind::CaptionBox, {Mono4}, {Mono, Mono, Mono, Mono}},
-        {299, "", {"rel", "Maths"}, LookKind::Operator, {Int, Int}, {Int}},
-        {402, "Link", {"rel", "low", "Module"}, LookKind::HandBuilt, {}, {Template}},
-        {406, "Boolean", {"rel", "Data"}, LookKind::Value, {Boolean}, {Boolean}},
-        {444, "SSelect", {"sup", "Flow"}, LookKind::HandBuilt, {Int, Template}, {Template}},
-        {621, "Table", {"rel", "Other"}, LookKind::CaptionBox, {FloatArray, Trigger}, {Mem, Trigger}},
+        {170, "Help", {"rel", "high", "Module"}, LookKind::CaptionBox, {kKindString}, {}},
+        {206, "Unpack", {"beta"}, LookKind::CaptionBox, {kKindMono4}, {kKindMono, kKindMono, kKindMono, kKindMono}},
+        {299, "", {"rel", "Maths"}, LookKind::Operator, {kKindInt, kKindInt}, {kKindInt}},
+        {402, "Link", {"rel", "low", "Module"}, LookKind::HandBuilt, {}, {kKindTemplate}},
+        {406, "Boolean", {"rel", "Data"}, LookKind::Value, {kKindBoolean}, {kKindBoolean}},
+        {444, "SSelect", {"sup", "Flow"}, LookKind::HandBuilt, {kKindInt, kKindTemplate}, {kKindTemplate}},
+        {621, "Table", {"rel", "Other"}, LookKind::CaptionBox, {kKindFloatArray, kKindTrigger},
+         {kKindMem, kKindTrigger}},
     };
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE("type " + std::to_string(check.id));
