@@ -1,9 +1,10 @@
 #include "registry/ComponentTypeRecord.h"
 
+#include "model/InputConnector.h"
+#include "model/OutputConnector.h"
+#include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
 #include "registry/ConnectorGlyph.h"
-
-#include <cstdio>
 
 namespace korvane {
 
@@ -25,13 +26,6 @@ std::unique_ptr<Pin> NewPin(const Pin& prototype, float x, float y, const std::s
     pin->m_y = y;
     pin->m_name = name;
     return pin;
-}
-
-std::string Format(const char* format, int first, int second)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, format, first, second);
-    return text;
 }
 
 template <typename Pins>
@@ -57,7 +51,7 @@ InputConnectionTypeRecord* ComponentTypeRecord::AddInputPin(int kind, float x, f
 {
     const InputConnectionTypeRecord* prototype = GetInputPrototype(kind);
     if (!prototype) {
-        ShowMessage(Format("Error trying to find input symbol %d for symbol %d", kind, m_typeId));
+        ShowMessage(FormatC("Error trying to find input symbol %d for symbol %d", kind, m_typeId));
         return nullptr;
     }
     m_inputPins.push_back(NewPin(*prototype, x, y, name));
@@ -68,7 +62,7 @@ OutputConnectionTypeRecord* ComponentTypeRecord::AddOutputPin(int kind, float x,
 {
     const OutputConnectionTypeRecord* prototype = GetOutputPrototype(kind);
     if (!prototype) {
-        ShowMessage(Format("Symbol %d: output symbol %d not found", m_typeId, kind));
+        ShowMessage(FormatC("Symbol %d: output symbol %d not found", m_typeId, kind));
         return nullptr;
     }
     m_outputPins.push_back(NewPin(*prototype, x, y, name));
@@ -116,8 +110,8 @@ void ComponentTypeRecord::AddRect(float x, float y, float width, float height, S
 
 bool ComponentTypeRecord::HasTag(const std::string& tag) const
 {
-    for (int i = 0; i < m_tags.GetSize(); ++i)
-        if (m_tags[i] == tag)
+    for (const std::string& t : m_tags)
+        if (t == tag)
             return true;
     return false;
 }
@@ -136,6 +130,28 @@ const TypeRecordEditArea* ComponentTypeRecord::FindEditArea(const std::string& n
         if (area.name == name)
             return &area;
     return nullptr;
+}
+
+void ComponentTypeRecord::CreateOutputConnectors(CInstCustom* component, OutputConnectorArray& array, int dx,
+                                                 int dy) const
+{
+    for (const auto& pin : m_outputPins) {
+        auto connector = std::make_unique<OutputConnector>(component, dx + static_cast<int>(pin->m_x),
+                                                           dy + static_cast<int>(pin->m_y), pin->m_kind);
+        connector->SetTypeRecord(pin.get());
+        array.Add(std::move(connector));
+    }
+}
+
+void ComponentTypeRecord::CreateInputConnectors(CInstCustom* component, InputConnectorArray& array, int dx,
+                                                int dy) const
+{
+    for (const auto& pin : m_inputPins) {
+        auto connector = std::make_unique<InputConnector>(component, dx + static_cast<int>(pin->m_x),
+                                                          dy + static_cast<int>(pin->m_y));
+        connector->SetTypeRecord(pin.get());
+        array.Add(std::move(connector));
+    }
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 // its block and the named areas where components place in-place editors. Registration builds one record per
 // type at start-up; nothing changes a record afterwards. A component keeps a pointer to the record of its type,
 // and the record builds the component's fixed connectors.
+#include "model/ConnectorArray.h"
 #include "platform/Array.h"
 #include "registry/ConnectionTypeRecord.h"
 #include "registry/ShapeColour.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace korvane {
+
+class CInstCustom;
 
 // A named rectangle of a type's block, in grid units relative to the component's grid position.
 struct TypeRecordEditArea {
@@ -65,6 +68,11 @@ public:
     // The first edit area of the name, or null.
     const TypeRecordEditArea* FindEditArea(const std::string& name) const;
 
+    // One connector per pin, in pin order, at (dx, dy) plus the pin's position truncated toward zero, pointed
+    // at its pin and appended to the array. The caller numbers them.
+    void CreateOutputConnectors(CInstCustom* component, OutputConnectorArray& array, int dx, int dy) const;
+    void CreateInputConnectors(CInstCustom* component, InputConnectorArray& array, int dx, int dy) const;
+
     // Status tag first, then "low" or "high" where present, then at most one group tag.
     CStringArray m_tags;
     // Named rectangles for in-place editors.
@@ -84,5 +92,12 @@ public:
     // Text items and shapes, drawn in list order; owned.
     std::vector<std::unique_ptr<TypeRecordShape>> m_elements;
 };
+
+// Entries of the type-record table, indexed by type id.
+constexpr int kTypeRecordTableSize = 1000;
+
+// The type record at the index given by the low 16 bits of the id read as a signed number; null for an empty
+// entry and for an index outside the table.
+ComponentTypeRecord* GetComponentTypeRecord(int id);
 
 } // namespace korvane

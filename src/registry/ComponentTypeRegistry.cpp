@@ -15,7 +15,7 @@ namespace {
 // The registry's tables. Constant-initialised: all entries are null at load, before the registry fills them
 // during static initialisation. They live beside the registry object, so that whatever reads a table also
 // brings in the registry that fills it.
-constinit ComponentTypeRecord* g_typeRecords[kTypeTableSize] = {};
+constinit ComponentTypeRecord* g_typeRecords[kTypeRecordTableSize] = {};
 constinit int g_typeCount = 0;
 constinit ConnectorGlyph* g_glyphs[kGlyphTableSize] = {};
 constinit OutputConnectionTypeRecord* g_outputPrototypes[kPrototypeTableSize] = {};

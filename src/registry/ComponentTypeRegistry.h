@@ -17,9 +17,6 @@ namespace catalogue {
 struct CatalogueEntry;
 }
 
-// Entries of the type-record table, indexed by type id.
-constexpr int kTypeTableSize = 1000;
-
 class ComponentTypeRegistry {
 public:
     // Builds the glyphs, then the connection kinds' prototypes, then the type records.
@@ -67,9 +64,6 @@ private:
     static void SetTypeCount(int count);
 };
 
-// The type record of a type id: the low 16 bits of the argument, read as a signed number; null for an empty
-// entry and for an id outside the table.
-ComponentTypeRecord* GetComponentTypeRecord(int id);
 // One above the highest registered type id (622 once the registry is built).
 int GetComponentTypeCount();
 

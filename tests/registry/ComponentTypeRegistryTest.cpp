@@ -19,7 +19,7 @@ bool IsRegisteredId(int id)
 TEST(ComponentTypeRegistry, HoldsTheRegisteredIdsAndTheTypeCount)
 {
     int filled = 0;
-    for (int id = 0; id < kTypeTableSize; ++id) {
+    for (int id = 0; id < kTypeRecordTableSize; ++id) {
         const ComponentTypeRecord* record = GetComponentTypeRecord(id);
         EXPECT_EQ(record != nullptr, IsRegisteredId(id)) << "id " << id;
         if (record) {
@@ -72,7 +72,7 @@ TEST(ComponentTypeRegistry, ModuleInputAndOutputTypesByGlyph)
 
 bool AllTablesEmpty()
 {
-    for (int i = 0; i < kTypeTableSize; ++i)
+    for (int i = 0; i < kTypeRecordTableSize; ++i)
         if (GetComponentTypeRecord(i))
             return false;
     for (int i = 0; i < kGlyphTableSize; ++i)
