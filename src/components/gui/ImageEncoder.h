@@ -1,0 +1,14 @@
+#pragma once
+// The lookup of a picture encoder by MIME type ("image/png", "image/bmp", "image/jpeg", "image/gif",
+// "image/tiff").
+#include "platform/graphics/ImageCodec.h"
+
+#include <string>
+
+namespace korvane {
+
+// The index of the encoder whose MIME type equals the text (case matters), with its id written to clsid;
+// -1 when there is none, and clsid is then left as it was.
+int FindImageEncoder(const std::string& mimeType, graphics::ImageFormat* clsid);
+
+} // namespace korvane
