@@ -4,6 +4,7 @@
 #include "model/OutputConnector.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
+#include "platform/graphics/Graphics.h"
 #include "registry/ConnectorGlyph.h"
 
 namespace korvane {
@@ -130,6 +131,31 @@ const TypeRecordEditArea* ComponentTypeRecord::FindEditArea(const std::string& n
         if (area.name == name)
             return &area;
     return nullptr;
+}
+
+void ComponentTypeRecord::Draw(graphics::Graphics& graphics, float scale, float x, float y) const
+{
+    for (const auto& element : m_elements)
+        element->Draw(graphics, scale, x, y);
+}
+
+void ComponentTypeRecord::DrawShadow(graphics::Graphics& graphics, float scale, int x, int y) const
+{
+    for (const auto& element : m_elements)
+        element->DrawShadow(graphics, scale, x, y);
+}
+
+void ComponentTypeRecord::DrawSelection(graphics::Graphics& graphics, float scale, int x, int y) const
+{
+    // Pixels are whole: truncate toward zero, as the device context did.
+    auto pixel = [](double v) { return static_cast<float>(static_cast<int>(v)); };
+    const float left = pixel(scale * x + scale * m_x);
+    const float top = pixel(scale * m_y + scale * y);
+    const float right = pixel(scale * (m_x + m_width) + scale * x);
+    const float bottom = pixel(scale * (m_y + m_height) + scale * y);
+    const graphics::PointF frame[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    graphics::Pen pen(graphics::MakeARGB(255, 0, 255, 0), 3);
+    graphics.DrawLines(&pen, frame);
 }
 
 void ComponentTypeRecord::CreateOutputConnectors(CInstCustom* component, OutputConnectorArray& array, int dx,

@@ -73,6 +73,14 @@ public:
     void CreateOutputConnectors(CInstCustom* component, OutputConnectorArray& array, int dx, int dy) const;
     void CreateInputConnectors(CInstCustom* component, InputConnectorArray& array, int dx, int dy) const;
 
+    // Drawing at the component's grid position (x, y), scale pixels per grid unit.
+    // The block: every element in list order.
+    void Draw(graphics::Graphics& graphics, float scale, float x, float y) const;
+    // The elements' drop shadows.
+    void DrawShadow(graphics::Graphics& graphics, float scale, int x, int y) const;
+    // The selection frame: the bounds in pixels (truncated toward zero), outlined by a solid 3-pixel green pen.
+    void DrawSelection(graphics::Graphics& graphics, float scale, int x, int y) const;
+
     // Status tag first, then "low" or "high" where present, then at most one group tag.
     CStringArray m_tags;
     // Named rectangles for in-place editors.

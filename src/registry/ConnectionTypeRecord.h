@@ -12,6 +12,10 @@ namespace korvane {
 
 class ConnectorGlyph;
 
+namespace graphics {
+class Graphics;
+}
+
 // Entries of each prototype table, indexed by connection kind; kinds 1 to 43 are filled.
 constexpr int kPrototypeTableSize = 100;
 
@@ -25,6 +29,12 @@ public:
     int GetKind() const { return m_kind; }
     const std::string& GetName() const { return m_name; }
     ConnectorGlyph* GetGlyph() const { return m_pGlyph; }
+
+    // Draws the glyph's shapes at the connector's grid position (x, y), scale pixels per grid unit; nothing
+    // without a glyph.
+    void Draw(graphics::Graphics& graphics, float scale, float x, float y) const;
+    // The shapes' drop shadows for a connector at the grid position (x, y).
+    void DrawShadow(graphics::Graphics& graphics, float scale, int x, int y) const;
 
     // Pins: the connector's position relative to the component's grid position, in grid units.
     double m_x = 0.0;

@@ -26,6 +26,11 @@ public:
     // Appends a shape to the glyph's drawing (building only).
     void AddShape(std::unique_ptr<TypeRecordShape> shape) { m_shapes.push_back(std::move(shape)); }
 
+    // Every shape with its origin at the pixel position (px, py), scale pixels per grid unit.
+    void DrawAt(graphics::Graphics& graphics, double scale, double px, double py) const;
+    // Centred in the pixel box, its body circle filling 90 % of the smaller side; nothing in an empty box.
+    void DrawFitted(graphics::Graphics& graphics, float x, float y, float width, float height) const;
+
     // The glyph index, equal to the glyph's place in the glyph table.
     int m_id;
     // Drawn in list order; coordinates in grid units around the connector's position (0, 0). Owned.
@@ -44,6 +49,10 @@ constexpr int kGlyphTableSize = 100;
 ConnectorGlyph* GetConnectorGlyph(int index);
 // Stores a glyph at the index equal to its id (registry construction).
 void StoreConnectorGlyph(std::unique_ptr<ConnectorGlyph> glyph);
+
+// Draws the first glyph of the table (entries 0 to 44) whose id is the given id fitted into the pixel box;
+// nothing when none has it.
+void DrawConnectorGlyph(graphics::Graphics& graphics, int glyphId, float x, float y, float width, float height);
 
 // The index of the first glyph name equal to the name (exact, case-sensitive); 0 when none matches.
 int FindGlyphIndex(const std::string& name);

@@ -7,6 +7,8 @@
 //   Draw(graphics, scale, x, y): origin at the grid position (x, y): a value v becomes scale * v + scale * x;
 //   DrawAt(graphics, scale, px, py): origin at a pixel position: v becomes scale * v + px;
 //   DrawShadow(graphics, scale, x, y): the drop shadow, 0.4 grid units right and down, in grey at half alpha.
+#include "platform/graphics/GraphicsTypes.h"
+
 #include <string>
 #include <utility>
 
@@ -56,18 +58,27 @@ public:
 class RoundRectShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
 };
 
 // A filled ellipse in its bounding box.
 class EllipseShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
 };
 
 // A filled rectangle.
 class RectShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
 };
 
 // A line from (x, y) by (dx, dy) with round caps; casts no shadow.
@@ -77,6 +88,8 @@ public:
         : m_x(x), m_y(y), m_dx(dx), m_dy(dy), m_lineWidth(lineWidth), m_colour(colour)
     {
     }
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
 
     double m_x;
     double m_y;
@@ -95,6 +108,8 @@ public:
           m_lineWidth(lineWidth), m_colour(colour)
     {
     }
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
 
     double m_startAngle;
     double m_sweepAngle;
@@ -116,6 +131,9 @@ public:
           m_dashStyle(std::move(dashStyle))
     {
     }
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
 
     double m_x;
     double m_y;
@@ -136,6 +154,9 @@ public:
           m_height(height), m_fill(fill), m_textColour(textColour)
     {
     }
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
 
     std::string m_text;
     std::string m_fontName;
@@ -146,6 +167,10 @@ public:
     double m_height;
     ShapeArgb m_fill;
     ShapeArgb m_textColour;
+
+private:
+    // The text centred in the box moved down by 0.06 grid units, at em size scale * size points.
+    void DrawText(graphics::Graphics& g, double scale, graphics::RectF box) const;
 };
 
 } // namespace korvane
