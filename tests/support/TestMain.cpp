@@ -6,6 +6,13 @@
 #include <string>
 #include <unistd.h>
 
+// Fontconfig loads its configuration and font cache once, when the first text is laid out, and keeps them for
+// the life of the process; the leak checker of the sanitizer build would report them at exit.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
