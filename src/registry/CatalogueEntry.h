@@ -62,7 +62,10 @@ struct Look {
     {
         return Drawn(Scheme::Circle, fill, symbolInk, shapeSymbol);
     }
-    constexpr Look Label(ShapeColour fill, ShapeColour textInk) const { return Drawn(Scheme::Label, fill, textInk, ""); }
+    constexpr Look Label(ShapeColour fill, ShapeColour textInk) const
+    {
+        return Drawn(Scheme::Label, fill, textInk, "");
+    }
     constexpr Look TitleBar() const { return Drawn(Scheme::TitleBar, palette::White, palette::Black, ""); }
 
 private:
@@ -166,7 +169,10 @@ struct CatalogueExtra {
 };
 
 constexpr CatalogueExtra Draws(const char* text) { return {.draws = text}; }
-constexpr CatalogueExtra EditArea(int x, int y, int width, int height) { return CatalogueExtra{}.EditArea(x, y, width, height); }
+constexpr CatalogueExtra EditArea(int x, int y, int width, int height)
+{
+    return CatalogueExtra{}.EditArea(x, y, width, height);
+}
 constexpr CatalogueExtra GrowHeight(float by) { return {.growHeight = by}; }
 
 struct CatalogueEntry {

@@ -19,7 +19,7 @@ struct ShapeColour {
     friend constexpr bool operator==(const ShapeColour&, const ShapeColour&) = default;
 };
 
-constexpr ShapeColour Box(float x, float y, float width, float height) { return {x, y, width, height}; }
+constexpr ShapeColour ShapeBox(float x, float y, float width, float height) { return {x, y, width, height}; }
 
 // The colours of the standard block looks.
 namespace palette {

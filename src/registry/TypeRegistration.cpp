@@ -114,7 +114,7 @@ std::unique_ptr<ComponentTypeRecord> NewModuleBoundaryType(short id, std::string
     ShapeColour colour;
     if (ModuleLookColour(kind, colour)) {
         record->AddRect(0, 0, 7, 2, colour);
-        record->AddText(caption, "Arial", 1.2f, Box(0.2f, 0.2f, 6, 1.6f), colour, White);
+        record->AddText(caption, "Arial", 1.2f, ShapeBox(0.2f, 0.2f, 6, 1.6f), colour, White);
     }
     if (input)
         record->AddOutputPin(kind, 7, 1, "");
@@ -144,23 +144,23 @@ void AddSchemeDrawing(ComponentTypeRecord& record, const catalogue::Look& look, 
     case Scheme::Bar:
         record.AddRect(0, 0, 7, 2, look.colour);
         if (text)
-            record.AddText(text, "Arial", 1.0f, Box(0, 0.2f, 5, 1.6f), look.colour, look.ink);
+            record.AddText(text, "Arial", 1.0f, ShapeBox(0, 0.2f, 5, 1.6f), look.colour, look.ink);
         break;
     case Scheme::Circle:
         record.AddCircle(1, 1, 2, look.colour);
         AddSymbolStrokes(record, look.symbol, look.ink);
         if (text)
-            record.AddText(text, "Arial", 1.0f, Box(1.4f, 1.4f, 1.2f, 1.2f), Transparent, look.ink);
+            record.AddText(text, "Arial", 1.0f, ShapeBox(1.4f, 1.4f, 1.2f, 1.2f), Transparent, look.ink);
         break;
     case Scheme::Label:
         record.AddRoundRect(0, h / 2 - 0.8f, w - 2, 1.6f, look.colour);
         if (text)
-            record.AddText(text, "Arial", 0.8f, Box(0, h / 2 - 0.8f, w - 2, 1.6f), look.colour, look.ink);
+            record.AddText(text, "Arial", 0.8f, ShapeBox(0, h / 2 - 0.8f, w - 2, 1.6f), look.colour, look.ink);
         break;
     case Scheme::TitleBar:
         record.AddRoundRect(0, 0, w - 2, 1.5f, White);
         if (text)
-            record.AddText(text, "Arial", 0.8f, Box(0.5f, 0, w - 3, 1.5f), White, Black);
+            record.AddText(text, "Arial", 0.8f, ShapeBox(0.5f, 0, w - 3, 1.5f), White, Black);
         break;
     }
 }
@@ -208,7 +208,7 @@ void ComponentTypeRegistry::AddCaptionBox(int rows, ComponentTypeRecord* record,
     record->SetBounds(-1, 0, width + 2, height);
     record->AddRoundRect(0, 0, width, height, BodyGrey);
     record->AddRoundRect(0, 0, width, 1.5f, White);
-    record->AddText(std::move(caption), "Arial", 0.8f, Box(0.5f, 0, width - 1, 1.5f), White, Black);
+    record->AddText(std::move(caption), "Arial", 0.8f, ShapeBox(0.5f, 0, width - 1, 1.5f), White, Black);
 }
 
 InputConnectionTypeRecord* ComponentTypeRegistry::AddLabelledInput(ComponentTypeRecord* record, int index, int kind,
@@ -218,7 +218,8 @@ InputConnectionTypeRecord* ComponentTypeRegistry::AddLabelledInput(ComponentType
     const float row = 2.0f * static_cast<float>(index);
     InputConnectionTypeRecord* pin = record->AddInputPin(kind, 0, row + 3, name);
     if (!label.empty())
-        record->AddText(std::move(label), "Arial", 0.8f, Box(0.7f, row + 2.2f, labelWidth, 1.6f), LabelGrey, White);
+        record->AddText(std::move(label), "Arial", 0.8f, ShapeBox(0.7f, row + 2.2f, labelWidth, 1.6f), LabelGrey,
+                        White);
     return pin;
 }
 
@@ -274,7 +275,7 @@ std::unique_ptr<ComponentTypeRecord> ComponentTypeRegistry::NewOperatorType(shor
     record->AddOutputPin(outKind, 4, 2, "");
     record->AddCircle(1, 1, 2, circleColour);
     if (!AddSymbolStrokes(*record, symbol, symbolColour))
-        record->AddText(std::move(symbol), "Arial", 1.0f, Box(1.5f, 1.4f, 1.2f, 1.2f), circleColour, symbolColour);
+        record->AddText(std::move(symbol), "Arial", 1.0f, ShapeBox(1.5f, 1.4f, 1.2f, 1.2f), circleColour, symbolColour);
     return record;
 }
 
@@ -288,7 +289,7 @@ std::unique_ptr<ComponentTypeRecord> ComponentTypeRegistry::NewFunctionType(shor
     record->AddInputPin(inKind, 0, 2, "");
     record->AddOutputPin(outKind, 5, 2, "");
     record->AddRect(0, 1, 5, 1.6f, boxColour);
-    record->AddText(std::move(caption), "Arial", 0.8f, Box(0, 1.25f, 5, 1), Transparent, textColour);
+    record->AddText(std::move(caption), "Arial", 0.8f, ShapeBox(0, 1.25f, 5, 1), Transparent, textColour);
     return record;
 }
 

@@ -53,7 +53,8 @@ TEST(Catalogue, HoldsExactlyTheRegisteredIdsInAscendingOrder)
     EXPECT_EQ(ids, expected);
 
     auto inRange = [](std::span<const CatalogueEntry> table, int low, int high) {
-        return std::all_of(table.begin(), table.end(), [=](const CatalogueEntry& e) { return e.id >= low && e.id <= high; });
+        return std::all_of(table.begin(), table.end(),
+                           [=](const CatalogueEntry& e) { return e.id >= low && e.id <= high; });
     };
     EXPECT_TRUE(inRange(CatalogueIds1To140(), 1, 140));
     EXPECT_TRUE(inRange(CatalogueIds141To299(), 141, 299));
@@ -80,7 +81,8 @@ TEST(Catalogue, TagsComeInOrderAndAddUp)
             ++group[tags[i++]];
         EXPECT_EQ(i, tags.size()) << "type " << entry->id << " has tags out of order";
     }
-    EXPECT_EQ(status, (std::map<std::string, int>{{"rel", 245}, {"beta", 61}, {"sup", 60}, {"alpha", 19}, {"dx", 18}, {"dy", 3}}));
+    EXPECT_EQ(status, (std::map<std::string, int>{
+                          {"rel", 245}, {"beta", 61}, {"sup", 60}, {"alpha", 19}, {"dx", 18}, {"dy", 3}}));
     EXPECT_EQ(level, (std::map<std::string, int>{{"low", 36}, {"high", 1}}));
     EXPECT_EQ(group, (std::map<std::string, int>{
                          {"GUI", 91}, {"Other", 68}, {"Maths", 63}, {"Module", 42}, {"Convert", 32}, {"Compare", 19},

@@ -152,6 +152,16 @@ TEST_F(Pixels, TextBackgroundHasARoundRightEndInDrawOnly)
     EXPECT_EQ(PixelAt(plain, 59, 0), 0xFF006000u);
 }
 
+TEST_F(Pixels, MonoGlyphFittedIntoABox)
+{
+    // A 20 by 20 box at (10, 5): scale 10 around (20, 15); a navy body of 18 pixels and a white dot of 4.
+    GetConnectorGlyph(7)->DrawFitted(m_graphics, 10, 5, 20, 20);
+    EXPECT_EQ(PixelAt(m_bitmap, 20, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(m_bitmap, 20, 10), 0xFF000080u);
+    EXPECT_EQ(PixelAt(m_bitmap, 14, 15), 0xFF000080u);
+    EXPECT_EQ(PixelAt(m_bitmap, 10, 5), 0u);
+}
+
 TEST_F(Recording, GlyphFitsItsBodyIntoTheSmallerSide)
 {
     // 10 by 20 pixels: scale 5 around the box's centre; the body circle (1.8 units) is 9 pixels wide.
