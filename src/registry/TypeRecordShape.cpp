@@ -121,52 +121,34 @@ void FillLabelBackground(graphics::Graphics& g, const RectF& box, ARGB colour)
 
 } // namespace
 
-void RoundRectShape::Draw(graphics::Graphics& g, float scale, float x, float y) const
+void BoxShape::Draw(graphics::Graphics& g, float scale, float x, float y) const
 {
-    const Placement at = OnGrid(scale, x, y);
-    FillRoundRect(g, at.Box(m_x, m_y, m_width, m_height), at.Size(1), ToArgb(m_colour));
+    Fill(g, OnGrid(scale, x, y).Box(m_x, m_y, m_width, m_height), scale, ToArgb(m_colour));
 }
 
-void RoundRectShape::DrawAt(graphics::Graphics& g, double scale, double px, double py) const
+void BoxShape::DrawAt(graphics::Graphics& g, double scale, double px, double py) const
 {
-    const Placement at{scale, px, py};
-    FillRoundRect(g, at.Box(m_x, m_y, m_width, m_height), at.Size(1), ToArgb(m_colour));
+    Fill(g, Placement{scale, px, py}.Box(m_x, m_y, m_width, m_height), static_cast<float>(scale), ToArgb(m_colour));
 }
 
-void RoundRectShape::DrawShadow(graphics::Graphics& g, float scale, int x, int y) const
+void BoxShape::DrawShadow(graphics::Graphics& g, float scale, int x, int y) const
 {
-    const Placement at = OnShadow(scale, x, y);
-    FillRoundRect(g, at.Box(m_x, m_y, m_width, m_height), at.Size(1), ShadowOf(m_colour));
+    Fill(g, OnShadow(scale, x, y).Box(m_x, m_y, m_width, m_height), scale, ShadowOf(m_colour));
 }
 
-void EllipseShape::Draw(graphics::Graphics& g, float scale, float x, float y) const
+void RoundRectShape::Fill(graphics::Graphics& g, const RectF& box, float scale, ARGB colour) const
 {
-    FillEllipse(g, OnGrid(scale, x, y).Box(m_x, m_y, m_width, m_height), ToArgb(m_colour));
+    FillRoundRect(g, box, scale, colour);
 }
 
-void EllipseShape::DrawAt(graphics::Graphics& g, double scale, double px, double py) const
+void EllipseShape::Fill(graphics::Graphics& g, const RectF& box, float, ARGB colour) const
 {
-    FillEllipse(g, Placement{scale, px, py}.Box(m_x, m_y, m_width, m_height), ToArgb(m_colour));
+    FillEllipse(g, box, colour);
 }
 
-void EllipseShape::DrawShadow(graphics::Graphics& g, float scale, int x, int y) const
+void RectShape::Fill(graphics::Graphics& g, const RectF& box, float, ARGB colour) const
 {
-    FillEllipse(g, OnShadow(scale, x, y).Box(m_x, m_y, m_width, m_height), ShadowOf(m_colour));
-}
-
-void RectShape::Draw(graphics::Graphics& g, float scale, float x, float y) const
-{
-    FillRect(g, OnGrid(scale, x, y).Box(m_x, m_y, m_width, m_height), ToArgb(m_colour));
-}
-
-void RectShape::DrawAt(graphics::Graphics& g, double scale, double px, double py) const
-{
-    FillRect(g, Placement{scale, px, py}.Box(m_x, m_y, m_width, m_height), ToArgb(m_colour));
-}
-
-void RectShape::DrawShadow(graphics::Graphics& g, float scale, int x, int y) const
-{
-    FillRect(g, OnShadow(scale, x, y).Box(m_x, m_y, m_width, m_height), ShadowOf(m_colour));
+    FillRect(g, box, colour);
 }
 
 void LineShape::Draw(graphics::Graphics& g, float scale, float x, float y) const

@@ -39,7 +39,7 @@ struct ShapeArgb {
     friend bool operator==(const ShapeArgb&, const ShapeArgb&) = default;
 };
 
-// A box-shaped element: x, y, width, height and a colour.
+// A filled box-shaped element: x, y, width, height and a colour; its shadow is the same shape in grey.
 class BoxShape : public TypeRecordShape {
 public:
     BoxShape(double x, double y, double width, double height, ShapeArgb colour)
@@ -47,38 +47,46 @@ public:
     {
     }
 
+    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
+    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
+    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
+
     double m_x;
     double m_y;
     double m_width;
     double m_height;
     ShapeArgb m_colour;
+
+protected:
+    // Fills the element's shape in the pixel box; scale is pixels per grid unit.
+    virtual void Fill(graphics::Graphics& g, const graphics::RectF& box, float scale, graphics::ARGB colour) const = 0;
 };
 
 // A filled rectangle whose corners are quarter circles of one grid unit's diameter.
 class RoundRectShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
-    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
-    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
-    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
+
+protected:
+    void Fill(graphics::Graphics& g, const graphics::RectF& box, float scale, graphics::ARGB colour) const override;
 };
 
 // A filled ellipse in its bounding box.
 class EllipseShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
-    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
-    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
-    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
+
+protected:
+    void Fill(graphics::Graphics& g, const graphics::RectF& box, float scale, graphics::ARGB colour) const override;
 };
 
 // A filled rectangle.
 class RectShape : public BoxShape {
 public:
     using BoxShape::BoxShape;
-    void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
-    void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
-    void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
+
+protected:
+    void Fill(graphics::Graphics& g, const graphics::RectF& box, float scale, graphics::ARGB colour) const override;
 };
 
 // A line from (x, y) by (dx, dy) with round caps; casts no shadow.
@@ -88,6 +96,7 @@ public:
         : m_x(x), m_y(y), m_dx(dx), m_dy(dy), m_lineWidth(lineWidth), m_colour(colour)
     {
     }
+
     void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
     void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
 
@@ -108,6 +117,7 @@ public:
           m_lineWidth(lineWidth), m_colour(colour)
     {
     }
+
     void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
     void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
 
@@ -131,6 +141,7 @@ public:
           m_dashStyle(std::move(dashStyle))
     {
     }
+
     void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
     void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
     void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
@@ -154,6 +165,7 @@ public:
           m_height(height), m_fill(fill), m_textColour(textColour)
     {
     }
+
     void Draw(graphics::Graphics& g, float scale, float x, float y) const override;
     void DrawAt(graphics::Graphics& g, double scale, double px, double py) const override;
     void DrawShadow(graphics::Graphics& g, float scale, int x, int y) const override;
