@@ -6,6 +6,7 @@
 #include "registry/ConnectorGlyphTable.h"
 #include "registry/TypeRecordShape.h"
 
+#include <span>
 #include <utility>
 
 namespace korvane {

@@ -6,7 +6,6 @@
 #include "registry/ConnectionTypeRecord.h"
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 #include <string_view>
 
