@@ -12,6 +12,7 @@
 // The operations are declared in one fixed order; a class overrides only what it needs.
 #include "model/ConnectorArray.h"
 #include "model/InterfaceTypes.h"
+#include "model/ValueBase.h"
 #include "platform/Archive.h"
 #include "platform/Array.h"
 
@@ -177,7 +178,7 @@ public:
     virtual void OnRefresh();
     virtual bool IsModuleRef();
     virtual int GetVarCount();
-    virtual void CollectValues(std::vector<std::unique_ptr<CValueBase>>& values);
+    virtual void CollectValues(CValueArray& values);
     virtual void SetVarBase(int base);
     virtual CInstCustom* Clone(CInstModule* target);
     virtual bool IsInputTemplate(std::int16_t index);

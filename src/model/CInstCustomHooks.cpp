@@ -80,7 +80,7 @@ bool CInstCustom::IsModule() { return false; }
 void CInstCustom::OnRefresh() {}
 bool CInstCustom::IsModuleRef() { return false; }
 int CInstCustom::GetVarCount() { return 0; }
-void CInstCustom::CollectValues(std::vector<std::unique_ptr<CValueBase>>&) {}
+void CInstCustom::CollectValues(CValueArray&) {}
 void CInstCustom::SetVarBase(int) {}
 bool CInstCustom::IsGenericModuleOutput(int) { return false; }
 bool CInstCustom::IsGenericModuleInput(int) { return false; }

@@ -23,7 +23,6 @@ class CInstCustom;
 class CInstModule;
 class CLink;
 class CAttachedModule;
-class CValueBase;
 class PointArray;
 
 // Engine, assembler, editor and the component subsystems.
