@@ -10,6 +10,7 @@
 namespace korvane {
 
 // Graphics layer.
+namespace graphics {
 class Graphics;
 class Region;
 class Pen;
@@ -17,6 +18,7 @@ class Font;
 class StringFormat;
 class Bitmap;
 struct RectF;
+} // namespace graphics
 
 // Component model.
 class CInstCustom;

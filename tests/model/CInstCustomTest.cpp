@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BasicCase{"Maths group", {"rel", "Maths"}, 0, true, false},
                       BasicCase{"low", {"low"}, 0, true, false}, BasicCase{"View pin", {}, 8, true, false},
                       BasicCase{"MonoBoolean pin", {}, 32, true, false}, BasicCase{"Bus pin", {}, 22, true, false},
-                      BasicCase{"Float pin", {}, 2, true, true}, BasicCase{"tag compared exactly", {"maths"}, 0, true, true}),
+                      BasicCase{"Float pin", {}, 2, true, true},
+                      BasicCase{"tag compared exactly", {"maths"}, 0, true, true}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(CInstCustomTest, RelinkWavePassesOnOncePerWaveEvenOverTwoPaths)

@@ -161,7 +161,7 @@ TEST_F(CLinkTest, DetachAndReattachRestoreOrderContainerAndFlags)
 
     middle->Detach(true);
     EXPECT_EQ(in.R2L_GetString(1), "ac");
-    EXPECT_EQ(middle->m_flags & (CLink::kDetachedEnd | CLink::kDetachedStart), CLink::kDetachedEnd | CLink::kDetachedStart);
+    EXPECT_EQ(middle->m_flags, CLink::kDetachedEnd | CLink::kDetachedStart);
     EXPECT_EQ(m_schematic.Container().GetLinkCount(), 2);
     EXPECT_EQ(sources[1]->m_outputs[0]->GetLinkCount(), 0);
     EXPECT_EQ(consumer.Count("InputLinksChanged"), 1);

@@ -133,7 +133,7 @@ void TestComponent::L2R_MouseMessage(int wave, MouseMessage* message, int connec
         m_onMouse(wave, message, connector);
 }
 
-void TestComponent::L2R_Draw(int wave, Graphics*, float, float, float, int connector, void*, RectF*)
+void TestComponent::L2R_Draw(int wave, graphics::Graphics*, float, float, float, int connector, void*, graphics::RectF*)
 {
     m_received.push_back({"L2R_Draw", wave, connector});
 }

@@ -97,8 +97,8 @@ public:
     void L2R_ReLink(int wave, int connector) override;
     void L2R_RelinkInLinksChanged(int wave, int connector) override;
     void L2R_MouseMessage(int wave, MouseMessage* message, int connector) override;
-    void L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, int connector,
-                  void* drawContext, RectF* area) override;
+    void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, int connector,
+                  void* drawContext, graphics::RectF* area) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
     void L2R_GetCompileInsts(int wave, ComponentList* list, int connector) override;
     int L2R_GetLinkedType(int wave, int connector) override;
