@@ -12,6 +12,7 @@
 // The operations are declared in one fixed order; a class overrides only what it needs.
 #include "model/ConnectorArray.h"
 #include "model/InterfaceTypes.h"
+#include "model/ValueBase.h"
 #include "platform/Archive.h"
 #include "platform/Array.h"
 
@@ -41,12 +42,12 @@ public:
     // ---- The component interface, in declaration order ----
 
     // Block drawing and hit testing on the schematic (grid units times the zoom).
-    virtual void Draw(Graphics* graphics, float zoom, CInstCustom* drawAt, const RectF* clip);
-    virtual void DrawAlternate(Graphics* graphics, float px, float py, float zoom);
-    virtual void DrawAtPixel(float px, float py, Graphics* graphics, float zoom);
-    virtual void DrawConnectors(Graphics* graphics, float zoom);
+    virtual void Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip);
+    virtual void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom);
+    virtual void DrawAtPixel(float px, float py, graphics::Graphics* graphics, float zoom);
+    virtual void DrawConnectors(graphics::Graphics* graphics, float zoom);
     virtual bool HitTest(int px, int py, float zoom);
-    virtual void DrawSelection(Graphics* graphics, float zoom, int x, int y);
+    virtual void DrawSelection(graphics::Graphics* graphics, float zoom, int x, int y);
     virtual int GetRefreshLevel();
     virtual int MapRefreshLevel(int level);
     virtual void SetModuleOutputIndex(int index);
@@ -81,8 +82,8 @@ public:
     virtual void SetSize(float width, float height);
     virtual bool IsResizable();
     virtual void SetControlValue(int which, float x, float y);
-    virtual void DrawControlAt(Graphics* graphics, float x, float y, float zoom);
-    virtual void DrawControl(Graphics* graphics, float x, float y, float zoom);
+    virtual void DrawControlAt(graphics::Graphics* graphics, float x, float y, float zoom);
+    virtual void DrawControl(graphics::Graphics* graphics, float x, float y, float zoom);
     virtual bool HitTestPanel(float x, float y);
     virtual void Initialise();
     virtual bool HasTag(const std::string& tag);
@@ -109,28 +110,28 @@ public:
     virtual int R2L_GetInt(int wave, int connector);
     // The context is handed on unchanged by an output connector; a pull through a link carries null.
     virtual std::string R2L_GetString(int wave, int connector, void* context);
-    virtual RectF* R2L_GetArea(int wave, int connector);
+    virtual graphics::RectF* R2L_GetArea(int wave, int connector);
     virtual Colour R2L_GetColor(int wave, int connector);
-    virtual Pen* R2L_GetPen(int wave, float scale, int connector);
+    virtual graphics::Pen* R2L_GetPen(int wave, float scale, int connector);
     virtual PointArray* R2L_GetPointArray(int wave, int connector);
     virtual bool R2L_GetBoolean(int wave, int connector);
-    virtual Font* R2L_GetFont(int wave, float scale, int connector);
+    virtual graphics::Font* R2L_GetFont(int wave, float scale, int connector);
     virtual CKVBitmap* R2L_GetKVBitmap(int wave, int connector);
-    virtual StringFormat* R2L_GetStringFormat(int wave, int connector);
+    virtual graphics::StringFormat* R2L_GetStringFormat(int wave, int connector);
     virtual CFloatBuffer* R2L_GetGraph(int wave, int connector);
     virtual CCode* R2L_GetCode(int wave, int connector);
     virtual float R2L_BusGetFloat(std::string bus, int wave, int connector);
     virtual int R2L_BusGetInt(std::string bus, int wave, int connector);
     virtual std::string R2L_BusGetString(std::string bus, int wave, int connector);
-    virtual RectF* R2L_BusGetArea(std::string bus, int wave, int connector);
+    virtual graphics::RectF* R2L_BusGetArea(std::string bus, int wave, int connector);
     virtual Colour R2L_BusGetColor(std::string bus, int wave, int connector);
     virtual CFloatBuffer* R2L_BusGetGraph(std::string bus, int wave, int connector);
-    virtual Pen* R2L_BusGetPen(std::string bus, int wave, float scale, int connector);
+    virtual graphics::Pen* R2L_BusGetPen(std::string bus, int wave, float scale, int connector);
     virtual bool R2L_GetVstCanDo(int wave, std::string capability, int connector);
     virtual VstParameterInfo* R2L_GetVstParamInfo(int wave, int parameter, int connector);
     virtual CInstCustom* R2L_GetInstCustom(int wave, int connector);
     virtual void R2L_Invalidate(int wave, int connector);
-    virtual void R2L_InvalidateArea(int wave, Region* region, int connector);
+    virtual void R2L_InvalidateArea(int wave, graphics::Region* region, int connector);
     virtual void R2L_GetHostedPlugins(int wave, ComponentList* list, int connector);
     virtual void R2L_PresetChange(float value, CInstCustom* component, int connector);
 
@@ -147,8 +148,8 @@ public:
     virtual void L2R_GetPresetInsts(ComponentList* list, int connector);
     virtual void L2R_MouseMessage(int wave, MouseMessage* message, int connector);
     // The connector index is the sixth of eight arguments.
-    virtual void L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, int connector,
-                          void* drawContext, RectF* area);
+    virtual void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale,
+                          int connector, void* drawContext, graphics::RectF* area);
     virtual bool L2R_HitTest(bool operate, int wave, float x, float y, int connector);
     virtual int L2R_GetLinkedType(int wave, int connector);
     virtual void L2R_SetLinkKind(int first, int second, int kind, int connector);
@@ -177,7 +178,7 @@ public:
     virtual void OnRefresh();
     virtual bool IsModuleRef();
     virtual int GetVarCount();
-    virtual void CollectValues(std::vector<std::unique_ptr<CValueBase>>& values);
+    virtual void CollectValues(CValueArray& values);
     virtual void SetVarBase(int base);
     virtual CInstCustom* Clone(CInstModule* target);
     virtual bool IsInputTemplate(std::int16_t index);
@@ -202,7 +203,7 @@ public:
     virtual void L2R_OffsetChange(int wave, int connector);
     virtual void L2R_DataChange(int wave, int connector);
     virtual BitmapArrayValue* R2L_GetBitmapArray(int wave, int connector);
-    virtual Bitmap* R2L_GetBitmap(int wave, int connector);
+    virtual graphics::Bitmap* R2L_GetBitmap(int wave, int connector);
     virtual StringArrayValue* R2L_GetStringArray(int wave, int connector);
     virtual IntArrayValue* R2L_GetIntArray(int wave, int connector);
     virtual MemBuffer* R2L_GetMem(int wave, int connector);
@@ -228,7 +229,7 @@ public:
     virtual bool IsOutputStream(std::int16_t index);
     // The connector index is the second of four arguments; -1 means no cursor wanted.
     virtual int L2R_GetMouseCursor(int wave, int connector, float x, float y);
-    virtual RectF* R2L_GetViewArea(int wave, int connector);
+    virtual graphics::RectF* R2L_GetViewArea(int wave, int connector);
     virtual void L2R_ViewAreaChanged(int wave, int connector);
     virtual void L2R_RelinkInLinksChanged(int wave, int connector);
     virtual void InitialiseQuiet();

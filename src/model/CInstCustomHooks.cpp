@@ -9,11 +9,11 @@ namespace korvane {
 // The block is drawn through the type record's elements and the connectors' glyphs once the registry draws
 // them; until then the base draws nothing.
 
-void CInstCustom::Draw(Graphics*, float, CInstCustom*, const RectF*) {}
-void CInstCustom::DrawAlternate(Graphics*, float, float, float) {}
-void CInstCustom::DrawAtPixel(float, float, Graphics*, float) {}
-void CInstCustom::DrawConnectors(Graphics*, float) {}
-void CInstCustom::DrawSelection(Graphics*, float, int, int) {}
+void CInstCustom::Draw(graphics::Graphics*, float, CInstCustom*, const graphics::RectF*) {}
+void CInstCustom::DrawAlternate(graphics::Graphics*, float, float, float) {}
+void CInstCustom::DrawAtPixel(float, float, graphics::Graphics*, float) {}
+void CInstCustom::DrawConnectors(graphics::Graphics*, float) {}
+void CInstCustom::DrawSelection(graphics::Graphics*, float, int, int) {}
 
 void CInstCustom::GetScreenRect(int& left, int& top, int& width, int& height, float zoom)
 {
@@ -66,8 +66,8 @@ void CInstCustom::DetachFromWindow() {}
 void CInstCustom::SetSize(float, float) {}
 bool CInstCustom::IsResizable() { return false; }
 void CInstCustom::SetControlValue(int, float, float) {}
-void CInstCustom::DrawControlAt(Graphics*, float, float, float) {}
-void CInstCustom::DrawControl(Graphics*, float, float, float) {}
+void CInstCustom::DrawControlAt(graphics::Graphics*, float, float, float) {}
+void CInstCustom::DrawControl(graphics::Graphics*, float, float, float) {}
 bool CInstCustom::HitTestPanel(float, float) { return false; }
 void CInstCustom::Initialise() {}
 void CInstCustom::InputLinksChanged(int) {}
@@ -80,7 +80,7 @@ bool CInstCustom::IsModule() { return false; }
 void CInstCustom::OnRefresh() {}
 bool CInstCustom::IsModuleRef() { return false; }
 int CInstCustom::GetVarCount() { return 0; }
-void CInstCustom::CollectValues(std::vector<std::unique_ptr<CValueBase>>&) {}
+void CInstCustom::CollectValues(CValueArray&) {}
 void CInstCustom::SetVarBase(int) {}
 bool CInstCustom::IsGenericModuleOutput(int) { return false; }
 bool CInstCustom::IsGenericModuleInput(int) { return false; }

@@ -18,40 +18,40 @@ void CInstCustom::R2L_ReleaseCapture(int, int) {}
 float CInstCustom::R2L_GetFloat(int, int) { return 0.0f; }
 int CInstCustom::R2L_GetInt(int, int) { return 0; }
 std::string CInstCustom::R2L_GetString(int, int, void*) { return {}; }
-RectF* CInstCustom::R2L_GetArea(int, int) { return nullptr; }
+graphics::RectF* CInstCustom::R2L_GetArea(int, int) { return nullptr; }
 Colour CInstCustom::R2L_GetColor(int, int) { return 0; }
-Pen* CInstCustom::R2L_GetPen(int, float, int) { return nullptr; }
+graphics::Pen* CInstCustom::R2L_GetPen(int, float, int) { return nullptr; }
 PointArray* CInstCustom::R2L_GetPointArray(int, int) { return nullptr; }
 bool CInstCustom::R2L_GetBoolean(int, int) { return false; }
-Font* CInstCustom::R2L_GetFont(int, float, int) { return nullptr; }
+graphics::Font* CInstCustom::R2L_GetFont(int, float, int) { return nullptr; }
 CKVBitmap* CInstCustom::R2L_GetKVBitmap(int, int) { return nullptr; }
-StringFormat* CInstCustom::R2L_GetStringFormat(int, int) { return nullptr; }
+graphics::StringFormat* CInstCustom::R2L_GetStringFormat(int, int) { return nullptr; }
 CFloatBuffer* CInstCustom::R2L_GetGraph(int, int) { return nullptr; }
 CCode* CInstCustom::R2L_GetCode(int, int) { return nullptr; }
 float CInstCustom::R2L_BusGetFloat(std::string, int, int) { return 0.0f; }
 int CInstCustom::R2L_BusGetInt(std::string, int, int) { return 0; }
 std::string CInstCustom::R2L_BusGetString(std::string, int, int) { return {}; }
-RectF* CInstCustom::R2L_BusGetArea(std::string, int, int) { return nullptr; }
+graphics::RectF* CInstCustom::R2L_BusGetArea(std::string, int, int) { return nullptr; }
 Colour CInstCustom::R2L_BusGetColor(std::string, int, int) { return 0; }
 CFloatBuffer* CInstCustom::R2L_BusGetGraph(std::string, int, int) { return nullptr; }
-Pen* CInstCustom::R2L_BusGetPen(std::string, int, float, int) { return nullptr; }
+graphics::Pen* CInstCustom::R2L_BusGetPen(std::string, int, float, int) { return nullptr; }
 bool CInstCustom::R2L_GetVstCanDo(int, std::string, int) { return false; }
 VstParameterInfo* CInstCustom::R2L_GetVstParamInfo(int, int, int) { return nullptr; }
 CInstCustom* CInstCustom::R2L_GetInstCustom(int, int) { return nullptr; }
 void CInstCustom::R2L_Invalidate(int, int) {}
-void CInstCustom::R2L_InvalidateArea(int, Region*, int) {}
+void CInstCustom::R2L_InvalidateArea(int, graphics::Region*, int) {}
 void CInstCustom::R2L_GetHostedPlugins(int, ComponentList*, int) {}
 void CInstCustom::R2L_PresetChange(float, CInstCustom*, int) {}
 bool CInstCustom::R2L_GetWndArea(int, float&, float&, float&, float&, int) { return false; }
 BitmapArrayValue* CInstCustom::R2L_GetBitmapArray(int, int) { return nullptr; }
-Bitmap* CInstCustom::R2L_GetBitmap(int, int) { return nullptr; }
+graphics::Bitmap* CInstCustom::R2L_GetBitmap(int, int) { return nullptr; }
 StringArrayValue* CInstCustom::R2L_GetStringArray(int, int) { return nullptr; }
 IntArrayValue* CInstCustom::R2L_GetIntArray(int, int) { return nullptr; }
 MemBuffer* CInstCustom::R2L_GetMem(int, int) { return nullptr; }
 MemArrayValue* CInstCustom::R2L_GetMemArray(int, int) { return nullptr; }
 FloatArrayValue* CInstCustom::R2L_GetFloatArray(int, int) { return nullptr; }
 int CInstCustom::R2L_GetCodeSize(int, int, int) { return 0; }
-RectF* CInstCustom::R2L_GetViewArea(int, int) { return nullptr; }
+graphics::RectF* CInstCustom::R2L_GetViewArea(int, int) { return nullptr; }
 CDatabase* CInstCustom::R2L_GetDataBase(int, int) { return nullptr; }
 FloatArrayValue* CInstCustom::R2L_BusGetFloatArray(std::string, int, int) { return nullptr; }
 StringArrayValue* CInstCustom::R2L_BusGetStringArray(std::string, int, int) { return nullptr; }

@@ -15,7 +15,7 @@ void CInstCustom::L2R_BusGetCompileInsts(std::string, int, ComponentList*, int) 
 void CInstCustom::L2R_GetGuiInsts(int, ComponentList*, int) {}
 void CInstCustom::L2R_GetPresetInsts(ComponentList*, int) {}
 void CInstCustom::L2R_MouseMessage(int, MouseMessage*, int) {}
-void CInstCustom::L2R_Draw(int, Graphics*, float, float, float, int, void*, RectF*) {}
+void CInstCustom::L2R_Draw(int, graphics::Graphics*, float, float, float, int, void*, graphics::RectF*) {}
 bool CInstCustom::L2R_HitTest(bool, int, float, float, int) { return false; }
 int CInstCustom::L2R_GetLinkedType(int, int) { return 0; }
 void CInstCustom::L2R_SetLinkKind(int, int, int, int) {}

@@ -125,7 +125,8 @@ void CLink::RemoveFromStartSide()
 bool CLink::TouchesExcludedComponent() const
 {
     const auto excluded = [](CInstCustom* owner) {
-        return owner && owner->IsModule() && (static_cast<CInstModule*>(owner)->m_flags & CInstModule::kExcludedFromExport);
+        return owner && owner->IsModule() &&
+               (static_cast<CInstModule*>(owner)->m_flags & CInstModule::kExcludedFromExport);
     };
     return (m_pEnd && excluded(m_pEnd->GetOwner())) || (m_pStart && excluded(m_pStart->GetOwner()));
 }

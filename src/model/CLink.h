@@ -107,32 +107,32 @@ public:
     int R2L_GetOffset();
     // The start connector converts its owner's value by its connection kind.
     float R2L_GetFloat(int wave);
-    RectF* R2L_GetArea(int wave);
+    graphics::RectF* R2L_GetArea(int wave);
     Colour R2L_GetColor(int wave);
-    Pen* R2L_GetPen(int wave, float scale);
+    graphics::Pen* R2L_GetPen(int wave, float scale);
     PointArray* R2L_GetPointArray(int wave);
-    Font* R2L_GetFont(int wave, float scale);
+    graphics::Font* R2L_GetFont(int wave, float scale);
     CKVBitmap* R2L_GetKVBitmap(int wave);
-    StringFormat* R2L_GetStringFormat(int wave);
+    graphics::StringFormat* R2L_GetStringFormat(int wave);
     CFloatBuffer* R2L_GetGraph(int wave);
     CCode* R2L_GetCode(int wave);
     VstParameterInfo* R2L_GetVstParamInfo(int wave, int parameter);
     CInstCustom* R2L_GetInstCustom(int wave);
     void R2L_Invalidate(int wave);
-    void R2L_InvalidateArea(int wave, Region* region);
+    void R2L_InvalidateArea(int wave, graphics::Region* region);
     void R2L_GetHostedPlugins(int wave, ComponentList* list);
     void R2L_PresetChange(float value, CInstCustom* component);
     void R2L_SetInOutType(int wave, int kind);
     virtual bool R2L_GetWndArea(int wave, float& x, float& y, float& width, float& height);
     BitmapArrayValue* R2L_GetBitmapArray(int wave);
-    Bitmap* R2L_GetBitmap(int wave);
+    graphics::Bitmap* R2L_GetBitmap(int wave);
     StringArrayValue* R2L_GetStringArray(int wave);
     IntArrayValue* R2L_GetIntArray(int wave);
     MemBuffer* R2L_GetMem(int wave);
     MemArrayValue* R2L_GetMemArray(int wave);
     FloatArrayValue* R2L_GetFloatArray(int wave);
     int R2L_GetCodeSize(int wave, int stage);
-    virtual RectF* R2L_GetViewArea(int wave);
+    virtual graphics::RectF* R2L_GetViewArea(int wave);
     CDatabase* R2L_GetDataBase(int wave);
     float* R2L_GetColourMatrix(int wave);
     void R2L_BusGetNames(int wave, CStringArray* names);
@@ -147,10 +147,10 @@ public:
     float R2L_BusGetFloat(std::string bus, int wave);
     int R2L_BusGetInt(std::string bus, int wave);
     std::string R2L_BusGetString(std::string bus, int wave);
-    RectF* R2L_BusGetArea(std::string bus, int wave);
+    graphics::RectF* R2L_BusGetArea(std::string bus, int wave);
     Colour R2L_BusGetColor(std::string bus, int wave);
     CFloatBuffer* R2L_BusGetGraph(std::string bus, int wave);
-    Pen* R2L_BusGetPen(std::string bus, int wave, float scale);
+    graphics::Pen* R2L_BusGetPen(std::string bus, int wave, float scale);
     virtual FloatArrayValue* R2L_BusGetFloatArray(std::string bus, int wave);
     virtual StringArrayValue* R2L_BusGetStringArray(std::string bus, int wave);
     float* R2L_BusGetColourMatrix(std::string bus, int wave);
@@ -178,8 +178,8 @@ public:
     void L2R_PolyDisplayUpdate(int wave, CSoundProcess* process, int lane);
     void L2R_GetGuiInsts(int wave, ComponentList* list);
     void L2R_GetPresetInsts(ComponentList* list);
-    void L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, void* drawContext,
-                  RectF* area);
+    void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, void* drawContext,
+                  graphics::RectF* area);
     bool L2R_HitTest(bool operate, int wave, float x, float y);
     int L2R_GetLinkedType(int wave);
     void L2R_SetVstParameter(int wave, int parameter, float value);

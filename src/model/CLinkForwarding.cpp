@@ -87,7 +87,7 @@ float CLink::R2L_GetFloat(int wave)
     return PullFromStart([&](OutputConnector& start) { return start.GetFloat(wave); });
 }
 
-RectF* CLink::R2L_GetArea(int wave)
+graphics::RectF* CLink::R2L_GetArea(int wave)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetArea(wave); });
 }
@@ -97,7 +97,7 @@ Colour CLink::R2L_GetColor(int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetColor(wave); });
 }
 
-Pen* CLink::R2L_GetPen(int wave, float scale)
+graphics::Pen* CLink::R2L_GetPen(int wave, float scale)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetPen(wave, scale); });
 }
@@ -107,7 +107,7 @@ PointArray* CLink::R2L_GetPointArray(int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetPointArray(wave); });
 }
 
-Font* CLink::R2L_GetFont(int wave, float scale)
+graphics::Font* CLink::R2L_GetFont(int wave, float scale)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetFont(wave, scale); });
 }
@@ -117,7 +117,7 @@ CKVBitmap* CLink::R2L_GetKVBitmap(int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetKVBitmap(wave); });
 }
 
-StringFormat* CLink::R2L_GetStringFormat(int wave)
+graphics::StringFormat* CLink::R2L_GetStringFormat(int wave)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetStringFormat(wave); });
 }
@@ -147,7 +147,7 @@ void CLink::R2L_Invalidate(int wave)
     PullFromStart([&](OutputConnector& start) { start.R2L_Invalidate(wave); });
 }
 
-void CLink::R2L_InvalidateArea(int wave, Region* region)
+void CLink::R2L_InvalidateArea(int wave, graphics::Region* region)
 {
     PullFromStart([&](OutputConnector& start) { start.R2L_InvalidateArea(wave, region); });
 }
@@ -177,7 +177,7 @@ BitmapArrayValue* CLink::R2L_GetBitmapArray(int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetBitmapArray(wave); });
 }
 
-Bitmap* CLink::R2L_GetBitmap(int wave)
+graphics::Bitmap* CLink::R2L_GetBitmap(int wave)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetBitmap(wave); });
 }
@@ -212,7 +212,7 @@ int CLink::R2L_GetCodeSize(int wave, int stage)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetCodeSize(wave, stage); });
 }
 
-RectF* CLink::R2L_GetViewArea(int wave)
+graphics::RectF* CLink::R2L_GetViewArea(int wave)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_GetViewArea(wave); });
 }
@@ -284,7 +284,7 @@ std::string CLink::R2L_BusGetString(std::string bus, int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_BusGetString(std::move(bus), wave); });
 }
 
-RectF* CLink::R2L_BusGetArea(std::string bus, int wave)
+graphics::RectF* CLink::R2L_BusGetArea(std::string bus, int wave)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_BusGetArea(std::move(bus), wave); });
 }
@@ -299,7 +299,7 @@ CFloatBuffer* CLink::R2L_BusGetGraph(std::string bus, int wave)
     return PullFromStart([&](OutputConnector& start) { return start.R2L_BusGetGraph(std::move(bus), wave); });
 }
 
-Pen* CLink::R2L_BusGetPen(std::string bus, int wave, float scale)
+graphics::Pen* CLink::R2L_BusGetPen(std::string bus, int wave, float scale)
 {
     return PullFromStart([&](OutputConnector& start) { return start.R2L_BusGetPen(std::move(bus), wave, scale); });
 }
@@ -361,8 +361,8 @@ void CLink::L2R_GetPresetInsts(ComponentList* list)
     PushToEnd([&](InputConnector& end) { end.L2R_GetPresetInsts(list); });
 }
 
-void CLink::L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, void* drawContext,
-                     RectF* area)
+void CLink::L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale,
+                     void* drawContext, graphics::RectF* area)
 {
     PushToEnd([&](InputConnector& end) { end.L2R_Draw(wave, graphics, originX, originY, scale, drawContext, area); });
 }

@@ -62,31 +62,31 @@ public:
     int R2L_GetCodeSize(int wave, int stage);
 
     // ---- Pulls answered by the first link ----
-    RectF* R2L_GetArea(int wave);
+    graphics::RectF* R2L_GetArea(int wave);
     Colour R2L_GetColor(int wave);
-    Pen* R2L_GetPen(int wave, float scale);
+    graphics::Pen* R2L_GetPen(int wave, float scale);
     PointArray* R2L_GetPointArray(int wave);
-    Font* R2L_GetFont(int wave, float scale);
+    graphics::Font* R2L_GetFont(int wave, float scale);
     CKVBitmap* R2L_GetKVBitmap(int wave);
-    StringFormat* R2L_GetStringFormat(int wave);
+    graphics::StringFormat* R2L_GetStringFormat(int wave);
     CFloatBuffer* R2L_GetGraph(int wave);
     CCode* R2L_GetCode(int wave);
     VstParameterInfo* R2L_GetVstParamInfo(int wave, int parameter);
     CInstCustom* R2L_GetInstCustom(int wave);
     BitmapArrayValue* R2L_GetBitmapArray(int wave);
-    Bitmap* R2L_GetBitmap(int wave);
+    graphics::Bitmap* R2L_GetBitmap(int wave);
     StringArrayValue* R2L_GetStringArray(int wave);
     IntArrayValue* R2L_GetIntArray(int wave);
     MemBuffer* R2L_GetMem(int wave);
     MemArrayValue* R2L_GetMemArray(int wave);
     CDatabase* R2L_GetDataBase(int wave);
     float* R2L_GetColourMatrix(int wave);
-    virtual RectF* R2L_GetViewArea(int wave);
+    virtual graphics::RectF* R2L_GetViewArea(int wave);
     std::string DebugText();
 
     // ---- Requests sent over every link ----
     void R2L_Invalidate(int wave);
-    void R2L_InvalidateArea(int wave, Region* region);
+    void R2L_InvalidateArea(int wave, graphics::Region* region);
     void R2L_GetHostedPlugins(int wave, ComponentList* list);
     void R2L_PresetChange(float value, CInstCustom* component);
     void R2L_SetCapture(int wave);
@@ -107,8 +107,8 @@ public:
     void L2R_GetGuiInsts(int wave, ComponentList* list);
     void L2R_GetPresetInsts(ComponentList* list);
     void L2R_MouseMessage(int wave, MouseMessage* message);
-    void L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, void* drawContext,
-                  RectF* area);
+    void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, void* drawContext,
+                  graphics::RectF* area);
     bool L2R_HitTest(bool operate, int wave, float x, float y);
     // The input's own kind unless it is none or Template; then the kind the owner's consumers want.
     int L2R_GetLinkedType(int wave);

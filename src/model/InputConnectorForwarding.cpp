@@ -15,7 +15,7 @@ void InputConnector::ForEachLink(Visit&& visit)
 
 // ---- Pulls answered by the first link ----
 
-RectF* InputConnector::R2L_GetArea(int wave)
+graphics::RectF* InputConnector::R2L_GetArea(int wave)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetArea(wave);
 }
@@ -25,7 +25,7 @@ Colour InputConnector::R2L_GetColor(int wave)
     return m_links.IsEmpty() ? 0 : m_links[0]->R2L_GetColor(wave);
 }
 
-Pen* InputConnector::R2L_GetPen(int wave, float scale)
+graphics::Pen* InputConnector::R2L_GetPen(int wave, float scale)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetPen(wave, scale);
 }
@@ -35,7 +35,7 @@ PointArray* InputConnector::R2L_GetPointArray(int wave)
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetPointArray(wave);
 }
 
-Font* InputConnector::R2L_GetFont(int wave, float scale)
+graphics::Font* InputConnector::R2L_GetFont(int wave, float scale)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetFont(wave, scale);
 }
@@ -45,7 +45,7 @@ CKVBitmap* InputConnector::R2L_GetKVBitmap(int wave)
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetKVBitmap(wave);
 }
 
-StringFormat* InputConnector::R2L_GetStringFormat(int wave)
+graphics::StringFormat* InputConnector::R2L_GetStringFormat(int wave)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetStringFormat(wave);
 }
@@ -75,7 +75,7 @@ BitmapArrayValue* InputConnector::R2L_GetBitmapArray(int wave)
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetBitmapArray(wave);
 }
 
-Bitmap* InputConnector::R2L_GetBitmap(int wave)
+graphics::Bitmap* InputConnector::R2L_GetBitmap(int wave)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetBitmap(wave);
 }
@@ -110,7 +110,7 @@ float* InputConnector::R2L_GetColourMatrix(int wave)
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetColourMatrix(wave);
 }
 
-RectF* InputConnector::R2L_GetViewArea(int wave)
+graphics::RectF* InputConnector::R2L_GetViewArea(int wave)
 {
     return m_links.IsEmpty() ? nullptr : m_links[0]->R2L_GetViewArea(wave);
 }
@@ -127,7 +127,7 @@ void InputConnector::R2L_Invalidate(int wave)
     ForEachLink([&](CLink& link) { link.R2L_Invalidate(wave); });
 }
 
-void InputConnector::R2L_InvalidateArea(int wave, Region* region)
+void InputConnector::R2L_InvalidateArea(int wave, graphics::Region* region)
 {
     ForEachLink([&](CLink& link) { link.R2L_InvalidateArea(wave, region); });
 }
@@ -212,8 +212,8 @@ void InputConnector::L2R_MouseMessage(int wave, MouseMessage* message)
         m_pOwner->L2R_MouseMessage(wave, message, m_index);
 }
 
-void InputConnector::L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale,
-                              void* drawContext, RectF* area)
+void InputConnector::L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale,
+                              void* drawContext, graphics::RectF* area)
 {
     if (m_pOwner)
         m_pOwner->L2R_Draw(wave, graphics, originX, originY, scale, m_index, drawContext, area);

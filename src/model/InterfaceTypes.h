@@ -10,6 +10,7 @@
 namespace korvane {
 
 // Graphics layer.
+namespace graphics {
 class Graphics;
 class Region;
 class Pen;
@@ -17,13 +18,13 @@ class Font;
 class StringFormat;
 class Bitmap;
 struct RectF;
+} // namespace graphics
 
 // Component model.
 class CInstCustom;
 class CInstModule;
 class CLink;
 class CAttachedModule;
-class CValueBase;
 class PointArray;
 
 // Engine, assembler, editor and the component subsystems.

@@ -41,7 +41,8 @@ struct LinkOrder {
         if (count == 2 && links[1]->*Position < links[0]->*Position)
             std::swap(links[0], links[1]);
         else if (count > 2)
-            std::sort(links.begin(), links.end(), [](const CLink* a, const CLink* b) { return a->*Position < b->*Position; });
+            std::sort(links.begin(), links.end(),
+                      [](const CLink* a, const CLink* b) { return a->*Position < b->*Position; });
     }
 
     // Puts a link back at its saved position (appended beyond the end), then renumbers.

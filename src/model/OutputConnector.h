@@ -64,16 +64,16 @@ public:
     void R2L_InitData(int wave, void* initList);
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
     int R2L_GetOffset();
-    RectF* R2L_GetArea(int wave);
+    graphics::RectF* R2L_GetArea(int wave);
     Colour R2L_GetColor(int wave);
     PointArray* R2L_GetPointArray(int wave);
-    StringFormat* R2L_GetStringFormat(int wave);
+    graphics::StringFormat* R2L_GetStringFormat(int wave);
     CKVBitmap* R2L_GetKVBitmap(int wave);
     CInstCustom* R2L_GetInstCustom(int wave);
     CFloatBuffer* R2L_GetGraph(int wave);
     CCode* R2L_GetCode(int wave);
     BitmapArrayValue* R2L_GetBitmapArray(int wave);
-    Bitmap* R2L_GetBitmap(int wave);
+    graphics::Bitmap* R2L_GetBitmap(int wave);
     StringArrayValue* R2L_GetStringArray(int wave);
     IntArrayValue* R2L_GetIntArray(int wave);
     MemBuffer* R2L_GetMem(int wave);
@@ -81,18 +81,18 @@ public:
     FloatArrayValue* R2L_GetFloatArray(int wave);
     CDatabase* R2L_GetDataBase(int wave);
     float* R2L_GetColourMatrix(int wave);
-    Font* R2L_GetFont(int wave, float scale);
-    Pen* R2L_GetPen(int wave, float scale);
+    graphics::Font* R2L_GetFont(int wave, float scale);
+    graphics::Pen* R2L_GetPen(int wave, float scale);
     VstParameterInfo* R2L_GetVstParamInfo(int wave, int parameter);
     int R2L_GetCodeSize(int wave, int stage);
     void R2L_Invalidate(int wave);
-    void R2L_InvalidateArea(int wave, Region* region);
+    void R2L_InvalidateArea(int wave, graphics::Region* region);
     void R2L_PresetChange(float value, CInstCustom* component);
     void R2L_GetHostedPlugins(int wave, ComponentList* list);
     void R2L_SetCapture(int wave, CLink* link);
     void R2L_ReleaseCapture(int wave);
     virtual bool R2L_GetWndArea(int wave, float& x, float& y, float& width, float& height);
-    virtual RectF* R2L_GetViewArea(int wave);
+    virtual graphics::RectF* R2L_GetViewArea(int wave);
     void R2L_BusGetNames(int wave, CStringArray* names);
     bool R2L_GetVstCanDo(int wave, std::string capability);
     // Reaches the owner only while this output has links.
@@ -105,13 +105,13 @@ public:
     float R2L_BusGetFloat(std::string bus, int wave);
     int R2L_BusGetInt(std::string bus, int wave);
     std::string R2L_BusGetString(std::string bus, int wave);
-    RectF* R2L_BusGetArea(std::string bus, int wave);
+    graphics::RectF* R2L_BusGetArea(std::string bus, int wave);
     Colour R2L_BusGetColor(std::string bus, int wave);
     CFloatBuffer* R2L_BusGetGraph(std::string bus, int wave);
     FloatArrayValue* R2L_BusGetFloatArray(std::string bus, int wave);
     StringArrayValue* R2L_BusGetStringArray(std::string bus, int wave);
     float* R2L_BusGetColourMatrix(std::string bus, int wave);
-    Pen* R2L_BusGetPen(std::string bus, int wave, float scale);
+    graphics::Pen* R2L_BusGetPen(std::string bus, int wave, float scale);
     void R2L_BusSetInOutType(std::string bus, int wave, int kind);
     // Audio kinds only: the owner, then the consumers over this output's links.
     virtual void R2L_GetCompileInsts(int wave, ComponentList* list);
@@ -124,8 +124,8 @@ public:
     void L2R_SaveCurrentProg();
     void L2R_SetLock(int value);
     void L2R_SetVstParameter(int wave, int parameter, float value);
-    void L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale, void* drawContext,
-                  RectF* area);
+    void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, void* drawContext,
+                  graphics::RectF* area);
     void L2R_GetGuiInsts(int wave, ComponentList* list);
     void L2R_GetPresetInsts(ComponentList* list);
     void L2R_GetWirelessOuts(int wave, ComponentList* list);

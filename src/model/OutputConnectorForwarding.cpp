@@ -45,7 +45,7 @@ int OutputConnector::R2L_GetOffset()
     return m_pOwner ? m_pOwner->R2L_GetOffset(Connector()) : 0;
 }
 
-RectF* OutputConnector::R2L_GetArea(int wave)
+graphics::RectF* OutputConnector::R2L_GetArea(int wave)
 {
     return m_pOwner ? m_pOwner->R2L_GetArea(wave, Connector()) : nullptr;
 }
@@ -60,7 +60,7 @@ PointArray* OutputConnector::R2L_GetPointArray(int wave)
     return m_pOwner ? m_pOwner->R2L_GetPointArray(wave, Connector()) : nullptr;
 }
 
-StringFormat* OutputConnector::R2L_GetStringFormat(int wave)
+graphics::StringFormat* OutputConnector::R2L_GetStringFormat(int wave)
 {
     return m_pOwner ? m_pOwner->R2L_GetStringFormat(wave, Connector()) : nullptr;
 }
@@ -90,7 +90,7 @@ BitmapArrayValue* OutputConnector::R2L_GetBitmapArray(int wave)
     return m_pOwner ? m_pOwner->R2L_GetBitmapArray(wave, Connector()) : nullptr;
 }
 
-Bitmap* OutputConnector::R2L_GetBitmap(int wave)
+graphics::Bitmap* OutputConnector::R2L_GetBitmap(int wave)
 {
     return m_pOwner ? m_pOwner->R2L_GetBitmap(wave, Connector()) : nullptr;
 }
@@ -130,12 +130,12 @@ float* OutputConnector::R2L_GetColourMatrix(int wave)
     return m_pOwner ? m_pOwner->R2L_GetColourMatrix(wave, Connector()) : nullptr;
 }
 
-Font* OutputConnector::R2L_GetFont(int wave, float scale)
+graphics::Font* OutputConnector::R2L_GetFont(int wave, float scale)
 {
     return m_pOwner ? m_pOwner->R2L_GetFont(wave, scale, Connector()) : nullptr;
 }
 
-Pen* OutputConnector::R2L_GetPen(int wave, float scale)
+graphics::Pen* OutputConnector::R2L_GetPen(int wave, float scale)
 {
     return m_pOwner ? m_pOwner->R2L_GetPen(wave, scale, Connector()) : nullptr;
 }
@@ -156,7 +156,7 @@ void OutputConnector::R2L_Invalidate(int wave)
         m_pOwner->R2L_Invalidate(wave, Connector());
 }
 
-void OutputConnector::R2L_InvalidateArea(int wave, Region* region)
+void OutputConnector::R2L_InvalidateArea(int wave, graphics::Region* region)
 {
     if (m_pOwner)
         m_pOwner->R2L_InvalidateArea(wave, region, Connector());
@@ -191,7 +191,7 @@ bool OutputConnector::R2L_GetWndArea(int wave, float& x, float& y, float& width,
     return m_pOwner && m_pOwner->R2L_GetWndArea(wave, x, y, width, height, Connector());
 }
 
-RectF* OutputConnector::R2L_GetViewArea(int wave)
+graphics::RectF* OutputConnector::R2L_GetViewArea(int wave)
 {
     return m_pOwner ? m_pOwner->R2L_GetViewArea(wave, Connector()) : nullptr;
 }
@@ -252,7 +252,7 @@ std::string OutputConnector::R2L_BusGetString(std::string bus, int wave)
     return m_pOwner ? m_pOwner->R2L_BusGetString(std::move(bus), wave, Connector()) : std::string();
 }
 
-RectF* OutputConnector::R2L_BusGetArea(std::string bus, int wave)
+graphics::RectF* OutputConnector::R2L_BusGetArea(std::string bus, int wave)
 {
     return m_pOwner ? m_pOwner->R2L_BusGetArea(std::move(bus), wave, Connector()) : nullptr;
 }
@@ -282,7 +282,7 @@ float* OutputConnector::R2L_BusGetColourMatrix(std::string bus, int wave)
     return m_pOwner ? m_pOwner->R2L_BusGetColourMatrix(std::move(bus), wave, Connector()) : nullptr;
 }
 
-Pen* OutputConnector::R2L_BusGetPen(std::string bus, int wave, float scale)
+graphics::Pen* OutputConnector::R2L_BusGetPen(std::string bus, int wave, float scale)
 {
     return m_pOwner ? m_pOwner->R2L_BusGetPen(std::move(bus), wave, scale, Connector()) : nullptr;
 }
@@ -325,8 +325,8 @@ void OutputConnector::L2R_SetVstParameter(int wave, int parameter, float value)
     ForEachLink([&](CLink& link) { link.L2R_SetVstParameter(wave, parameter, value); });
 }
 
-void OutputConnector::L2R_Draw(int wave, Graphics* graphics, float originX, float originY, float scale,
-                               void* drawContext, RectF* area)
+void OutputConnector::L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale,
+                               void* drawContext, graphics::RectF* area)
 {
     ForEachLink([&](CLink& link) { link.L2R_Draw(wave, graphics, originX, originY, scale, drawContext, area); });
 }

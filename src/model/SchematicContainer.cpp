@@ -54,7 +54,8 @@ std::unique_ptr<CInstCustom> SchematicContainer::RemoveComponent(CInstCustom* co
 void SchematicContainer::InsertComponent(std::unique_ptr<CInstCustom> component)
 {
     CInstCustom* inserted = component.get();
-    m_components.InsertAt(component->m_index, std::move(component));
+    const int index = inserted->m_index;
+    m_components.InsertAt(index, std::move(component));
     inserted->AttachLinks();
     Renumber();
 }

@@ -8,13 +8,15 @@
 
 namespace korvane {
 
+namespace graphics {
 class Bitmap;
+}
 class MemBuffer;
 
 using FloatArrayValue = std::vector<float>;
 using IntArrayValue = std::vector<std::int32_t>;
 using StringArrayValue = std::vector<std::string>;
-using BitmapArrayValue = std::vector<Bitmap*>;
+using BitmapArrayValue = std::vector<graphics::Bitmap*>;
 using MemArrayValue = std::vector<MemBuffer*>;
 
 } // namespace korvane

@@ -5,7 +5,9 @@
 
 namespace korvane {
 
+namespace graphics {
 class Graphics;
+}
 class CInstCustom;
 
 struct MouseMessage {
@@ -22,7 +24,7 @@ struct MouseMessage {
     };
 
     // A graphics object on the window's client area, for components that draw at once.
-    Graphics* m_pGraphics = nullptr;
+    graphics::Graphics* m_pGraphics = nullptr;
     // Position in the receiving component's frame.
     float m_x = 0.0f;
     float m_y = 0.0f;
