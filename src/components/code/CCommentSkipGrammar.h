@@ -1,0 +1,30 @@
+#pragma once
+// The text skipped before every token of the in-program languages (and between the characters of their names).
+// One match is one of: a single white-space character (blank, tab, line feed, vertical tab, form feed, carriage
+// return); a line comment from "//" up to and including the next line end ("\r\n", "\r" or "\n") or up to the end of
+// the text; a block comment from "/*" up to and including the next "*/" (not nested; without its "*/" it does not
+// match). The grammar has no state.
+#include <boost/spirit/include/classic_chset.hpp>
+#include <boost/spirit/include/classic_core.hpp>
+
+namespace korvane {
+
+struct CCommentSkipGrammar : public boost::spirit::classic::grammar<CCommentSkipGrammar> {
+    template <typename ScannerT>
+    struct definition {
+        explicit definition(const CCommentSkipGrammar&)
+        {
+            using namespace boost::spirit::classic;
+            white = chset_p(" \t\n\v\f\r");
+            lineComment = str_p("//") >> *(anychar_p - eol_p) >> (eol_p | end_p);
+            blockComment = str_p("/*") >> *(anychar_p - str_p("*/")) >> str_p("*/");
+            skip = white | lineComment | blockComment;
+        }
+
+        const boost::spirit::classic::rule<ScannerT>& start() const { return skip; }
+
+        boost::spirit::classic::rule<ScannerT> white, lineComment, blockComment, skip;
+    };
+};
+
+} // namespace korvane
