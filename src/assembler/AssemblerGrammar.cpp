@@ -149,7 +149,7 @@ void AssemblerGrammar::DefineOperands()
         m_captured.name = std::string_view(first, static_cast<std::size_t>(last - first));
     })];
     m_lane = sp::ch_p('[') >> sp::range_p('0', '3')[SetDigit(&CStatement::lane)] >> ']';
-    m_varLane = m_name >> !m_lane;
+    m_varLane = m_name >> m_lane;
     m_varIndexed = m_name >> sp::str_p("[eax]");
     m_int = sp::int_p[([this](int value) { m_captured.imm = value; })];
     m_intOrTable = sp::str_p("sine")[SetTable(CCode::kSineWave)] | sp::str_p("sawtooth")[SetTable(CCode::kSawWave)] |

@@ -4,8 +4,8 @@
 // both passes take sizes and bytes from the same entries, so they agree on every statement.
 //
 // Patterns: a mnemonic and operands, ";" implied. "$X" and "$Y" are the first and second SSE register, "$R" and
-// "$Q" the first and second general register, "$V" a variable cell, "$K" a variable with an optional lane ("[0]" to
-// "[3]"), "$E" a variable indexed by eax ("name[eax]"), "$N" an integer, "$W" an integer or a table name, "$D" a
+// "$Q" the first and second general register, "$V" a variable cell, "$K" a lane of a variable ("name[0]" to
+// "name[3]"), "$E" a variable indexed by eax ("name[eax]"), "$N" an integer, "$W" an integer or a table name, "$D" a
 // digit 0 to 7 (comparison predicate), "$I" an x87 stack index 0 to 7, "$L" a label name.
 //
 // Bytes: hexadecimal bytes, or a byte plus "8x" (eight times the first SSE register), "x", "y" or "i" (the stack
