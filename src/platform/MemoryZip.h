@@ -1,0 +1,45 @@
+#pragma once
+// A zip archive held in memory, through minizip with memory I/O functions of our own.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// Builds a zip with one deflated entry. Answers nothing when the finished zip would need more than maxBytes.
+std::optional<std::vector<std::uint8_t>> ZipSingleEntry(const std::string& entryName, const std::uint8_t* data,
+                                                        std::size_t length, std::size_t maxBytes);
+
+// Reads a zip held in memory, one entry at a time.
+class CMemoryUnzip {
+public:
+    CMemoryUnzip(const std::uint8_t* data, std::size_t length);
+    ~CMemoryUnzip();
+    CMemoryUnzip(const CMemoryUnzip&) = delete;
+    CMemoryUnzip& operator=(const CMemoryUnzip&) = delete;
+
+    bool IsOpen() const { return m_zip != nullptr; }
+    // Opens the first entry; answers false when the zip has none or it cannot be opened.
+    bool OpenFirstEntry();
+    // The size the open entry's header claims.
+    std::uint32_t GetDeclaredSize() const { return m_declaredSize; }
+    // Reads up to count bytes of the open entry: the count read, 0 at its end, below 0 on failure.
+    int ReadEntry(std::uint8_t* buffer, unsigned count);
+    // Closes the entry; answers false when its data failed its check sum.
+    bool CloseEntry();
+
+    struct Stream {
+        const std::uint8_t* data;
+        std::size_t length;
+        std::size_t position;
+    };
+
+private:
+    Stream m_stream;
+    void* m_zip = nullptr;
+    bool m_entryOpen = false;
+    std::uint32_t m_declaredSize = 0;
+};
+
+} // namespace korvane
