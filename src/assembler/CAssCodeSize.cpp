@@ -10,10 +10,11 @@ CAssCodeSize::CAssCodeSize(std::int32_t firstStageStart, CStringArray& labelName
 {
 }
 
-void CAssCodeSize::Run(const char* text)
+std::size_t CAssCodeSize::Run(const char* text)
 {
-    ParseAssemblerText(text, *this);
+    const std::size_t stop = ParseAssemblerText(text, *this);
     m_counters[m_stage] = m_count;
+    return stop;
 }
 
 bool CAssCodeSize::OnStatement(const CStatement& statement)

@@ -15,8 +15,9 @@ class CAssCodeSize : public CAssemblerListener {
 public:
     CAssCodeSize(std::int32_t firstStageStart, CStringArray& labelNames, CArray<std::uint16_t>& labelOffsets);
 
-    // Reads the text; afterwards GetSize gives each stage's byte count.
-    void Run(const char* text);
+    // Reads the text; afterwards GetSize gives each stage's byte count. Answers the offset at which reading stopped
+    // (the text's length when every statement matched).
+    std::size_t Run(const char* text);
     std::int32_t GetSize(int stage) const { return m_counters[static_cast<std::size_t>(stage)]; }
 
     bool OnStatement(const CStatement& statement) override;

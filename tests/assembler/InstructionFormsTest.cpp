@@ -8,6 +8,7 @@
 #include "engine/EngineLock.h"
 #include "engine/SharedTables.h"
 #include "engine/WaveTables.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -271,9 +271,8 @@ TEST(InstructionFormsTest, GnuAsWritesTheSameBytes)
     if (!HaveGnuAs())
         GTEST_SKIP() << "GNU as is not installed";
     // Each case that writes bytes gets a 32-byte slot, filled with int3 after its bytes.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("korvane-forms-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder;
+    const std::filesystem::path& dir = folder.Path();
     std::vector<const FormCase*> checked;
     {
         std::ofstream source(dir / "forms.s");
@@ -290,7 +289,6 @@ TEST(InstructionFormsTest, GnuAsWritesTheSameBytes)
     ASSERT_EQ(0, std::system(command.c_str()));
     std::ifstream binary(dir / "forms.bin", std::ios::binary);
     const std::vector<std::uint8_t> gnu((std::istreambuf_iterator<char>(binary)), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(dir);
 
     std::size_t slot = 0;
     for (const FormCase* formCase : checked) {

@@ -1,4 +1,5 @@
 #include "engine/WaveTables.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <vector>
 
 namespace korvane {
@@ -17,15 +17,6 @@ namespace fs = std::filesystem;
 
 class WaveTablesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() /
-                   ("korvane-wavetables-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     fs::path File(const char* name) const { return m_folder / (name + 1); }
     static float RowPeak(const float* table, int row)
     {
@@ -37,7 +28,8 @@ protected:
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    fs::path m_folder;
+    test::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
 };
 
 TEST_F(WaveTablesTest, SawtoothIsComputedNormalisedAndWritten)
