@@ -21,7 +21,7 @@ namespace {
 
 namespace sp = boost::spirit::classic;
 
-using SkipPolicy = sp::skip_parser_iteration_policy<CCommentSkipGrammar>;
+using SkipPolicy = sp::skip_parser_iteration_policy<CommentSkipParserType>;
 using Scanner = sp::scanner<const char*, sp::scanner_policies<SkipPolicy>>;
 using Rule = sp::rule<Scanner>;
 
@@ -107,7 +107,7 @@ private:
         };
     }
 
-    CCommentSkipGrammar m_skipper;
+    const CommentSkipParserType m_skipper = CommentSkipParser();
     CStatement m_captured;
 
     Rule m_sseFirst, m_sseSecond, m_regFirst, m_regSecond, m_name, m_lane, m_varLane, m_varIndexed, m_int,

@@ -96,16 +96,23 @@ void CCode::SetStageLength(int stage, std::int32_t length)
 
 CVar* CCode::FindVar(const std::string& name) const
 {
-    for (const std::unique_ptr<CVar>& var : m_vars)
-        if (var->GetName() == name)
-            return var.get();
-    return nullptr;
+    const auto found = m_firstVarByName.find(name);
+    return found == m_firstVarByName.end() ? nullptr : found->second;
 }
 
 CVar* CCode::AddVar(std::unique_ptr<CVar> var)
 {
     m_vars.push_back(std::move(var));
-    return m_vars.back().get();
+    CVar* added = m_vars.back().get();
+    m_firstVarByName.try_emplace(added->GetName(), added);
+    return added;
+}
+
+void CCode::IndexVars()
+{
+    m_firstVarByName.clear();
+    for (const std::unique_ptr<CVar>& var : m_vars)
+        m_firstVarByName.try_emplace(var->GetName(), var.get());
 }
 
 void CCode::SetVarOffset(const std::string& name, std::int32_t offset)
@@ -219,7 +226,7 @@ std::unique_ptr<CCode> CCode::Clone(CInstCustom* owner) const
     copy->m_outputNames = m_outputNames;
     copy->m_outputKinds = m_outputKinds;
     for (const std::unique_ptr<CVar>& var : m_vars)
-        copy->m_vars.push_back(var->Clone());
+        copy->AddVar(var->Clone());
     for (int stage = 0; stage < kStageCount; ++stage) {
         const std::int32_t length = GetStageLength(stage);
         copy->AllocateStage(stage, length, static_cast<std::size_t>(length));
@@ -325,6 +332,7 @@ void CCode::LoadBin(CArchive& archive, int version)
     m_waveFixupOffsets = std::move(loaded.m_waveFixupOffsets);
     m_waveFixupStorable = std::move(loaded.m_waveFixupStorable);
     m_vars = std::move(loaded.m_vars);
+    IndexVars();
     m_inputNames = std::move(loaded.m_inputNames);
     m_inputKinds = std::move(loaded.m_inputKinds);
     m_outputNames = std::move(loaded.m_outputNames);

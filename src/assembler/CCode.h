@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korvane {
@@ -85,11 +86,13 @@ private:
     void ApplyWaveFixups();
     void CheckLoadedReferences() const;
     void AllocateStage(int stage, std::int32_t capacity, std::size_t bufferBytes);
+    void IndexVars();
 
     CArray<std::uint16_t> m_waveFixupKinds;
     CArray<std::uint16_t> m_waveFixupOffsets;
     CArray<std::uint8_t> m_waveFixupStorable; // whether the stored record can carry the fixup
     std::vector<std::unique_ptr<CVar>> m_vars;
+    std::unordered_map<std::string, CVar*> m_firstVarByName; // FindVar's answer for each name
     CStringArray m_inputNames;
     CArray<std::uint16_t> m_inputKinds;
     CStringArray m_outputNames;

@@ -9,21 +9,24 @@
 
 namespace korvane {
 
+// The skip rule as a plain parser: languages that skip very often use it directly as their skipper, which spares
+// the grammar's definition lookup on every skip.
+inline auto CommentSkipParser()
+{
+    using namespace boost::spirit::classic;
+    return chset_p(" \t\n\v\f\r") | (str_p("//") >> *(anychar_p - eol_p) >> (eol_p | end_p)) |
+           (str_p("/*") >> *(anychar_p - str_p("*/")) >> str_p("*/"));
+}
+using CommentSkipParserType = decltype(CommentSkipParser());
+
 struct CCommentSkipGrammar : public boost::spirit::classic::grammar<CCommentSkipGrammar> {
     template <typename ScannerT>
     struct definition {
-        explicit definition(const CCommentSkipGrammar&)
-        {
-            using namespace boost::spirit::classic;
-            white = chset_p(" \t\n\v\f\r");
-            lineComment = str_p("//") >> *(anychar_p - eol_p) >> (eol_p | end_p);
-            blockComment = str_p("/*") >> *(anychar_p - str_p("*/")) >> str_p("*/");
-            skip = white | lineComment | blockComment;
-        }
+        explicit definition(const CCommentSkipGrammar&) { skip = CommentSkipParser(); }
 
         const boost::spirit::classic::rule<ScannerT>& start() const { return skip; }
 
-        boost::spirit::classic::rule<ScannerT> white, lineComment, blockComment, skip;
+        boost::spirit::classic::rule<ScannerT> skip;
     };
 };
 
