@@ -5,6 +5,7 @@
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -80,7 +81,8 @@ CCode::~CCode() = default;
 
 void CCode::AllocateStage(int stage, std::int32_t capacity, std::size_t bufferBytes)
 {
-    m_stageCode[static_cast<std::size_t>(stage)].assign(bufferBytes, 0);
+    // Never empty, so that a stage's code pointer is never null.
+    m_stageCode[static_cast<std::size_t>(stage)].assign(std::max<std::size_t>(bufferBytes, 1), 0);
     m_stageCapacity[static_cast<std::size_t>(stage)] = capacity;
     m_stageLength[static_cast<std::size_t>(stage)] = 0;
 }
