@@ -3,6 +3,7 @@
 #include "assembler/CCode.h"
 #include "assembler/InstructionForms.h"
 #include "components/code/CCommentSkipGrammar.h"
+#include "engine/EngineLock.h"
 #include "platform/NumberText.h"
 
 #include <boost/spirit/include/classic_chset.hpp>
@@ -239,7 +240,7 @@ AssemblerGrammar::Entry& AssemblerGrammar::AddEntry(std::string lead, CStatement
 void AssemblerGrammar::BuildBuckets()
 {
     for (int c = 0; c < 256; ++c) {
-        const bool labelStart = std::isalnum(c) || c == ':';
+        const bool labelStart = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':';
         for (const std::unique_ptr<Entry>& entry : m_entries)
             if (entry->lead.empty() ? labelStart : static_cast<unsigned char>(entry->lead[0]) == c)
                 m_buckets[static_cast<std::size_t>(c)].push_back(entry.get());
@@ -291,6 +292,7 @@ std::size_t AssemblerGrammar::Parse(const char* text, CAssemblerListener& listen
 
 std::size_t ParseAssemblerText(const char* text, CAssemblerListener& listener)
 {
+    CEngineLock lock;
     static AssemblerGrammar grammar;
     return grammar.Parse(text, listener);
 }

@@ -19,7 +19,7 @@ public:
 
 // Reads the text up to its terminating NUL character; stops silently at the first position where no statement
 // matches or where the listener refuses one. Answers the offset at which reading stopped (the text's length when
-// all of it was read). The grammar's working state is process-wide: callers hold the engine lock.
+// all of it was read). The grammar's working state is process-wide, so a parse holds the engine lock.
 std::size_t ParseAssemblerText(const char* text, CAssemblerListener& listener);
 
 } // namespace korvane

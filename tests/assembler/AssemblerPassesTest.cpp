@@ -4,10 +4,13 @@
 #include "engine/SharedTables.h"
 #include "engine/WaveTables.h"
 #include "platform/MessageBox.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvane {
@@ -120,23 +123,54 @@ TEST(AssemblerPassesTest, RealsAreReadInEveryNotation)
     }
 }
 
+// Switches LC_NUMERIC to a locale with a decimal comma for its lifetime: an installed one, or one built with
+// localedef in a temporary folder.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        m_saved = current != nullptr ? current : "C";
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, name) != nullptr)
+                return;
+        const std::string build = "localedef -i de_DE -f UTF-8 '" + (m_folder / "de_DE.UTF-8") + "' >/dev/null 2>&1";
+        if (std::system(build.c_str()) != 0)
+            return;
+        ::setenv("LOCPATH", m_folder.Path().c_str(), 1);
+        m_changedPath = true;
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_saved.c_str());
+        if (m_changedPath)
+            ::unsetenv("LOCPATH");
+    }
+    bool Active() const
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 1.5);
+        return std::string(text) == "1,5";
+    }
+
+private:
+    test::TempFolder m_folder;
+    std::string m_saved;
+    bool m_changedPath = false;
+};
+
 TEST(AssemblerPassesTest, RealsIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    bool changed = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            changed = true;
-            break;
-        }
-    if (!changed)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    std::unique_ptr<CCode> code = AssembleCode("float x=1.5;");
-    const std::string listing = code->GetListing();
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    const CommaLocale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "no locale with a decimal comma can be set";
+    std::unique_ptr<CCode> code = AssembleCode("float x=1.5; float y[2]=rand(-0.5,2.25);");
     EXPECT_EQ(1.5f, static_cast<CFloatVar*>(code->GetVar(0))->GetValue());
+    EXPECT_EQ(-0.5f, static_cast<CArrayVar*>(code->GetVar(1))->GetLow());
+    const std::string listing = code->GetListing();
     EXPECT_NE(std::string::npos, listing.find("x=1.500000\r\n"));
+    EXPECT_NE(std::string::npos, listing.find("y[2]=rand(-0.500000,2.250000)\r\n"));
 }
 
 TEST(AssemblerPassesTest, LiteralTokensNeedNoSeparator)

@@ -5,7 +5,6 @@
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
 #include "assembler/InstructionForms.h"
-#include "engine/EngineLock.h"
 #include "engine/SharedTables.h"
 #include "engine/WaveTables.h"
 #include "support/TempFolder.h"
@@ -209,7 +208,6 @@ public:
 
 std::vector<int> MatchedRows(const std::string& text)
 {
-    CEngineLock lock;
     RowRecorder recorder;
     ParseAssemblerText(text.c_str(), recorder);
     return recorder.rows;
