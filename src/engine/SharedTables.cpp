@@ -1,6 +1,7 @@
 #include "engine/SharedTables.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace korvane {
 
@@ -39,6 +40,11 @@ void BuildTrigTables()
 
 void BuildSharedTables()
 {
+    if (TablesBuilt)
+        return;
+    // A second engine built at the same moment waits for the first one's tables instead of writing them too.
+    static std::mutex building;
+    std::lock_guard<std::mutex> lock(building);
     if (TablesBuilt)
         return;
     BuildNoteTable();

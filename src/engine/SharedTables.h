@@ -16,8 +16,8 @@ extern double NoteFrequencies[kNoteCount];
 // Set once the three tables above are filled.
 extern std::atomic<bool> TablesBuilt;
 
-// Fills the sine, cosine and note tables unless TablesBuilt is already set. Two threads that race here compute the
-// same values.
+// Fills the sine, cosine and note tables unless TablesBuilt is already set; a thread that comes while another one
+// fills them waits for it.
 void BuildSharedTables();
 
 } // namespace korvane
