@@ -5,3 +5,4 @@
 #include <vector>
 
 int RunArchiveCommand(const std::vector<std::string>& args);
+int RunAsmCommand(const std::vector<std::string>& args);

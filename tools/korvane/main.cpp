@@ -20,6 +20,8 @@ const std::map<std::string, Command>& Commands()
         {"archive", {RunArchiveCommand,
                      "archive pack [--plain] IN OUT   store a schematic stream as a schematic archive\n"
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
+        {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
+                                "bytes per stage"}},
     };
     return commands;
 }

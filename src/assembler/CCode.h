@@ -1,0 +1,106 @@
+#pragma once
+// The compiled program of one stream or code component: its connector declarations, its variables and four buffers
+// of relocatable machine code, one per code stage (0 initialisation, 1 to 3 every sample). Variable displacements
+// in the code stay zero until SetVarOffset gives each variable its place in the data block; table addresses are
+// written by the assembler and listed as wave fixups, so that a stored code object gets this process's addresses
+// when it is loaded.
+#include "assembler/CVar.h"
+#include "platform/Array.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace korvane {
+
+class CArchive;
+class CInstCustom;
+
+class CCode {
+public:
+    static constexpr int kStageCount = 4;
+    enum WaveKind { kOtherWave = 0, kSineWave = 1, kSawWave = 2, kTriangleWave = 3 };
+
+    // Stage buffers of each size plus one byte; all lengths 0.
+    CCode(CInstCustom* owner, int size0, int size1, int size2, int size3);
+    // No owner and no buffers.
+    CCode();
+    ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    // The first variable, in list order, whose name is exactly the given one; null when there is none.
+    CVar* FindVar(const std::string& name) const;
+    // Binds the variable of that name to its data offset and patches its references; a name without a variable
+    // does nothing.
+    void SetVarOffset(const std::string& name, std::int32_t offset);
+    // Records a table address written at a code offset: kind 1 "sine", 2 "sawtooth", 3 "triangle", 0 any other.
+    // Only stage-1 fixups below offset 32768 can be stored with the code object (see SaveBin).
+    void AddWaveFixup(const std::string& tableName, int codeOffset, int stage = 1);
+    void ClearWaveFixups();
+
+    std::string GetListing() const;
+    std::unique_ptr<CCode> Clone(CInstCustom* owner) const;
+    void SaveBin(CArchive& archive) const;
+    // Reads a stored code object. A record whose stage lengths, fixups or references do not fit its own code is
+    // refused with the archive's format error; the object is then left as it was.
+    void LoadBin(CArchive& archive, int version);
+
+    // Whether a variable name is one that the stream component base binds to a pin: exactly "in" or "out"
+    // followed by the decimal index of one of the component's inputs or outputs.
+    static bool IsConnectorVarName(const std::string& name, int inputCount, int outputCount);
+    static int WaveKindOf(const std::string& tableName);
+    // The base address of the shared table of a kind; null for kind 0.
+    static const float* WaveTableAddress(int kind);
+
+    // Variables, in order of creation.
+    int GetVarCount() const { return static_cast<int>(m_vars.size()); }
+    CVar* GetVar(int i) const { return m_vars.at(static_cast<std::size_t>(i)).get(); }
+    CVar* AddVar(std::unique_ptr<CVar> var);
+
+    // Connector declarations, in text order.
+    void AddInput(const std::string& name, int kind);
+    void AddOutput(const std::string& name, int kind);
+    const CStringArray& GetInputNames() const { return m_inputNames; }
+    const CArray<std::uint16_t>& GetInputKinds() const { return m_inputKinds; }
+    const CStringArray& GetOutputNames() const { return m_outputNames; }
+    const CArray<std::uint16_t>& GetOutputKinds() const { return m_outputKinds; }
+
+    const CArray<std::uint16_t>& GetWaveFixupKinds() const { return m_waveFixupKinds; }
+    const CArray<std::uint16_t>& GetWaveFixupOffsets() const { return m_waveFixupOffsets; }
+
+    // Stage code: the buffer, the bytes written and the bytes the buffer may hold.
+    std::uint8_t* GetStageCode(int stage) { return m_stageCode.at(static_cast<std::size_t>(stage)).data(); }
+    const std::uint8_t* GetStageCode(int stage) const { return m_stageCode.at(static_cast<std::size_t>(stage)).data(); }
+    std::int32_t GetStageLength(int stage) const { return m_stageLength.at(static_cast<std::size_t>(stage)); }
+    void SetStageLength(int stage, std::int32_t length);
+    std::int32_t GetStageCapacity(int stage) const { return m_stageCapacity.at(static_cast<std::size_t>(stage)); }
+
+    CInstCustom* GetOwner() const { return m_owner; }
+    void SetOwner(CInstCustom* owner) { m_owner = owner; }
+
+private:
+    void ApplyWaveFixups();
+    void CheckLoadedReferences() const;
+    void AllocateStage(int stage, std::int32_t capacity, std::size_t bufferBytes);
+    void IndexVars();
+
+    CArray<std::uint16_t> m_waveFixupKinds;
+    CArray<std::uint16_t> m_waveFixupOffsets;
+    CArray<std::uint8_t> m_waveFixupStorable; // whether the stored record can carry the fixup
+    std::vector<std::unique_ptr<CVar>> m_vars;
+    std::unordered_map<std::string, CVar*> m_firstVarByName; // FindVar's answer for each name
+    CStringArray m_inputNames;
+    CArray<std::uint16_t> m_inputKinds;
+    CStringArray m_outputNames;
+    CArray<std::uint16_t> m_outputKinds;
+    std::array<std::vector<std::uint8_t>, kStageCount> m_stageCode;
+    std::array<std::int32_t, kStageCount> m_stageLength{};
+    std::array<std::int32_t, kStageCount> m_stageCapacity{};
+    CInstCustom* m_owner = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,67 @@
+#include "support/CodeRunner.h"
+
+#include "platform/GeneratedCodeCall.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace korvane::test {
+
+namespace {
+const std::uint8_t kPrologue[] = {0x55, 0x8B, 0xEF}; // push ebp; mov ebp,edi
+const std::uint8_t kEpilogue[] = {0x5D, 0xC3};       // pop ebp; ret
+} // namespace
+
+CodeRunner::CodeRunner(int dataBytes) : m_cells(static_cast<std::size_t>(dataBytes / 16)), m_buffer(1 << 16)
+{
+}
+
+void CodeRunner::Bind(CCode& code)
+{
+    for (int i = 0; i < code.GetVarCount(); ++i) {
+        CVar* var = code.GetVar(i);
+        if (m_nextOffset + var->GetCellSize() > static_cast<std::int32_t>(m_cells.size() * 16))
+            throw std::length_error("CodeRunner: data block too small");
+        // Only the first variable of a name is reached by the code; later ones get cells of their own as well.
+        var->SetDataOffset(m_nextOffset);
+        if (code.FindVar(var->GetName()) == var)
+            code.SetVarOffset(var->GetName(), m_nextOffset);
+        for (int lane = 0; lane < 4; ++lane)
+            var->WriteInitialValue(Data() + m_nextOffset + 4 * lane);
+        m_nextOffset += var->GetCellSize();
+    }
+}
+
+void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
+{
+    std::vector<std::uint8_t> bytes(std::begin(kPrologue), std::end(kPrologue));
+    const std::uint8_t* stageCode = code.GetStageCode(stage);
+    bytes.insert(bytes.end(), stageCode, stageCode + code.GetStageLength(stage));
+    bytes.insert(bytes.end(), std::begin(kEpilogue), std::end(kEpilogue));
+    RunBytes(bytes, sampleCounter);
+}
+
+void CodeRunner::RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter)
+{
+    if (bytes.size() > m_buffer.Size())
+        throw std::length_error("CodeRunner: code too large");
+    m_buffer.MakeWritable();
+    std::memcpy(m_buffer.Data(), bytes.data(), bytes.size());
+    m_buffer.MakeExecutable();
+    CallGeneratedCode(m_buffer.Data(), Data(), sampleCounter);
+}
+
+float& CodeRunner::Lane(const CCode& code, const std::string& name, int lane, int element)
+{
+    return *reinterpret_cast<float*>(&IntLane(code, name, lane, element));
+}
+
+std::int32_t& CodeRunner::IntLane(const CCode& code, const std::string& name, int lane, int element)
+{
+    const CVar* var = code.FindVar(name);
+    if (var == nullptr)
+        throw std::invalid_argument("CodeRunner: no variable " + name);
+    return *reinterpret_cast<std::int32_t*>(Data() + var->GetDataOffset() + 16 * element + 4 * lane);
+}
+
+} // namespace korvane::test

@@ -1,0 +1,74 @@
+// korvane asm FILE: assembles a stream assembly text and prints the code object's listing, its labels and table
+// fixups, and where the text stopped when a statement matched no form.
+#include "Commands.h"
+
+#include "assembler/CAssCode.h"
+#include "assembler/CAssCodeSize.h"
+#include "assembler/CCode.h"
+#include "engine/EngineLock.h"
+#include "engine/SharedTables.h"
+#include "platform/DiskFile.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace korvane;
+
+namespace {
+
+// The listing's line ends are "\r\n"; a terminal wants "\n".
+std::string TerminalText(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+        if (c != '\r')
+            result += c;
+    return result;
+}
+
+int LineOf(const std::string& text, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        line += text[i] == '\n';
+    return line;
+}
+
+} // namespace
+
+int RunAsmCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: korvane asm FILE\n");
+        return 2;
+    }
+    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(args[0]);
+    const std::string text(bytes.begin(), bytes.end());
+    BuildSharedTables();
+
+    CEngineLock lock;
+    CStringArray labelNames;
+    CArray<std::uint16_t> labelOffsets;
+    CAssCodeSize sizePass(0, labelNames, labelOffsets);
+    const std::size_t stop = sizePass.Run(text.c_str());
+    CCode code(nullptr, sizePass.GetSize(0), sizePass.GetSize(1), sizePass.GetSize(2), sizePass.GetSize(3));
+    AssembleText(text, code, labelNames, labelOffsets);
+
+    std::printf("%s\n", TerminalText(code.GetListing()).c_str());
+    std::printf("----- labels -----\n");
+    for (int i = 0; i < labelNames.GetSize(); ++i)
+        std::printf("%s=%d\n", labelNames[i].c_str(), labelOffsets[i]);
+    std::printf("----- table fixups -----\n");
+    for (int i = 0; i < code.GetWaveFixupKinds().GetSize(); ++i)
+        std::printf("kind=%d offset=%d\n", code.GetWaveFixupKinds()[i], code.GetWaveFixupOffsets()[i]);
+    std::printf("----- bytes per stage -----\n");
+    for (int stage = 0; stage < CCode::kStageCount; ++stage)
+        std::printf("stage %d: %d\n", stage, code.GetStageLength(stage));
+    if (stop < std::string(text.c_str()).size()) {
+        const std::size_t end = text.find('\n', stop);
+        std::printf("stopped at line %d: %s\n", LineOf(text, stop),
+                    text.substr(stop, end == std::string::npos ? std::string::npos : end - stop).c_str());
+        return 1;
+    }
+    return 0;
+}
