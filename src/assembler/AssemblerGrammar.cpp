@@ -4,7 +4,7 @@
 #include "assembler/InstructionForms.h"
 #include "components/code/CCommentSkipGrammar.h"
 #include "engine/EngineLock.h"
-#include "platform/NumberText.h"
+#include "platform/CLocaleText.h"
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
@@ -104,7 +104,7 @@ private:
     auto SetReal(float CStatement::*field)
     {
         return [this, field](const char* first, const char* last) {
-            m_captured.*field = static_cast<float>(ParseReal(std::string_view(first, static_cast<std::size_t>(last - first))));
+            m_captured.*field = static_cast<float>(AtofC(std::string(first, last)));
         };
     }
 

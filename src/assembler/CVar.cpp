@@ -2,7 +2,7 @@
 
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
-#include "platform/NumberText.h"
+#include "platform/CLocaleText.h"
 #include "platform/Random.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ float CFloatVar::GetValue() const
 
 std::string CFloatVar::GetString() const
 {
-    return m_name + "=" + FormatFixed(GetValue()) + "\r\n" + GetRefString();
+    return m_name + "=" + FormatC("%f", GetValue()) + "\r\n" + GetRefString();
 }
 
 void CFloatVar::WriteInitialValue(void* lane) const
@@ -172,10 +172,10 @@ std::string CArrayVar::GetString() const
         text += "=Zero\r\n";
         break;
     case kConstant:
-        text += "=" + FormatFixed(m_constValue) + "\r\n";
+        text += "=" + FormatC("%f", m_constValue) + "\r\n";
         break;
     default:
-        text += "=rand(" + FormatFixed(m_randLow) + "," + FormatFixed(m_randHigh) + ")\r\n";
+        text += "=rand(" + FormatC("%f", m_randLow) + "," + FormatC("%f", m_randHigh) + ")\r\n";
         break;
     }
     return text + GetRefString();
