@@ -5,7 +5,7 @@
 #include "components/gui/MouseMessage.h"
 #include "model/CInstCustom.h"
 #include "model/CLink.h"
-#include "model/CodeListing.h"
+#include "assembler/CCode.h"
 #include "model/LinkOrder.h"
 #include "platform/CLocaleText.h"
 #include "registry/ConnectionTypeRecord.h"
@@ -251,8 +251,10 @@ std::string OutputConnector::GetString(int wave, void* context)
             return {};
         return LinesOf(std::vector<float>(graph->GetData(), graph->GetData() + graph->GetCount()));
     }
-    case kKindCode:
-        return GetCodeListing(m_pOwner->R2L_GetCode(wave, connector));
+    case kKindCode: {
+        const CCode* code = m_pOwner->R2L_GetCode(wave, connector);
+        return code ? code->GetListing() : std::string();
+    }
     case kKindBoolean:
         return m_pOwner->R2L_GetBoolean(wave, connector) ? "True" : "False";
     case kKindFloatArray: {
