@@ -61,25 +61,32 @@ void CSynth::CompileStage(int id, CCompileTarget& target, int stage, std::uint8_
 bool CSynth::CompileRoutines(int id)
 {
     std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
-    CCompileTarget sampleTarget(dataBlock, m_codeBufferSize);
-    int position = 0;
-    EncodeFraming(kPrologue, m_pSampleCode, &position, sampleTarget);
-    for (int stage = 1; stage <= 3; ++stage)
-        CompileStage(id, sampleTarget, stage, m_pSampleCode, &position);
-    EncodeFraming(kEpilogue, m_pSampleCode, &position, sampleTarget);
-    if (sampleTarget.HasOverflowed()) {
-        AbandonCompile("sampleCode");
-        return false;
+    // Each routine is written behind a return instruction at its first byte; the first byte of the framing takes
+    // its place only when both routines are complete.
+    std::uint8_t firstBytes[2] = {kReturn, kReturn};
+    std::uint8_t* routines[2] = {m_pSampleCode, m_pInitCode};
+    for (int routine = 0; routine < 2; ++routine) {
+        std::uint8_t* buffer = routines[routine];
+        CCompileTarget target(dataBlock, m_codeBufferSize);
+        int position = 0;
+        if (EncodeFraming(kPrologue, buffer, &position, target)) {
+            firstBytes[routine] = buffer[0];
+            buffer[0] = kReturn;
+        }
+        if (routine == 0) {
+            for (int stage = 1; stage <= 3; ++stage)
+                CompileStage(id, target, stage, buffer, &position);
+        } else {
+            CompileStage(id, target, 0, buffer, &position);
+        }
+        EncodeFraming(kEpilogue, buffer, &position, target);
+        if (target.HasOverflowed()) {
+            AbandonCompile(routine == 0 ? "sampleCode" : "initCode");
+            return false;
+        }
     }
-    CCompileTarget initTarget(dataBlock, m_codeBufferSize);
-    position = 0;
-    EncodeFraming(kPrologue, m_pInitCode, &position, initTarget);
-    CompileStage(id, initTarget, 0, m_pInitCode, &position);
-    EncodeFraming(kEpilogue, m_pInitCode, &position, initTarget);
-    if (initTarget.HasOverflowed()) {
-        AbandonCompile("initCode");
-        return false;
-    }
+    m_pSampleCode[0] = firstBytes[0];
+    m_pInitCode[0] = firstBytes[1];
     return true;
 }
 

@@ -129,6 +129,15 @@ public:
     // A component with one connector per given kind (inputs, outputs), placed in the root module.
     TestComponent& Add(std::vector<int> inputKinds, std::vector<int> outputKinds, int x = 0, int y = 0);
     TestComponent& Place(ComponentTypeRecord* record, int x = 0, int y = 0);
+    // A component of any class, made with (engine, root module, arguments...) and placed in the root module.
+    template <typename Component, typename... Args>
+    Component& Emplace(Args&&... args)
+    {
+        auto component = std::make_unique<Component>(m_synth.get(), &Root(), std::forward<Args>(args)...);
+        Component& placed = *component;
+        Container().AddComponent(std::move(component));
+        return placed;
+    }
     // A link from an output to an input, joined to both connectors (in link order) and the root container.
     CLink* Link(CInstCustom& from, int output, CInstCustom& to, int input);
 
