@@ -281,6 +281,8 @@ private:
     void WriteOutputs(float** outputs, int index, int outputCount, bool replace) const;
     // Calls the plug-in callback when one is installed.
     void Callback(int kind, void* data);
+    // The PC keyboard's note-on or note-off to the MIDI input components, on the keyboard's channel.
+    void SendKeyNote(int status, int note);
     // Sends a MIDI event out of output 0 of a MIDI input component.
     static void FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2);
 
