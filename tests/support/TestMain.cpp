@@ -6,6 +6,13 @@
 #include <string>
 #include <unistd.h>
 
+// Leak checking in the sanitizer build: Fontconfig keeps the patterns it hands to Pango and Cairo in caches that
+// live until the process ends, where LeakSanitizer cannot follow them. Those are not leaks of ours.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
