@@ -28,7 +28,7 @@ class GraphicsClipCombine : public ::testing::TestWithParam<ClipCase> {};
 TEST_P(GraphicsClipCombine, PaintsExactlyTheCombinedArea)
 {
     const ClipCase& k = GetParam();
-    for (bool rotated : {false, true}) { // a rotated transform needs the mask path for every combination
+    for (bool rotated : {false, true}) { // the same device areas, set through a rotated transform
         Canvas c(40, 40);
         if (rotated) {
             c.G().TranslateTransform(40, 0);
@@ -74,6 +74,31 @@ TEST(GraphicsClip, ExcludedCircleLeavesAHoleThatLaterDrawingKeeps)
     SolidBrush red(kRed);
     c.G().FillRectangle(&red, 0, 0, 40, 40);
     EXPECT_TRUE(c.Uniform(0, 0, 40, 40, kRed));
+}
+
+TEST(GraphicsClip, ExclusionsOfUnionsAndOfWindingPathsCutTheSameHoles)
+{
+    // A = (0, 0, 40, 20) less B = (5, 5, 10, 10) and C = (25, 5, 10, 10), once as one union and once through a
+    // winding path holding both squares.
+    GraphicsPath winding(FillModeWinding);
+    winding.AddRectangle({5, 5, 10, 10});
+    winding.AddRectangle({25, 5, 10, 10});
+    for (bool useWinding : {false, true}) {
+        Canvas c(40, 20);
+        Region holes(RectF{5, 5, 10, 10});
+        holes.Union(Region(RectF{25, 5, 10, 10}));
+        c.G().SetClip(RectF{0, 0, 40, 20});
+        if (useWinding)
+            c.G().SetClip(winding, CombineModeExclude);
+        else
+            c.G().SetClip(holes, CombineModeExclude);
+        SolidBrush red(kRed);
+        c.G().FillRectangle(&red, 0, 0, 40, 20);
+        EXPECT_TRUE(c.Uniform(5, 5, 10, 10, kWhite)) << useWinding;
+        EXPECT_TRUE(c.Uniform(25, 5, 10, 10, kWhite)) << useWinding;
+        EXPECT_TRUE(c.Uniform(15, 0, 10, 20, kRed)) << useWinding;
+        EXPECT_TRUE(c.Uniform(0, 15, 40, 5, kRed)) << useWinding;
+    }
 }
 
 TEST(GraphicsClip, ClipStaysWhereItWasSetWhenTheTransformChanges)

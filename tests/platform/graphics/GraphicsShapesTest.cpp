@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 #include "support/Canvas.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 using namespace korvane::graphics;
@@ -262,6 +263,34 @@ TEST(GraphicsShapes, TextureBrushTilesItsBitmap)
     EXPECT_EQ(c.At(4, 6), kRed);
     EXPECT_EQ(c.At(5, 6), kBlue);
     EXPECT_EQ(c.At(7, 7), kRed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GraphicsShapes, DrawsOntoAWindowSurface)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 20);
+    {
+        Graphics g(surface, 30, 20);
+        g.Clear(kWhite);
+        g.SetClip(RectF{0, 0, 30, 20});
+        g.SetClip(RectF{10, 0, 10, 20}, CombineModeXor); // a mask as large as the surface
+        SolidBrush red(kRed);
+        g.FillRectangle(&red, 0, 0, 30, 20);
+    }
+    cairo_surface_flush(surface);
+    auto pixel = [surface](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const std::uint32_t*>(row)[x];
+    };
+    EXPECT_EQ(pixel(5, 10), kRed);
+    EXPECT_EQ(pixel(15, 10), kWhite);
+    EXPECT_EQ(pixel(25, 19), kRed);
+    cairo_surface_destroy(surface);
+    Graphics none(nullptr, 10, 10);
+    EXPECT_EQ(none.GetLastStatus(), Status::InvalidParameter);
 }
 
 } // namespace
