@@ -10,12 +10,10 @@ namespace korvane {
 
 namespace {
 
-// A write target of fixed capacity: writes beyond it fail, which makes minizip fail the zip.
+// The zip is written whole and measured afterwards: minizip leaks its entry records when a write fails midway.
 struct WriteStream {
     std::vector<std::uint8_t> bytes;
-    std::size_t capacity;
     std::size_t position = 0;
-    bool failed = false;
 };
 
 voidpf ZCALLBACK OpenWrite(voidpf opaque, const char*, int)
@@ -26,10 +24,8 @@ voidpf ZCALLBACK OpenWrite(voidpf opaque, const char*, int)
 uLong ZCALLBACK WriteBytes(voidpf, voidpf stream, const void* buf, uLong size)
 {
     auto* s = static_cast<WriteStream*>(stream);
-    if (s->position > s->capacity || size > s->capacity - s->position) {
-        s->failed = true;
+    if (size == 0)
         return 0;
-    }
     const std::size_t end = s->position + size;
     if (end > s->bytes.size())
         s->bytes.resize(end);
@@ -63,9 +59,9 @@ int ZCALLBACK CloseStream(voidpf, voidpf)
     return 0;
 }
 
-int ZCALLBACK WriteError(voidpf, voidpf stream)
+int ZCALLBACK NoError(voidpf, voidpf)
 {
-    return static_cast<WriteStream*>(stream)->failed ? 1 : 0;
+    return 0;
 }
 
 voidpf ZCALLBACK OpenRead(voidpf opaque, const char*, int)
@@ -78,7 +74,8 @@ uLong ZCALLBACK ReadBytes(voidpf, voidpf stream, void* buf, uLong size)
     auto* s = static_cast<CMemoryUnzip::Stream*>(stream);
     const std::size_t left = s->position < s->length ? s->length - s->position : 0;
     const std::size_t n = std::min<std::size_t>(size, left);
-    std::memcpy(buf, s->data + s->position, n);
+    if (n > 0)
+        std::memcpy(buf, s->data + s->position, n);
     s->position += n;
     return static_cast<uLong>(n);
 }
@@ -105,19 +102,14 @@ long ZCALLBACK SeekRead(voidpf, voidpf stream, uLong offset, int origin)
     return 0;
 }
 
-int ZCALLBACK NoError(voidpf, voidpf)
-{
-    return 0;
-}
-
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> ZipSingleEntry(const std::string& entryName, const std::uint8_t* data,
                                                         std::size_t length, std::size_t maxBytes)
 {
-    WriteStream stream{{}, maxBytes};
+    WriteStream stream;
     zlib_filefunc_def functions{OpenWrite, ReadFromWrite, WriteBytes, TellWrite, SeekWrite,
-                                CloseStream, WriteError, &stream};
+                                CloseStream, NoError, &stream};
     zipFile zip = zipOpen2("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
         return std::nullopt;
@@ -128,7 +120,7 @@ std::optional<std::vector<std::uint8_t>> ZipSingleEntry(const std::string& entry
     ok = ok && zipWriteInFileInZip(zip, data, static_cast<unsigned>(length)) == ZIP_OK;
     ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     ok = zipClose(zip, nullptr) == ZIP_OK && ok;
-    if (!ok || stream.failed)
+    if (!ok || stream.position > maxBytes)
         return std::nullopt;
     stream.bytes.resize(stream.position);
     return std::move(stream.bytes);

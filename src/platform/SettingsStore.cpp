@@ -264,6 +264,14 @@ Key* FindKey(Hive& hive, const std::string& path)
     return nullptr;
 }
 
+Key& FindOrAddKey(Hive& hive, const std::string& path)
+{
+    if (Key* key = FindKey(hive, path))
+        return *key;
+    hive.push_back({path, {}});
+    return hive.back();
+}
+
 const char* RootName(HKEY root)
 {
     switch (root) {
@@ -320,7 +328,7 @@ bool SettingsStore::CreateKey(HKEY root, const std::string& subKey)
     const std::string path = NormalisePath(subKey);
     if (FindKey(hive, path))
         return true;
-    hive.push_back({path, {}});
+    FindOrAddKey(hive, path);
     return Save(file, root, hive);
 }
 
@@ -347,17 +355,12 @@ bool SettingsStore::SetValue(HKEY root, const std::string& subKey, const std::st
         return false;
     std::lock_guard lock(g_storeMutex);
     Hive hive = Load(file);
-    const std::string path = NormalisePath(subKey);
-    Key* key = FindKey(hive, path);
-    if (!key) {
-        hive.push_back({path, {}});
-        key = &hive.back();
-    }
-    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) { return SameText(v.name, name); });
-    if (it != key->values.end())
+    Key& key = FindOrAddKey(hive, NormalisePath(subKey));
+    auto it = std::find_if(key.values.begin(), key.values.end(), [&](const Value& v) { return SameText(v.name, name); });
+    if (it != key.values.end())
         it->value = value;
     else
-        key->values.push_back({name, value});
+        key.values.push_back({name, value});
     return Save(file, root, hive);
 }
 

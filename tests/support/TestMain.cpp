@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-// Leak checking in the sanitizer build: Fontconfig keeps the patterns it hands to Pango and Cairo in caches that
-// live until the process ends, where LeakSanitizer cannot follow them. Those are not leaks of ours.
+// Fontconfig loads its configuration and font cache once, when the first text is laid out, and keeps them for
+// the life of the process; the leak checker of the sanitizer build would report them at exit.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";

@@ -1,0 +1,129 @@
+// Base behaviour of the editor, engine, voice and panel hooks of the component interface.
+#include "model/CInstCustom.h"
+
+#include "registry/ComponentTypeRecord.h"
+
+namespace korvane {
+
+// ---- Block drawing and geometry ----
+// The block is drawn through the type record's elements and the connectors' glyphs once the registry draws
+// them; until then the base draws nothing.
+
+void CInstCustom::Draw(graphics::Graphics*, float, CInstCustom*, const graphics::RectF*) {}
+void CInstCustom::DrawAlternate(graphics::Graphics*, float, float, float) {}
+void CInstCustom::DrawAtPixel(float, float, graphics::Graphics*, float) {}
+void CInstCustom::DrawConnectors(graphics::Graphics*, float) {}
+void CInstCustom::DrawSelection(graphics::Graphics*, float, int, int) {}
+
+void CInstCustom::GetScreenRect(int& left, int& top, int& width, int& height, float zoom)
+{
+    if (!m_pType)
+        return;
+    left = static_cast<int>(m_x * zoom + zoom * m_pType->m_x);
+    top = static_cast<int>(m_y * zoom + zoom * m_pType->m_y);
+    width = static_cast<int>(zoom * m_pType->m_width);
+    height = static_cast<int>(zoom * m_pType->m_height);
+}
+
+bool CInstCustom::HitTest(int px, int py, float zoom)
+{
+    if (!m_pType)
+        return false;
+    int left = 0, top = 0, width = 0, height = 0;
+    GetScreenRect(left, top, width, height, zoom);
+    return left <= px && px <= left + width && top <= py && py <= top + height;
+}
+
+// ---- Editor hooks ----
+
+int CInstCustom::GetRefreshLevel()
+{
+    return 2;
+}
+
+int CInstCustom::MapRefreshLevel(int level)
+{
+    switch (level) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void CInstCustom::SetModuleOutputIndex(int) {}
+void CInstCustom::SetModuleInputIndex(int) {}
+void CInstCustom::OnViewLeave() {}
+void CInstCustom::OnViewEnter() {}
+bool CInstCustom::OwnsControlId(int) { return false; }
+void CInstCustom::OnEditChange() {}
+void CInstCustom::OnMouse(MouseMessage&) {}
+bool CInstCustom::HitTestControl(float, float) { return false; }
+void CInstCustom::AttachToWindow(CSchematicWnd*, float, float, float) {}
+void CInstCustom::DetachFromWindow() {}
+void CInstCustom::SetSize(float, float) {}
+bool CInstCustom::IsResizable() { return false; }
+void CInstCustom::SetControlValue(int, float, float) {}
+void CInstCustom::DrawControlAt(graphics::Graphics*, float, float, float) {}
+void CInstCustom::DrawControl(graphics::Graphics*, float, float, float) {}
+bool CInstCustom::HitTestPanel(float, float) { return false; }
+void CInstCustom::Initialise() {}
+void CInstCustom::InputLinksChanged(int) {}
+void CInstCustom::ApplyUndoValue(const CStringArray&) {}
+void CInstCustom::SetEditText(const std::string&) {}
+int CInstCustom::GetEditAreaAt(float, float) { return -1; }
+bool CInstCustom::HasValueEdit() { return false; }
+void CInstCustom::BeginValueEdit() {}
+bool CInstCustom::IsModule() { return false; }
+void CInstCustom::OnRefresh() {}
+bool CInstCustom::IsModuleRef() { return false; }
+int CInstCustom::GetVarCount() { return 0; }
+void CInstCustom::CollectValues(CValueArray&) {}
+void CInstCustom::SetVarBase(int) {}
+bool CInstCustom::IsGenericModuleOutput(int) { return false; }
+bool CInstCustom::IsGenericModuleInput(int) { return false; }
+bool CInstCustom::TriggerOnLink(int) { return true; }
+bool CInstCustom::IsToParentMGui() { return false; }
+bool CInstCustom::IsToParentManager() { return false; }
+bool CInstCustom::IsTicker() { return false; }
+void CInstCustom::OnRemove() {}
+void CInstCustom::OnRestore() {}
+bool CInstCustom::IsValueComponent() { return false; }
+void CInstCustom::TakeAttachedValue(int, int) {}
+bool CInstCustom::HasAttachedModule() { return false; }
+CAttachedModule* CInstCustom::GetAttachedModuleHolder() { return nullptr; }
+void CInstCustom::OnValueLoaded() {}
+bool CInstCustom::IsWirelessInput() { return false; }
+bool CInstCustom::IsWirelessOutput() { return false; }
+void CInstCustom::EnsureAttachedModule() {}
+void CInstCustom::TriggerAttachedModule() {}
+void CInstCustom::ReleaseAttachedModule() {}
+bool CInstCustom::QueryShownPanel() { return false; }
+int CInstCustom::FindBusEntry(std::string, int, int) { return 0; }
+
+// ---- Engine and voice hooks ----
+
+void CInstCustom::OnSoundProcessGone(CSoundProcess*) {}
+void CInstCustom::OnBlockEnd() {}
+void CInstCustom::ProcessHostedBlock(int) {}
+void CInstCustom::vCompile(int, void*) {}
+void CInstCustom::AllocateVoiceOffsets(int, int*) {}
+void CInstCustom::InitVoiceLane(int, CSoundProcess*, int) {}
+void CInstCustom::RunVoiceCodeOnCopy(int, CSoundProcess*, int) {}
+void CInstCustom::RunVoiceCode(int, CSoundProcess*) {}
+void CInstCustom::AddVoiceProcess(CSoundProcess*) {}
+void CInstCustom::ResetVoices() {}
+void CInstCustom::MidiToPolyOption(int) {}
+void CInstCustom::OnVoiceStart(int, CSoundProcess*, int) {}
+void CInstCustom::OnVoiceStop(int, CSoundProcess*, int) {}
+int CInstCustom::GetVoiceLaneValue(int) { return 0; }
+void CInstCustom::OnEngineClose() {}
+void CInstCustom::SetVoiceValue(int, int, float) {}
+void CInstCustom::OnBlockStart() {}
+void CInstCustom::ResetSamplePosition() {}
+void CInstCustom::OnSampleRateChanged() {}
+bool CInstCustom::IsVoiceSection(int) { return false; }
+
+} // namespace korvane

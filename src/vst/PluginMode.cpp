@@ -1,0 +1,7 @@
+#include "vst/PluginMode.h"
+
+namespace korvane {
+
+std::atomic<bool> g_pluginMode{false};
+
+} // namespace korvane

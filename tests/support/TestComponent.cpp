@@ -1,0 +1,273 @@
+#include "support/TestComponent.h"
+
+#include "components/gui/MouseMessage.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace korvane::test {
+
+void EnsureConnectionPrototypes()
+{
+    for (int kind = 1; kind <= kKindColourMatrix; ++kind) {
+        if (!GetInputPrototype(kind))
+            CreateInputConnectionType(kind, kind);
+        if (!GetOutputPrototype(kind))
+            CreateOutputConnectionType(kind, ConnectionKindToGlyphIndex(kind == kKindPoly ? 6 : kind));
+    }
+}
+
+std::unique_ptr<ComponentTypeRecord> MakeTypeRecord(std::int16_t typeId, std::vector<PinSpec> inputs,
+                                                    std::vector<PinSpec> outputs, std::vector<std::string> tags)
+{
+    EnsureConnectionPrototypes();
+    auto record = std::make_unique<ComponentTypeRecord>();
+    record->m_typeId = typeId;
+    record->SetBounds(-1, 0, 6, 4);
+    for (const PinSpec& pin : inputs)
+        record->AddInputPin(pin.kind, pin.x, pin.y, pin.name);
+    for (const PinSpec& pin : outputs)
+        record->AddOutputPin(pin.kind, pin.x, pin.y, pin.name);
+    for (std::string& tag : tags)
+        record->m_tags.Add(std::move(tag));
+    return record;
+}
+
+// ---- TestComponent ----
+
+TestComponent::TestComponent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstCustom(synth, parent, type, x, y)
+{
+}
+
+int TestComponent::Count(const std::string& operation) const
+{
+    return static_cast<int>(std::count_if(m_received.begin(), m_received.end(),
+                                          [&](const Received& r) { return r.operation == operation; }));
+}
+
+template <typename Map>
+static auto ValueAt(const Map& values, int connector) -> typename Map::mapped_type
+{
+    const auto found = values.find(ConnectorIndex(connector));
+    return found == values.end() ? typename Map::mapped_type() : found->second;
+}
+
+float TestComponent::R2L_GetFloat(int wave, int connector)
+{
+    return m_onGetFloat ? m_onGetFloat(wave, connector) : ValueAt(m_floats, connector);
+}
+
+int TestComponent::R2L_GetInt(int, int connector)
+{
+    return ValueAt(m_ints, connector);
+}
+
+std::string TestComponent::R2L_GetString(int, int connector, void* context)
+{
+    ++m_stringPulls;
+    m_stringContexts.push_back(context);
+    return ValueAt(m_strings, connector);
+}
+
+bool TestComponent::R2L_GetBoolean(int wave, int connector)
+{
+    return m_onGetBoolean ? m_onGetBoolean(wave, connector) : ValueAt(m_booleans, connector);
+}
+
+CFloatBuffer* TestComponent::R2L_GetGraph(int, int connector)
+{
+    return ValueAt(m_graphs, connector);
+}
+
+FloatArrayValue* TestComponent::R2L_GetFloatArray(int, int connector)
+{
+    return ValueAt(m_floatArrays, connector);
+}
+
+StringArrayValue* TestComponent::R2L_GetStringArray(int, int connector)
+{
+    return ValueAt(m_stringArrays, connector);
+}
+
+void TestComponent::R2L_SetInOutType(int wave, int kind, int connector)
+{
+    m_received.push_back({"R2L_SetInOutType", wave, connector});
+    CInstCustom::R2L_SetInOutType(wave, kind, connector);
+}
+
+void TestComponent::R2L_SetCapture(int wave, CLink*, int connector)
+{
+    m_received.push_back({"R2L_SetCapture", wave, connector});
+}
+
+void TestComponent::R2L_GetCompileInsts(int wave, ComponentList* list, int connector)
+{
+    m_received.push_back({"R2L_GetCompileInsts", wave, connector});
+    list->push_back(this);
+}
+
+void TestComponent::L2R_TriggerId(int wave, int connector)
+{
+    m_received.push_back({"L2R_TriggerId", wave, connector});
+    if (m_onTrigger)
+        m_onTrigger(wave, connector);
+}
+
+void TestComponent::L2R_ReLink(int wave, int connector)
+{
+    m_received.push_back({"L2R_ReLink", wave, connector});
+    CInstCustom::L2R_ReLink(wave, connector);
+}
+
+void TestComponent::L2R_RelinkInLinksChanged(int wave, int connector)
+{
+    m_received.push_back({"L2R_RelinkInLinksChanged", wave, connector});
+    CInstCustom::L2R_RelinkInLinksChanged(wave, connector);
+}
+
+void TestComponent::L2R_MouseMessage(int wave, MouseMessage* message, int connector)
+{
+    m_received.push_back({"L2R_MouseMessage", wave, connector});
+    if (m_onMouse)
+        m_onMouse(wave, message, connector);
+}
+
+void TestComponent::L2R_Draw(int wave, graphics::Graphics*, float, float, float, int connector, void*, graphics::RectF*)
+{
+    m_received.push_back({"L2R_Draw", wave, connector});
+}
+
+void TestComponent::L2R_SetCurrentProg(int program, int connector, int force)
+{
+    // The program travels as the wave, the force value is checked by the caller through m_received order.
+    m_received.push_back({"L2R_SetCurrentProg", program, connector});
+    m_received.push_back({"L2R_SetCurrentProg.force", force, connector});
+}
+
+void TestComponent::L2R_GetCompileInsts(int wave, ComponentList* list, int connector)
+{
+    m_received.push_back({"L2R_GetCompileInsts", wave, connector});
+    list->push_back(this);
+}
+
+int TestComponent::L2R_GetLinkedType(int wave, int connector)
+{
+    m_received.push_back({"L2R_GetLinkedType", wave, connector});
+    return ValueAt(m_linkedTypes, connector);
+}
+
+bool TestComponent::L2R_HitTest(bool, int wave, float, float, int connector)
+{
+    m_received.push_back({"L2R_HitTest", wave, connector});
+    return ValueAt(m_hitTests, connector);
+}
+
+int TestComponent::L2R_GetMouseCursor(int wave, int connector, float, float)
+{
+    m_received.push_back({"L2R_GetMouseCursor", wave, connector});
+    const auto found = m_cursors.find(ConnectorIndex(connector));
+    return found == m_cursors.end() ? -1 : found->second;
+}
+
+bool TestComponent::L2R_AmIRunning(int wave, int connector)
+{
+    m_received.push_back({"L2R_AmIRunning", wave, connector});
+    return m_running;
+}
+
+void TestComponent::InputLinksChanged(int index)
+{
+    m_received.push_back({"InputLinksChanged", 0, index});
+}
+
+void TestComponent::OutputLinksChanged(int index)
+{
+    m_received.push_back({"OutputLinksChanged", 0, index});
+    CInstCustom::OutputLinksChanged(index);
+}
+
+bool TestComponent::TriggerOnLink(int)
+{
+    return m_triggerOnLink;
+}
+
+void TestComponent::SetPosition(int x, int y, int z)
+{
+    ++m_setPositionCalls;
+    CInstCustom::SetPosition(x, y, z);
+}
+
+void TestComponent::Initialise()
+{
+    ++m_initialiseCalls;
+    CSynth* synth = GetSynth();
+    m_redrawHoldDuringInitialise = synth ? synth->m_redrawHold : -1;
+}
+
+void TestComponent::SaveData(CArchive& ar)
+{
+    ar << m_payload;
+}
+
+void TestComponent::LoadData(CArchive& ar, int)
+{
+    ar >> m_payload;
+}
+
+// ---- SchematicBuilder ----
+
+SchematicBuilder::SchematicBuilder() : m_synth(std::make_unique<CSynth>()) {}
+
+SchematicBuilder::~SchematicBuilder() = default;
+
+ComponentTypeRecord* SchematicBuilder::Record(std::int16_t typeId, std::vector<PinSpec> inputs,
+                                              std::vector<PinSpec> outputs, std::vector<std::string> tags)
+{
+    m_records.push_back(MakeTypeRecord(typeId, std::move(inputs), std::move(outputs), std::move(tags)));
+    return m_records.back().get();
+}
+
+TestComponent& SchematicBuilder::Add(std::vector<int> inputKinds, std::vector<int> outputKinds, int x, int y)
+{
+    std::vector<PinSpec> inputs, outputs;
+    for (int kind : inputKinds)
+        inputs.push_back({kind});
+    for (int kind : outputKinds)
+        outputs.push_back({kind});
+    return Place(Record(500, std::move(inputs), std::move(outputs)), x, y);
+}
+
+TestComponent& SchematicBuilder::Place(ComponentTypeRecord* record, int x, int y)
+{
+    auto component = std::make_unique<TestComponent>(m_synth.get(), &Root(), record, x, y);
+    TestComponent& placed = *component;
+    Container().AddComponent(std::move(component));
+    return placed;
+}
+
+CLink* SchematicBuilder::Link(CInstCustom& from, int output, CInstCustom& to, int input)
+{
+    auto link = std::make_unique<CLink>(&Root());
+    CLink* placed = link.get();
+    placed->SetStart(from.m_outputs[output].get());
+    placed->SetEnd(to.m_inputs[input].get());
+    Container().AddLink(std::move(link));
+    return placed;
+}
+
+} // namespace korvane::test
+
+namespace korvane::test {
+
+std::string CaseName(const std::string& description)
+{
+    std::string name = description;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+} // namespace korvane::test

@@ -1,0 +1,7 @@
+#pragma once
+// Subcommands of the korvane command-line tool. Each takes the arguments after its own name and answers the
+// process exit status.
+#include <string>
+#include <vector>
+
+int RunArchiveCommand(const std::vector<std::string>& args);
