@@ -1,6 +1,9 @@
 #include "engine/CSynth.h"
 
+#include "engine/EngineLock.h"
 #include "model/CInstModule.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -45,6 +48,18 @@ bool CSynth::RemoveWirelessSource(CInstCustom* component)
         return false;
     m_wirelessSources.remove(component);
     return true;
+}
+
+void CSynth::AddSoundProcess(CSoundProcess* process)
+{
+    CEngineLock lock;
+    m_liveProcesses.push_back(process);
+}
+
+void CSynth::RemoveSoundProcess(CSoundProcess* process)
+{
+    CEngineLock lock;
+    std::erase(m_liveProcesses, process);
 }
 
 } // namespace korvane
