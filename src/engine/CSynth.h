@@ -58,14 +58,8 @@ public:
     static constexpr int kParameterAutomation = 2;
     static constexpr int kEditorRedraw = 3;
 
-    // Size of each code buffer, and the part of it a plug-in compile may fill.
+    // Size of each code buffer.
     static constexpr int kCodeBufferSize = 50000;
-    // The first data-block offset the layout hands out (behind the fixed cells of a sound process).
-    static constexpr int kFirstCellOffset = 4160;
-    // Fixed cells of every data block.
-    static constexpr int kGateMaskOffset = 4112;
-    static constexpr int kSampleCounterOffset = 4128;
-    static constexpr int kActiveMaskOffset = 4144;
 
     CSynth();
     ~CSynth();
@@ -110,8 +104,11 @@ public:
     bool RemoveSamplePosition(CInstCustom* component);
     bool AddSampleRateListener(CInstCustom* component);
     bool RemoveSampleRateListener(CInstCustom* component);
+    // The live sound processes: those with a registered channel, which the run loop gives their release
+    // bookkeeping after every block.
     void AddSoundProcess(CSoundProcess* process);
     void RemoveSoundProcess(CSoundProcess* process);
+    const std::vector<CSoundProcess*>& GetLiveProcesses() const { return m_liveProcesses; }
     // Appended; the remove takes out the first occurrence and answers whether there was one.
     void AddVstInput(CInstVstInput* input);
     bool RemoveVstInput(CInstVstInput* input);
@@ -260,7 +257,6 @@ public:
     std::vector<CInstCustom*> m_polyToMono;
     std::list<CInstCustom*> m_samplePositions;
     std::list<CInstCustom*> m_sampleRateListeners;
-    std::vector<CSoundProcess*> m_liveProcesses;
     // In registration order: entry i serves host input i, entry j of m_outputs host output j.
     std::vector<CInstVstInput*> m_vstInputs;
     std::vector<CInstCustom*> m_outputs;
@@ -287,6 +283,7 @@ private:
     static void FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2);
 
     std::list<CInstCustom*> m_wirelessSources;
+    std::vector<CSoundProcess*> m_liveProcesses;
     std::unique_ptr<CInstModule> m_pRootModule;
     std::unique_ptr<ExecutableBuffer> m_sampleCodeBuffer;
     std::unique_ptr<ExecutableBuffer> m_initCodeBuffer;

@@ -110,7 +110,7 @@ void CSynth::CompilePlugin(bool resetVoices)
     const int id = NewUniqueId();
 
     // Poly sections lay out the per-voice blocks first.
-    int sectionSize = kFirstCellOffset;
+    int sectionSize = CSoundProcess::kFirstCellOffset;
     for (CInstCustom* polyToMono : m_polyToMono)
         polyToMono->AllocateVoiceOffsets(id, &sectionSize);
 
@@ -123,7 +123,7 @@ void CSynth::CompilePlugin(bool resetVoices)
     for (CInstCustom* output : m_outputs)
         output->m_inputs[0]->R2L_GetHostedPlugins(id, &m_hostedPlugins);
 
-    int size = kFirstCellOffset;
+    int size = CSoundProcess::kFirstCellOffset;
     for (CInstCustom* output : m_outputs)
         output->m_inputs[0]->R2L_AllocateOffsets(id, &size);
     for (CInstDynBase2* tap : m_monoToFloatTaps)
@@ -138,7 +138,7 @@ void CSynth::CompilePlugin(bool resetVoices)
     for (CInstCustom* position : std::vector<CInstCustom*>(m_samplePositions.begin(), m_samplePositions.end()))
         position->ResetSamplePosition();
     const std::uint32_t allLanes = 0xFFFFFFFF;
-    std::memcpy(dataBlock + kActiveMaskOffset, &allLanes, 4);
+    std::memcpy(dataBlock + CSoundProcess::kActiveMaskOffset, &allLanes, 4);
 
     const bool written = CompileRoutines(id);
     m_sampleCodeBuffer->MakeExecutable();

@@ -22,7 +22,7 @@ int HostChannels(int hostCount, std::size_t components)
 void WriteCounterCell(std::uint8_t* dataBlock, std::int32_t counter)
 {
     const float value = static_cast<float>(counter);
-    std::memcpy(dataBlock + CSynth::kSampleCounterOffset, &value, 4);
+    std::memcpy(dataBlock + CSoundProcess::kSampleCounterOffset, &value, 4);
 }
 
 void WriteSilence(float** outputs, int outputCount, int start, int count)

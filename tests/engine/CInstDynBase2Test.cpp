@@ -23,7 +23,7 @@ namespace {
 using test::FramesTestComponent;
 using test::StreamTestComponent;
 
-constexpr int kFirst = CSynth::kFirstCellOffset;
+constexpr int kFirst = CSoundProcess::kFirstCellOffset;
 
 class StreamBaseTest : public ::testing::Test {
 protected:

@@ -305,7 +305,7 @@ TEST_F(CompileTest, RegisteredComponentsTakePartInTheCompile)
     EXPECT_EQ(id, voiceSource.compileWave);
     EXPECT_EQ(DataBlock(), voiceSource.block);
     EXPECT_EQ(std::vector<std::string>{"AllocateVoiceOffsets"}, polyToMono.calls);
-    EXPECT_EQ(CSynth::kFirstCellOffset, polyToMono.sectionStart);
+    EXPECT_EQ(CSoundProcess::kFirstCellOffset, polyToMono.sectionStart);
     EXPECT_EQ(std::vector<std::string>{"ResetSamplePosition"}, position.calls);
     EXPECT_EQ(ComponentList{&hosted}, Synth().m_hostedPlugins);
     // Hosted plug-ins run once per block, before the samples.

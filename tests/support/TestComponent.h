@@ -71,6 +71,8 @@ public:
 
     // Every push and notice that reached this component, in order.
     std::vector<Received> m_received;
+    // Sound processes that told this component they go away, in order.
+    std::vector<CSoundProcess*> m_goneProcesses;
     // Contexts handed to R2L_GetString.
     std::vector<void*> m_stringContexts;
     int m_setPositionCalls = 0;
@@ -105,6 +107,7 @@ public:
     bool L2R_HitTest(bool operate, int wave, float x, float y, int connector) override;
     int L2R_GetMouseCursor(int wave, int connector, float x, float y) override;
     bool L2R_AmIRunning(int wave, int connector) override;
+    void OnSoundProcessGone(CSoundProcess* process) override;
     void InputLinksChanged(int index) override;
     void OutputLinksChanged(int index) override;
     bool TriggerOnLink(int index) override;

@@ -87,19 +87,39 @@ bool AntialiasedText(int hint)
     return hint != TextRenderingHintSingleBitPerPixelGridFit && hint != TextRenderingHintSingleBitPerPixel;
 }
 
-// The leaves of a region made of intersections only (Cairo can clip to each in turn); false for any other
-// combination, which needs a mask.
-bool CollectIntersection(const RegionNode& node, std::vector<const GraphicsPath*>& leaves)
+// One Cairo clip: the inside of a path, or (inverted) everything outside it.
+struct ClipItem {
+    const GraphicsPath* path;
+    bool inverted;
+};
+
+// The region as a list of clips whose intersection it is: intersections of paths, less paths excluded from them
+// (a - b, and the complement b - a). False for anything else (unions, xor), which needs a mask. Only even-odd
+// paths can be inverted.
+bool CollectClipItems(const RegionNode& node, bool inverted, std::vector<ClipItem>& items)
 {
     switch (node.kind) {
     case RegionNode::Kind::Infinite:
-        return true;
+        return !inverted;
     case RegionNode::Kind::Path:
-        leaves.push_back(&node.path);
+        if (inverted && node.path.GetFillMode() != FillModeAlternate)
+            return false;
+        items.push_back({&node.path, inverted});
         return true;
     case RegionNode::Kind::Combine:
-        return node.mode == CombineModeIntersect && CollectIntersection(*node.a, leaves) &&
-               CollectIntersection(*node.b, leaves);
+        if (inverted) // outside a and outside b
+            return node.mode == CombineModeUnion && CollectClipItems(*node.a, true, items) &&
+                   CollectClipItems(*node.b, true, items);
+        switch (node.mode) {
+        case CombineModeIntersect:
+            return CollectClipItems(*node.a, false, items) && CollectClipItems(*node.b, false, items);
+        case CombineModeExclude:
+            return CollectClipItems(*node.a, false, items) && CollectClipItems(*node.b, true, items);
+        case CombineModeComplement:
+            return CollectClipItems(*node.b, false, items) && CollectClipItems(*node.a, true, items);
+        default:
+            return false;
+        }
     default:
         return false;
     }
@@ -343,12 +363,14 @@ public:
         cairo_save(m_cr);
         cairo_identity_matrix(m_cr);
         cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
-        std::vector<const GraphicsPath*> leaves;
-        if (CollectIntersection(g.m_clip.Root(), leaves)) {
-            for (const GraphicsPath* leaf : leaves) {
+        std::vector<ClipItem> items;
+        if (CollectClipItems(g.m_clip.Root(), false, items)) {
+            for (const ClipItem& item : items) {
                 cairo_new_path(m_cr);
-                AppendPath(m_cr, *leaf);
-                SetFillRule(m_cr, leaf->GetFillMode());
+                if (item.inverted) // the device area with the path cut out of it
+                    cairo_rectangle(m_cr, -1, -1, g.m_width + 2, g.m_height + 2);
+                AppendPath(m_cr, *item.path);
+                SetFillRule(m_cr, item.inverted ? FillModeAlternate : item.path->GetFillMode());
                 cairo_clip(m_cr);
             }
         } else {

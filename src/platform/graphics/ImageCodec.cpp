@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/graphics/PixelOps.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
 
@@ -31,7 +33,14 @@ struct GObjectUnref {
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
 
-std::optional<DecodedImage> FromPixbuf(GdkPixbuf* pixbuf)
+// gdk-pixbuf hands TIFF pictures with alpha over premultiplied (libtiff's RGBA reader premultiplies).
+bool IsTiff(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 4 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
+                                 (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42));
+}
+
+std::optional<DecodedImage> FromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
 {
     int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -45,7 +54,8 @@ std::optional<DecodedImage> FromPixbuf(GdkPixbuf* pixbuf)
         const guint8* row = data + static_cast<std::ptrdiff_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
             const guint8* p = row + x * channels;
-            image.pixels[static_cast<std::size_t>(y) * width + x] = MakeARGB(alpha ? p[3] : 255, p[0], p[1], p[2]);
+            ARGB c = MakeARGB(alpha ? p[3] : 255, p[0], p[1], p[2]);
+            image.pixels[static_cast<std::size_t>(y) * width + x] = premultiplied && alpha ? Unpremultiply(c) : c;
         }
     }
     return image;
@@ -197,7 +207,7 @@ std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes)
     GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     if (!pixbuf)
         return std::nullopt;
-    return FromPixbuf(pixbuf);
+    return FromPixbuf(pixbuf, IsTiff(bytes));
 }
 
 bool EncodeImage(std::span<const ARGB> pixels, int width, int height, ImageFormat format,

@@ -44,6 +44,17 @@ double ToUnits(int pangoUnits)
     return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
 
+// The distance between baselines, line gap included.
+double LineSpacing(PangoContext* context, const PangoFontDescription* description)
+{
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+    int height = pango_font_metrics_get_height(metrics);
+    if (height <= 0)
+        height = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+    pango_font_metrics_unref(metrics);
+    return ToUnits(height);
+}
+
 } // namespace
 
 float FontLineHeight(const Font& font)
@@ -52,14 +63,10 @@ float FontLineHeight(const Font& font)
         return 0;
     PangoContext* context = CreateContext(true);
     PangoFontDescription* description = CreateDescription(font);
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
-    int height = pango_font_metrics_get_height(metrics);
-    if (height <= 0)
-        height = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
-    pango_font_metrics_unref(metrics);
+    double spacing = LineSpacing(context, description);
     pango_font_description_free(description);
     g_object_unref(context);
-    return static_cast<float>(ToUnits(height));
+    return static_cast<float>(spacing);
 }
 
 std::string ToDisplayText(const std::string& text)
@@ -95,6 +102,7 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const RectF& l
     m_layout = pango_layout_new(m_context);
     PangoFontDescription* description = CreateDescription(font);
     pango_layout_set_font_description(m_layout, description);
+    const double lineSpacing = LineSpacing(m_context, description);
     pango_font_description_free(description);
     int style = font.GetStyle();
     if (style & (FontStyleUnderline | FontStyleStrikeout)) {
@@ -106,6 +114,7 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const RectF& l
         pango_layout_set_attributes(m_layout, attributes);
         pango_attr_list_unref(attributes);
     }
+    pango_layout_set_line_spacing(m_layout, 1.0f);
     pango_layout_set_text(m_layout, display.data(), static_cast<int>(display.size()));
 
     // Work in the text's own frame: width along the lines, height across them (turned for vertical text).
@@ -122,6 +131,8 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const RectF& l
     PangoRectangle logical;
     pango_layout_get_extents(m_layout, nullptr, &logical);
     double lx = ToUnits(logical.x), ly = ToUnits(logical.y), lw = ToUnits(logical.width), lh = ToUnits(logical.height);
+    // Every line takes the font's line spacing, the last one included.
+    lh = std::max(lh, pango_layout_get_line_count(m_layout) * lineSpacing);
 
     double left; // left edge of the lines' logical box in the text frame
     if (wrap)
