@@ -1,6 +1,8 @@
 #include "engine/CSynth.h"
 
 #include "model/CInstModule.h"
+#include "model/SchematicContainer.h"
+#include "model/SchematicStatistics.h"
 
 namespace korvane {
 
@@ -29,6 +31,13 @@ void CSynth::CreateRootModule()
 {
     m_pRootModule = std::make_unique<CInstModule>(this, nullptr, nullptr, 10, 10);
     m_pCurrentModule = m_pRootModule.get();
+}
+
+SchematicStatistics& CSynth::CountItems(SchematicStatistics& record)
+{
+    record = SchematicStatistics{};
+    m_pRootModule->GetContainer()->CountStatistics(record);
+    return record;
 }
 
 bool CSynth::AddWirelessSource(CInstCustom* component)

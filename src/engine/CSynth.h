@@ -2,6 +2,8 @@
 // CSynth: the engine root of one schematic tree. It owns the root module; every component reaches it through
 // its parent chain (GetSynth). It hands out the unique wave numbers and keeps the counters and flags by which
 // the component model holds back redraws, marks trigger fan-out and holds back value writes.
+#include "model/BitmapStore.h"
+
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -12,6 +14,7 @@ class CInstCustom;
 class CInstModule;
 class CSchematicWnd;
 class ProgressCounter;
+struct SchematicStatistics;
 
 // The current format version of the schematic stream.
 std::int16_t GetFileVersion();
@@ -33,6 +36,9 @@ public:
     const std::list<CInstCustom*>& GetWirelessSources() const { return m_wirelessSources; }
 
     CInstModule* GetRootModule() const { return m_pRootModule.get(); }
+
+    // Zeroes the record and counts the items of the root module's tree into it; answers the record.
+    SchematicStatistics& CountItems(SchematicStatistics& record);
 
     // Unique-number counter: one number marks one wave.
     int m_nextId = 0;
@@ -60,6 +66,8 @@ public:
     int m_varBase = -1;
     // Format version written and expected by this engine.
     std::int16_t m_fileVersion;
+    // The pictures of the schematic's Bitmap components; stored ahead of the top module.
+    BitmapStore m_bitmapStore;
 
 private:
     // A new module without parent or type record at grid position (10, 10) becomes the root and current module.
