@@ -5,6 +5,8 @@
 #include "engine/SharedTables.h"
 #include "model/CInstModule.h"
 #include "model/FolderFunctions.h"
+#include "model/SchematicContainer.h"
+#include "model/SchematicStatistics.h"
 #include "platform/ExecutableBuffer.h"
 
 #include <cpuid.h>
@@ -83,6 +85,13 @@ void CSynth::CreateRootModule()
     m_pRootModule = std::make_unique<CInstModule>(this, nullptr, nullptr, 10, 10);
     m_pCurrentModule = m_pRootModule.get();
     Recompile(true);
+}
+
+SchematicStatistics& CSynth::CountItems(SchematicStatistics& record)
+{
+    record = SchematicStatistics{};
+    m_pRootModule->GetContainer()->CountStatistics(record);
+    return record;
 }
 
 // ---- Sample rate ----

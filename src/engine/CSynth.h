@@ -7,6 +7,8 @@
 //
 // The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the registries in
 // CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
+#include "model/BitmapStore.h"
+
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -25,6 +27,7 @@ class CSchematicWnd;
 class CSoundProcess;
 class ExecutableBuffer;
 class ProgressCounter;
+struct SchematicStatistics;
 
 // The current format version of the schematic stream.
 std::int16_t GetFileVersion();
@@ -171,6 +174,8 @@ public:
     std::string GetBaseFolder() const;
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
+    // Zeroes the record and counts the items of the root module's tree into it; answers the record.
+    SchematicStatistics& CountItems(SchematicStatistics& record);
 
     // ---- Fields of the component model ----
     // Unique-number counter: one number marks one wave or one compile pass.
@@ -199,6 +204,8 @@ public:
     int m_varBase = -1;
     // Format version written and expected by this engine.
     std::int16_t m_fileVersion;
+    // The pictures of the schematic's Bitmap components; stored ahead of the top module.
+    BitmapStore m_bitmapStore;
 
     // ---- Engine state ----
     // Id of the last stream relink that CompileOutput handled.

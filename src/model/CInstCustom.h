@@ -304,8 +304,6 @@ protected:
     bool AcceptWave(int wave);
     // Numbers the connectors by their array positions.
     void RenumberConnectors();
-
-private:
     // True when the engine root's progress counter says the load or save was cancelled; otherwise steps it.
     bool ProgressCancelled();
 };
