@@ -178,4 +178,29 @@ std::string CSynth::GetBaseFolder() const
     return GetInstallFolder();
 }
 
+std::int16_t CSynth::NewSyncId()
+{
+    // The ids 1 to 32767 are handed out in turn once. After that an id is taken only when no module of the tree
+    // carries it: the search runs from the counter upward and then from 1, so it never hands out 0 (none) while a
+    // free id exists, and never a negative id, which a module would take for none.
+    if (!m_syncIdWrapped) {
+        const std::int16_t id = m_syncIdCounter;
+        if (id == kLastSyncId) {
+            m_syncIdWrapped = true;
+            m_syncIdCounter = 1;
+        } else {
+            ++m_syncIdCounter;
+        }
+        return id;
+    }
+    for (int step = 0; step < kLastSyncId; ++step) {
+        const auto id = static_cast<std::int16_t>((m_syncIdCounter - 1 + step) % kLastSyncId + 1);
+        if (!CInstModule::FindModuleWithSyncId(id, m_pRootModule.get(), nullptr)) {
+            m_syncIdCounter = static_cast<std::int16_t>(id % kLastSyncId + 1);
+            return id;
+        }
+    }
+    return 0;
+}
+
 } // namespace korvane
