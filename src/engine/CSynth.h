@@ -129,13 +129,16 @@ public:
     bool SetSampleRate(int rate);
 
     // ---- Compilation (CSynthCompile.cpp) ----
-    // Nothing while loading; with a sound card playing, its compile; otherwise, in plug-in mode, CompilePlugin.
+    // Nothing while loading; in plug-in mode, CompilePlugin. Elsewhere there is no compiled code until a sound card
+    // plays.
     void Recompile(bool resetVoices);
     // Lays out a new main data block, writes the per-sample and initialisation routines, builds the output-slot
     // table, initialises the four lanes and runs the initialisation routine, all under the engine lock.
     void CompilePlugin(bool resetVoices);
     // Re-emits the code into the current layout after a stream relink, once per relink wave.
     void CompileOutput(int relinkId);
+    // Under the engine lock: with recompile, a recompile while a sound card plays; with refreshChildren, every
+    // component of the current module that is not a module refreshes. Nothing while m_noRefresh is set.
     void Refresh(bool recompile, bool relinkWireless, bool refreshChildren);
     // The sound process whose data block the active path uses.
     CSoundProcess* GetActiveSoundProcess() const;
