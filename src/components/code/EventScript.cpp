@@ -58,11 +58,12 @@ struct ScriptRules {
         const auto setStatus = [&st](int status) {
             return [&st, status](const char*, const char*) { st.status = status; };
         };
+        const auto setValue = [&st](double value) { st.value = static_cast<float>(value); };
         statement =
             (sp::str_p("sleep") >> '(' >> ')' >> ';')[effect([] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             })] |
-            (pname[Text(st.object)] >> '=' >> sp::real_p[([&st](double value) { st.value = static_cast<float>(value); })] >>
+            (pname[Text(st.object)] >> '=' >> sp::real_p[setValue] >>
              ';')[effect([&st] { st.code->SetNamedValue(st.object, st.value); })] |
             (name >> '=' >> expression >> ';') |
             (pname[Text(st.object)] >> '.' >> "trigger" >> '(' >> ')' >>
@@ -103,10 +104,10 @@ struct PreScanGrammar : public ScriptGrammar<PreScanGrammar> {
                 st.code->AddHandler(st.handlerName, st.event, st.word);
             };
             body = (*this->statement)[Text(st.word)];
-            handler = (pname[Text(st.handlerName)] >> '.' >> sp::str_p("midievent")[Text(st.event)] >> '(' >> "status" >>
-                       ',' >> "channel" >> ',' >> "data1" >> ',' >> "data2" >> ')' >> '{' >> body >> '}')[addHandler] |
-                      (pname[Text(st.handlerName)] >> '.' >> sp::str_p("trigger")[Text(st.event)] >> '(' >> ')' >> '{' >>
-                       body >> '}')[addHandler];
+            const auto head = pname[Text(st.handlerName)] >> '.';
+            handler = (head >> sp::str_p("midievent")[Text(st.event)] >> '(' >> "status" >> ',' >> "channel" >> ',' >>
+                       "data1" >> ',' >> "data2" >> ')' >> '{' >> body >> '}')[addHandler] |
+                      (head >> sp::str_p("trigger")[Text(st.event)] >> '(' >> ')' >> '{' >> body >> '}')[addHandler];
             script = *declaration >> *handler;
         }
 
