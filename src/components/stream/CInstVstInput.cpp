@@ -26,7 +26,8 @@ CInstVstInput::CInstVstInput(CSynth* synth, CInstModule* parent, ComponentTypeRe
     std::snprintf(text, sizeof text,
                   "mov eax,%d;mov eax,[eax];and eax,%d;shl eax,2;add eax,%d;fld [eax];fstp out0[0];"
                   "mov eax,%d;inc [eax];",
-                  AddressValue(&m_readPosition), kBufferSize - 1, AddressValue(m_buffer), AddressValue(&m_readPosition));
+                  AddressValue(&m_readPosition), kBufferSize - 1, AddressValue(m_buffer),
+                  AddressValue(&m_readPosition));
     m_text = text;
     Assemble();
 }
