@@ -6,12 +6,27 @@
 #include "model/InterfaceTypes.h"
 #include "platform/Array.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvane {
 
 class InputConnectionTypeRecord;
+
+// The sum cell of an audio input fed by several links: the input reserves it once per layout pass and, in code
+// stage 1, emits the code that adds the sources' cells into it, so that its owner reads one value.
+struct StreamSumSlot {
+    int m_allocWave = -1;
+    // Wave and lane of the last R2L_InitData or R2L_InitDataAt served.
+    int m_initWave = -1;
+    int m_initLane = 0;
+    // Data-block offset of the 16-byte sum (four lanes).
+    int m_sumOffset = 0;
+    // Wave of the last R2L_Compile served, per code stage.
+    std::array<int, 4> m_compileWaves = {-1, -1, -1, -1};
+};
 
 class InputConnector {
 public:
@@ -53,6 +68,19 @@ public:
     void LinksChanged();
     int GetLinkCount() const { return m_links.GetSize(); }
     CLink* GetLink(int index) const { return m_links.GetAt(index); }
+
+    // ---- Stream compile path (audio kinds only; other kinds do nothing and read offset 0) ----
+    // One link forwards every pass to its source; several links share a sum cell of this input.
+    void R2L_AllocateOffsets(int wave, int* offset);
+    // The offset of the value this input reads: the source output's cell, the sum cell, or 0 without links.
+    int R2L_GetOffset();
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
+    void R2L_InitData(int wave, BindingContext* context);
+    void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
+    // True for the kinds that take part in the stream compile path.
+    bool IsStreamPath() const;
+    // Created on first use.
+    StreamSumSlot& GetStreamSumSlot();
 
     // ---- Pulls that combine all links ----
     float R2L_GetFloat(int wave);
@@ -151,8 +179,15 @@ public:
     std::uint8_t m_index = 0;
 
 private:
+    // Visits every link in link order (the caller includes the link's declaration).
     template <typename Visit>
-    void ForEachLink(Visit&& visit);
+    void ForEachLink(Visit&& visit)
+    {
+        for (int i = 0; i < m_links.GetSize(); ++i)
+            visit(*m_links[i]);
+    }
+
+    std::unique_ptr<StreamSumSlot> m_pSumSlot;
 };
 
 } // namespace korvane
