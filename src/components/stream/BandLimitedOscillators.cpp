@@ -1,6 +1,10 @@
 #include "components/stream/BandLimitedOscillators.h"
 
+#include "assembler/CCode.h"
 #include "components/stream/StreamText.h"
+#include "engine/CSynth.h"
+#include "engine/WaveTables.h"
+#include "model/FolderFunctions.h"
 
 namespace korvane {
 
@@ -119,6 +123,78 @@ std::string SawtoothNIProgramText()
 std::string TriangleProgramText()
 {
     return InterpolatingText(kTriangle);
+}
+
+namespace {
+
+// The wavetable files live beside the running plug-in, or in the install folder of the environment; a plug-in
+// builds its table before it goes on, the environment in the background. The folder is looked up only for the
+// one build per process.
+std::string WaveTableFolder()
+{
+    return PluginMode ? GetModuleFileFolder() : GetInstallFolder();
+}
+
+void StartSaw()
+{
+    if (!SawStarted)
+        StartSawTable(WaveTableFolder(), PluginMode);
+}
+
+void StartTriangle()
+{
+    if (!TriangleStarted)
+        StartTriangleTable(WaveTableFolder(), PluginMode);
+}
+
+std::unique_ptr<CCode> g_sawtoothCode;
+std::unique_ptr<CCode> g_sawtoothHBCode;
+std::unique_ptr<CCode> g_triangleCode;
+
+const CInstStreamProgram::Info kSawtoothInfo{
+    [] { return SawtoothProgramText(HasSse2); }, "Sawtooth",
+    "Generates a bandlimited Sawtooth wave using a 256*2K sample wave table and linear interpolation", &g_sawtoothCode,
+    StartSaw};
+const CInstStreamProgram::Info kSawtoothDBInfo{
+    SawtoothDBProgramText, "Sawtooth DB",
+    "Same as the Sawtooth but uses harmonics up to double the available bandwidth.\n"
+    "This is provided primarily for learning purposes.",
+    nullptr, StartSaw};
+const CInstStreamProgram::Info kSawtoothHBInfo{
+    SawtoothHBProgramText, "Sawtooth HB",
+    "Same as the Sawtooth but only using harmonics up to half of the available bandwidth", &g_sawtoothHBCode,
+    StartSaw};
+const CInstStreamProgram::Info kSawtoothNIInfo{SawtoothNIProgramText, "Sawtooth NI", "", nullptr, StartSaw};
+const CInstStreamProgram::Info kTriangleInfo{
+    TriangleProgramText, "Triangle",
+    "Generates a bandlimited Triangle wave using a 256*2K sample wave table and linear interpolation",
+    &g_triangleCode, StartTriangle};
+
+} // namespace
+
+CInstSawtooth::CInstSawtooth(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothInfo)
+{
+}
+
+CInstSawtoothDB::CInstSawtoothDB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothDBInfo)
+{
+}
+
+CInstSawtoothHB::CInstSawtoothHB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothHBInfo)
+{
+}
+
+CInstSawtoothNI::CInstSawtoothNI(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothNIInfo)
+{
+}
+
+CInstTriangle::CInstTriangle(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kTriangleInfo)
+{
 }
 
 } // namespace korvane

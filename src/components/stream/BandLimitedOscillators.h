@@ -9,6 +9,8 @@
 //   Sawtooth HB  row from 1/(2f),   phase += f/2   (harmonics up to half the band)
 //   Sawtooth NI  row from 1/(2f),   phase += f     (no interpolation)
 //   Triangle     row from 1/(2f),   phase += f     (triangle table)
+#include "components/stream/CInstStreamProgram.h"
+
 #include <string>
 
 namespace korvane {
@@ -18,5 +20,35 @@ std::string SawtoothDBProgramText();
 std::string SawtoothHBProgramText();
 std::string SawtoothNIProgramText();
 std::string TriangleProgramText();
+
+// Each constructor with an engine first makes sure its table is built or being built.
+
+// One code object serves every instance: the SSE2 choice of the first one built holds for all.
+class CInstSawtooth : public CInstStreamProgram {
+public:
+    CInstSawtooth(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+};
+
+class CInstSawtoothDB : public CInstStreamProgram {
+public:
+    CInstSawtoothDB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+};
+
+// One code object serves every instance.
+class CInstSawtoothHB : public CInstStreamProgram {
+public:
+    CInstSawtoothHB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+};
+
+class CInstSawtoothNI : public CInstStreamProgram {
+public:
+    CInstSawtoothNI(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+};
+
+// One code object serves every instance.
+class CInstTriangle : public CInstStreamProgram {
+public:
+    CInstTriangle(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+};
 
 } // namespace korvane

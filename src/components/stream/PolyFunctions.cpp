@@ -41,4 +41,33 @@ std::string PolyTangentProgramText()
            NearestEntryX87("out0", 65535, "sine");
 }
 
+namespace {
+
+const CInstStreamProgram::Info kInvert{PolyInvertProgramText, "Poly Invert", ""};
+const CInstStreamProgram::Info kSine{PolySineProgramText, "Poly Sine", ""};
+const CInstStreamProgram::Info kCosine{PolyCosineProgramText, "Poly Cosine", ""};
+const CInstStreamProgram::Info kTangent{PolyTangentProgramText, "Poly Tangent", ""};
+
+} // namespace
+
+CInstPolyInvert::CInstPolyInvert(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kInvert)
+{
+}
+
+CInstPolySine::CInstPolySine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSine)
+{
+}
+
+CInstPolyCosine::CInstPolyCosine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kCosine)
+{
+}
+
+CInstPolyTangent::CInstPolyTangent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kTangent)
+{
+}
+
 } // namespace korvane

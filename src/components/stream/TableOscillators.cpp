@@ -1,6 +1,8 @@
 #include "components/stream/TableOscillators.h"
 
+#include "assembler/CCode.h"
 #include "components/stream/StreamText.h"
+#include "engine/CSynth.h"
 #include "engine/SharedTables.h"
 
 namespace korvane {
@@ -22,6 +24,27 @@ std::string RampProgramText()
 {
     return "float var=0.0; float one=1.0; float mult=1.0; float half=0.5;\n" + PhaseAccumulator("half") +
            "mulps xmm0,mult; movaps out0,xmm0;\n";
+}
+
+namespace {
+
+std::unique_ptr<CCode> g_sineCode;
+
+const CInstStreamProgram::Info kSine{[] { return SineProgramText(HasSse2); }, "Sine", "Basic Sine wave oscillator",
+                                     &g_sineCode};
+const CInstStreamProgram::Info kRamp{RampProgramText, "Ramp",
+                                     "Non-bandlimited ramp wave running between zero and one"};
+
+} // namespace
+
+CInstSine::CInstSine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kSine)
+{
+}
+
+CInstRamp::CInstRamp(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstStreamProgram(synth, parent, type, x, y, kRamp)
+{
 }
 
 } // namespace korvane

@@ -2,7 +2,7 @@
 // Pack and Unpack, and the sample position.
 #include "components/stream/HostInputBuffer.h"
 #include "components/stream/PackUnpack.h"
-#include "components/stream/SamplePositionText.h"
+#include "components/stream/CInstSamplePosition.h"
 #include "support/AssembledProgram.h"
 
 #include <gtest/gtest.h>
