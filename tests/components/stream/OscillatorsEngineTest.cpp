@@ -49,13 +49,11 @@ std::vector<Channel> Concat(std::vector<Channel> a, const std::vector<Channel>& 
     return a;
 }
 
-// An oscillator with its Freq (and Phase) lanes from host channels and its voices to four host outputs, run for
+// Feeds the oscillator's Freq (and Phase) lanes from host channels, sends its voices to four host outputs, and runs
 // kSamples.
-template <class T>
-std::vector<Channel> RunOscillator(int typeId, const std::array<float, 4>& freq, const std::array<float, 4>& phase)
+std::vector<Channel> RunWired(StreamSchematic& schematic, CInstCustom& oscillator, const std::array<float, 4>& freq,
+                              const std::array<float, 4>& phase)
 {
-    StreamSchematic schematic;
-    T& oscillator = schematic.Add<T>(typeId);
     schematic.LaneInputs(oscillator, 0);
     const bool hasPhase = oscillator.GetInputCount() > 1;
     if (hasPhase)
@@ -68,6 +66,13 @@ std::vector<Channel> RunOscillator(int typeId, const std::array<float, 4>& freq,
     return schematic.Run(kSamples, inputs);
 }
 
+template <class T>
+std::vector<Channel> RunOscillator(int typeId, const std::array<float, 4>& freq, const std::array<float, 4>& phase)
+{
+    StreamSchematic schematic;
+    return RunWired(schematic, schematic.Add<T>(typeId), freq, phase);
+}
+
 class OscillatorsEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::StartWaveTablesForTests(); }
@@ -78,11 +83,14 @@ TEST_F(OscillatorsEngineTest, SineFollowsItsPhaseThroughTheSineTable)
     const std::array<float, 4> freq = {0.01f, 0.1f, -0.02f, 0.0f};
     const std::array<float, 4> phase = {0.0f, 0.25f, -0.3f, 0.25f};
     for (bool sse2 : {false, true}) {
+        // The engine sets the flag from the processor when it is built; the test overrides it afterwards and starts
+        // a fresh class-wide code object, so this pass runs the variant it asked for.
+        StreamSchematic schematic;
         HasSse2 = sse2;
-        // A fresh class-wide code object, so this pass runs the variant it asked for.
-        StreamSchematic releaser;
-        releaser.Add<CInstSine>(33).OnEngineClose();
-        const std::vector<Channel> out = RunOscillator<CInstSine>(33, freq, phase);
+        schematic.Add<CInstSine>(33).OnEngineClose();
+        CInstSine& sine = schematic.Add<CInstSine>(33);
+        ASSERT_EQ(sse2, sine.R2L_GetCode(0, 0)->FindVar("psine") != nullptr);
+        const std::vector<Channel> out = RunWired(schematic, sine, freq, phase);
         for (std::size_t lane = 0; lane < 4; ++lane) {
             float p = 0.0f;
             for (int n = 0; n < kSamples; ++n) {
@@ -196,6 +204,20 @@ TEST_F(OscillatorsEngineTest, ClassWideCodeKeepsTheFirstInstancesVariantUntilRel
     // Per-instance classes follow the flag of their own construction.
     HasSse2 = false;
     EXPECT_NE(stageBytes(schematic.Add<CInstSawtoothDB>(196)), stageBytes(x87));
+}
+
+TEST_F(OscillatorsEngineTest, TheLastEngineToCloseReleasesTheClassWideCode)
+{
+    // Each engine here is the only one: closing it releases the class's code, so the next engine's first Sine
+    // assembles the variant of its own moment.
+    const auto firstSineIsSse2 = [](bool sse2) {
+        StreamSchematic schematic;
+        HasSse2 = sse2;
+        return schematic.Add<CInstSine>(33).R2L_GetCode(0, 0)->FindVar("psine") != nullptr;
+    };
+    EXPECT_FALSE(firstSineIsSse2(false));
+    EXPECT_TRUE(firstSineIsSse2(true));
+    EXPECT_FALSE(firstSineIsSse2(false));
 }
 
 } // namespace

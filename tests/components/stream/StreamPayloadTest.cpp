@@ -1,6 +1,7 @@
 // Every stream component type round-trips its stored record: the base record (type id, grid position, caption)
 // and no payload of its own, against the bytes written out by hand and back through a component of the same type.
 #include "engine/CSynth.h"
+#include "model/CInstModule.h"
 #include "registry/ComponentTypeRecord.h"
 #include "support/ArchiveBytes.h"
 #include "support/StreamSchematic.h"
@@ -53,6 +54,19 @@ TEST(StreamPayloadTest, EveryTypeStoresTheBaseRecordAndReadsItBack)
         EXPECT_EQ(200, copy->m_y) << "type " << id;
         EXPECT_EQ("osc \xC3\xA9 1", copy->m_caption) << "type " << id;
         EXPECT_EQ(original->GetDisplayName(), copy->GetDisplayName()) << "type " << id;
+    }
+}
+
+TEST(StreamPayloadTest, WithoutAnEngineComponentsAreMadeButNotAssembled)
+{
+    CInstModule module(nullptr, nullptr, GetComponentTypeRecord(1), 0, 0);
+    for (std::int16_t id : kStreamTypeIds) {
+        std::unique_ptr<CInstCustom> component(module.ComponentFactory(nullptr, nullptr, id, 0, 0));
+        ASSERT_NE(nullptr, component) << "type " << id;
+        EXPECT_EQ(nullptr, component->R2L_GetCode(0, 0)) << "type " << id;
+        EXPECT_FALSE(component->GetDisplayName().empty()) << "type " << id;
+        const Bytes bytes = test::StoredBytes([&](CArchive& ar) { component->SaveBin(ar); });
+        EXPECT_EQ(4u + test::ArchiveString(component->m_caption).size(), bytes.size()) << "type " << id;
     }
 }
 
