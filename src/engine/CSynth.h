@@ -272,10 +272,11 @@ private:
     // A new module without parent or type record at grid position (10, 10) becomes the root and current module;
     // then the graph is compiled.
     void CreateRootModule();
-    // Stops a compile whose code does not fit: both routines return at once and no output reads a cell.
+    // Stops a compile whose code does not fit (both routines return at once): no output reads a cell.
     void AbandonCompile(const char* routine);
-    // Writes the framing text at the position when it fits.
-    bool EncodeFraming(const char* text, std::uint8_t* buffer, int* position, CCompileTarget& target);
+    // The code buffers become writable with a return at the start of both routines, and executable again.
+    void OpenCodeBuffers();
+    void CloseCodeBuffers();
     // Emits one stage of the code that feeds the outputs and the taps.
     void CompileStage(int id, CCompileTarget& target, int stage, std::uint8_t* buffer, int* position);
     // Writes both routines for the pass; false when they do not fit.
