@@ -122,6 +122,19 @@ TEST_F(BandLimitedOscillatorsTest, HighFrequenciesReadTheSilentRow)
     }
 }
 
+TEST_F(BandLimitedOscillatorsTest, AReciprocalOnAnIntegerMayTipTheRowOneDown)
+{
+    // 1/0.01 = 100: row 100 (99.5 goes to the even neighbour), or 99 where the approximate reciprocal comes out just
+    // below 100.
+    for (bool sse2 : {false, true}) {
+        test::AssembledProgram program(SawtoothProgramText(sse2));
+        program.SetLanes("in0", {0.01f, 0.01f, 0.01f, 0.01f});
+        program.Run();
+        const int row = program.I("waveIndex", 0) / 8192;
+        EXPECT_TRUE(row == 100 || row == 99) << row;
+    }
+}
+
 TEST_F(BandLimitedOscillatorsTest, PositionsAroundAnEntryInterpolateTowardsTheNextOne)
 {
     // With Freq 0 the phase stands still: positions set through var. Lane 0 lies just above entry 100, lane 1 just

@@ -145,6 +145,25 @@ TEST(StreamMathsEngineEdgeTest, UnlinkedOperandsReadZero)
     EXPECT_TRUE(std::isnan(out[3][2]));
 }
 
+TEST(StreamMathsEngineEdgeTest, InstancesOfAClassWideCodeObjectComputeApart)
+{
+    // Multiply and Divide share one code object per class; each instance still binds it to cells of its own.
+    StreamSchematic schematic;
+    for (int id : {20, 78, 294, 296}) {
+        CInstCustom& op = *schematic.Create(id);
+        schematic.Input(op, 0);
+        schematic.Input(op, 1);
+        schematic.Output(op, 0);
+    }
+    schematic.Compile();
+    const std::vector<Channel> out =
+        schematic.Run(1, {{3.0f}, {5.0f}, {-2.0f}, {7.0f}, {1.0f}, {4.0f}, {9.0f}, {-3.0f}});
+    EXPECT_EQ(15.0f, out[0][0]);
+    EXPECT_EQ(-14.0f, out[1][0]);
+    EXPECT_EQ(0.25f, out[2][0]);
+    EXPECT_EQ(-3.0f, out[3][0]);
+}
+
 TEST(StreamMathsEngineEdgeTest, SeveralLinksIntoOneInputAreSummed)
 {
     StreamSchematic schematic;
