@@ -1,8 +1,11 @@
 #include "engine/CSynth.h"
 
+#include "engine/EngineLock.h"
 #include "model/CInstModule.h"
 #include "model/SchematicContainer.h"
 #include "model/SchematicStatistics.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -54,6 +57,18 @@ bool CSynth::RemoveWirelessSource(CInstCustom* component)
         return false;
     m_wirelessSources.remove(component);
     return true;
+}
+
+void CSynth::AddSoundProcess(CSoundProcess* process)
+{
+    CEngineLock lock;
+    m_liveProcesses.push_back(process);
+}
+
+void CSynth::RemoveSoundProcess(CSoundProcess* process)
+{
+    CEngineLock lock;
+    std::erase(m_liveProcesses, process);
 }
 
 } // namespace korvane

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace korvane {
 
 class CInstCustom;
 class CInstModule;
 class CSchematicWnd;
+class CSoundProcess;
 class ProgressCounter;
 struct SchematicStatistics;
 
@@ -34,6 +36,12 @@ public:
     bool AddWirelessSource(CInstCustom* component);
     bool RemoveWirelessSource(CInstCustom* component);
     const std::list<CInstCustom*>& GetWirelessSources() const { return m_wirelessSources; }
+
+    // The live sound processes: those with a registered channel, which the run loop gives their release
+    // bookkeeping after every block. Adding appends; removing takes out every entry; both hold the engine lock.
+    void AddSoundProcess(CSoundProcess* process);
+    void RemoveSoundProcess(CSoundProcess* process);
+    const std::vector<CSoundProcess*>& GetLiveProcesses() const { return m_liveProcesses; }
 
     CInstModule* GetRootModule() const { return m_pRootModule.get(); }
 
@@ -74,6 +82,7 @@ private:
     void CreateRootModule();
 
     std::list<CInstCustom*> m_wirelessSources;
+    std::vector<CSoundProcess*> m_liveProcesses;
     std::unique_ptr<CInstModule> m_pRootModule;
 };
 

@@ -163,6 +163,9 @@ public:
 
     // Text shown by the debugging components for this output; empty while it feeds no compiled code.
     std::string DebugText();
+    // Removes the float bindings this output keeps into the data block of a sound process that goes away; an
+    // output without a value slot keeps none.
+    void RemoveBindings(CSoundProcess* process);
 
     // Links starting here, in link order; the module's container owns them.
     CArray<CLink*> m_links;
