@@ -8,8 +8,6 @@
 #include "platform/MessageBox.h"
 #include "registry/ConnectionKind.h"
 
-#include <type_traits>
-
 namespace korvane {
 
 // ---- CModuleInputBase ----
@@ -70,19 +68,6 @@ InputConnector* CInstAllIn::OuterInput(const char* message)
     if (!m_pParent)
         return nullptr;
     return m_pParent->m_inputs.GetAt(m_inIndex).get();
-}
-
-template <typename Ask>
-auto CInstAllIn::Forward(const char* message, Ask&& ask)
-{
-    using Result = std::invoke_result_t<Ask, InputConnector&>;
-    InputConnector* outer = OuterInput(message);
-    if constexpr (std::is_void_v<Result>) {
-        if (outer)
-            ask(*outer);
-    } else {
-        return outer ? ask(*outer) : Result{};
-    }
 }
 
 namespace {

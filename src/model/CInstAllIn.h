@@ -4,10 +4,12 @@
 // outer connector leaves through its output 0 (the module carries that direction). The generic one (type id 138)
 // takes the connection kind of what it is linked to; the typed ones keep the kind of their type.
 #include "model/CInstCustom.h"
+#include "model/CallOrEmpty.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace korvane {
 
@@ -39,6 +41,12 @@ public:
     void OutputLinksChanged(int index) override;
 
     // Pulls forwarded to the outer input connector m_inIndex.
+    void R2L_AllocateOffsets(int wave, int* offset, int connector) override;
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position,
+                     int connector) override;
+    void R2L_InitData(int wave, BindingContext* context, int connector) override;
+    void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
+    int R2L_GetOffset(int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_ReleaseCapture(int wave, int connector) override;
     float R2L_GetFloat(int wave, int connector) override;
@@ -91,7 +99,10 @@ private:
     // The outer input connector; null, after the consistency message, while the index is unset.
     InputConnector* OuterInput(const char* message);
     template <typename Ask>
-    auto Forward(const char* message, Ask&& ask);
+    auto Forward(const char* message, Ask&& ask)
+    {
+        return CallOrEmpty<std::invoke_result_t<Ask, InputConnector&>>(OuterInput(message), ask);
+    }
     // The module realigns its outer input kinds when it has a parent itself.
     void RealignModuleInputs();
 };

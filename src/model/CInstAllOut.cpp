@@ -8,8 +8,6 @@
 #include "platform/MessageBox.h"
 #include "registry/ConnectionKind.h"
 
-#include <type_traits>
-
 namespace korvane {
 
 // ---- CModuleOutputBase ----
@@ -69,19 +67,6 @@ OutputConnector* CInstAllOut::OuterOutput(const char* message)
     if (!m_pParent)
         return nullptr;
     return m_pParent->m_outputs.GetAt(m_outIndex).get();
-}
-
-template <typename Send>
-auto CInstAllOut::Forward(const char* message, Send&& send)
-{
-    using Result = std::invoke_result_t<Send, OutputConnector&>;
-    OutputConnector* outer = OuterOutput(message);
-    if constexpr (std::is_void_v<Result>) {
-        if (outer)
-            send(*outer);
-    } else {
-        return outer ? send(*outer) : Result{};
-    }
 }
 
 namespace {

@@ -4,10 +4,12 @@
 // outer connector is answered through its input 0 (the module carries that direction). The generic one (type id
 // 139) takes the connection kind of what it is linked to; the typed ones keep the kind of their type.
 #include "model/CInstCustom.h"
+#include "model/CallOrEmpty.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace korvane {
 
@@ -99,7 +101,10 @@ private:
     // The outer output connector; null, after the consistency message, while the index is unset.
     OutputConnector* OuterOutput(const char* message);
     template <typename Send>
-    auto Forward(const char* message, Send&& send);
+    auto Forward(const char* message, Send&& send)
+    {
+        return CallOrEmpty<std::invoke_result_t<Send, OutputConnector&>>(OuterOutput(message), send);
+    }
     // The module realigns its outer output kinds when it has a parent itself.
     void RealignModuleOutputs();
 };

@@ -43,6 +43,12 @@ public:
     void OutputLinksChanged(int index) override;
 
     // Pulls arriving at outer output i, answered through input 0 of inner output i.
+    void R2L_AllocateOffsets(int wave, int* offset, int connector) override;
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position,
+                     int connector) override;
+    void R2L_InitData(int wave, BindingContext* context, int connector) override;
+    void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
+    int R2L_GetOffset(int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_ReleaseCapture(int wave, int connector) override;
     float R2L_GetFloat(int wave, int connector) override;
