@@ -232,6 +232,22 @@ TEST(CInstAllInUnsetIndexTest, EveryForwardShowsItsMessageAndAnswersEmpty)
         {"R2L_GetColor", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_GetColourMatrix(1, 0), nullptr); }},
         {"R2L_BusGetArea", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_GetStringFormat(1, 0), nullptr); }},
         {"R2L_Compile", [](CInstAllIn& c) { c.R2L_SetCapture(1, nullptr, 0); }},
+        {"R2L_AllocateOffsets",
+         [](CInstAllIn& c) {
+             int offset = 64;
+             c.R2L_AllocateOffsets(1, &offset, 0);
+             EXPECT_EQ(offset, 64);
+         }},
+        {"R2L_Compile",
+         [](CInstAllIn& c) {
+             std::uint8_t buffer[8] = {};
+             int position = 0;
+             c.R2L_Compile(1, nullptr, 1, buffer, &position, 0);
+             EXPECT_EQ(position, 0);
+         }},
+        {"R2L_InitData", [](CInstAllIn& c) { c.R2L_InitData(1, nullptr, 0); }},
+        {"R2L_InitData", [](CInstAllIn& c) { c.R2L_InitDataAt(1, nullptr, 2, 0); }},
+        {"R2L_GetOffset", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_GetOffset(0), 0); }},
         {"R2L_GetKVBitmap", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_GetGraph(1, 0), nullptr); }},
         {"R2L_GetMemArray", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_GetMem(1, 0), nullptr); }},
         {"R2L_SetInOutType", [](CInstAllIn& c) { c.R2L_SetInOutType(1, kKindMono, 0); }},

@@ -68,6 +68,10 @@ TEST_F(NestedModulesTest, OuterIndicesAtOrBeyondTheCountAnswerEmptyWithoutReachi
     m_outer.L2R_TriggerId(4, 2);
     EXPECT_EQ(m_consumer.Count("L2R_TriggerId"), 0);
     EXPECT_EQ(m_source.m_stringPulls, pullsBefore);
+    int offset = 4160;
+    m_outer.R2L_AllocateOffsets(6, &offset, 2);
+    EXPECT_EQ(offset, 4160);
+    EXPECT_EQ(m_outer.R2L_GetOffset(7), 0);
     // Only the low 16 bits count: 0x10000 is outer output 0.
     EXPECT_FLOAT_EQ(m_outer.R2L_GetFloat(5, 0x10000), 3.5f);
 }
