@@ -21,6 +21,7 @@ CSynth::CSynth() : m_fileVersion(kFileVersion)
 CSynth::~CSynth()
 {
     m_valueWriteHold = true;
+    ClearWirelessLinks();
     m_pCurrentModule = nullptr;
     m_pRootModule.reset();
 }

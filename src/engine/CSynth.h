@@ -10,6 +10,7 @@ namespace korvane {
 
 class CInstCustom;
 class CInstModule;
+class CInstWirelessOut;
 class CSchematicWnd;
 class ProgressCounter;
 
@@ -33,6 +34,18 @@ public:
     const std::list<CInstCustom*>& GetWirelessSources() const { return m_wirelessSources; }
 
     CInstModule* GetRootModule() const { return m_pRootModule.get(); }
+
+    // ---- Wireless links ----
+    // The wireless-output list, in registration order: a wireless output appends itself when it is built with an
+    // engine root and when its deletion is undone, and removes every entry equal to itself when it goes.
+    void AddWirelessOutput(CInstWirelessOut* output);
+    void RemoveWirelessOutput(CInstWirelessOut* output);
+    const std::list<CInstWirelessOut*>& GetWirelessOutputs() const { return m_wirelessOutputs; }
+    // Every registered wireless output forgets its receivers, in list order; takes no lock.
+    void ClearWirelessLinks();
+    // Under the engine lock: every registered wireless output forgets its receivers, then every one rebuilds its
+    // matches, both in list order. A receiver's transmitters therefore come in registration order.
+    void RelinkWireless();
 
     // Unique-number counter: one number marks one wave.
     int m_nextId = 0;
@@ -66,6 +79,7 @@ private:
     void CreateRootModule();
 
     std::list<CInstCustom*> m_wirelessSources;
+    std::list<CInstWirelessOut*> m_wirelessOutputs;
     std::unique_ptr<CInstModule> m_pRootModule;
 };
 
