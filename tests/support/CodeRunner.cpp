@@ -34,9 +34,14 @@ void CodeRunner::Bind(CCode& code)
 
 void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
 {
-    std::vector<std::uint8_t> bytes(std::begin(kPrologue), std::end(kPrologue));
     const std::uint8_t* stageCode = code.GetStageCode(stage);
-    bytes.insert(bytes.end(), stageCode, stageCode + code.GetStageLength(stage));
+    RunFramed(std::vector<std::uint8_t>(stageCode, stageCode + code.GetStageLength(stage)), sampleCounter);
+}
+
+void CodeRunner::RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter)
+{
+    std::vector<std::uint8_t> bytes(std::begin(kPrologue), std::end(kPrologue));
+    bytes.insert(bytes.end(), body.begin(), body.end());
     bytes.insert(bytes.end(), std::begin(kEpilogue), std::end(kEpilogue));
     RunBytes(bytes, sampleCounter);
 }

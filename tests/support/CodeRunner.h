@@ -20,6 +20,8 @@ public:
     // Runs one stage of the code object, framed as the engine frames it ("push ebp;" "mov ebp,edi;" ... "pop ebp;"
     // "ret;").
     void RunStage(const CCode& code, int stage, std::int32_t sampleCounter = 0);
+    // Runs the bytes framed as the engine frames a routine.
+    void RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter = 0);
     // Runs the bytes as they are (they must end in a return).
     void RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter = 0);
 
