@@ -1,6 +1,7 @@
 #include "assembler/AssemblerGrammar.h"
 
 #include "assembler/CCode.h"
+#include "assembler/FormParser.h"
 #include "assembler/InstructionForms.h"
 #include "components/code/CCommentSkipGrammar.h"
 #include "engine/EngineLock.h"
@@ -22,47 +23,9 @@ namespace {
 
 namespace sp = boost::spirit::classic;
 
-using SkipPolicy = sp::skip_parser_iteration_policy<CommentSkipParserType>;
-using Scanner = sp::scanner<const char*, sp::scanner_policies<SkipPolicy>>;
-using Rule = sp::rule<Scanner>;
+using Rule = CommentSkipRule;
 
-// One token of an instruction pattern: a literal, or one of the operand rules.
-struct FormToken {
-    std::string literal;
-    const Rule* operand = nullptr;
-};
-
-// Matches the tokens of one instruction pattern in order; the scanner skips before each of them.
-class FormParser : public sp::parser<FormParser> {
-public:
-    using self_t = FormParser;
-    template <typename ScannerT>
-    struct result {
-        using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
-    };
-
-    explicit FormParser(std::vector<FormToken> tokens) : m_tokens(std::move(tokens)) {}
-
-    template <typename ScannerT>
-    typename sp::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const
-    {
-        scan.at_end();
-        const typename ScannerT::iterator_t start = scan.first;
-        std::ptrdiff_t length = 0;
-        for (const FormToken& token : m_tokens) {
-            const std::ptrdiff_t hit = token.operand != nullptr
-                                           ? token.operand->parse(scan).length()
-                                           : sp::str_p(token.literal.c_str()).parse(scan).length();
-            if (hit < 0)
-                return scan.no_match();
-            length += hit;
-        }
-        return scan.create_match(length, sp::nil_t(), start, scan.first);
-    }
-
-private:
-    std::vector<FormToken> m_tokens;
-};
+using Token = FormToken<Rule>;
 
 class AssemblerGrammar {
 public:
@@ -168,7 +131,7 @@ void AssemblerGrammar::DefineOperands()
 void AssemblerGrammar::AddForms()
 {
     for (const CInstructionForm& form : GetInstructionForms()) {
-        std::vector<FormToken> tokens;
+        std::vector<Token> tokens;
         const std::string& pattern = form.pattern;
         for (std::size_t i = 0; i < pattern.size();) {
             const char c = pattern[i];
@@ -195,7 +158,7 @@ void AssemblerGrammar::AddForms()
         tokens.push_back({";", nullptr});
         Entry& entry = AddEntry(form.mnemonic, CStatement::kInstruction);
         entry.form = &form;
-        entry.rule = FormParser(std::move(tokens));
+        entry.rule = FormParser<Rule>(std::move(tokens));
     }
 }
 

@@ -1,24 +1,70 @@
 #pragma once
-// CSynth: the engine root of one schematic tree. It owns the root module; every component reaches it through
-// its parent chain (GetSynth). It hands out the unique wave numbers and keeps the counters and flags by which
-// the component model holds back redraws, marks trigger fan-out and holds back value writes.
+// CSynth: the engine root of one schematic tree. It owns the root module, the two executable code buffers, the main
+// sound process with its data block, the running sample counter and the sample rate; every component reaches it
+// through its parent chain (GetSynth). It keeps the registries of the special components that the compile driver,
+// the run loop and the device callbacks find without walking the graph, hands out the unique wave numbers, and is
+// the channel through which components talk to their host (the plug-in callback).
+//
+// The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the registries in
+// CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
+#include "model/BitmapStore.h"
+
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace korvane {
 
+class CCompileTarget;
 class CInstCustom;
+class CInstDynBase2;
 class CInstModule;
 class CInstWirelessOut;
+class CInstVstInput;
 class CSchematicWnd;
+class CSoundProcess;
+class ExecutableBuffer;
 class ProgressCounter;
+struct SchematicStatistics;
 
 // The current format version of the schematic stream.
 std::int16_t GetFileVersion();
 
+// ---- Process-wide engine state ----
+
+enum class SoundDriver : int { None = 0, DirectSound = 1, Asio = 2 };
+
+// The library runs as an exported plug-in (set by the plug-in shell).
+extern std::atomic<bool> PluginMode;
+// The library runs inside an exported stand-alone application.
+extern std::atomic<bool> ApplicationMode;
+// The host changed a parameter; until the plug-in editor's update clears it, invalidations are queued.
+extern std::atomic<bool> HostChangePending;
+// The processor reports SSE2; components with SSE2 program variants read it.
+extern std::atomic<bool> HasSse2;
+// Which sound-card path drives audio.
+extern std::atomic<SoundDriver> ActiveDriver;
+
+// PluginMode set and ApplicationMode clear.
+bool IsPluginOnlyMode();
+
+// The plug-in callback: (user data, kind, data).
+using PluginCallback = void (*)(void* user, int kind, void* data);
+
 class CSynth {
 public:
+    // Kinds of the plug-in callback.
+    static constexpr int kProgramChanged = 0;
+    static constexpr int kMidiToHost = 1;
+    static constexpr int kParameterAutomation = 2;
+    static constexpr int kEditorRedraw = 3;
+
+    // Size of each code buffer.
+    static constexpr int kCodeBufferSize = 50000;
+
     CSynth();
     ~CSynth();
     CSynth(const CSynth&) = delete;
@@ -27,13 +73,110 @@ public:
     // The unique-number counter, post-incremented.
     int NewUniqueId() { return m_nextId++; }
 
-    // The detachable-source list: components that leave and rejoin the engine's registries when they are
-    // deleted with undo. A null component is refused; removing takes out every entry equal to the component.
+    CInstModule* GetRootModule() const { return m_pRootModule.get(); }
+
+    // ---- Registries (CSynthRegistries.cpp) ----
+    // "Once" adds keep one entry per component; removes take out every occurrence unless said otherwise. The
+    // registries the run loop reads (outputs, VST inputs, hosted plug-ins, live sound processes, post-block
+    // listeners) change only under the engine lock.
+
+    // The detachable-source list: components that leave and rejoin the engine's registries when they are deleted
+    // with undo. A null component is refused.
     bool AddWirelessSource(CInstCustom* component);
     bool RemoveWirelessSource(CInstCustom* component);
     const std::list<CInstCustom*>& GetWirelessSources() const { return m_wirelessSources; }
 
-    CInstModule* GetRootModule() const { return m_pRootModule.get(); }
+    bool AddPresetManager(CInstCustom* component);
+    bool RemovePresetManager(CInstCustom* component);
+    void AddDebug(CInstCustom* component);
+    void RemoveDebug(CInstCustom* component);
+    void AddAfterLoad(CInstCustom* component);
+    void RemoveAfterLoad(CInstCustom* component);
+    void AddMonoToFloat(CInstDynBase2* tap);
+    void RemoveMonoToFloat(CInstDynBase2* tap);
+    void AddMonoToGraph(CInstDynBase2* tap);
+    void RemoveMonoToGraph(CInstDynBase2* tap);
+    void AddPostBlockListener(CInstCustom* component);
+    void RemovePostBlockListener(CInstCustom* component);
+    void AddHostedPlugin(CInstCustom* component);
+    void RemoveHostedPlugin(CInstCustom* component);
+    void AddPolySource(CInstCustom* component);
+    void RemovePolySource(CInstCustom* component);
+    void AddPolyToMono(CInstCustom* component);
+    void RemovePolyToMono(CInstCustom* component);
+    bool AddSamplePosition(CInstCustom* component);
+    bool RemoveSamplePosition(CInstCustom* component);
+    bool AddSampleRateListener(CInstCustom* component);
+    bool RemoveSampleRateListener(CInstCustom* component);
+    // The live sound processes: those with a registered channel, which the run loop gives their release
+    // bookkeeping after every block.
+    void AddSoundProcess(CSoundProcess* process);
+    void RemoveSoundProcess(CSoundProcess* process);
+    const std::vector<CSoundProcess*>& GetLiveProcesses() const { return m_liveProcesses; }
+    // Appended; the remove takes out the first occurrence and answers whether there was one.
+    void AddVstInput(CInstVstInput* input);
+    bool RemoveVstInput(CInstVstInput* input);
+    void AddOutput(CInstCustom* output);
+    bool RemoveOutput(CInstCustom* output);
+
+    // Fires output 0 of every After Load component with a new unique id.
+    void TriggerAfterLoad();
+    // Release bookkeeping of every live sound process after a device block.
+    void UpdateAllReleases(int samples);
+
+    // ---- Sample rate ----
+    float GetSampleRate() const { return static_cast<float>(m_sampleRate); }
+    // False, telling nobody, when the rate is the current one; otherwise every listener is told in order.
+    bool SetSampleRate(int rate);
+
+    // ---- Compilation (CSynthCompile.cpp) ----
+    // Nothing while loading; with a sound card playing, its compile; otherwise, in plug-in mode, CompilePlugin.
+    void Recompile(bool resetVoices);
+    // Lays out a new main data block, writes the per-sample and initialisation routines, builds the output-slot
+    // table, initialises the four lanes and runs the initialisation routine, all under the engine lock.
+    void CompilePlugin(bool resetVoices);
+    // Re-emits the code into the current layout after a stream relink, once per relink wave.
+    void CompileOutput(int relinkId);
+    void Refresh(bool recompile, bool relinkWireless, bool refreshChildren);
+    // The sound process whose data block the active path uses.
+    CSoundProcess* GetActiveSoundProcess() const;
+
+    // ---- Run loop (CSynthProcess.cpp) ----
+    // One piece of a host block: the VST inputs get their host channels, then Process.
+    void ProcessBlock(float** inputs, float** outputs, int count, int start, bool commit, bool replace);
+    // Runs the per-sample routine count times, storing (replace) or adding lane 0 of every output slot into the
+    // host's output channels. The host arrays hold inputCount and outputCount channels; components beyond them
+    // get no host channel.
+    void Process(int count, float** outputs, int start, bool commit, bool replace);
+    // The host's channel counts (what the plug-in reported); -1 means as many as there are components.
+    void SetHostChannelCounts(int inputs, int outputs);
+
+    // ---- CPU meter ----
+    // Called once per processed device block with its load in percent and its length in seconds.
+    void UpdateCpuLoad(float load, float blockSeconds);
+
+    // ---- Plug-in callback ----
+    void SetCallback(PluginCallback callback, void* user);
+    void NotifyHostProgramChanged();
+    void SendMidiToHost(int status, int channel, int data1, int data2);
+    void SendPresetToHost(int parameter, float value);
+
+    // ---- MIDI intake and the PC keyboard (CSynthMidi.cpp) ----
+    void SendMidiToInputs(int status, int channel, int data1, int data2);
+    void SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2);
+    bool HasPcKeyboardInput() const { return m_pKeyboardMidiIn != nullptr; }
+    void OnKeyDown(int vk, int repeat, int flags);
+    void OnKeyUp(int vk, int repeat, int flags);
+    // The note of a PC-keyboard key, or -1 for an unmapped key.
+    static int KeyToNote(int vk);
+
+    // ---- Other services ----
+    // The folder against which components resolve relative file names.
+    std::string GetBaseFolder() const;
+    // A module synchronisation id that no module of the tree carries once the ids have gone round.
+    std::int16_t NewSyncId();
+    // Zeroes the record and counts the items of the root module's tree into it; answers the record.
+    SchematicStatistics& CountItems(SchematicStatistics& record);
 
     // ---- Wireless links ----
     // The wireless-output list, in registration order: a wireless output appends itself when it is built with an
@@ -47,7 +190,8 @@ public:
     // matches, both in list order. A receiver's transmitters therefore come in registration order.
     void RelinkWireless();
 
-    // Unique-number counter: one number marks one wave.
+    // ---- Fields of the component model ----
+    // Unique-number counter: one number marks one wave or one compile pass.
     int m_nextId = 0;
     // While above zero the engine performs no front-panel invalidation and no redraw.
     int m_redrawHold = 0;
@@ -73,14 +217,105 @@ public:
     int m_varBase = -1;
     // Format version written and expected by this engine.
     std::int16_t m_fileVersion;
+    // The pictures of the schematic's Bitmap components; stored ahead of the top module.
+    BitmapStore m_bitmapStore;
+
+    // ---- Engine state ----
+    // Id of the last stream relink that CompileOutput handled.
+    int m_lastRelinkId = -1;
+    // Set first thing by the destructor; from then on the run loop produces silence.
+    std::atomic<bool> m_closing = false;
+    // While set, Recompile does nothing (the plug-in shell loading a schematic, a program change).
+    std::atomic<bool> m_loading = false;
+    // While set, Refresh does nothing.
+    std::atomic<bool> m_noRefresh = false;
+    int m_sampleRate = 44100;
+    // Running sample counter handed to the generated code in ecx.
+    std::int32_t m_sampleCounter = 0;
+    // The engine's own sound process; its data block is the main data block.
+    CSoundProcess* m_pMainProcess = nullptr;
+    // The per-sample and the initialisation routines.
+    std::uint8_t* m_pSampleCode = nullptr;
+    std::uint8_t* m_pInitCode = nullptr;
+    int m_codeBufferSize = kCodeBufferSize;
+    // Per entry of m_outputs, the address in the main data block of the cell whose lane 0 feeds it, or null.
+    std::vector<float*> m_outputSlots;
+    // The host input components: the plug-in's host MIDI input and the MIDI In whose "PC Keyboard" is selected.
+    CInstCustom* m_pHostMidiIn = nullptr;
+    CInstCustom* m_pKeyboardMidiIn = nullptr;
+    // The MIDI In component that opened MIDI input device i.
+    CInstCustom* m_midiInByDevice[100] = {};
+    // The superseded sound-card output singletons.
+    CInstCustom* m_pLeftOut = nullptr;
+    CInstCustom* m_pRightOut = nullptr;
+    // The schematic's device components, null when absent.
+    CInstCustom* m_pAsioIn = nullptr;
+    CInstCustom* m_pAsioOut = nullptr;
+    CInstCustom* m_pDirectSoundOut = nullptr;
+    // One latch per virtual-key code: the key's note is on.
+    std::uint8_t m_keyLatch[256] = {};
+    // The full path of the schematic file in the design environment; empty in a plug-in.
+    std::string m_schematicPath;
+    // The CPU meter: the running mean, audio seconds and blocks of the current window, and the published load in
+    // percent (-1 idle), which the schematic window reads without the lock.
+    float m_cpuAverage = 0.0f;
+    float m_cpuSeconds = 0.0f;
+    int m_cpuBlocks = 0;
+    std::atomic<float> m_cpuLoad = -1.0f;
+    // Debug components registered, and whether there are any.
+    bool m_debugging = false;
+
+    // ---- Registries ----
+    std::list<CInstCustom*> m_presetManagers;
+    std::vector<CInstCustom*> m_debugComponents;
+    std::vector<CInstCustom*> m_afterLoad;
+    std::vector<CInstDynBase2*> m_monoToFloatTaps;
+    std::vector<CInstDynBase2*> m_monoToGraphTaps;
+    std::vector<CInstCustom*> m_postBlock;
+    std::vector<CInstCustom*> m_hostedPlugins;
+    std::vector<CInstCustom*> m_polySources;
+    std::vector<CInstCustom*> m_polyToMono;
+    std::list<CInstCustom*> m_samplePositions;
+    std::list<CInstCustom*> m_sampleRateListeners;
+    // In registration order: entry i serves host input i, entry j of m_outputs host output j.
+    std::vector<CInstVstInput*> m_vstInputs;
+    std::vector<CInstCustom*> m_outputs;
 
 private:
-    // A new module without parent or type record at grid position (10, 10) becomes the root and current module.
+    // A new module without parent or type record at grid position (10, 10) becomes the root and current module;
+    // then the graph is compiled.
     void CreateRootModule();
+    // Stops a compile whose code does not fit: both routines return at once and no output reads a cell.
+    void AbandonCompile(const char* routine);
+    // Writes the framing text at the position when it fits.
+    bool EncodeFraming(const char* text, std::uint8_t* buffer, int* position, CCompileTarget& target);
+    // Emits one stage of the code that feeds the outputs and the taps.
+    void CompileStage(int id, CCompileTarget& target, int stage, std::uint8_t* buffer, int* position);
+    // Writes both routines for the pass; false when they do not fit.
+    bool CompileRoutines(int id);
+    // Writes the value of every output slot into the host channels of one sample.
+    void WriteOutputs(float** outputs, int index, int outputCount, bool replace) const;
+    // Calls the plug-in callback when one is installed.
+    void Callback(int kind, void* data);
+    // The PC keyboard's note-on or note-off to the MIDI input components, on the keyboard's channel.
+    void SendKeyNote(int status, int note);
+    // Sends a MIDI event out of output 0 of a MIDI input component.
+    static void FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2);
 
     std::list<CInstCustom*> m_wirelessSources;
     std::list<CInstWirelessOut*> m_wirelessOutputs;
+    std::vector<CSoundProcess*> m_liveProcesses;
     std::unique_ptr<CInstModule> m_pRootModule;
+    std::unique_ptr<ExecutableBuffer> m_sampleCodeBuffer;
+    std::unique_ptr<ExecutableBuffer> m_initCodeBuffer;
+    PluginCallback m_callback = nullptr;
+    void* m_callbackUser = nullptr;
+    // The post-block listeners of the current block, told after the lock is released.
+    std::vector<CInstCustom*> m_postBlockSnapshot;
+    int m_hostInputCount = -1;
+    int m_hostOutputCount = -1;
+    std::int16_t m_syncIdCounter = 1;
+    bool m_syncIdWrapped = false;
 };
 
 } // namespace korvane

@@ -1,8 +1,8 @@
 #pragma once
-// CAttachedModule: the holder that ties a value component to the small module that gives it a panel control. It
-// owns the attached module, which has no parent module and lives only through its holder; the owner component
-// keeps the holder. What the wireless search needs of it is the module; the pin proxies and the panel layout come
-// with the value components.
+// CAttachedModule: the holder that ties a value component to the small module it carries (an edit control, a
+// colour control, a push button, a check box or a drop list built from one of the program's "MODULE" resources).
+// The holder owns the module; the module has no parent and lives only through its holder. This far the holder
+// keeps the module and its owner; attaching, the proxy pins and the saved layout come with the value components.
 #include <cstdint>
 #include <memory>
 
@@ -18,17 +18,17 @@ public:
     CAttachedModule(const CAttachedModule&) = delete;
     CAttachedModule& operator=(const CAttachedModule&) = delete;
 
-    // The attached module; null while nothing is attached.
     CInstModule* GetModule() const { return m_pModule.get(); }
-    CInstCustom* GetOwner() const { return m_pOwner; }
 
+    // The attached module, owned; null while nothing is attached.
     std::unique_ptr<CInstModule> m_pModule;
+    // The value component that holds this holder; not owned.
     CInstCustom* m_pOwner;
-    // The connector index passed to the owner when the module delivers a value.
+    // The connector index passed to the owner's TakeAttachedValue.
     std::uint8_t m_triggerIndex;
-    // The owner's output that the module's inputs read.
+    // The owner's output connector that the proxy inputs read.
     std::int16_t m_valueIndex = 0;
-    // Set while the editor shows a module on the chain through this holder: the module is then kept.
+    // Set while the editor shows the attached module: releasing leaves it alone.
     std::uint8_t m_keepModule = 0;
 };
 

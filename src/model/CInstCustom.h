@@ -71,7 +71,7 @@ public:
     virtual void SetPosition(int x, int y, int z);
     virtual void OffsetBy(int dx, int dy, int z);
     virtual void DetachFromWindow();
-    virtual void vCompile(int wave, void* dataBlock);
+    virtual void vCompile(int wave, std::uint8_t* dataBlock);
     virtual void AllocateVoiceOffsets(int wave, int* offset);
     virtual void InitVoiceLane(int wave, CSoundProcess* process, int lane);
     virtual void RunVoiceCodeOnCopy(int wave, CSoundProcess* process, int lane);
@@ -93,13 +93,14 @@ public:
     // Stream compile passes.
     virtual void R2L_AllocateOffsets(int wave, int* offset, int connector);
     virtual void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset, int connector);
-    virtual void R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position, int connector);
-    virtual void R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer,
+    virtual void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position,
+                             int connector);
+    virtual void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
                                 int* position, int connector);
-    virtual void R2L_InitData(int wave, void* initList, int connector);
+    virtual void R2L_InitData(int wave, BindingContext* context, int connector);
     virtual void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector);
-    virtual void R2L_BusInitData(std::string bus, int wave, void* code, int lane, int connector);
-    virtual void R2L_InitSound(std::string bus, void* code, int lane, int connector);
+    virtual void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector);
+    virtual void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector);
     virtual int R2L_GetOffset(int connector);
     virtual int R2L_BusGetOffset(std::string bus, int connector);
 
@@ -303,8 +304,6 @@ protected:
     bool AcceptWave(int wave);
     // Numbers the connectors by their array positions.
     void RenumberConnectors();
-
-private:
     // True when the engine root's progress counter says the load or save was cancelled; otherwise steps it.
     bool ProgressCancelled();
 };

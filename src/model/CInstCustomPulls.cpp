@@ -5,12 +5,12 @@ namespace korvane {
 
 void CInstCustom::R2L_AllocateOffsets(int, int*, int) {}
 void CInstCustom::R2L_BusAllocateOffsets(std::string, int, int*, int) {}
-void CInstCustom::R2L_Compile(int, void*, int, std::uint8_t*, int*, int) {}
-void CInstCustom::R2L_BusCompile(std::string, int, void*, int, std::uint8_t*, int*, int) {}
-void CInstCustom::R2L_InitData(int, void*, int) {}
+void CInstCustom::R2L_Compile(int, CCompileTarget*, int, std::uint8_t*, int*, int) {}
+void CInstCustom::R2L_BusCompile(std::string, int, CCompileTarget*, int, std::uint8_t*, int*, int) {}
+void CInstCustom::R2L_InitData(int, BindingContext*, int) {}
 void CInstCustom::R2L_InitDataAt(int, CSoundProcess*, int, int) {}
-void CInstCustom::R2L_BusInitData(std::string, int, void*, int, int) {}
-void CInstCustom::R2L_InitSound(std::string, void*, int, int) {}
+void CInstCustom::R2L_BusInitData(std::string, int, CSoundProcess*, int, int) {}
+void CInstCustom::R2L_InitSound(std::string, CSoundProcess*, int, int) {}
 int CInstCustom::R2L_GetOffset(int) { return 0; }
 int CInstCustom::R2L_BusGetOffset(std::string, int) { return 0; }
 void CInstCustom::R2L_SetCapture(int, CLink*, int) {}

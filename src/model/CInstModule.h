@@ -1,15 +1,27 @@
 #pragma once
 // CInstModule: the component of type id 1, a block that holds a schematic of its own in its container. Modules
-// nest to any depth; the engine root's root module is a module too. A module answers its own engine root.
+// nest to any depth; the engine root's root module is a module too. The module's outer connectors are not taken
+// from its type record: outer input k stands for the inner module input component (CInstAllIn) numbered k, outer
+// output k for the inner module output component (CInstAllOut) numbered k. Pulls arriving at an outer output and
+// pushes arriving at an outer input pass straight through to those inner components' connectors, so the module's
+// boundary is transparent.
 #include "model/CInstCustom.h"
+#include "platform/Array.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace korvane {
 
 class CInstWirelessIn;
 class CInstWirelessOut;
+class CInstAllIn;
+class CInstAllOut;
+class ImplicitFrontPanel;
+class ImplicitPropertiesPanel;
+class ModulePanelGui;
 class SchematicContainer;
 
 class CInstModule : public CInstCustom {
@@ -21,16 +33,129 @@ public:
     CInstModule(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstModule() override;
 
-    CSynth* GetSynth() override { return m_pSynth; }
-    bool IsModule() override { return true; }
+    // ---- Component interface ----
+    int GetRefreshLevel() override;
+    int MapRefreshLevel(int level) override;
+    void LoadBin(CArchive& ar, int version) override;
+    void SaveBin(CArchive& ar) override;
+    void SetSize(float width, float height) override;
+    bool IsResizable() override;
+    void Initialise() override;
+    void InputLinksChanged(int index) override;
+    void OutputLinksChanged(int index) override;
+
+    // Pulls arriving at outer output i, answered through input 0 of inner output i.
+    void R2L_SetCapture(int wave, CLink* link, int connector) override;
+    void R2L_ReleaseCapture(int wave, int connector) override;
+    float R2L_GetFloat(int wave, int connector) override;
+    int R2L_GetInt(int wave, int connector) override;
+    std::string R2L_GetString(int wave, int connector, void* context) override;
+    graphics::RectF* R2L_GetArea(int wave, int connector) override;
+    Colour R2L_GetColor(int wave, int connector) override;
+    graphics::Pen* R2L_GetPen(int wave, float scale, int connector) override;
+    bool R2L_GetBoolean(int wave, int connector) override;
+    graphics::Font* R2L_GetFont(int wave, float scale, int connector) override;
+    CKVBitmap* R2L_GetKVBitmap(int wave, int connector) override;
+    graphics::StringFormat* R2L_GetStringFormat(int wave, int connector) override;
+    CFloatBuffer* R2L_GetGraph(int wave, int connector) override;
+    CInstCustom* R2L_GetInstCustom(int wave, int connector) override;
+    void R2L_Invalidate(int wave, int connector) override;
+    void R2L_InvalidateArea(int wave, graphics::Region* region, int connector) override;
+    void R2L_PresetChange(float value, CInstCustom* component, int connector) override;
+
+    // Pushes arriving at outer input i, sent on out of output 0 of inner input i.
+    void L2R_TriggerId(int wave, int connector) override;
+    void L2R_BusTriggerId(std::string bus, int wave, int connector) override;
+    void L2R_MidiEvent(int wave, int status, int channel, int data1, int data2, int connector) override;
+    void L2R_MidiAllNotesOff(int wave, int connector) override;
+    void L2R_GetCompileInsts(int wave, ComponentList* list, int connector) override;
+    void L2R_BusGetCompileInsts(std::string bus, int wave, ComponentList* list, int connector) override;
+    void L2R_GetGuiInsts(int wave, ComponentList* list, int connector) override;
+    void L2R_GetPresetInsts(ComponentList* list, int connector) override;
+    void L2R_MouseMessage(int wave, MouseMessage* message, int connector) override;
+    // The draw context's variable offset is raised by the module's variable base while the inside draws.
+    void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, int connector,
+                  void* drawContext, graphics::RectF* area) override;
+    bool L2R_HitTest(bool operate, int wave, float x, float y, int connector) override;
+    // Sets output 0 of inner input i to the kind; nothing travels further.
+    void L2R_SetLinkKind(int first, int second, int kind, int connector) override;
+    void L2R_SetVstParameter(int wave, int parameter, float value, int connector) override;
+    void L2R_SetNProgs(int count, int connector) override;
+    void L2R_SetCurrentProg(int program, int connector, int force) override;
+    void L2R_PresetSection(CPresetSection* section, int connector) override;
+    void L2R_SaveCurrentProg(int connector) override;
+    void L2R_SetLock(int value, int connector) override;
+    CParserRule* L2R_GetRule(int wave, int connector) override;
+
+    void DetachLinks() override;
+    void AttachLinks() override;
+    bool HasPinWithGlyph(int glyphId) override;
     std::string GetDisplayName() override;
     std::string GetDescription() override;
+    bool IsModule() override;
+    void OnRefresh() override;
+    int GetVarCount() override;
+    void CollectValues(CValueArray& values) override;
+    void SetVarBase(int base) override;
+    CInstCustom* Clone(CInstModule* target) override;
+    bool IsInputTemplate(std::int16_t index) override;
+    bool IsOutputTemplate(std::int16_t index) override;
+    bool R2L_GetWndArea(int wave, float& x, float& y, float& width, float& height, int connector) override;
+    void OnEngineClose() override;
+    void L2R_ReLinkStream(int wave, int connector) override;
+    void L2R_OffsetChange(int wave, int connector) override;
+    // No effect: a data change does not cross into a module.
+    void L2R_DataChange(int wave, int connector) override;
+    BitmapArrayValue* R2L_GetBitmapArray(int wave, int connector) override;
+    graphics::Bitmap* R2L_GetBitmap(int wave, int connector) override;
+    StringArrayValue* R2L_GetStringArray(int wave, int connector) override;
+    IntArrayValue* R2L_GetIntArray(int wave, int connector) override;
+    MemBuffer* R2L_GetMem(int wave, int connector) override;
+    MemArrayValue* R2L_GetMemArray(int wave, int connector) override;
+    // An inner input of fixed audio kind asks the outside source to adopt its kind, once per wave.
+    void L2R_ReLink(int wave, int connector) override;
+    void L2R_BusReLink(std::string bus, int wave, int connector) override;
+    void L2R_BusOffsetChange(int wave, std::string bus, int connector) override;
+    // Handed to inner output i itself.
+    void R2L_SetInOutType(int wave, int kind, int connector) override;
+    bool IsBasicComponent() override;
+    void L2R_GetWirelessOuts(int wave, ComponentList* list, int connector) override;
+    bool IsInputStream(std::int16_t index) override;
+    bool IsOutputStream(std::int16_t index) override;
+    int L2R_GetMouseCursor(int wave, int connector, float x, float y) override;
+    graphics::RectF* R2L_GetViewArea(int wave, int connector) override;
+    void L2R_ViewAreaChanged(int wave, int connector) override;
+    void L2R_RelinkInLinksChanged(int wave, int connector) override;
+    void InitialiseQuiet() override;
+    CDatabase* R2L_GetDataBase(int wave, int connector) override;
+    CSynth* GetSynth() override;
+    float* R2L_GetColourMatrix(int wave, int connector) override;
+    bool L2R_AmIRunning(int wave, int connector) override;
+    // Once per wave.
+    void R2L_GetCompileInsts(int wave, ComponentList* list, int connector) override;
+    bool IsVoiceSection(int wave) override;
+    void L2R_VoiceNew(int wave, int voice, int note, float velocity, CInstCustom* source, int connector) override;
+    void L2R_VoiceAttack(int wave, int voice, int note, float velocity, int connector) override;
+    void L2R_VoiceUpdate(int wave, int voice, int note, float velocity, int connector) override;
+    void L2R_VoiceRelease(int wave, int voice, int note, float velocity, int connector) override;
+    void R2L_BusGetNames(int wave, CStringArray* names, int connector) override;
 
+    // ---- Contents and identity ----
     SchematicContainer* GetContainer() const { return m_pContainer.get(); }
-
-    // Creates the component of a type id for this module (the parent every caller passes); null for an id
-    // without a type record or without a class.
+    // Creates the component of a type id with its class; module inputs and outputs join this module's boundary.
+    // Null for an id without a type record or without a class.
     CInstCustom* ComponentFactory(CSynth* synth, CInstModule* parent, int typeId, int x, int y);
+    // The first inner component of the type id, with its index; null and the component count when none is.
+    CInstCustom* FindComponentByType(std::int16_t typeId, int* index = nullptr);
+    CInstCustom* FindTooltipHelp();
+    CInstCustom* FindDeveloperComponent();
+    // The outer connector paired with the inner component by position; null when it is not an inner one.
+    InputConnector* FindOuterInput(const CInstCustom* inner);
+    OutputConnector* FindOuterOutput(const CInstCustom* inner);
+    int GetInnerInputCount() const { return m_innerInputs.GetSize(); }
+    int GetInnerOutputCount() const { return m_innerOutputs.GetSize(); }
+    CInstAllIn* GetInnerInput(int index) const { return m_innerInputs.GetAt(index); }
+    CInstAllOut* GetInnerOutput(int index) const { return m_innerOutputs.GetAt(index); }
 
     // ---- Wireless links ----
     // Appends to the transmitter's receivers every matching wireless input of this module's tree that lies in its
@@ -49,20 +174,166 @@ public:
     // clearing any list first; used after a module was inserted, before the engine's full relink pass.
     void RelinkWirelessOutputs();
 
-    // The implicit panel records' wireless ends; off and null while the module has no such record.
-    bool IsFrontPanelRecordOn() const;
-    bool IsPropertiesRecordOn() const;
+    // The wireless ends of the implicit panel records; null while a record has none.
     CInstWirelessIn* GetFrontPanelRecordInput() const;
     CInstWirelessOut* GetFrontPanelRecordOutput() const;
     CInstWirelessOut* GetPropertiesRecordOutput() const;
 
+    // ---- Synchronised copies ----
+    bool HasSyncedCopies();
+    // 1 plus the other modules of the tree with the same id; 0 without an id.
+    int CountSyncedCopies();
+    static bool FindModuleWithSyncId(std::int16_t id, CInstCustom* module, const CInstCustom* excluded);
+    static void CountModulesWithSyncId(std::int16_t id, CInstCustom* module, const CInstCustom* excluded,
+                                       int& counter);
+
+    // ---- Attached modules of the value components inside ----
+    void EnsureAttachedModules();
+    void TriggerAttachedModules();
+    void ReleaseAttachedModules();
+
+    // ---- Registration by the panel and preset components ----
+    void SetChildMguiComponent(CInstCustom* component);
+    void ClearChildMguiComponent(CInstCustom* component);
+    void SetChildPresetsComponent(CInstCustom* component);
+    void ClearChildPresetsComponent(CInstCustom* component);
+    // The To Parent Manager components of the modules below, as far as no Preset Manager of their own hides them.
+    void CollectPresetComponents(ComponentList& out);
+    // The own Preset Manager, else the first one found in the modules below (not stored).
+    CInstCustom* FindPresetManager();
+
+    // ---- Inner view ----
+    float GetZoom() const { return m_zoom; }
+    // Never below 1.0.
+    void SetZoom(float zoom);
+    void GetViewOrigin(float& x, float& y) const;
+    void SetViewOrigin(float x, float y);
+
+    // A link inside the module from an output of one component to an input of another; nothing when either
+    // connector does not exist.
+    void AddLink(CInstCustom* start, CInstCustom* end, int outputIndex, int inputIndex);
+    bool HasOnlyMonoOrMidiConnectors();
+    bool IsMidiInStereoOut();
+
+    // ---- Outer connectors and kinds ----
+    // The new inner component; the outer connector is added when the kind has a prototype. The caller places the
+    // component in the container.
+    CInstAllIn* AddModuleInput(int kind, ComponentTypeRecord* type, int x, int y);
+    CInstAllOut* AddModuleOutput(int kind, ComponentTypeRecord* type, int x, int y);
+    // Orders the inner inputs and outputs by their block positions, numbers and places the outer connectors and
+    // grows the height to hold them.
+    void LayoutConnectors();
+    void UpdateInputConnectorKinds();
+    void UpdateOutputConnectorKinds();
+    // An inner input or output leaves with undo: its outer connector is handed over and the rest laid out; and
+    // comes back at the index it kept.
+    std::unique_ptr<InputConnector> TakeModuleInput(int index);
+    void RestoreModuleInput(int index, std::unique_ptr<InputConnector> connector, CInstAllIn* inner);
+    std::unique_ptr<OutputConnector> TakeModuleOutput(int index);
+    void RestoreModuleOutput(int index, std::unique_ptr<OutputConnector> connector, CInstAllOut* inner);
+
+    // ---- Panels ----
+    // Registers a panel GUI (null clears the shown panel).
+    void SetModuleGui(ModulePanelGui* gui);
+    // A panel GUI leaves the module.
+    void RemovePanelGui(ModulePanelGui* gui);
+    ModulePanelGui* FindPropertiesGui();
+    ModulePanelGui* FindFrontPanelGui();
+    ModulePanelGui* GetShownPanel() const { return m_pShownPanel; }
+    ModulePanelGui* GetFrontPanelGui() const { return m_pFrontPanelGui; }
+    bool IsPropertiesShown();
+    // The size in effect: the shown panel's module size, else the module's own.
+    int GetWidth();
+    int GetHeight();
+    // Switch the implicit panel records on, creating them the first time; nothing while the module has a panel
+    // GUI of the same sort of its own.
+    void ShowFrontPanelRecord();
+    void ShowPropertiesRecord();
+    bool IsFrontPanelRecordOn() const;
+    bool IsPropertiesRecordOn() const;
+    ImplicitFrontPanel* GetFrontPanelRecord() const { return m_pFrontPanelRecord.get(); }
+    ImplicitPropertiesPanel* GetPropertiesRecord() const { return m_pPropertiesRecord.get(); }
+
+    // ---- Creation ----
+    // A component of the type at a point of the inner view (pixels at the zoom), appended to the container;
+    // null left of or above the origin and for an id the factory does not create.
+    CInstCustom* CreateComponentAt(float px, float py, int typeId, float zoom);
+    // A module without parent loaded from the program's "MODULE" resource of the number; null when there is no
+    // such resource. A damaged resource raises the archive's exception.
+    static std::unique_ptr<CInstModule> LoadModuleResource(int number, CSynth* synth);
+
+    // Deletes the contents and the outer connectors: what a failed or cancelled load leaves behind.
+    void ClearContents();
+
+    // ---- Fields ----
+    // The registered panel GUIs, in registration order; not owned.
+    std::vector<ModulePanelGui*> m_panelGuis;
+    // The module's own size in grid units (used while no panel is shown).
+    std::int32_t m_width = 6;
+    std::int32_t m_height = 3;
+    std::unique_ptr<ImplicitFrontPanel> m_pFrontPanelRecord;
+    std::unique_ptr<ImplicitPropertiesPanel> m_pPropertiesRecord;
     // The engine root; not owned.
     CSynth* m_pSynth;
+    // The last wave accepted by R2L_GetCompileInsts and by the fixed-audio-kind branch of L2R_ReLink.
+    int m_lastGatherWave = -1;
+    // Entry i is the inner component behind outer output i / outer input i; not owned (the container owns them).
+    CArray<CInstAllOut*> m_innerOutputs;
+    CArray<CInstAllIn*> m_innerInputs;
+    // The engine-registered components of this tree told OnRemove when the module was detached.
+    std::vector<CInstCustom*> m_detachedSources;
+    // Scroll origin of the inner view, pixels at the module's zoom.
+    float m_originX = 0.0f;
+    float m_originY = 0.0f;
+    CInstCustom* m_pToChildMGuis = nullptr;
+    CInstCustom* m_pToParentMGui = nullptr;
+    CInstCustom* m_pToChildPresets = nullptr;
+    CInstCustom* m_pPresetManager = nullptr;
+    // The panel shown on the block, and the front panel remembered while the properties panel covers it.
+    ModulePanelGui* m_pShownPanel = nullptr;
+    ModulePanelGui* m_pFrontPanelGui = nullptr;
     // The module's contents; owned.
     std::unique_ptr<SchematicContainer> m_pContainer;
+    // Zoom of the inner view; never below 1.0.
+    float m_zoom;
+    // The variable base given by the parent module and the total variable count of the contents.
+    int m_varBase = -1;
+    int m_varCount = 0;
+    // Offsets of the block body (and of the input column) from the grid position.
+    std::int32_t m_bodyLeft = -1;
+    std::int32_t m_bodyTop = 0;
     // The format version the module was made with.
     std::int16_t m_formatVersion;
+    // Set while the editor edits the front panel; not saved.
+    std::uint8_t m_panelEditMode = 0;
+    // Grid columns and rows the module moved to keep an opening properties panel inside the window.
+    std::uint8_t m_movedLeft = 0;
+    std::uint8_t m_movedUp = 0;
     std::uint8_t m_flags = 0;
+    // Copies of one module carry the same id; 0 or less means none.
+    std::int16_t m_syncId = 0;
+
+private:
+    // Boundary forwarding: the connector behind outer output or input i, by the module's boundary rule.
+    template <typename Ask>
+    auto PullThrough(int connector, Ask&& ask);
+    template <typename Send>
+    auto PushThrough(int connector, Send&& send);
+    // The string pulls never fault: every missing piece answers the empty text.
+    InputConnector* StringSource(int connector);
+    // Sends L2R_ReLink to itself for every input whose inner component has a fixed audio kind.
+    void RelinkFixedAudioInputs();
+    // Runs the operation on every inner component that holds an attached module, entering the other modules.
+    void WalkAttachedModules(void (CInstCustom::*operation)());
+    // The ticker components of the tree, depth first.
+    void CollectTickers(ComponentList& tickers);
+    // The panel state of the module record: 0 none, 1 properties, 2 front panel, 3 properties over front panel.
+    std::uint8_t GetPanelState();
+    void ApplyPanelState(std::uint8_t state);
+    // The record's fields after the container.
+    void LoadRecordTail(CArchive& ar, int version);
+    // Stores the size in effect.
+    void SetSizeInEffect(int width, int height);
 };
 
 } // namespace korvane

@@ -119,17 +119,8 @@ void CInstModule::RelinkWirelessOutputs()
 }
 
 // ---- Implicit panel records ----
-// The records themselves come with the module's panels; until a module has one, its wireless ends are absent.
-
-bool CInstModule::IsFrontPanelRecordOn() const
-{
-    return false;
-}
-
-bool CInstModule::IsPropertiesRecordOn() const
-{
-    return false;
-}
+// A record's wireless ends are made with its panel GUI component, which the records do not build yet: until then
+// a switched-on record offers no receiver and holds no transmitter.
 
 CInstWirelessIn* CInstModule::GetFrontPanelRecordInput() const
 {

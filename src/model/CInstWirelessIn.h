@@ -31,13 +31,13 @@ public:
     void OutputLinksChanged(int index) override;
     void R2L_AllocateOffsets(int wave, int* offset, int connector) override;
     void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset, int connector) override;
-    void R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position, int connector) override;
-    void R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer, int* position,
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position, int connector) override;
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position,
                         int connector) override;
-    void R2L_InitData(int wave, void* initList, int connector) override;
+    void R2L_InitData(int wave, BindingContext* context, int connector) override;
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
-    void R2L_BusInitData(std::string bus, int wave, void* code, int lane, int connector) override;
-    void R2L_InitSound(std::string bus, void* code, int lane, int connector) override;
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector) override;
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector) override;
     int R2L_GetOffset(int connector) override;
     int R2L_BusGetOffset(std::string bus, int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;

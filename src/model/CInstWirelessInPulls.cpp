@@ -296,18 +296,18 @@ int CInstWirelessIn::R2L_GetOffset(int)
     return summing::GetOffset<InputConnector>(Sources(), [this]() -> StreamSumSlot& { return m_sum; });
 }
 
-void CInstWirelessIn::R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position, int)
+void CInstWirelessIn::R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position, int)
 {
     if (IsSummableKind()) {
-        summing::Compile<InputConnector>(Sources(), [this]() -> StreamSumSlot& { return m_sum; }, wave, code, stage,
+        summing::Compile<InputConnector>(Sources(), [this]() -> StreamSumSlot& { return m_sum; }, wave, target, stage,
                                          buffer, position);
     }
 }
 
-void CInstWirelessIn::R2L_InitData(int wave, void* initList, int)
+void CInstWirelessIn::R2L_InitData(int wave, BindingContext* context, int)
 {
     if (IsSummableKind())
-        summing::InitData<InputConnector>(Sources(), [this]() -> StreamSumSlot& { return m_sum; }, wave, initList);
+        summing::InitData<InputConnector>(Sources(), [this]() -> StreamSumSlot& { return m_sum; }, wave, context);
 }
 
 void CInstWirelessIn::R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int)
@@ -318,9 +318,9 @@ void CInstWirelessIn::R2L_InitDataAt(int wave, CSoundProcess* process, int lane,
     }
 }
 
-void CInstWirelessIn::R2L_InitSound(std::string bus, void* code, int lane, int)
+void CInstWirelessIn::R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int)
 {
-    summing::InitSound<InputConnector>(Sources(), bus, code, lane);
+    summing::InitSound<InputConnector>(Sources(), bus, process, lane);
 }
 
 void CInstWirelessIn::R2L_BusAllocateOffsets(std::string bus, int wave, int* offset, int)
@@ -334,16 +334,16 @@ int CInstWirelessIn::R2L_BusGetOffset(std::string bus, int)
     return summing::BusGetOffset<InputConnector>(Sources(), [this]() -> InputBusCache& { return m_bus; }, bus);
 }
 
-void CInstWirelessIn::R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer,
+void CInstWirelessIn::R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
                                      int* position, int)
 {
-    summing::BusCompile<InputConnector>(Sources(), [this]() -> InputBusCache& { return m_bus; }, bus, wave, code,
+    summing::BusCompile<InputConnector>(Sources(), [this]() -> InputBusCache& { return m_bus; }, bus, wave, target,
                                         stage, buffer, position);
 }
 
-void CInstWirelessIn::R2L_BusInitData(std::string bus, int wave, void* code, int lane, int)
+void CInstWirelessIn::R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int)
 {
-    summing::BusInitData<InputConnector>(Sources(), [this]() -> InputBusCache& { return m_bus; }, bus, wave, code,
+    summing::BusInitData<InputConnector>(Sources(), [this]() -> InputBusCache& { return m_bus; }, bus, wave, process,
                                          lane);
 }
 

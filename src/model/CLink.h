@@ -101,8 +101,8 @@ public:
 
     // ---- Pulls towards the start connector ----
     void R2L_AllocateOffsets(int wave, int* offset);
-    void R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_InitData(int wave, void* initList);
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
+    void R2L_InitData(int wave, BindingContext* context);
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
     int R2L_GetOffset();
     // The start connector converts its owner's value by its connection kind.
@@ -140,9 +140,10 @@ public:
     int GetSourceType() const;
     std::string DebugText();
     void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset);
-    void R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_BusInitData(std::string bus, int wave, void* code, int lane);
-    void R2L_InitSound(std::string bus, void* code, int lane);
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                        int* position);
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane);
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
     int R2L_BusGetOffset(std::string bus);
     float R2L_BusGetFloat(std::string bus, int wave);
     int R2L_BusGetInt(std::string bus, int wave);

@@ -62,14 +62,14 @@ void CLink::R2L_AllocateOffsets(int wave, int* offset)
     PullFromStart([&](OutputConnector& start) { start.R2L_AllocateOffsets(wave, offset); });
 }
 
-void CLink::R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position)
+void CLink::R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position)
 {
-    PullFromStart([&](OutputConnector& start) { start.R2L_Compile(wave, code, stage, buffer, position); });
+    PullFromStart([&](OutputConnector& start) { start.R2L_Compile(wave, target, stage, buffer, position); });
 }
 
-void CLink::R2L_InitData(int wave, void* initList)
+void CLink::R2L_InitData(int wave, BindingContext* context)
 {
-    PullFromStart([&](OutputConnector& start) { start.R2L_InitData(wave, initList); });
+    PullFromStart([&](OutputConnector& start) { start.R2L_InitData(wave, context); });
 }
 
 void CLink::R2L_InitDataAt(int wave, CSoundProcess* process, int lane)
@@ -247,21 +247,22 @@ void CLink::R2L_BusAllocateOffsets(std::string bus, int wave, int* offset)
     PullFromStart([&](OutputConnector& start) { start.R2L_BusAllocateOffsets(std::move(bus), wave, offset); });
 }
 
-void CLink::R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer, int* position)
+void CLink::R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                           int* position)
 {
     PullFromStart([&](OutputConnector& start) {
-        start.R2L_BusCompile(std::move(bus), wave, code, stage, buffer, position);
+        start.R2L_BusCompile(std::move(bus), wave, target, stage, buffer, position);
     });
 }
 
-void CLink::R2L_BusInitData(std::string bus, int wave, void* code, int lane)
+void CLink::R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane)
 {
-    PullFromStart([&](OutputConnector& start) { start.R2L_BusInitData(std::move(bus), wave, code, lane); });
+    PullFromStart([&](OutputConnector& start) { start.R2L_BusInitData(std::move(bus), wave, process, lane); });
 }
 
-void CLink::R2L_InitSound(std::string bus, void* code, int lane)
+void CLink::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
 {
-    PullFromStart([&](OutputConnector& start) { start.R2L_InitSound(std::move(bus), code, lane); });
+    PullFromStart([&](OutputConnector& start) { start.R2L_InitSound(std::move(bus), process, lane); });
 }
 
 int CLink::R2L_BusGetOffset(std::string bus)

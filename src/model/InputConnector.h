@@ -94,18 +94,21 @@ public:
     // The data offset of the value this input reads: the source's with one link, the sum slot's with several, 0
     // without links or for other kinds.
     int R2L_GetOffset();
-    void R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_InitData(int wave, void* initList);
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
+    void R2L_InitData(int wave, BindingContext* context);
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
     // Forwarded to every link, every time.
-    void R2L_InitSound(std::string bus, void* code, int lane);
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
+    // True for the kinds that take part in the stream compile path.
+    bool IsStreamPath() const;
     // One link: the source's own array. Several: their element-wise sum, owned by this input until the next call.
     FloatArrayValue* R2L_GetFloatArray(int wave);
 
     // ---- Bus entries: one sum slot per entry name with several links ----
     void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset);
-    void R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_BusInitData(std::string bus, int wave, void* code, int lane);
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                        int* position);
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane);
     int R2L_BusGetOffset(std::string bus);
     float R2L_BusGetFloat(std::string bus, int wave);
     // The links' ints summed in single precision, truncated toward zero.
@@ -197,11 +200,14 @@ public:
     std::unique_ptr<StreamSumSlot> m_pStreamSum;
 
 private:
-    // True for the kinds that take part in the stream compile path.
-    bool TakesStreamPath() const;
     std::span<CLink* const> Links() const { return m_links.Items(); }
+    // Visits every link in link order (the caller includes the link's declaration).
     template <typename Visit>
-    void ForEachLink(Visit&& visit);
+    void ForEachLink(Visit&& visit)
+    {
+        for (int i = 0; i < m_links.GetSize(); ++i)
+            visit(*m_links[i]);
+    }
 };
 
 } // namespace korvane

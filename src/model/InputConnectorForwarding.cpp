@@ -6,13 +6,6 @@
 
 namespace korvane {
 
-template <typename Visit>
-void InputConnector::ForEachLink(Visit&& visit)
-{
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        visit(*m_links[i]);
-}
-
 // ---- Pulls answered by the first link ----
 
 graphics::RectF* InputConnector::R2L_GetArea(int wave)

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-bool InputConnector::TakesStreamPath() const
+bool InputConnector::IsStreamPath() const
 {
     return m_pType && IsStreamPathKind(GetType());
 }
@@ -30,40 +30,40 @@ StreamSumSlot& InputConnector::GetStreamSumSlot()
 
 void InputConnector::R2L_AllocateOffsets(int wave, int* offset)
 {
-    if (TakesStreamPath())
+    if (IsStreamPath())
         summing::AllocateOffsets(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, offset);
 }
 
 int InputConnector::R2L_GetOffset()
 {
-    if (!TakesStreamPath())
+    if (!IsStreamPath())
         return 0;
     return summing::GetOffset(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); });
 }
 
-void InputConnector::R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position)
+void InputConnector::R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position)
 {
-    if (TakesStreamPath()) {
-        summing::Compile(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, code, stage, buffer,
-                         position);
+    if (IsStreamPath()) {
+        summing::Compile(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, target, stage,
+                         buffer, position);
     }
 }
 
-void InputConnector::R2L_InitData(int wave, void* initList)
+void InputConnector::R2L_InitData(int wave, BindingContext* context)
 {
-    if (TakesStreamPath())
-        summing::InitData(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, initList);
+    if (IsStreamPath())
+        summing::InitData(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, context);
 }
 
 void InputConnector::R2L_InitDataAt(int wave, CSoundProcess* process, int lane)
 {
-    if (TakesStreamPath())
+    if (IsStreamPath())
         summing::InitDataAt(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, process, lane);
 }
 
-void InputConnector::R2L_InitSound(std::string bus, void* code, int lane)
+void InputConnector::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
 {
-    summing::InitSound(Links(), bus, code, lane);
+    summing::InitSound(Links(), bus, process, lane);
 }
 
 FloatArrayValue* InputConnector::R2L_GetFloatArray(int wave)
@@ -93,16 +93,16 @@ void InputConnector::R2L_BusAllocateOffsets(std::string bus, int wave, int* offs
     summing::BusAllocateOffsets(Links(), [this]() -> InputBusCache& { return GetBusCache(); }, bus, wave, offset);
 }
 
-void InputConnector::R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer,
-                                    int* position)
+void InputConnector::R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage,
+                                    std::uint8_t* buffer, int* position)
 {
-    summing::BusCompile(Links(), [this]() -> InputBusCache& { return GetBusCache(); }, bus, wave, code, stage, buffer,
-                        position);
+    summing::BusCompile(Links(), [this]() -> InputBusCache& { return GetBusCache(); }, bus, wave, target, stage,
+                        buffer, position);
 }
 
-void InputConnector::R2L_BusInitData(std::string bus, int wave, void* code, int lane)
+void InputConnector::R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane)
 {
-    summing::BusInitData(Links(), [this]() -> InputBusCache& { return GetBusCache(); }, bus, wave, code, lane);
+    summing::BusInitData(Links(), [this]() -> InputBusCache& { return GetBusCache(); }, bus, wave, process, lane);
 }
 
 int InputConnector::R2L_BusGetOffset(std::string bus)

@@ -30,6 +30,8 @@ class PointArray;
 // Engine, assembler, editor and the component subsystems.
 class CSynth;
 class CSoundProcess;
+class CCompileTarget;
+class BindingContext;
 class CCode;
 class CFloatBuffer;
 class CKVBitmap;

@@ -366,4 +366,6 @@ std::string OutputConnector::DebugText()
     return {};
 }
 
+void OutputConnector::RemoveBindings(CSoundProcess* /*process*/) {}
+
 } // namespace korvane

@@ -60,8 +60,8 @@ public:
 
     // ---- Pulls handed to the owner with this output's index ----
     void R2L_AllocateOffsets(int wave, int* offset);
-    void R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_InitData(int wave, void* initList);
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
+    void R2L_InitData(int wave, BindingContext* context);
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
     int R2L_GetOffset();
     graphics::RectF* R2L_GetArea(int wave);
@@ -98,9 +98,10 @@ public:
     // Reaches the owner only while this output has links.
     void R2L_SetInOutType(int wave, int kind);
     void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset);
-    void R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer, int* position);
-    void R2L_BusInitData(std::string bus, int wave, void* code, int lane);
-    void R2L_InitSound(std::string bus, void* code, int lane);
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                        int* position);
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane);
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
     int R2L_BusGetOffset(std::string bus);
     float R2L_BusGetFloat(std::string bus, int wave);
     int R2L_BusGetInt(std::string bus, int wave);
@@ -163,6 +164,9 @@ public:
 
     // Text shown by the debugging components for this output; empty while it feeds no compiled code.
     std::string DebugText();
+    // Removes the float bindings this output keeps into the data block of a sound process that goes away; an
+    // output without a value slot keeps none.
+    void RemoveBindings(CSoundProcess* process);
 
     // Links starting here, in link order; the module's container owns them.
     CArray<CLink*> m_links;

@@ -22,16 +22,16 @@ void OutputConnector::R2L_AllocateOffsets(int wave, int* offset)
         m_pOwner->R2L_AllocateOffsets(wave, offset, Connector());
 }
 
-void OutputConnector::R2L_Compile(int wave, void* code, int stage, std::uint8_t* buffer, int* position)
+void OutputConnector::R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position)
 {
     if (m_pOwner)
-        m_pOwner->R2L_Compile(wave, code, stage, buffer, position, Connector());
+        m_pOwner->R2L_Compile(wave, target, stage, buffer, position, Connector());
 }
 
-void OutputConnector::R2L_InitData(int wave, void* initList)
+void OutputConnector::R2L_InitData(int wave, BindingContext* context)
 {
     if (m_pOwner)
-        m_pOwner->R2L_InitData(wave, initList, Connector());
+        m_pOwner->R2L_InitData(wave, context, Connector());
 }
 
 void OutputConnector::R2L_InitDataAt(int wave, CSoundProcess* process, int lane)
@@ -213,23 +213,23 @@ void OutputConnector::R2L_BusAllocateOffsets(std::string bus, int wave, int* off
         m_pOwner->R2L_BusAllocateOffsets(std::move(bus), wave, offset, Connector());
 }
 
-void OutputConnector::R2L_BusCompile(std::string bus, int wave, void* code, int stage, std::uint8_t* buffer,
+void OutputConnector::R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
                                      int* position)
 {
     if (m_pOwner)
-        m_pOwner->R2L_BusCompile(std::move(bus), wave, code, stage, buffer, position, Connector());
+        m_pOwner->R2L_BusCompile(std::move(bus), wave, target, stage, buffer, position, Connector());
 }
 
-void OutputConnector::R2L_BusInitData(std::string bus, int wave, void* code, int lane)
+void OutputConnector::R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane)
 {
     if (m_pOwner)
-        m_pOwner->R2L_BusInitData(std::move(bus), wave, code, lane, Connector());
+        m_pOwner->R2L_BusInitData(std::move(bus), wave, process, lane, Connector());
 }
 
-void OutputConnector::R2L_InitSound(std::string bus, void* code, int lane)
+void OutputConnector::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
 {
     if (m_pOwner)
-        m_pOwner->R2L_InitSound(std::move(bus), code, lane, Connector());
+        m_pOwner->R2L_InitSound(std::move(bus), process, lane, Connector());
 }
 
 int OutputConnector::R2L_BusGetOffset(std::string bus)

@@ -1,7 +1,9 @@
 #include "model/SchematicContainer.h"
 
-#include "model/CInstCustom.h"
+#include "model/CAttachedModule.h"
+#include "model/CInstModule.h"
 #include "model/CLink.h"
+#include "model/SchematicStatistics.h"
 
 #include <algorithm>
 
@@ -80,6 +82,98 @@ CInstCustom* SchematicContainer::GetComponentOrNull(int index) const
     if (index < 0 || index >= m_components.GetSize())
         return nullptr;
     return m_components[index].get();
+}
+
+// ---- Broadcasts ----
+
+void SchematicContainer::NotifyViewLeave()
+{
+    for (auto& component : m_components)
+        component->OnViewLeave();
+}
+
+void SchematicContainer::NotifyViewEnter()
+{
+    for (auto& component : m_components)
+        component->OnViewEnter();
+}
+
+void SchematicContainer::AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY)
+{
+    for (auto& component : m_components)
+        component->AttachToWindow(window, zoom, scrollX, scrollY);
+}
+
+void SchematicContainer::DetachFromWindow()
+{
+    for (auto& component : m_components)
+        component->DetachFromWindow();
+}
+
+// ---- Walks ----
+
+CInstCustom* SchematicContainer::FindComponentByControlId(int windowId)
+{
+    for (auto& component : m_components) {
+        if (component->OwnsControlId(windowId))
+            return component.get();
+    }
+    return nullptr;
+}
+
+void SchematicContainer::CollectToParentManagers(ComponentList& out)
+{
+    for (auto& component : m_components) {
+        if (component->IsToParentManager()) {
+            out.push_back(component.get());
+        } else if (component->IsModule()) {
+            auto* module = static_cast<CInstModule*>(component.get());
+            if (!module->m_pPresetManager)
+                module->GetContainer()->CollectToParentManagers(out);
+        }
+    }
+}
+
+CInstCustom* SchematicContainer::FindSubModulePresetManager()
+{
+    for (auto& component : m_components) {
+        if (!component->IsModule())
+            continue;
+        auto* module = static_cast<CInstModule*>(component.get());
+        CInstCustom* manager = module->m_pPresetManager;
+        if (!manager)
+            manager = module->GetContainer()->FindSubModulePresetManager();
+        if (manager)
+            return manager;
+    }
+    return nullptr;
+}
+
+void SchematicContainer::CountStatistics(SchematicStatistics& record)
+{
+    using S = SchematicStatistics;
+    record[S::kLevel] += 1;
+    record[S::kDeepestLevel] = std::max(record[S::kDeepestLevel], record[S::kLevel]);
+    const bool attached = record[S::kAttachedLevel] > 0;
+    for (auto& component : m_components) {
+        if (component->IsModule()) {
+            auto* module = static_cast<CInstModule*>(component.get());
+            if (module->HasSyncedCopies())
+                record[S::kSyncedModules] += 1;
+            record[attached ? S::kAttachedModules : S::kModules] += 1;
+            module->GetContainer()->CountStatistics(record);
+        } else {
+            record[attached ? S::kAttachedPrimitives : S::kPrimitives] += 1;
+        }
+        CAttachedModule* holder = component->HasAttachedModule() ? component->GetAttachedModuleHolder() : nullptr;
+        if (holder && holder->GetModule()) {
+            record[S::kAttachedLevel] += 1;
+            holder->GetModule()->GetContainer()->CountStatistics(record);
+            record[S::kAttachedLevel] -= 1;
+        }
+    }
+    record[attached ? S::kAttachedLinks : S::kLinks] += m_links.GetSize();
+    record[S::kLevel] -= 1;
 }
 
 } // namespace korvane

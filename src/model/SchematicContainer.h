@@ -2,16 +2,20 @@
 // SchematicContainer: the contents of one module, its components and the links between their connectors. A
 // component's position in the component array is its index, the number by which the schematic stream and the
 // link records refer to it.
+#include "model/InterfaceTypes.h"
+#include "platform/Archive.h"
 #include "platform/Array.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvane {
 
 class CInstCustom;
 class CInstModule;
 class CLink;
+struct SchematicStatistics;
 
 class SchematicContainer {
 public:
@@ -34,6 +38,32 @@ public:
     // Removes the first slot holding the link without deleting it (the caller holds it); nothing when absent.
     void RemoveLink(CLink* link);
 
+    // ---- Broadcasts, in array order ----
+    void NotifyViewLeave();
+    void NotifyViewEnter();
+    void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY);
+    void DetachFromWindow();
+
+    // ---- Walks ----
+    // The first component owning the in-place control window of the id, or null.
+    CInstCustom* FindComponentByControlId(int windowId);
+    // Appends the To Parent Manager components, entering the modules without a Preset Manager of their own.
+    void CollectToParentManagers(ComponentList& out);
+    // The Preset Manager of the first inner module that has one, depth first, or null.
+    CInstCustom* FindSubModulePresetManager();
+    // Adds the counts of this container and of every module and attached module below it.
+    void CountStatistics(SchematicStatistics& record);
+
+    // ---- The container record: the components, each introduced by its type id, then the links ----
+    // A module with more components or links than the record can count is refused with a message and an archive
+    // exception before anything of it is written.
+    void SaveBin(CArchive& ar);
+    // Reads into an empty container. A type id the factory does not create, a count larger than the rest of the
+    // stream can hold, or modules nested beyond reason abandon the load with an archive exception; the container
+    // (and its module's outer connectors) are then left empty. A cancelled progress counter stops the load the same
+    // way, without an exception.
+    void LoadBin(CArchive& ar, int version);
+
     CInstModule* GetOwner() const { return m_pOwner; }
     int GetComponentCount() const { return m_components.GetSize(); }
     CInstCustom* GetComponent(int index) const { return m_components.GetAt(index).get(); }
@@ -44,6 +74,10 @@ public:
 
 private:
     void Renumber();
+    void LoadRecords(CArchive& ar, int version);
+    // Creates and reads the components; false when the progress counter was cancelled.
+    bool LoadComponents(CArchive& ar, int version, std::vector<int>& placeholders);
+    void LoadLinks(CArchive& ar, int version);
 
     CInstModule* m_pOwner;
     CArray<std::unique_ptr<CLink>> m_links;

@@ -18,12 +18,15 @@
 
 namespace korvane {
 
+class BindingContext;
+class CCompileTarget;
 class CSoundProcess;
 
 // Appends, 7 bytes each: movaps xmm0,[ebp+first source]; addps xmm0,[ebp+source] for every further source;
-// movaps [ebp+target],xmm0. When the code buffer has no room for all of it, nothing is written and
-// CCodeBufferFullException fails the compile.
-void AppendSummingCode(std::uint8_t* buffer, int* position, std::span<const int> sourceOffsets, int target);
+// movaps [ebp+sum],xmm0. When the code buffer has no room for all of it, nothing is written and the compile
+// pass counts as failed (its driver stops it and says so).
+void AppendSummingCode(CCompileTarget* target, std::uint8_t* buffer, int* position, std::span<const int> sourceOffsets,
+                       int sumOffset);
 
 // The remembered compile wave of a code stage; a stage outside 0 to 3 is an index fault.
 int& CompileWaveOf(std::array<int, kCodeStageCount>& waves, int stage);
@@ -58,12 +61,12 @@ int GetOffset(std::span<Source* const> sources, Slot&& slot)
 }
 
 template <typename Source, typename Slot>
-void Compile(std::span<Source* const> sources, Slot&& slot, int wave, void* code, int stage, std::uint8_t* buffer,
-             int* position)
+void Compile(std::span<Source* const> sources, Slot&& slot, int wave, CCompileTarget* target, int stage,
+             std::uint8_t* buffer, int* position)
 {
     if (sources.empty())
         return;
-    sources[0]->R2L_Compile(wave, code, stage, buffer, position);
+    sources[0]->R2L_Compile(wave, target, stage, buffer, position);
     if (sources.size() < 2)
         return;
     StreamSumSlot& sum = slot();
@@ -72,21 +75,21 @@ void Compile(std::span<Source* const> sources, Slot&& slot, int wave, void* code
         return;
     lastWave = wave;
     for (Source* source : sources)
-        source->R2L_Compile(wave, code, stage, buffer, position);
+        source->R2L_Compile(wave, target, stage, buffer, position);
     if (stage != 1)
         return;
     std::vector<int> offsets;
     offsets.reserve(sources.size());
     for (Source* source : sources)
         offsets.push_back(source->R2L_GetOffset());
-    AppendSummingCode(buffer, position, offsets, sum.m_sumOffset);
+    AppendSummingCode(target, buffer, position, offsets, sum.m_sumOffset);
 }
 
 template <typename Source, typename Slot>
-void InitData(std::span<Source* const> sources, Slot&& slot, int wave, void* initList)
+void InitData(std::span<Source* const> sources, Slot&& slot, int wave, BindingContext* context)
 {
     if (sources.size() == 1) {
-        sources[0]->R2L_InitData(wave, initList);
+        sources[0]->R2L_InitData(wave, context);
         return;
     }
     if (sources.empty())
@@ -96,7 +99,7 @@ void InitData(std::span<Source* const> sources, Slot&& slot, int wave, void* ini
         return;
     sum.m_lastInitWave = wave;
     for (Source* source : sources)
-        source->R2L_InitData(wave, initList);
+        source->R2L_InitData(wave, context);
 }
 
 template <typename Source, typename Slot>
@@ -119,10 +122,10 @@ void InitDataAt(std::span<Source* const> sources, Slot&& slot, int wave, CSoundP
 
 // No once-per-wave guard: every source is asked every time.
 template <typename Source>
-void InitSound(std::span<Source* const> sources, const std::string& bus, void* code, int lane)
+void InitSound(std::span<Source* const> sources, const std::string& bus, CSoundProcess* process, int lane)
 {
     for (Source* source : sources)
-        source->R2L_InitSound(bus, code, lane);
+        source->R2L_InitSound(bus, process, lane);
 }
 
 // The junction's bus slots come after the slots its sources allocate: one per entry name the sources carry,
@@ -174,12 +177,12 @@ int BusGetOffset(std::span<Source* const> sources, Cache&& cache, const std::str
 // the entries are compiled. An entry that no source carries gets no code: offset 0 is the shared silence cell
 // that every unlinked input reads, and nothing may store into it.
 template <typename Source, typename Cache>
-void BusCompile(std::span<Source* const> sources, Cache&& cache, const std::string& bus, int wave, void* code,
-                int stage, std::uint8_t* buffer, int* position)
+void BusCompile(std::span<Source* const> sources, Cache&& cache, const std::string& bus, int wave,
+                CCompileTarget* target, int stage, std::uint8_t* buffer, int* position)
 {
     if (sources.empty())
         return;
-    sources[0]->R2L_BusCompile(bus, wave, code, stage, buffer, position);
+    sources[0]->R2L_BusCompile(bus, wave, target, stage, buffer, position);
     if (sources.size() < 2)
         return;
     InputBusCache& entries = cache();
@@ -190,7 +193,7 @@ void BusCompile(std::span<Source* const> sources, Cache&& cache, const std::stri
     }
     lastWave = wave;
     for (Source* source : sources)
-        source->R2L_BusCompile(bus, wave, code, stage, buffer, position);
+        source->R2L_BusCompile(bus, wave, target, stage, buffer, position);
     if (stage != 1)
         return;
     for (std::size_t i = 0; i < entries.m_entryNames.size(); ++i) {
@@ -202,17 +205,17 @@ void BusCompile(std::span<Source* const> sources, Cache&& cache, const std::stri
         offsets.reserve(sources.size());
         for (Source* source : sources)
             offsets.push_back(source->R2L_BusGetOffset(bus));
-        AppendSummingCode(buffer, position, offsets, entries.m_entryOffsets[i]);
+        AppendSummingCode(target, buffer, position, offsets, entries.m_entryOffsets[i]);
         return;
     }
 }
 
 template <typename Source, typename Cache>
-void BusInitData(std::span<Source* const> sources, Cache&& cache, const std::string& bus, int wave, void* code,
-                 int lane)
+void BusInitData(std::span<Source* const> sources, Cache&& cache, const std::string& bus, int wave,
+                 CSoundProcess* process, int lane)
 {
     if (sources.size() == 1) {
-        sources[0]->R2L_BusInitData(bus, wave, code, lane);
+        sources[0]->R2L_BusInitData(bus, wave, process, lane);
         return;
     }
     if (sources.empty())
@@ -223,7 +226,7 @@ void BusInitData(std::span<Source* const> sources, Cache&& cache, const std::str
     entries.m_lastInitWave = wave;
     entries.m_lastInitName = bus;
     for (Source* source : sources)
-        source->R2L_BusInitData(bus, wave, code, lane);
+        source->R2L_BusInitData(bus, wave, process, lane);
 }
 
 } // namespace summing

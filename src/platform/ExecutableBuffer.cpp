@@ -1,8 +1,5 @@
 #include "platform/ExecutableBuffer.h"
 
-#include <functional>
-#include <map>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -10,12 +7,6 @@
 #include <unistd.h>
 
 namespace korvane {
-
-namespace {
-// The live buffers: start address to size. Buffers are made and freed on any thread.
-std::mutex g_buffersGuard;
-std::map<const std::uint8_t*, std::size_t, std::less<>> g_buffers;
-} // namespace
 
 ExecutableBuffer::ExecutableBuffer(std::size_t size)
 {
@@ -25,31 +16,11 @@ ExecutableBuffer::ExecutableBuffer(std::size_t size)
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     m_data = static_cast<std::uint8_t*>(memory);
-    const std::lock_guard<std::mutex> lock(g_buffersGuard);
-    g_buffers[m_data] = m_size;
 }
 
 ExecutableBuffer::~ExecutableBuffer()
 {
-    {
-        const std::lock_guard<std::mutex> lock(g_buffersGuard);
-        g_buffers.erase(m_data);
-    }
     ::munmap(m_data, m_size);
-}
-
-std::ptrdiff_t ExecutableBuffer::RoomFrom(const void* address)
-{
-    const auto* byte = static_cast<const std::uint8_t*>(address);
-    const std::lock_guard<std::mutex> lock(g_buffersGuard);
-    auto holder = g_buffers.upper_bound(byte);
-    if (holder == g_buffers.begin())
-        return -1;
-    --holder;
-    const std::uint8_t* end = holder->first + holder->second;
-    if (byte >= end)
-        return -1;
-    return end - byte;
 }
 
 void ExecutableBuffer::MakeWritable()

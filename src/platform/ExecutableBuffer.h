@@ -1,7 +1,6 @@
 #pragma once
 // Memory that holds machine code written by the assemblers and runs it. The pages are mapped privately and
 // switched between writable (while code is written) and executable (while it runs); the address never moves.
-// Every live buffer is listed process-wide, so code that appends at a position can ask how much room is left.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,9 +22,6 @@ public:
     void MakeWritable();
     // Read and execute, no writing: for running it.
     void MakeExecutable();
-
-    // The bytes from the address to the end of the live buffer that holds it; -1 when no buffer holds it.
-    static std::ptrdiff_t RoomFrom(const void* address);
 
 private:
     void Protect(bool executable);

@@ -1,7 +1,6 @@
 #include "model/InputConnector.h"
 
-#include "engine/CodeBufferRoom.h"
-#include "platform/ExecutableBuffer.h"
+#include "engine/CCompileTarget.h"
 #include "registry/ConnectionKind.h"
 #include "support/StreamSource.h"
 #include "support/SummingCode.h"
@@ -38,7 +37,8 @@ protected:
     {
         Bytes buffer(256, 0xCC);
         int position = 0;
-        input.R2L_Compile(wave, nullptr, stage, buffer.data(), &position);
+        CCompileTarget target(m_runner.Data(), static_cast<int>(buffer.size()));
+        input.R2L_Compile(wave, &target, stage, buffer.data(), &position);
         buffer.resize(static_cast<std::size_t>(position));
         return buffer;
     }
@@ -47,7 +47,8 @@ protected:
     {
         Bytes buffer(256, 0xCC);
         int position = 0;
-        input.R2L_BusCompile(bus, wave, nullptr, stage, buffer.data(), &position);
+        CCompileTarget target(m_runner.Data(), static_cast<int>(buffer.size()));
+        input.R2L_BusCompile(bus, wave, &target, stage, buffer.data(), &position);
         buffer.resize(static_cast<std::size_t>(position));
         return buffer;
     }
@@ -143,16 +144,18 @@ TEST_F(InputStreamTest, SummingCodeThatDoesNotFitFailsTheCompileWithoutWriting)
     InputConnector& input = Input(kKindMono, 2);
     int offset = kFirstOffset;
     input.R2L_AllocateOffsets(1, &offset);
-    ExecutableBuffer buffer(4096);
-    const int size = static_cast<int>(buffer.Size());
-    int position = size - 20;
-    EXPECT_THROW(input.R2L_Compile(1, nullptr, 1, buffer.Data(), &position), CCodeBufferFullException);
-    EXPECT_EQ(position, size - 20);
-    EXPECT_TRUE(std::all_of(buffer.Data(), buffer.Data() + size, [](std::uint8_t b) { return b == 0; }));
+    Bytes buffer(64, 0xCC);
+    int position = 44;
+    CCompileTarget tight(m_runner.Data(), 64);
+    input.R2L_Compile(1, &tight, 1, buffer.data(), &position);
+    EXPECT_TRUE(tight.HasOverflowed());
+    EXPECT_EQ(position, 44);
+    EXPECT_EQ(buffer, Bytes(64, 0xCC));
     // Exactly enough room is enough.
-    position = size - 21;
-    input.R2L_Compile(2, nullptr, 1, buffer.Data(), &position);
-    EXPECT_EQ(position, size);
+    CCompileTarget exact(m_runner.Data(), 65);
+    input.R2L_Compile(2, &exact, 1, buffer.data(), &position);
+    EXPECT_FALSE(exact.HasOverflowed());
+    EXPECT_EQ(position, 65);
 }
 
 TEST_F(InputStreamTest, FloatArraysAddElementByElement)

@@ -1,5 +1,6 @@
 #include "model/CInstWirelessIn.h"
 
+#include "engine/CCompileTarget.h"
 #include "model/CInstWirelessOut.h"
 #include "model/InputConnector.h"
 #include "model/OutputConnector.h"
@@ -50,7 +51,8 @@ protected:
     {
         Bytes buffer(256, 0xCC);
         int position = 0;
-        Consumer().R2L_Compile(wave, nullptr, stage, buffer.data(), &position);
+        CCompileTarget target(m_runner.Data(), static_cast<int>(buffer.size()));
+        Consumer().R2L_Compile(wave, &target, stage, buffer.data(), &position);
         buffer.resize(static_cast<std::size_t>(position));
         return buffer;
     }
@@ -59,7 +61,8 @@ protected:
     {
         Bytes buffer(256, 0xCC);
         int position = 0;
-        Receiver().R2L_BusCompile(bus, wave, nullptr, stage, buffer.data(), &position, 0);
+        CCompileTarget target(m_runner.Data(), static_cast<int>(buffer.size()));
+        Receiver().R2L_BusCompile(bus, wave, &target, stage, buffer.data(), &position, 0);
         buffer.resize(static_cast<std::size_t>(position));
         return buffer;
     }
@@ -143,7 +146,8 @@ TEST_F(WirelessSummingTest, AStreamReceiverTakesNoPartInSingleValues)
     EXPECT_EQ(Receiver().R2L_GetOffset(0), 0);
     Bytes buffer(64);
     int position = 0;
-    Receiver().R2L_Compile(1, nullptr, 1, buffer.data(), &position, 0);
+    CCompileTarget target(m_runner.Data(), 64);
+    Receiver().R2L_Compile(1, &target, 1, buffer.data(), &position, 0);
     EXPECT_EQ(position, 0);
     Receiver().R2L_InitData(1, nullptr, 0);
     EXPECT_EQ(m_sources[0]->m_compiles[1] + m_sources[0]->m_initDataCalls, 0);

@@ -24,17 +24,17 @@ void StreamSource::R2L_BusAllocateOffsets(std::string, int wave, int* offset, in
     }
 }
 
-void StreamSource::R2L_Compile(int, void*, int stage, std::uint8_t*, int*, int)
+void StreamSource::R2L_Compile(int, CCompileTarget*, int stage, std::uint8_t*, int*, int)
 {
     ++m_compiles[stage];
 }
 
-void StreamSource::R2L_BusCompile(std::string, int, void*, int stage, std::uint8_t*, int*, int)
+void StreamSource::R2L_BusCompile(std::string, int, CCompileTarget*, int stage, std::uint8_t*, int*, int)
 {
     ++m_busCompiles[stage];
 }
 
-void StreamSource::R2L_InitData(int, void*, int)
+void StreamSource::R2L_InitData(int, BindingContext*, int)
 {
     ++m_initDataCalls;
 }
@@ -44,12 +44,12 @@ void StreamSource::R2L_InitDataAt(int, CSoundProcess*, int lane, int)
     m_initLanes.push_back(lane);
 }
 
-void StreamSource::R2L_BusInitData(std::string, int, void*, int, int)
+void StreamSource::R2L_BusInitData(std::string, int, CSoundProcess*, int, int)
 {
     ++m_busInitCalls;
 }
 
-void StreamSource::R2L_InitSound(std::string, void*, int, int)
+void StreamSource::R2L_InitSound(std::string, CSoundProcess*, int, int)
 {
     ++m_initSoundCalls;
 }

@@ -176,6 +176,12 @@ bool TestComponent::L2R_AmIRunning(int wave, int connector)
     return m_running;
 }
 
+void TestComponent::OnSoundProcessGone(CSoundProcess* process)
+{
+    m_goneProcesses.push_back(process);
+    m_received.push_back({"OnSoundProcessGone", 0, 0});
+}
+
 void TestComponent::InputLinksChanged(int index)
 {
     m_received.push_back({"InputLinksChanged", 0, index});

@@ -71,6 +71,8 @@ public:
 
     // Every push and notice that reached this component, in order.
     std::vector<Received> m_received;
+    // Sound processes that told this component they go away, in order.
+    std::vector<CSoundProcess*> m_goneProcesses;
     // Contexts handed to R2L_GetString.
     std::vector<void*> m_stringContexts;
     int m_setPositionCalls = 0;
@@ -105,6 +107,7 @@ public:
     bool L2R_HitTest(bool operate, int wave, float x, float y, int connector) override;
     int L2R_GetMouseCursor(int wave, int connector, float x, float y) override;
     bool L2R_AmIRunning(int wave, int connector) override;
+    void OnSoundProcessGone(CSoundProcess* process) override;
     void InputLinksChanged(int index) override;
     void OutputLinksChanged(int index) override;
     bool TriggerOnLink(int index) override;
@@ -129,6 +132,15 @@ public:
     // A component with one connector per given kind (inputs, outputs), placed in the root module.
     TestComponent& Add(std::vector<int> inputKinds, std::vector<int> outputKinds, int x = 0, int y = 0);
     TestComponent& Place(ComponentTypeRecord* record, int x = 0, int y = 0);
+    // A component of any class, made with (engine, root module, arguments...) and placed in the root module.
+    template <typename Component, typename... Args>
+    Component& Emplace(Args&&... args)
+    {
+        auto component = std::make_unique<Component>(m_synth.get(), &Root(), std::forward<Args>(args)...);
+        Component& placed = *component;
+        Container().AddComponent(std::move(component));
+        return placed;
+    }
     // A link from an output to an input, joined to both connectors (in link order) and the root container.
     CLink* Link(CInstCustom& from, int output, CInstCustom& to, int input);
 

@@ -1,0 +1,32 @@
+#pragma once
+// EditorSettings: the process-wide user settings of the design environment and its editor, read once from
+// HKEY_CURRENT_USER "Software\Velmora\Korvane". Every value starts with its built-in default; a value that is missing
+// or cannot be read keeps it. The settings that the engine reads are here.
+#include <cstdint>
+
+namespace korvane {
+
+class EditorSettings {
+public:
+    // Sets the defaults, then loads.
+    EditorSettings();
+
+    // Reads every value from the registry; without the key every value keeps its default.
+    void Load();
+
+    // Default zoom of a new module's inner view.
+    float m_defaultZoom = 8.0f;
+    // Engine redraw requests also refresh the navigation strip: 0 fully, 1 without the background, 2 never.
+    std::int32_t m_navigatorUpdates = 2;
+    // The hidden mode of the sound-card render paths (they drive hosted plug-ins themselves at kInternalModeCode).
+    std::int32_t m_internal = 0;
+    // The MIDI channel of the PC keyboard's notes.
+    std::int16_t m_pcKeyboardMidiChannel = 1;
+
+    static constexpr std::int32_t kInternalModeCode = 5827;
+};
+
+// The single instance, created and loaded on first use.
+EditorSettings& GetEditorSettings();
+
+} // namespace korvane

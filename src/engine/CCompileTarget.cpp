@@ -1,0 +1,34 @@
+#include "engine/CCompileTarget.h"
+
+#include <cstring>
+
+namespace korvane {
+
+bool CCompileTarget::Reserve(int position, int count)
+{
+    if (m_overflowed || count < 0 || position < 0 || position > m_capacity || count > m_capacity - position) {
+        m_overflowed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CCompileTarget::Append(std::uint8_t* buffer, int* position, const std::uint8_t* bytes, int count)
+{
+    if (!Reserve(*position, count))
+        return false;
+    if (count > 0)
+        std::memcpy(buffer + *position, bytes, static_cast<std::size_t>(count));
+    *position += count;
+    return true;
+}
+
+bool CCompileTarget::AppendCellInstruction(std::uint8_t* buffer, int* position, std::uint8_t opcode,
+                                           std::int32_t offset)
+{
+    std::uint8_t bytes[kCellInstructionSize] = {0x0F, opcode, 0x85};
+    std::memcpy(bytes + 3, &offset, 4);
+    return Append(buffer, position, bytes, kCellInstructionSize);
+}
+
+} // namespace korvane

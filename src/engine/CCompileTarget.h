@@ -1,0 +1,38 @@
+#pragma once
+// What one compile pass writes for: the data block the code will run on and the room of the code buffer that the
+// stage code is appended to. Every writer asks before it writes. A write that does not fit is refused, and from then
+// on the pass counts as failed and every further write is refused too, so a code buffer is never written past its
+// end and the compile driver can stop cleanly.
+#include <cstdint>
+
+namespace korvane {
+
+class CCompileTarget {
+public:
+    // The second byte of the SSE instructions on a data-block cell (0F op 85 d32, ebp-relative).
+    static constexpr std::uint8_t kLoadCell = 0x28;  // movaps xmm0,[ebp+d32]
+    static constexpr std::uint8_t kAddCell = 0x58;   // addps xmm0,[ebp+d32]
+    static constexpr std::uint8_t kStoreCell = 0x29; // movaps [ebp+d32],xmm0
+    static constexpr int kCellInstructionSize = 7;
+
+    // capacity: the bytes from the start of the buffer that the pass may fill.
+    CCompileTarget(std::uint8_t* dataBlock, int capacity) : m_pDataBlock(dataBlock), m_capacity(capacity) {}
+
+    std::uint8_t* GetDataBlock() const { return m_pDataBlock; }
+    int GetCapacity() const { return m_capacity; }
+    bool HasOverflowed() const { return m_overflowed; }
+
+    // True when count more bytes fit at the position; otherwise the pass is marked failed.
+    bool Reserve(int position, int count);
+    // Copies the bytes to buffer + *position and advances the position, when they fit.
+    bool Append(std::uint8_t* buffer, int* position, const std::uint8_t* bytes, int count);
+    // Appends one 7-byte SSE instruction on the cell at the data offset: 0F opcode 85 followed by the offset.
+    bool AppendCellInstruction(std::uint8_t* buffer, int* position, std::uint8_t opcode, std::int32_t offset);
+
+private:
+    std::uint8_t* m_pDataBlock;
+    int m_capacity;
+    bool m_overflowed = false;
+};
+
+} // namespace korvane

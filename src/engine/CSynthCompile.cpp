@@ -1,0 +1,204 @@
+// Compilation of the audio graph that feeds the engine's outputs into the per-sample and initialisation routines.
+// One pass id (m_nextId before the compile) marks every pass of one compilation, so that each stream component acts
+// once per pass however many paths reach it. The id is taken from the counter when the compile starts: components
+// that ask for new unique ids during the compile (voice sources asking whether a section runs) get ids of their own,
+// never the pass id that their neighbours have already seen. While a compile writes the code buffers, their first
+// bytes are return instructions, and the whole compile holds the engine lock.
+#include "assembler/LanguageEntryPoints.h"
+#include "engine/CCompileTarget.h"
+#include "engine/CInstDynBase2.h"
+#include "engine/CSoundProcess.h"
+#include "engine/CSynth.h"
+#include "engine/EngineLock.h"
+#include "model/CInstModule.h"
+#include "model/InputConnector.h"
+#include "model/SchematicContainer.h"
+#include "platform/ExecutableBuffer.h"
+#include "platform/GeneratedCodeCall.h"
+#include "platform/MessageBox.h"
+
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+constexpr std::uint8_t kReturn = 0xC3;
+constexpr const char* kPrologue = "push ebp;mov ebp,edi;";
+constexpr const char* kEpilogue = "pop ebp;ret;";
+} // namespace
+
+void CSynth::Recompile(bool resetVoices)
+{
+    if (m_loading)
+        return;
+    if (PluginMode)
+        CompilePlugin(resetVoices);
+}
+
+CSoundProcess* CSynth::GetActiveSoundProcess() const
+{
+    return m_pMainProcess;
+}
+
+bool CSynth::EncodeFraming(const char* text, std::uint8_t* buffer, int* position, CCompileTarget& target)
+{
+    if (!target.Reserve(*position, SizeGeneratedText(text)))
+        return false;
+    EncodeGeneratedText(text, {}, {}, buffer, position);
+    return true;
+}
+
+void CSynth::CompileStage(int id, CCompileTarget& target, int stage, std::uint8_t* buffer, int* position)
+{
+    for (CInstCustom* output : m_outputs)
+        output->m_inputs[0]->R2L_Compile(id, &target, stage, buffer, position);
+    for (CInstDynBase2* tap : m_monoToFloatTaps)
+        tap->CompileTap(id, &target, stage, buffer, position);
+    for (CInstDynBase2* tap : m_monoToGraphTaps)
+        tap->CompileTap(id, &target, stage, buffer, position);
+}
+
+bool CSynth::CompileRoutines(int id)
+{
+    std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
+    // Each routine is written behind a return instruction at its first byte; the first byte of the framing takes
+    // its place only when both routines are complete.
+    std::uint8_t firstBytes[2] = {kReturn, kReturn};
+    std::uint8_t* routines[2] = {m_pSampleCode, m_pInitCode};
+    for (int routine = 0; routine < 2; ++routine) {
+        std::uint8_t* buffer = routines[routine];
+        CCompileTarget target(dataBlock, m_codeBufferSize);
+        int position = 0;
+        if (EncodeFraming(kPrologue, buffer, &position, target)) {
+            firstBytes[routine] = buffer[0];
+            buffer[0] = kReturn;
+        }
+        if (routine == 0) {
+            for (int stage = 1; stage <= 3; ++stage)
+                CompileStage(id, target, stage, buffer, &position);
+        } else {
+            CompileStage(id, target, 0, buffer, &position);
+        }
+        EncodeFraming(kEpilogue, buffer, &position, target);
+        if (target.HasOverflowed()) {
+            AbandonCompile(routine == 0 ? "sampleCode" : "initCode");
+            return false;
+        }
+    }
+    m_pSampleCode[0] = firstBytes[0];
+    m_pInitCode[0] = firstBytes[1];
+    return true;
+}
+
+void CSynth::AbandonCompile(const char* routine)
+{
+    m_pSampleCode[0] = kReturn;
+    m_pInitCode[0] = kReturn;
+    m_outputSlots.clear();
+    ShowMessage(std::string("CSynth::CompilePlugin> error: ") + routine + ">" + std::to_string(m_codeBufferSize));
+}
+
+void CSynth::CompilePlugin(bool resetVoices)
+{
+    CEngineLock lock;
+    if (CSoundProcess* active = GetActiveSoundProcess())
+        active->Disconnect(nullptr);
+    if (resetVoices) {
+        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
+            source->ResetVoices();
+    }
+    const int id = NewUniqueId();
+
+    // Poly sections lay out the per-voice blocks first.
+    int sectionSize = CSoundProcess::kFirstCellOffset;
+    for (CInstCustom* polyToMono : m_polyToMono)
+        polyToMono->AllocateVoiceOffsets(id, &sectionSize);
+
+    m_sampleCodeBuffer->MakeWritable();
+    m_initCodeBuffer->MakeWritable();
+    m_pSampleCode[0] = kReturn;
+    m_pInitCode[0] = kReturn;
+
+    m_hostedPlugins.clear();
+    for (CInstCustom* output : m_outputs)
+        output->m_inputs[0]->R2L_GetHostedPlugins(id, &m_hostedPlugins);
+
+    int size = CSoundProcess::kFirstCellOffset;
+    for (CInstCustom* output : m_outputs)
+        output->m_inputs[0]->R2L_AllocateOffsets(id, &size);
+    for (CInstDynBase2* tap : m_monoToFloatTaps)
+        tap->AllocateTap(id, &size);
+    for (CInstDynBase2* tap : m_monoToGraphTaps)
+        tap->AllocateTap(id, &size);
+
+    if (m_pMainProcess)
+        m_pMainProcess->Detach(nullptr);
+    m_pMainProcess = new CSoundProcess(this, size);
+    std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
+    for (CInstCustom* position : std::vector<CInstCustom*>(m_samplePositions.begin(), m_samplePositions.end()))
+        position->ResetSamplePosition();
+    const std::uint32_t allLanes = 0xFFFFFFFF;
+    std::memcpy(dataBlock + CSoundProcess::kActiveMaskOffset, &allLanes, 4);
+
+    const bool written = CompileRoutines(id);
+    m_sampleCodeBuffer->MakeExecutable();
+    m_initCodeBuffer->MakeExecutable();
+    if (written) {
+        m_outputSlots.clear();
+        for (CInstCustom* output : m_outputs) {
+            const int offset = output->m_inputs[0]->R2L_GetOffset();
+            m_outputSlots.push_back(offset >= 0 ? reinterpret_cast<float*>(dataBlock + offset) : nullptr);
+        }
+        for (CInstCustom* output : m_outputs) {
+            for (int lane = 0; lane < 4; ++lane)
+                output->m_inputs[0]->R2L_InitDataAt(id, m_pMainProcess, lane);
+        }
+        for (const auto* taps : {&m_monoToFloatTaps, &m_monoToGraphTaps}) {
+            for (int lane = 0; lane < 4; ++lane) {
+                for (CInstDynBase2* tap : *taps)
+                    tap->InitTap(id, m_pMainProcess, lane);
+            }
+        }
+        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
+            source->vCompile(id, dataBlock);
+        CEngineLock runLock;
+        CallGeneratedCode(m_pInitCode, dataBlock, m_sampleCounter);
+    }
+}
+
+void CSynth::CompileOutput(int relinkId)
+{
+    if (relinkId == m_lastRelinkId)
+        return;
+    m_lastRelinkId = relinkId;
+    CEngineLock lock;
+    const int id = NewUniqueId();
+    m_sampleCodeBuffer->MakeWritable();
+    m_initCodeBuffer->MakeWritable();
+    m_pSampleCode[0] = kReturn;
+    m_pInitCode[0] = kReturn;
+    CompileRoutines(id);
+    m_sampleCodeBuffer->MakeExecutable();
+    m_initCodeBuffer->MakeExecutable();
+}
+
+void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
+{
+    if (m_noRefresh)
+        return;
+    CEngineLock lock;
+    if (relinkWireless)
+        RelinkWireless();
+    if (recompile && ActiveDriver != SoundDriver::None)
+        Recompile(true);
+    if (refreshChildren && m_pCurrentModule) {
+        SchematicContainer& container = *m_pCurrentModule->GetContainer();
+        for (int i = 0; i < container.GetComponentCount(); ++i) {
+            CInstCustom* component = container.GetComponent(i);
+            if (!component->IsModule())
+                component->OnRefresh();
+        }
+    }
+}
+
+} // namespace korvane

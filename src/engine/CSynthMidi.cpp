@@ -1,0 +1,87 @@
+// MIDI into the engine's input components: host events, MIDI device events and the PC keyboard's notes.
+#include "editor/EditorSettings.h"
+#include "engine/CSynth.h"
+#include "model/CInstCustom.h"
+#include "model/OutputConnector.h"
+
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+constexpr int kNoteOn = 144;
+constexpr int kNoteOff = 128;
+constexpr int kKeyVelocity = 127;
+constexpr int kDeviceCount = 100;
+// Keys of the two rows, in note order from their first note.
+constexpr const char* kLowerRow = "ZSXDCVGBHNJM"; // from note 48
+constexpr const char* kUpperRow = "Q2W3ER5T6Y7UI"; // from note 60
+} // namespace
+
+void CSynth::FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2)
+{
+    if (OutputConnector* output = component->GetOutputConnector(0))
+        output->L2R_MidiEvent(id, status, channel, data1, data2);
+}
+
+void CSynth::SendMidiToInputs(int status, int channel, int data1, int data2)
+{
+    if (m_pHostMidiIn)
+        FireMidi(m_pHostMidiIn, NewUniqueId(), status, channel + 1, data1, data2);
+    if (m_pKeyboardMidiIn)
+        FireMidi(m_pKeyboardMidiIn, NewUniqueId(), status, channel + 1, data1, data2);
+}
+
+void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2)
+{
+    if (device < 0 || device >= kDeviceCount || !m_midiInByDevice[device])
+        return;
+    FireMidi(m_midiInByDevice[device], NewUniqueId(), status, channel + 1, data1, data2);
+}
+
+void CSynth::SendKeyNote(int status, int note)
+{
+    const int channel = GetEditorSettings().m_pcKeyboardMidiChannel;
+    for (CInstCustom* input : {m_pHostMidiIn, m_pKeyboardMidiIn}) {
+        if (input)
+            FireMidi(input, NewUniqueId(), status, channel, note, kKeyVelocity);
+    }
+}
+
+int CSynth::KeyToNote(int vk)
+{
+    if (vk <= 0 || vk > 255)
+        return -1;
+    if (const char* at = std::strchr(kLowerRow, vk))
+        return 48 + static_cast<int>(at - kLowerRow);
+    if (const char* at = std::strchr(kUpperRow, vk))
+        return 60 + static_cast<int>(at - kUpperRow);
+    return -1;
+}
+
+void CSynth::OnKeyDown(int vk, int /*repeat*/, int /*flags*/)
+{
+    if (IsPluginOnlyMode() || vk < 0 || vk > 255 || m_keyLatch[vk])
+        return;
+    // The latch also holds back auto-repeat of unmapped keys until their key-up.
+    m_keyLatch[vk] = 1;
+    if (!m_pHostMidiIn && !m_pKeyboardMidiIn)
+        return;
+    const int note = KeyToNote(vk);
+    if (note < 0)
+        return;
+    SendKeyNote(kNoteOn, note);
+}
+
+void CSynth::OnKeyUp(int vk, int /*repeat*/, int /*flags*/)
+{
+    if (IsPluginOnlyMode() || vk < 0 || vk > 255 || !m_keyLatch[vk])
+        return;
+    m_keyLatch[vk] = 0;
+    const int note = KeyToNote(vk);
+    if (note < 0)
+        return;
+    SendKeyNote(kNoteOff, note);
+}
+
+} // namespace korvane

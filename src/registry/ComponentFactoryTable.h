@@ -1,0 +1,37 @@
+#pragma once
+// The factory's table: the component class of every registered type id, in ascending id order. Several ids may
+// share a class; each component still receives the record of its own id. A class that is not part of the library
+// yet has no creator, and the factory creates nothing for its ids.
+//
+// Four registered ids have a type record and deliberately no class: 14 ("Test"), 39 ("tan"), 429 ("LMouse") and
+// 430 ("RMouse"); the superseded 444 ("SSelect") is created as 137 ("Select") and has no entry of its own.
+#include <cstdint>
+#include <span>
+
+namespace korvane {
+
+class CInstCustom;
+class CInstModule;
+class CSynth;
+class ComponentTypeRecord;
+
+// Builds a component of the class for the module on which the factory runs (which receives the module inputs
+// and outputs it creates); the result is in no container yet.
+using ComponentCreator = CInstCustom* (*)(CInstModule& factoryModule, CSynth* synth, CInstModule* parent,
+                                          ComponentTypeRecord* record, int x, int y);
+
+struct ComponentClassEntry {
+    std::int16_t typeId;
+    const char* className;
+    // Null while the class is not part of the library.
+    ComponentCreator create;
+};
+
+std::span<const ComponentClassEntry> GetComponentClassTable();
+// The entry of the type id; null for an id without a class.
+const ComponentClassEntry* FindComponentClass(int typeId);
+// The registered ids that deliberately have no class, and the superseded id created as another.
+std::span<const std::int16_t> GetTypesWithoutClass();
+constexpr std::int16_t kSupersededTypeId = 444;
+
+} // namespace korvane
