@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace korvane::test {
 
@@ -246,20 +247,49 @@ TestComponent& SchematicBuilder::Add(std::vector<int> inputKinds, std::vector<in
 
 TestComponent& SchematicBuilder::Place(ComponentTypeRecord* record, int x, int y)
 {
-    auto component = std::make_unique<TestComponent>(m_synth.get(), &Root(), record, x, y);
+    return PlaceIn(Root(), record, x, y);
+}
+
+TestComponent& SchematicBuilder::PlaceIn(CInstModule& module, ComponentTypeRecord* record, int x, int y)
+{
+    auto component = std::make_unique<TestComponent>(m_synth.get(), &module, record, x, y);
     TestComponent& placed = *component;
-    Container().AddComponent(std::move(component));
+    module.GetContainer()->AddComponent(std::move(component));
     return placed;
+}
+
+CInstCustom& SchematicBuilder::Create(int typeId, int x, int y, CInstModule* module)
+{
+    CInstModule& parent = module ? *module : Root();
+    CInstCustom* component = parent.ComponentFactory(m_synth.get(), &parent, typeId, x, y);
+    if (!component)
+        throw std::invalid_argument("the factory creates no component of type " + std::to_string(typeId));
+    parent.GetContainer()->AddComponent(std::unique_ptr<CInstCustom>(component));
+    return *component;
+}
+
+CInstModule& SchematicBuilder::AddModule(int x, int y, CInstModule* parent)
+{
+    return static_cast<CInstModule&>(Create(1, x, y, parent));
 }
 
 CLink* SchematicBuilder::Link(CInstCustom& from, int output, CInstCustom& to, int input)
 {
-    auto link = std::make_unique<CLink>(&Root());
+    CInstModule* module = to.GetParent() ? to.GetParent() : &Root();
+    auto link = std::make_unique<CLink>(module);
     CLink* placed = link.get();
     placed->SetStart(from.m_outputs[output].get());
     placed->SetEnd(to.m_inputs[input].get());
-    Container().AddLink(std::move(link));
+    module->GetContainer()->AddLink(std::move(link));
     return placed;
+}
+
+CLink* SchematicBuilder::Connect(CInstCustom& from, int output, CInstCustom& to, int input)
+{
+    CLink* link = Link(from, output, to, input);
+    from.m_outputs[output]->OutputLinksChanged();
+    to.m_inputs[input]->LinksChanged();
+    return link;
 }
 
 } // namespace korvane::test

@@ -141,8 +141,16 @@ public:
         Container().AddComponent(std::move(component));
         return placed;
     }
-    // A link from an output to an input, joined to both connectors (in link order) and the root container.
+    TestComponent& PlaceIn(CInstModule& module, ComponentTypeRecord* record, int x = 0, int y = 0);
+    // A component of a registered type made by the module's factory and placed in the module (the root when none
+    // is given), as the editor creates one.
+    CInstCustom& Create(int typeId, int x = 0, int y = 0, CInstModule* module = nullptr);
+    CInstModule& AddModule(int x = 0, int y = 0, CInstModule* parent = nullptr);
+    // A link from an output to an input, joined to both connectors (in link order) and to the container of the
+    // module that holds the input's component, without the link-change notices (as a load joins links).
     CLink* Link(CInstCustom& from, int output, CInstCustom& to, int input);
+    // The same, followed by the notices the editor sends when it links: the output's, then the input's.
+    CLink* Connect(CInstCustom& from, int output, CInstCustom& to, int input);
 
 private:
     std::vector<std::unique_ptr<ComponentTypeRecord>> m_records;

@@ -6,3 +6,4 @@
 
 int RunArchiveCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
+int RunSchematicCommand(const std::vector<std::string>& args);

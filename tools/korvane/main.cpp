@@ -22,6 +22,11 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"schematic", {RunSchematicCommand,
+                       "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
+                       "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"
+                       "  (a schematic file: the bitmap store, then the top module's record, plain or as a schematic\n"
+                       "  archive; read with the current format version unless --version says otherwise)"}},
     };
     return commands;
 }

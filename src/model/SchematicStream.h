@@ -1,0 +1,21 @@
+#pragma once
+// The stream of a schematic as an exported plug-in carries it after its header: the engine's bitmap store, then
+// the record of the top module (beginning with its type id 1). The plug-in loads it into a new engine, under the
+// engine's root module; the design environment writes it the same way.
+#include "platform/Archive.h"
+
+namespace korvane {
+
+class CInstModule;
+class CSynth;
+
+// Reads the bitmap store into the engine's store, drops the type id, and loads a new top module at grid position
+// (10, 10) under the root module, to whose container it is appended. Answers the top module; null when the engine's
+// progress counter was cancelled meanwhile (nothing of the module is kept). A damaged stream raises the archive's
+// exception and adds no module.
+CInstModule* LoadSchematicStream(CSynth& synth, CArchive& ar, int version);
+
+// Writes the engine's bitmap store, then the module's record.
+void SaveSchematicStream(CSynth& synth, CInstModule& module, CArchive& ar);
+
+} // namespace korvane

@@ -1,0 +1,136 @@
+// korvane schematic info|resave: a schematic stream on files.
+//
+// A schematic file holds the stream of a module tree as an exported plug-in stores it after its header: the bitmap
+// store (i32 entry count, then per entry an i32 length and a PNG file), then the top module's record, beginning
+// with its i16 type id 1. The file is either that plain stream or a schematic archive (the scrambled zip with the
+// single entry "schematic.kvs") holding it. The stream carries no format version of its own: it is read with the
+// current version (86) unless --version says otherwise.
+#include "Commands.h"
+
+#include "engine/CSynth.h"
+#include "model/CInstModule.h"
+#include "model/CLink.h"
+#include "model/InputConnector.h"
+#include "model/OutputConnector.h"
+#include "model/SchematicArchive.h"
+#include "model/SchematicContainer.h"
+#include "model/SchematicStream.h"
+#include "platform/DiskFile.h"
+#include "registry/ComponentFactoryTable.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace korvane;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvane schematic info [--version N] FILE | korvane schematic resave [--version N] IN OUT\n";
+
+// A schematic read from a file, with the form it was stored in.
+struct LoadedSchematic {
+    std::unique_ptr<CSynth> synth = std::make_unique<CSynth>();
+    CInstModule* top = nullptr;
+    bool compressed = false;
+    std::uint64_t unreadBytes = 0;
+};
+
+LoadedSchematic Load(const std::string& path, int version)
+{
+    LoadedSchematic loaded;
+    const auto bytes = CDiskFile::ReadAll(path);
+    CMemFile file(bytes.data(), bytes.size());
+    loaded.compressed = SchematicArchive::IsZip(&file, true);
+    std::optional<SchematicArchive> archive;
+    std::optional<CArchive> plain;
+    if (loaded.compressed)
+        archive.emplace(&file, true, true);
+    else
+        plain.emplace(&file, CArchive::load);
+    CArchive& ar = archive ? archive->GetArchive() : *plain;
+    loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
+    loaded.unreadBytes = ar.Remaining();
+    return loaded;
+}
+
+std::string ClassName(CInstCustom& component)
+{
+    const ComponentClassEntry* entry = FindComponentClass(component.GetTypeId());
+    return entry ? entry->className : "?";
+}
+
+void PrintModule(CInstModule& module, const std::string& indent)
+{
+    SchematicContainer& container = *module.GetContainer();
+    std::printf("%smodule \"%s\" at (%d, %d), size %d x %d, %d inputs, %d outputs, %d components, %d links\n",
+                indent.c_str(), module.m_caption.c_str(), module.m_x, module.m_y, module.GetWidth(),
+                module.GetHeight(), module.GetInputCount(), module.GetOutputCount(), container.GetComponentCount(),
+                container.GetLinkCount());
+    for (int i = 0; i < container.GetComponentCount(); ++i) {
+        CInstCustom& component = *container.GetComponent(i);
+        std::printf("%s  [%d] type %d %s \"%s\" at (%d, %d)\n", indent.c_str(), i, component.GetTypeId(),
+                    ClassName(component).c_str(), component.m_caption.c_str(), component.m_x, component.m_y);
+        if (component.IsModule())
+            PrintModule(static_cast<CInstModule&>(component), indent + "      ");
+    }
+    for (int i = 0; i < container.GetLinkCount(); ++i) {
+        const CLink& link = *container.GetLink(i);
+        std::printf("%s  link [%d].out%d -> [%d].in%d\n", indent.c_str(), link.GetStart()->GetOwner()->GetIndex(),
+                    link.GetStart()->m_index, link.GetEnd()->GetOwner()->GetIndex(), link.GetEnd()->m_index);
+    }
+}
+
+int Info(const std::string& path, int version)
+{
+    LoadedSchematic loaded = Load(path, version);
+    std::printf("schematic %s, %s, format version %d, %d bitmaps\n", path.c_str(),
+                loaded.compressed ? "compressed" : "plain", version, loaded.synth->m_bitmapStore.GetSize());
+    PrintModule(*loaded.top, "");
+    if (loaded.unreadBytes != 0)
+        std::printf("%llu bytes after the top module were not read\n",
+                    static_cast<unsigned long long>(loaded.unreadBytes));
+    return 0;
+}
+
+int Resave(const std::string& in, const std::string& out, int version)
+{
+    LoadedSchematic loaded = Load(in, version);
+    CMemFile result;
+    if (loaded.compressed) {
+        SchematicArchive archive(&result, false, true);
+        SaveSchematicStream(*loaded.synth, *loaded.top, archive.GetArchive());
+        archive.Close();
+    } else {
+        CArchive ar(&result, CArchive::store);
+        SaveSchematicStream(*loaded.synth, *loaded.top, ar);
+        ar.Close();
+    }
+    CDiskFile::WriteAll(out, result.Bytes());
+    return 0;
+}
+
+} // namespace
+
+int RunSchematicCommand(const std::vector<std::string>& args)
+{
+    std::vector<std::string> rest = args;
+    int version = GetFileVersion();
+    if (rest.size() >= 3 && rest[1] == "--version") {
+        try {
+            version = std::stoi(rest[2]);
+        } catch (const std::exception&) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        rest.erase(rest.begin() + 1, rest.begin() + 3);
+    }
+    if (rest.size() == 2 && rest[0] == "info")
+        return Info(rest[1], version);
+    if (rest.size() == 3 && rest[0] == "resave")
+        return Resave(rest[1], rest[2], version);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
