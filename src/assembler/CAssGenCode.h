@@ -4,7 +4,8 @@
 // forms and is written out as its bytes as soon as it is recognised. There are no stages, labels or variable
 // declarations: the caller passes names with their data-block offsets, and a name operand becomes an ebp-relative
 // address with a 32-bit displacement (-1 for a name that is not in the list). Jumps carry byte displacements that
-// the caller computes with SizeGeneratedCode.
+// the caller computes with SizeGeneratedCode. Numbers are signed 32-bit decimals; an absolute address ("mov esi,"
+// followed by it) may also be written as an unsigned decimal, which gives the same bits.
 //
 // Reading stops silently at the first statement that matches no form; what came before stays written. The
 // encoder's working state exists once in the process, so calls hold the engine lock.

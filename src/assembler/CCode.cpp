@@ -232,7 +232,8 @@ std::unique_ptr<CCode> CCode::Clone(CInstCustom* owner) const
     for (int stage = 0; stage < kStageCount; ++stage) {
         const std::int32_t length = GetStageLength(stage);
         copy->AllocateStage(stage, length, static_cast<std::size_t>(length));
-        std::memcpy(copy->GetStageCode(stage), GetStageCode(stage), static_cast<std::size_t>(length));
+        if (length > 0) // a code object built without buffers has no stage code to copy from
+            std::memcpy(copy->GetStageCode(stage), GetStageCode(stage), static_cast<std::size_t>(length));
         copy->m_stageLength[static_cast<std::size_t>(stage)] = length;
     }
     return copy;

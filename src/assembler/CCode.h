@@ -4,7 +4,14 @@
 // in the code stay zero until SetVarOffset gives each variable its place in the data block; table addresses are
 // written by the assembler and listed as wave fixups, so that a stored code object gets this process's addresses
 // when it is loaded.
+//
+// In the Events mode of a Code component the code object runs event scripts instead: it keeps the script source,
+// its declarations text and one handler record per handler, dispatches triggers and MIDI events that reach the
+// component's inputs to their handlers, keeps the named values the scripts set, and sends triggers and note events
+// out of the component's outputs.
+#include "assembler/CNamedValue.h"
 #include "assembler/CVar.h"
+#include "assembler/EventHandlerRecord.h"
 #include "platform/Array.h"
 
 #include <array>
@@ -79,6 +86,41 @@ public:
     void SetStageLength(int stage, std::int32_t length);
     std::int32_t GetStageCapacity(int stage) const { return m_stageCapacity.at(static_cast<std::size_t>(stage)); }
 
+    // ---- Events mode ----
+
+    // A trigger reached the input of that name: runs the script of its (input, "trigger") handler.
+    void OnTrigger(const std::string& inputName);
+    // A MIDI event reached the input of that name: keeps it as the last MIDI event and runs the script of its
+    // (input, "midievent") handler.
+    void OnMidiEvent(const std::string& inputName, int status, int channel, int data1, int data2);
+    // The script of the first handler for that object and event (exact names); empty when there is none.
+    std::string FindHandlerScript(const std::string& objectName, const std::string& eventName) const;
+    // The declarations text, then the text of every handler in order.
+    std::string GetEventScriptText() const;
+    void AddHandler(const std::string& objectName, const std::string& eventName, const std::string& script);
+    void ClearHandlers();
+    int GetHandlerCount() const { return static_cast<int>(m_handlers.size()); }
+    const EventHandlerRecord& GetHandler(int i) const { return *m_handlers.at(static_cast<std::size_t>(i)); }
+
+    // Named values: set by scripts, created on first use, kept for the life of the code object.
+    void SetNamedValue(const std::string& name, float value);
+    float GetNamedValue(const std::string& name) const; // 0 for a name never set
+    CNamedValue* FindNamedValue(const std::string& name) const;
+
+    // Every output of the owner with that name sends a trigger (a note event: the status, channel 0, data 64 and
+    // 100), each with a new unique id. Nothing happens without an owner.
+    void SendTrigger(const std::string& name);
+    void SendNoteEvent(const std::string& name, int status);
+
+    const std::string& GetDeclarationsText() const { return m_declarations; }
+    void SetDeclarationsText(const std::string& text) { m_declarations = text; }
+    const std::string& GetEventScriptSource() const { return m_eventScript; }
+    void SetEventScriptSource(const std::string& text) { m_eventScript = text; }
+    // Status, channel, data 1 and data 2 of the last MIDI event dispatched.
+    const std::array<std::uint8_t, 4>& GetLastMidiEvent() const { return m_lastMidiEvent; }
+    // Empties the input and output declarations (the event script's declaration scan refills them).
+    void ClearConnectors();
+
     CInstCustom* GetOwner() const { return m_owner; }
     void SetOwner(CInstCustom* owner) { m_owner = owner; }
 
@@ -100,7 +142,12 @@ private:
     std::array<std::vector<std::uint8_t>, kStageCount> m_stageCode;
     std::array<std::int32_t, kStageCount> m_stageLength{};
     std::array<std::int32_t, kStageCount> m_stageCapacity{};
+    std::vector<std::unique_ptr<EventHandlerRecord>> m_handlers;
+    std::string m_declarations;
+    std::string m_eventScript;
     CInstCustom* m_owner = nullptr;
+    std::vector<std::unique_ptr<CNamedValue>> m_namedValues;
+    std::array<std::uint8_t, 4> m_lastMidiEvent{};
 };
 
 } // namespace korvane

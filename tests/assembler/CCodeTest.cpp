@@ -134,6 +134,16 @@ TEST_F(CCodeTest, ClonesCopyConnectorsVariablesAndStagesButNoFixups)
     EXPECT_EQ(0u, DwordAt(*code, 3, 3));
 }
 
+TEST_F(CCodeTest, ACodeObjectWithoutBuffersClonesToEmptyStages)
+{
+    const CCode bare;
+    const std::unique_ptr<CCode> copy = bare.Clone(nullptr);
+    for (int stage = 0; stage < 4; ++stage) {
+        EXPECT_EQ(0, copy->GetStageLength(stage));
+        EXPECT_NE(nullptr, copy->GetStageCode(stage));
+    }
+}
+
 TEST_F(CCodeTest, StoredRecordHasTheLayoutOfTheStream)
 {
     BuildSharedTables();

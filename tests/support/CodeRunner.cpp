@@ -1,5 +1,6 @@
 #include "support/CodeRunner.h"
 
+#include "assembler/LanguageEntryPoints.h"
 #include "platform/GeneratedCodeCall.h"
 
 #include <cstring>
@@ -8,8 +9,17 @@
 namespace korvane::test {
 
 namespace {
-const std::uint8_t kPrologue[] = {0x55, 0x8B, 0xEF}; // push ebp; mov ebp,edi
-const std::uint8_t kEpilogue[] = {0x5D, 0xC3};       // pop ebp; ret
+
+// The bytes of a framing text of the generated-code encoder.
+std::vector<std::uint8_t> Framing(const char* text)
+{
+    std::vector<std::uint8_t> bytes(16);
+    std::int32_t length = 0;
+    EncodeGeneratedText(text, {}, {}, bytes.data(), &length);
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
+}
+
 } // namespace
 
 CodeRunner::CodeRunner(int dataBytes) : m_cells(static_cast<std::size_t>(dataBytes / 16)), m_buffer(1 << 16)
@@ -34,15 +44,21 @@ void CodeRunner::Bind(CCode& code)
 
 void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
 {
+void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
+{
     const std::uint8_t* stageCode = code.GetStageCode(stage);
     RunFramed(std::vector<std::uint8_t>(stageCode, stageCode + code.GetStageLength(stage)), sampleCounter);
 }
 
 void CodeRunner::RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter)
 {
-    std::vector<std::uint8_t> bytes(std::begin(kPrologue), std::end(kPrologue));
+    static const std::vector<std::uint8_t> prologue = Framing("push ebp; mov ebp,edi;");
+    static const std::vector<std::uint8_t> epilogue = Framing("pop ebp; ret;");
+    std::vector<std::uint8_t> bytes = prologue;
     bytes.insert(bytes.end(), body.begin(), body.end());
-    bytes.insert(bytes.end(), std::begin(kEpilogue), std::end(kEpilogue));
+    bytes.insert(bytes.end(), epilogue.begin(), epilogue.end());
+    RunBytes(bytes, sampleCounter);
+}
     RunBytes(bytes, sampleCounter);
 }
 

@@ -17,8 +17,8 @@ public:
     // Gives every variable of the code object a cell, in list order from offset 16 on, patches its references and
     // writes its initial value into all four lanes.
     void Bind(CCode& code);
-    // Runs one stage of the code object, framed as the engine frames it ("push ebp;" "mov ebp,edi;" ... "pop ebp;"
-    // "ret;").
+    // Runs one stage of the code object, framed as the engine frames it: the generated-code encoder's "push ebp;"
+    // "mov ebp,edi;" before it and "pop ebp;" "ret;" after it.
     void RunStage(const CCode& code, int stage, std::int32_t sampleCounter = 0);
     // Runs the bytes framed as the engine frames a routine.
     void RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter = 0);

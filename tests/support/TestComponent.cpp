@@ -115,6 +115,12 @@ void TestComponent::L2R_TriggerId(int wave, int connector)
         m_onTrigger(wave, connector);
 }
 
+void TestComponent::L2R_MidiEvent(int wave, int status, int channel, int data1, int data2, int connector)
+{
+    m_received.push_back({"L2R_MidiEvent", wave, connector});
+    m_midiEvents.push_back({status, channel, data1, data2});
+}
+
 void TestComponent::L2R_ReLink(int wave, int connector)
 {
     m_received.push_back({"L2R_ReLink", wave, connector});

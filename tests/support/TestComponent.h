@@ -11,6 +11,7 @@
 #include "model/SchematicContainer.h"
 #include "registry/ComponentTypeRecord.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -71,6 +72,8 @@ public:
 
     // Every push and notice that reached this component, in order.
     std::vector<Received> m_received;
+    // MIDI events received (status, channel, data 1, data 2), in order.
+    std::vector<std::array<int, 4>> m_midiEvents;
     // Sound processes that told this component they go away, in order.
     std::vector<CSoundProcess*> m_goneProcesses;
     // Contexts handed to R2L_GetString.
@@ -96,6 +99,7 @@ public:
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_GetCompileInsts(int wave, ComponentList* list, int connector) override;
     void L2R_TriggerId(int wave, int connector) override;
+    void L2R_MidiEvent(int wave, int status, int channel, int data1, int data2, int connector) override;
     void L2R_ReLink(int wave, int connector) override;
     void L2R_RelinkInLinksChanged(int wave, int connector) override;
     void L2R_MouseMessage(int wave, MouseMessage* message, int connector) override;

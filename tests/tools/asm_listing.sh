@@ -13,6 +13,8 @@ grep -q "^000--0F 28 85 00 00 00 00 0F 59 85 $" "$dir/out" || fail "no stage 1 b
 grep -q "^stage 1: 27$" "$dir/out" || fail "stage 1 size"
 grep -q "^stage 0: 2$" "$dir/out" || fail "stage 0 size"
 grep -q "^lp=0$" "$dir/out" || fail "no label"
+grep -q "^mulps xmm0,dword ptr \[ebp+0\]$" "$dir/out" || fail "no decoded stage 1 instruction"
+grep -q "^jnz -27$" "$dir/out" || fail "no decoded jump"
 
 printf 'fld1;\nfrobnicate xmm0;\nfsin;\n' > "$dir/bad.asm"
 "$tool" asm "$dir/bad.asm" > "$dir/out2"

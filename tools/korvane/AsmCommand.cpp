@@ -1,10 +1,11 @@
 // korvane asm FILE: assembles a stream assembly text and prints the code object's listing, its labels and table
-// fixups, and where the text stopped when a statement matched no form.
+// fixups, the decoded instructions of each stage, and where the text stopped when a statement matched no form.
 #include "Commands.h"
 
 #include "assembler/CAssCode.h"
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
+#include "assembler/CodeListing.h"
 #include "engine/EngineLock.h"
 #include "engine/SharedTables.h"
 #include "platform/DiskFile.h"
@@ -64,6 +65,14 @@ int RunAsmCommand(const std::vector<std::string>& args)
     std::printf("----- bytes per stage -----\n");
     for (int stage = 0; stage < CCode::kStageCount; ++stage)
         std::printf("stage %d: %d\n", stage, code.GetStageLength(stage));
+    for (int stage = 0; stage < CCode::kStageCount; ++stage) {
+        // The decoder reads up to 400 instructions: give it the stage's bytes followed by zeros, where it stops.
+        const std::uint8_t* stageCode = code.GetStageCode(stage);
+        std::vector<std::uint8_t> padded(stageCode, stageCode + code.GetStageLength(stage));
+        padded.resize(padded.size() + 4096, 0);
+        std::printf("----- stage %d instructions -----\n%s", stage,
+                    TerminalText(DisassembleCode(padded.data(), code.GetStageLength(stage))).c_str());
+    }
     if (stop < std::string(text.c_str()).size()) {
         const std::size_t end = text.find('\n', stop);
         std::printf("stopped at line %d: %s\n", LineOf(text, stop),
