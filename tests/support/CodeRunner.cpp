@@ -44,8 +44,6 @@ void CodeRunner::Bind(CCode& code)
 
 void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
 {
-void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
-{
     const std::uint8_t* stageCode = code.GetStageCode(stage);
     RunFramed(std::vector<std::uint8_t>(stageCode, stageCode + code.GetStageLength(stage)), sampleCounter);
 }
@@ -57,8 +55,6 @@ void CodeRunner::RunFramed(const std::vector<std::uint8_t>& body, std::int32_t s
     std::vector<std::uint8_t> bytes = prologue;
     bytes.insert(bytes.end(), body.begin(), body.end());
     bytes.insert(bytes.end(), epilogue.begin(), epilogue.end());
-    RunBytes(bytes, sampleCounter);
-}
     RunBytes(bytes, sampleCounter);
 }
 
