@@ -188,17 +188,16 @@ TEST(WirelessInputUndoTest, AttachingPutsAnOrderedReceiverBackAtItsPlace)
 
 TEST(WirelessInputUndoTest, AttachingAnUnorderedOrUnmatchedReceiverTouchesNoTransmitter)
 {
-    WirelessTree tree("O:t#7 [A I:a#7 I:b#7 ]");
+    WirelessTree tree("O:t#7 [A I:a#7 I:b#7 I:x@other#7 ]");
     tree.Synth().RelinkWireless();
     CInstWirelessOut& t = tree.Out("t");
-    t.RemoveReceiver(&tree.In("a"));
+    const std::vector<CInstWirelessIn*> before = t.GetReceivers();
     tree.In("a").m_orderIndex = -1;
     tree.In("a").AttachLinks();
-    EXPECT_EQ(t.GetReceivers(), std::vector<CInstWirelessIn*>({&tree.In("b")}));
-    tree.In("b").ForgetTransmitters();
-    t.RemoveReceiver(&tree.In("b"));
-    tree.In("b").AttachLinks();
-    EXPECT_TRUE(t.GetReceivers().empty());
+    tree.In("x").m_orderIndex = 0;
+    tree.In("x").AttachLinks();
+    EXPECT_EQ(t.GetReceivers(), before);
+    EXPECT_TRUE(tree.In("x").GetTransmitters().empty());
 }
 
 // ---- Kind adaptation and names ----

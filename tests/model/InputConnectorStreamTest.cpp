@@ -144,13 +144,13 @@ TEST_F(InputStreamTest, SummingCodeThatDoesNotFitFailsTheCompileWithoutWriting)
     InputConnector& input = Input(kKindMono, 2);
     int offset = kFirstOffset;
     input.R2L_AllocateOffsets(1, &offset);
-    Bytes buffer(64, 0xCC);
+    Bytes buffer(65, 0xCC);
     int position = 44;
     CCompileTarget tight(m_runner.Data(), 64);
     input.R2L_Compile(1, &tight, 1, buffer.data(), &position);
     EXPECT_TRUE(tight.HasOverflowed());
     EXPECT_EQ(position, 44);
-    EXPECT_EQ(buffer, Bytes(64, 0xCC));
+    EXPECT_EQ(buffer, Bytes(65, 0xCC));
     // Exactly enough room is enough.
     CCompileTarget exact(m_runner.Data(), 65);
     input.R2L_Compile(2, &exact, 1, buffer.data(), &position);
