@@ -8,7 +8,6 @@
 namespace korvane::test {
 
 namespace {
-constexpr int kModuleId = 1;
 constexpr int kWirelessOutputId = 401;
 constexpr int kWirelessInputId = 402;
 constexpr int kModuleWirelessOutputId = 419;
@@ -67,9 +66,7 @@ void WirelessTree::Build(const std::string& description, CInstModule& into)
 
 CInstModule& WirelessTree::AddModule(CInstModule& parent, const std::string& name)
 {
-    auto module = std::make_unique<CInstModule>(&Synth(), &parent, GetComponentTypeRecord(kModuleId), 0, 0);
-    CInstModule& placed = *module;
-    parent.GetContainer()->AddComponent(std::move(module));
+    CInstModule& placed = m_builder.AddModule(0, 0, &parent);
     if (!name.empty())
         m_modules[name] = &placed;
     return placed;
@@ -78,12 +75,10 @@ CInstModule& WirelessTree::AddModule(CInstModule& parent, const std::string& nam
 CInstWirelessOut& WirelessTree::AddTransmitter(CInstModule& parent, const std::string& caption, int kind,
                                                bool moduleVariant, const std::string& name)
 {
-    const int id = moduleVariant ? kModuleWirelessOutputId : kWirelessOutputId;
-    auto transmitter = std::make_unique<CInstWirelessOut>(&Synth(), &parent, GetComponentTypeRecord(id), 0, 0);
-    CInstWirelessOut& placed = *transmitter;
+    auto& placed = static_cast<CInstWirelessOut&>(
+        m_builder.Create(moduleVariant ? kModuleWirelessOutputId : kWirelessOutputId, 0, 0, &parent));
     placed.SetCaption(caption);
     placed.m_inputs[0]->SetType(kind);
-    parent.GetContainer()->AddComponent(std::move(transmitter));
     if (!name.empty())
         m_transmitters[name] = &placed;
     return placed;
@@ -92,12 +87,9 @@ CInstWirelessOut& WirelessTree::AddTransmitter(CInstModule& parent, const std::s
 CInstWirelessIn& WirelessTree::AddReceiver(CInstModule& parent, const std::string& caption, int kind,
                                            const std::string& name)
 {
-    auto receiver =
-        std::make_unique<CInstWirelessIn>(&Synth(), &parent, GetComponentTypeRecord(kWirelessInputId), 0, 0);
-    CInstWirelessIn& placed = *receiver;
+    auto& placed = static_cast<CInstWirelessIn&>(m_builder.Create(kWirelessInputId, 0, 0, &parent));
     placed.SetCaption(caption);
     placed.m_outputs[0]->SetType(kind);
-    parent.GetContainer()->AddComponent(std::move(receiver));
     if (!name.empty())
         m_receivers[name] = &placed;
     return placed;
@@ -111,22 +103,12 @@ TestComponent& WirelessTree::AddComponent(CInstModule& parent, std::vector<int> 
         inputs.push_back({kind});
     for (int kind : outputKinds)
         outputs.push_back({kind});
-    auto component = std::make_unique<TestComponent>(&Synth(), &parent,
-                                                     m_builder.Record(500, std::move(inputs), std::move(outputs)));
-    TestComponent& placed = *component;
-    parent.GetContainer()->AddComponent(std::move(component));
-    return placed;
+    return m_builder.PlaceIn(parent, m_builder.Record(500, std::move(inputs), std::move(outputs)));
 }
 
 CLink* WirelessTree::Link(CInstCustom& from, int output, CInstCustom& to, int input)
 {
-    CInstModule* module = to.GetParent() ? to.GetParent() : &Root();
-    auto link = std::make_unique<CLink>(module);
-    CLink* placed = link.get();
-    placed->SetStart(from.m_outputs[output].get());
-    placed->SetEnd(to.m_inputs[input].get());
-    module->GetContainer()->AddLink(std::move(link));
-    return placed;
+    return m_builder.Link(from, output, to, input);
 }
 
 std::string WirelessTree::NameOf(CInstWirelessOut* transmitter) const
