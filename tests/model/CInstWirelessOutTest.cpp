@@ -4,6 +4,8 @@
 #include "model/CAttachedModule.h"
 #include "model/CInstWirelessIn.h"
 #include "model/SchematicContainer.h"
+#include "model/SchematicStatistics.h"
+#include "model/WirelessLink.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "registry/ConnectionKind.h"
@@ -490,6 +492,81 @@ TEST(WirelessOutputPayloadTest, KindsOutsideTheRealOnesAreAFormatError)
         EXPECT_THROW(ReadBytes(bytes, [&](CArchive& ar) { tree.Out("t").LoadData(ar, 86); }), CArchiveException);
     }
     EXPECT_EQ(tree.Out("t").m_inputs[0]->GetType(), kKindFloat);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Engine services ----
+
+TEST(WirelessEngineTest, RefreshWithRematchRelinksAndTheItemCountAddsWirelessLinks)
+{
+    WirelessTree tree("O:t [A I:r I:s ] O:u@x [B I:v@x ]");
+    tree.Synth().Refresh(false, false, false);
+    EXPECT_EQ(tree.TransmittersOf("r"), "");
+    tree.Synth().Refresh(false, true, false);
+    EXPECT_EQ(tree.Matches(), "r<-t; s<-t; v<-u");
+    SchematicStatistics statistics;
+    tree.Synth().CountItems(statistics);
+    EXPECT_EQ(statistics[SchematicStatistics::kWirelessLinks], 3);
+}
+
+// ---- Kind adaptation of the transmitter ----
+
+class TransmitterKindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_source = &m_tree.AddComponent(m_tree.Root(), {}, {kKindStream});
+        m_tree.Link(*m_source, 0, m_tree.Out("t"), 0);
+        m_consumer = &m_tree.AddComponent(m_tree.Module("A"), {kKindMono}, {});
+        m_tree.Link(m_tree.In("r"), 0, *m_consumer, 0);
+        m_tree.Synth().RelinkWireless();
+    }
+
+    WirelessTree m_tree{"O:t#20 [A I:r#20 ]"};
+    TestComponent* m_source = nullptr;
+    TestComponent* m_consumer = nullptr;
+};
+
+TEST_F(TransmitterKindTest, AFixedAudioKindAsksTheSourcesOnceAndStopsTheRelinkWave)
+{
+    m_tree.Out("t").SetInputType(0, kKindMono);
+    EXPECT_EQ(m_tree.Out("t").m_flags, kWirelessFixedKind);
+    EXPECT_TRUE(m_tree.Out("t").IsFixedAudioKind());
+    EXPECT_EQ(m_source->Count("R2L_SetInOutType"), 1);
+    m_tree.Out("t").L2R_ReLink(40, 0);
+    m_tree.Out("t").L2R_ReLink(40, 0);
+    EXPECT_EQ(m_source->Count("R2L_SetInOutType"), 2);
+    // A relink wave under a fixed audio kind does not reach the receivers' consumers.
+    m_tree.Out("t").L2R_ReLink(41, 0);
+    EXPECT_EQ(m_consumer->Count("L2R_ReLink"), 0);
+}
+
+TEST_F(TransmitterKindTest, StreamMakesTheKindAdaptiveAndRelinksTheReceivers)
+{
+    m_tree.Out("t").SetInputType(0, kKindStream);
+    EXPECT_EQ(m_tree.Out("t").m_flags, kWirelessFixedKind | kWirelessStreamAdaptive);
+    EXPECT_TRUE(m_tree.Out("t").IsStreamKind());
+    EXPECT_TRUE(m_tree.Out("t").IsInputStream(0));
+    EXPECT_EQ(m_consumer->Count("L2R_ReLink"), 1);
+    // Following the audio kind of what the receivers feed.
+    m_tree.Out("t").R2L_SetInOutType(42, kKindPoly, 0);
+    EXPECT_EQ(m_tree.Out("t").m_inputs[0]->GetType(), kKindPoly);
+    EXPECT_EQ(m_source->Count("R2L_SetInOutType"), 1);
+}
+
+TEST_F(TransmitterKindTest, AnUnchosenKindPassesRelinkWavesOn)
+{
+    m_tree.Out("t").L2R_ReLink(43, 0);
+    EXPECT_EQ(m_consumer->Count("L2R_ReLink"), 1);
+    EXPECT_TRUE(m_tree.Out("t").IsInputTemplate(0));
+    // A chosen kind that is not audio does not follow.
+    m_tree.Out("t").SetInputType(0, kKindFloat);
+    m_tree.Out("t").R2L_SetInOutType(44, kKindMono, 0);
+    EXPECT_EQ(m_tree.Out("t").m_inputs[0]->GetType(), kKindFloat);
+    EXPECT_FALSE(m_tree.Out("t").IsInputTemplate(0));
 }
 
 } // namespace
