@@ -1,5 +1,7 @@
 #include "engine/CCompileTarget.h"
 
+#include "assembler/LanguageEntryPoints.h"
+
 #include <cstring>
 
 namespace korvane {
@@ -29,6 +31,14 @@ bool CCompileTarget::AppendCellInstruction(std::uint8_t* buffer, int* position, 
     std::uint8_t bytes[kCellInstructionSize] = {0x0F, opcode, 0x85};
     std::memcpy(bytes + 3, &offset, 4);
     return Append(buffer, position, bytes, kCellInstructionSize);
+}
+
+bool CCompileTarget::AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position)
+{
+    if (!Reserve(*position, SizeGeneratedText(text)))
+        return false;
+    EncodeGeneratedText(text, {}, {}, buffer, position);
+    return true;
 }
 
 } // namespace korvane

@@ -28,6 +28,8 @@ public:
     bool Append(std::uint8_t* buffer, int* position, const std::uint8_t* bytes, int count);
     // Appends one 7-byte SSE instruction on the cell at the data offset: 0F opcode 85 followed by the offset.
     bool AppendCellInstruction(std::uint8_t* buffer, int* position, std::uint8_t opcode, std::int32_t offset);
+    // Encodes a generated-code text without names (the framing of a routine) when its bytes fit.
+    bool AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position);
 
 private:
     std::uint8_t* m_pDataBlock;

@@ -130,13 +130,16 @@ public:
     bool SetSampleRate(int rate);
 
     // ---- Compilation (CSynthCompile.cpp) ----
-    // Nothing while loading; with a sound card playing, its compile; otherwise, in plug-in mode, CompilePlugin.
+    // Nothing while loading; in plug-in mode, CompilePlugin. Elsewhere there is no compiled code until a sound card
+    // plays.
     void Recompile(bool resetVoices);
     // Lays out a new main data block, writes the per-sample and initialisation routines, builds the output-slot
     // table, initialises the four lanes and runs the initialisation routine, all under the engine lock.
     void CompilePlugin(bool resetVoices);
     // Re-emits the code into the current layout after a stream relink, once per relink wave.
     void CompileOutput(int relinkId);
+    // Under the engine lock: with recompile, a recompile while a sound card plays; with refreshChildren, every
+    // component of the current module that is not a module refreshes. Nothing while m_noRefresh is set.
     void Refresh(bool recompile, bool relinkWireless, bool refreshChildren);
     // The sound process whose data block the active path uses.
     CSoundProcess* GetActiveSoundProcess() const;
@@ -285,10 +288,11 @@ private:
     // A new module without parent or type record at grid position (10, 10) becomes the root and current module;
     // then the graph is compiled.
     void CreateRootModule();
-    // Stops a compile whose code does not fit: both routines return at once and no output reads a cell.
+    // Stops a compile whose code does not fit (both routines return at once): no output reads a cell.
     void AbandonCompile(const char* routine);
-    // Writes the framing text at the position when it fits.
-    bool EncodeFraming(const char* text, std::uint8_t* buffer, int* position, CCompileTarget& target);
+    // The code buffers become writable with a return at the start of both routines, and executable again.
+    void OpenCodeBuffers();
+    void CloseCodeBuffers();
     // Emits one stage of the code that feeds the outputs and the taps.
     void CompileStage(int id, CCompileTarget& target, int stage, std::uint8_t* buffer, int* position);
     // Writes both routines for the pass; false when they do not fit.

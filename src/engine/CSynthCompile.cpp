@@ -4,7 +4,7 @@
 // that ask for new unique ids during the compile (voice sources asking whether a section runs) get ids of their own,
 // never the pass id that their neighbours have already seen. While a compile writes the code buffers, their first
 // bytes are return instructions, and the whole compile holds the engine lock.
-#include "assembler/LanguageEntryPoints.h"
+#include "engine/CComp.h"
 #include "engine/CCompileTarget.h"
 #include "engine/CInstDynBase2.h"
 #include "engine/CSoundProcess.h"
@@ -23,8 +23,6 @@ namespace korvane {
 
 namespace {
 constexpr std::uint8_t kReturn = 0xC3;
-constexpr const char* kPrologue = "push ebp;mov ebp,edi;";
-constexpr const char* kEpilogue = "pop ebp;ret;";
 } // namespace
 
 void CSynth::Recompile(bool resetVoices)
@@ -40,12 +38,18 @@ CSoundProcess* CSynth::GetActiveSoundProcess() const
     return m_pMainProcess;
 }
 
-bool CSynth::EncodeFraming(const char* text, std::uint8_t* buffer, int* position, CCompileTarget& target)
+void CSynth::OpenCodeBuffers()
 {
-    if (!target.Reserve(*position, SizeGeneratedText(text)))
-        return false;
-    EncodeGeneratedText(text, {}, {}, buffer, position);
-    return true;
+    m_sampleCodeBuffer->MakeWritable();
+    m_initCodeBuffer->MakeWritable();
+    m_pSampleCode[0] = kReturn;
+    m_pInitCode[0] = kReturn;
+}
+
+void CSynth::CloseCodeBuffers()
+{
+    m_sampleCodeBuffer->MakeExecutable();
+    m_initCodeBuffer->MakeExecutable();
 }
 
 void CSynth::CompileStage(int id, CCompileTarget& target, int stage, std::uint8_t* buffer, int* position)
@@ -60,40 +64,19 @@ void CSynth::CompileStage(int id, CCompileTarget& target, int stage, std::uint8_
 
 bool CSynth::CompileRoutines(int id)
 {
-    std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
-    // Each routine is written behind a return instruction at its first byte; the first byte of the framing takes
-    // its place only when both routines are complete.
-    std::uint8_t firstBytes[2] = {kReturn, kReturn};
-    std::uint8_t* routines[2] = {m_pSampleCode, m_pInitCode};
-    for (int routine = 0; routine < 2; ++routine) {
-        std::uint8_t* buffer = routines[routine];
-        CCompileTarget target(dataBlock, m_codeBufferSize);
-        int position = 0;
-        if (EncodeFraming(kPrologue, buffer, &position, target)) {
-            firstBytes[routine] = buffer[0];
-            buffer[0] = kReturn;
-        }
-        if (routine == 0) {
-            for (int stage = 1; stage <= 3; ++stage)
-                CompileStage(id, target, stage, buffer, &position);
-        } else {
-            CompileStage(id, target, 0, buffer, &position);
-        }
-        EncodeFraming(kEpilogue, buffer, &position, target);
-        if (target.HasOverflowed()) {
-            AbandonCompile(routine == 0 ? "sampleCode" : "initCode");
-            return false;
-        }
-    }
-    m_pSampleCode[0] = firstBytes[0];
-    m_pInitCode[0] = firstBytes[1];
-    return true;
+    const CComp::Routines routines = CComp::WriteRoutines(
+        m_pMainProcess->GetDataBlock(), m_pSampleCode, m_pInitCode, m_codeBufferSize,
+        [&](CCompileTarget& target, int stage, std::uint8_t* buffer, int* position) {
+            CompileStage(id, target, stage, buffer, position);
+        });
+    if (routines.overflowed < 0)
+        return true;
+    AbandonCompile(routines.overflowed == 0 ? "sampleCode" : "initCode");
+    return false;
 }
 
 void CSynth::AbandonCompile(const char* routine)
 {
-    m_pSampleCode[0] = kReturn;
-    m_pInitCode[0] = kReturn;
     m_outputSlots.clear();
     ShowMessage(std::string("CSynth::CompilePlugin> error: ") + routine + ">" + std::to_string(m_codeBufferSize));
 }
@@ -114,10 +97,7 @@ void CSynth::CompilePlugin(bool resetVoices)
     for (CInstCustom* polyToMono : m_polyToMono)
         polyToMono->AllocateVoiceOffsets(id, &sectionSize);
 
-    m_sampleCodeBuffer->MakeWritable();
-    m_initCodeBuffer->MakeWritable();
-    m_pSampleCode[0] = kReturn;
-    m_pInitCode[0] = kReturn;
+    OpenCodeBuffers();
 
     m_hostedPlugins.clear();
     for (CInstCustom* output : m_outputs)
@@ -141,8 +121,7 @@ void CSynth::CompilePlugin(bool resetVoices)
     std::memcpy(dataBlock + CSoundProcess::kActiveMaskOffset, &allLanes, 4);
 
     const bool written = CompileRoutines(id);
-    m_sampleCodeBuffer->MakeExecutable();
-    m_initCodeBuffer->MakeExecutable();
+    CloseCodeBuffers();
     if (written) {
         m_outputSlots.clear();
         for (CInstCustom* output : m_outputs) {
@@ -173,13 +152,9 @@ void CSynth::CompileOutput(int relinkId)
     m_lastRelinkId = relinkId;
     CEngineLock lock;
     const int id = NewUniqueId();
-    m_sampleCodeBuffer->MakeWritable();
-    m_initCodeBuffer->MakeWritable();
-    m_pSampleCode[0] = kReturn;
-    m_pInitCode[0] = kReturn;
+    OpenCodeBuffers();
     CompileRoutines(id);
-    m_sampleCodeBuffer->MakeExecutable();
-    m_initCodeBuffer->MakeExecutable();
+    CloseCodeBuffers();
 }
 
 void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)

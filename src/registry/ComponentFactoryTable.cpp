@@ -1,5 +1,16 @@
 #include "registry/ComponentFactoryTable.h"
 
+#include "components/stream/BandLimitedOscillators.h"
+#include "components/stream/CInstMonoOut.h"
+#include "components/stream/CInstSamplePosition.h"
+#include "components/stream/CInstVstInput.h"
+#include "components/stream/PackUnpack.h"
+#include "components/stream/PolyFunctions.h"
+#include "components/stream/StreamArithmetic.h"
+#include "components/stream/StreamComparisons.h"
+#include "components/stream/SupersededOutputs.h"
+#include "components/stream/TableOscillators.h"
+#include "engine/CSynth.h"
 #include "model/CInstAllIn.h"
 #include "model/CInstAllOut.h"
 #include "model/CInstModule.h"
@@ -16,6 +27,15 @@ namespace {
 template <typename Component>
 CInstCustom* Create(CInstModule&, CSynth* synth, CInstModule* parent, ComponentTypeRecord* record, int x, int y)
 {
+    return new Component(synth, parent, record, x, y);
+}
+
+// The superseded sound-card outputs exist once per engine: none is made while the engine holds one.
+template <typename Component, CInstCustom* CSynth::*Slot>
+CInstCustom* CreateSingle(CInstModule&, CSynth* synth, CInstModule* parent, ComponentTypeRecord* record, int x, int y)
+{
+    if (synth && synth->*Slot)
+        return nullptr;
     return new Component(synth, parent, record, x, y);
 }
 
@@ -43,40 +63,40 @@ constexpr ComponentClassEntry kClassTable[] = {
     {6, "CInstXMidiIn", nullptr},
     {7, "CInstFloatToString", nullptr},
     {8, "CInstPolyToMono", nullptr},
-    {9, "CInstXLeftOut", nullptr},
-    {10, "CInstXRightOut", nullptr},
+    {9, "CInstXLeftOut", CreateSingle<CInstXLeftOut, &CSynth::m_pLeftOut>},
+    {10, "CInstXRightOut", CreateSingle<CInstXRightOut, &CSynth::m_pRightOut>},
     {11, "CInstFloat", nullptr},
     {12, "CInstMonoTest", nullptr},
     {13, "CInstMidiToPoly", nullptr},
-    {15, "CInstStreamAdd", nullptr},
+    {15, "CInstStreamAdd", Create<CInstStreamAdd>},
     {16, "CInstModuleGui", nullptr},
     {17, "CInstTriggerButton", nullptr},
     {18, "CInstMessageBox", nullptr},
     {19, "CInstFloatToPoly", nullptr},
-    {20, "CInstStreamMultiply", nullptr},
+    {20, "CInstStreamMultiply", Create<CInstStreamMultiply>},
     {21, "CInstPolyDisplay", nullptr},
     {22, "CInstCode", nullptr},
     {23, "CInstAllIn", ModuleInput<kKindPoly>},
     {24, "CInstAllOut", ModuleOutput<kKindPoly>},
     {25, "CInstEditML", nullptr},
     {26, "CInstFFTDisplay", nullptr},
-    {27, "CInstSawtooth", nullptr},
+    {27, "CInstSawtooth", Create<CInstSawtooth>},
     {28, "CInstAdsr", nullptr},
     {29, "CInstInt", nullptr},
     {30, "CInstDelayByOne", nullptr},
     {31, "CInstCodeToString", nullptr},
-    {32, "CInstRamp", nullptr},
-    {33, "CInstSine", nullptr},
+    {32, "CInstRamp", Create<CInstRamp>},
+    {33, "CInstSine", Create<CInstSine>},
     {34, "CInstMidiChord", nullptr},
     {35, "CInstPitchToFreq", nullptr},
     {36, "CInstImpulse", nullptr},
     {37, "CInstFloatToTrigger", nullptr},
-    {38, "CInstPolyInvert", nullptr},
+    {38, "CInstPolyInvert", Create<CInstPolyInvert>},
     {40, "CInstBiquad", nullptr},
     {41, "CInstFilterCoefficients", nullptr},
-    {42, "CInstPolySine", nullptr},
-    {43, "CInstPolyCosine", nullptr},
-    {44, "CInstPolyTangent", nullptr},
+    {42, "CInstPolySine", Create<CInstPolySine>},
+    {43, "CInstPolyCosine", Create<CInstPolyCosine>},
+    {44, "CInstPolyTangent", Create<CInstPolyTangent>},
     {45, "CInstRampLfo", nullptr},
     {46, "CInstSineLfo", nullptr},
     {47, "CInstLowPassFilter", nullptr},
@@ -104,21 +124,21 @@ constexpr ComponentClassEntry kClassTable[] = {
     {69, "CInstCode", nullptr},
     {70, "CInstGUITest", nullptr},
     {71, "CInstSlider", nullptr},
-    {72, "CInstSawtoothNI", nullptr},
+    {72, "CInstSawtoothNI", Create<CInstSawtoothNI>},
     {73, "CInstAllIn", ModuleInput<kKindMidi>},
     {74, "CInstAllOut", ModuleOutput<kKindMidi>},
     {75, "CInstAllIn", ModuleInput<kKindMono>},
     {76, "CInstAllOut", ModuleOutput<kKindMono>},
     {77, "CInstDelay", nullptr},
-    {78, "CInstStreamMultiply", nullptr},
+    {78, "CInstStreamMultiply", Create<CInstStreamMultiply>},
     {79, "CInstLowPassFilter", nullptr},
     {80, "CInstAllIn", ModuleInput<kKindColour>},
     {81, "CInstAllOut", ModuleOutput<kKindColour>},
     {82, "CInstAllIn", ModuleInput<kKindArea>},
     {83, "CInstAllOut", ModuleOutput<kKindArea>},
     {84, "CInstTranslate", nullptr},
-    {85, "CInstStreamMax", nullptr},
-    {86, "CInstStreamMin", nullptr},
+    {85, "CInstStreamMax", Create<CInstStreamMax>},
+    {86, "CInstStreamMin", Create<CInstStreamMin>},
     {87, "CInstFloatArray", nullptr},
     {88, "CInstString", nullptr},
     {89, "CInstMouseLDown", nullptr},
@@ -189,7 +209,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {154, "CInstCode", nullptr},
     {155, "CInstCode", nullptr},
     {156, "CInstWaveFileRead", nullptr},
-    {157, "CInstSawtoothHB", nullptr},
+    {157, "CInstSawtoothHB", Create<CInstSawtoothHB>},
     {158, "CInstASIOIn", nullptr},
     {159, "CInstMonoToGraphShort", nullptr},
     {160, "CInstASIOSoundOut", nullptr},
@@ -197,7 +217,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {162, "CInstScale", nullptr},
     {163, "CInstGraphLines", nullptr},
     {164, "CInstMultiply", nullptr},
-    {165, "CInstTriangle", nullptr},
+    {165, "CInstTriangle", Create<CInstTriangle>},
     {166, "CInstMidiControlChange", nullptr},
     {167, "CInstSettings", nullptr},
     {168, "CInstGraphSection", nullptr},
@@ -212,7 +232,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {177, "CInstPolyToGraph", nullptr},
     {178, "CInstGraphFft", nullptr},
     {179, "CInstTimingInfo", nullptr},
-    {180, "CInstSamplePosition", nullptr},
+    {180, "CInstSamplePosition", Create<CInstSamplePosition>},
     {181, "CInstTicker25", nullptr},
     {182, "CInstGraphCreate", nullptr},
     {183, "CInstGraphToFloat", nullptr},
@@ -228,7 +248,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {193, "CInstEditControl", nullptr},
     {194, "CInstPopupListControl", nullptr},
     {195, "CInstGraphNorm", nullptr},
-    {196, "CInstSawtoothDB", nullptr},
+    {196, "CInstSawtoothDB", Create<CInstSawtoothDB>},
     {197, "CInstBoolToTrueTrigger", nullptr},
     {198, "CInstBoolToFalseTrigger", nullptr},
     {199, "CInstMidiEvent", nullptr},
@@ -237,9 +257,9 @@ constexpr ComponentClassEntry kClassTable[] = {
     {202, "CInstToChildPresets", nullptr},
     {203, "CInstToParentManager", nullptr},
     {204, "CInstCrash", nullptr},
-    {205, "CInstPack", nullptr},
-    {206, "CInstUnpack", nullptr},
-    {207, "CInstVstInput", nullptr},
+    {205, "CInstPack", Create<CInstPack>},
+    {206, "CInstUnpack", Create<CInstUnpack>},
+    {207, "CInstVstInput", Create<CInstVstInput>},
     {208, "CInstFloatLess", nullptr},
     {209, "CInstMouseRDown", nullptr},
     {210, "CInstKeyDown", nullptr},
@@ -326,11 +346,11 @@ constexpr ComponentClassEntry kClassTable[] = {
     {291, "CInstIntSubtract", nullptr},
     {292, "CInstIntAdd", nullptr},
     {293, "CInstIntSelect", nullptr},
-    {294, "CInstStreamDivide", nullptr},
-    {295, "CInstStreamSubtract", nullptr},
-    {296, "CInstStreamDivide", nullptr},
-    {297, "CInstStreamSubtract", nullptr},
-    {298, "CInstStreamAdd", nullptr},
+    {294, "CInstStreamDivide", Create<CInstStreamDivide>},
+    {295, "CInstStreamSubtract", Create<CInstStreamSubtract>},
+    {296, "CInstStreamDivide", Create<CInstStreamDivide>},
+    {297, "CInstStreamSubtract", Create<CInstStreamSubtract>},
+    {298, "CInstStreamAdd", Create<CInstStreamAdd>},
     {299, "CInstIntMax", nullptr},
     {300, "CInstIntMin", nullptr},
     {301, "CInstIntModulus", nullptr},
@@ -339,8 +359,8 @@ constexpr ComponentClassEntry kClassTable[] = {
     {304, "CInstFloatAbs", nullptr},
     {305, "CInstFloatInverse", nullptr},
     {306, "CInstFloatInvert", nullptr},
-    {307, "CInstStreamMin", nullptr},
-    {308, "CInstStreamMax", nullptr},
+    {307, "CInstStreamMin", Create<CInstStreamMin>},
+    {308, "CInstStreamMax", Create<CInstStreamMax>},
     {309, "CInstIntLess", nullptr},
     {310, "CInstIntLessOrEqual", nullptr},
     {311, "CInstIntGreater", nullptr},
@@ -350,21 +370,21 @@ constexpr ComponentClassEntry kClassTable[] = {
     {315, "CInstFloatLessOrEqual", nullptr},
     {316, "CInstFloatGreater", nullptr},
     {317, "CInstFloatGreaterOrEqual", nullptr},
-    {318, "CInstStreamLess", nullptr},
-    {319, "CInstStreamLessOrEqual", nullptr},
-    {320, "CInstStreamGreater", nullptr},
-    {321, "CInstStreamGreaterOrEqual", nullptr},
-    {322, "CInstStreamLess", nullptr},
-    {323, "CInstStreamLessOrEqual", nullptr},
-    {324, "CInstStreamGreater", nullptr},
-    {325, "CInstStreamGreaterOrEqual", nullptr},
+    {318, "CInstStreamLess", Create<CInstStreamLess>},
+    {319, "CInstStreamLessOrEqual", Create<CInstStreamLessOrEqual>},
+    {320, "CInstStreamGreater", Create<CInstStreamGreater>},
+    {321, "CInstStreamGreaterOrEqual", Create<CInstStreamGreaterOrEqual>},
+    {322, "CInstStreamLess", Create<CInstStreamLess>},
+    {323, "CInstStreamLessOrEqual", Create<CInstStreamLessOrEqual>},
+    {324, "CInstStreamGreater", Create<CInstStreamGreater>},
+    {325, "CInstStreamGreaterOrEqual", Create<CInstStreamGreaterOrEqual>},
     {326, "CInstCounter", nullptr},
     {327, "CInstTimer", nullptr},
     {328, "CInstSlide", nullptr},
     {329, "CInstShowCursor", nullptr},
     {330, "CInstMidiOut", nullptr},
     {331, "CInstXMidiOut", nullptr},
-    {332, "CInstMonoOut", nullptr},
+    {332, "CInstMonoOut", Create<CInstMonoOut>},
     {333, "CInstMouseRUp", nullptr},
     {334, "CInstMouseLDblClick", nullptr},
     {335, "CInstMouseRDblClick", nullptr},

@@ -2,7 +2,7 @@
 #include "AssemblerTestHelpers.h"
 
 #include "engine/SharedTables.h"
-#include "support/CodeRunner.h"
+#include "support/AssembledProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,7 @@
 namespace korvane {
 namespace {
 
-struct Program {
-    explicit Program(const std::string& text) : code(AssembleCode(text)) { runner.Bind(*code); }
-    float& F(const char* name, int lane = 0, int element = 0) { return runner.Lane(*code, name, lane, element); }
-    std::int32_t& I(const char* name, int lane = 0, int element = 0) { return runner.IntLane(*code, name, lane, element); }
-    void Run(int stage = 1, std::int32_t counter = 0) { runner.RunStage(*code, stage, counter); }
-
-    std::unique_ptr<CCode> code;
-    test::CodeRunner runner;
-};
+using Program = test::AssembledProgram;
 
 TEST(ExecutionTest, PackedArithmeticWorksOnAllFourLanes)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -168,6 +169,22 @@ TEST_F(ProcessTest, AClosingEngineAnswersWithSilence)
     Synth().m_closing = true;
     HostBuffers out(1, 4, 5.0f);
     Synth().Process(4, out.Pointers(), 0, true, false);
+    EXPECT_EQ(std::vector<float>(4, 0.0f), out[0]);
+    EXPECT_EQ(0, Synth().m_sampleCounter);
+    Synth().m_closing = false;
+}
+
+TEST_F(ProcessTest, ABlockThatWaitedForTheLockWhileTheEngineClosedRunsNoCode)
+{
+    Build({kCounter});
+    HostBuffers out(1, 4, 5.0f);
+    LockEngine();
+    std::thread audio([&] { Synth().Process(4, out.Pointers(), 0, true, true); });
+    // Whether the block is already waiting for the lock or checks the flag only now, it must answer with silence.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Synth().m_closing = true;
+    UnlockEngine();
+    audio.join();
     EXPECT_EQ(std::vector<float>(4, 0.0f), out[0]);
     EXPECT_EQ(0, Synth().m_sampleCounter);
     Synth().m_closing = false;

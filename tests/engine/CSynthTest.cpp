@@ -23,6 +23,7 @@ public:
     void OnSampleRateChanged() override { log->push_back(name + ":rate"); }
     void OnEngineClose() override { log->push_back(name + ":close"); }
     void ResetVoices() override { log->push_back(name + ":voices"); }
+    void OnRefresh() override { log->push_back(name + ":refresh"); }
     void L2R_MidiEvent(int wave, int status, int channel, int data1, int data2, int) override
     {
         midi.push_back({wave, status, channel, data1, data2});
@@ -104,6 +105,22 @@ TEST_F(SynthTest, ListenersHearOfANewSampleRateOnceInOrder)
     EXPECT_TRUE(Synth().SetSampleRate(48000));
     EXPECT_EQ((std::vector<std::string>{"first:rate", "second:rate"}), m_log);
     EXPECT_EQ(48000.0f, Synth().GetSampleRate());
+}
+
+TEST_F(SynthTest, ARefreshReachesTheComponentsOfTheCurrentModule)
+{
+    Recorder("a");
+    auto& root = *Synth().GetRootModule();
+    root.GetContainer()->AddComponent(std::make_unique<CInstModule>(&Synth(), &root, nullptr, 0, 0));
+    Recorder("b");
+    Synth().m_noRefresh = true;
+    Synth().Refresh(true, false, true);
+    EXPECT_TRUE(m_log.empty());
+    Synth().m_noRefresh = false;
+    Synth().Refresh(true, false, false);
+    EXPECT_TRUE(m_log.empty());
+    Synth().Refresh(false, false, true);
+    EXPECT_EQ((std::vector<std::string>{"a:refresh", "b:refresh"}), m_log);
 }
 
 TEST_F(SynthTest, TheCpuMeterPublishesTheMeanOfEachHalfSecond)

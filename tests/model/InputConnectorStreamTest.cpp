@@ -3,6 +3,7 @@
 #include "engine/CCompileTarget.h"
 #include "registry/ConnectionKind.h"
 #include "support/StreamSource.h"
+#include "support/StreamTestComponent.h"
 #include "support/SummingCode.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,76 @@ TEST_F(InputBusTest, BusValuesCombineOverTheLinks)
     EXPECT_EQ(input.R2L_BusGetFloat("x", 1), 0.1f + 0.2f);
     EXPECT_EQ(input.R2L_BusGetInt("x", 1), 16777215);
     EXPECT_EQ(input.R2L_BusGetString("x", 1), "xaxb");
+}
+
+// ---- With stream components that emit code of their own ----
+
+class InputStreamSourceCodeTest : public ::testing::Test {
+protected:
+    StreamTestComponent& Source()
+    {
+        return m_schematic.Emplace<StreamTestComponent>(m_schematic.Record(500, {}, {{kKindMono}}), "movaps out0,xmm0;");
+    }
+    InputConnector& Input(int kind, int links)
+    {
+        auto& consumer = m_schematic.Add({kind}, {});
+        for (int i = 0; i < links; ++i)
+            m_schematic.Link(Source(), 0, consumer, 0);
+        return *consumer.m_inputs[0];
+    }
+    Bytes Compile(InputConnector& input, int wave, int stage)
+    {
+        Bytes buffer(256, 0);
+        CCompileTarget target(nullptr, 256);
+        int position = 0;
+        input.R2L_Compile(wave, &target, stage, buffer.data(), &position);
+        buffer.resize(static_cast<std::size_t>(position));
+        return buffer;
+    }
+
+    SchematicBuilder m_schematic;
+};
+
+TEST_F(InputStreamSourceCodeTest, OneLinkForwardsEveryPass)
+{
+    InputConnector& input = Input(kKindMono, 1);
+    int size = 5000;
+    input.R2L_AllocateOffsets(1, &size);
+    EXPECT_EQ(5016, size);
+    EXPECT_EQ(5000, input.R2L_GetOffset());
+    // The source's own stage code: movaps out0,xmm0 with out0 at 5000.
+    EXPECT_EQ((Bytes{0x0F, 0x29, 0x85, 0x88, 0x13, 0x00, 0x00}), Compile(input, 1, 1));
+}
+
+TEST_F(InputStreamSourceCodeTest, TheSumFollowsTheSourcesCodeInStageOne)
+{
+    InputConnector& input = Input(kKindMono, 3);
+    int size = 4160;
+    input.R2L_AllocateOffsets(1, &size);
+    EXPECT_EQ(4160 + 16 + 3 * 16, size);
+    Bytes stage1 = Compile(input, 1, 1);
+    ASSERT_EQ(3u * 7 + 28, stage1.size());
+    // movaps xmm0,[ebp+4176]; addps xmm0,[ebp+4192]; addps xmm0,[ebp+4208]; movaps [ebp+4160],xmm0
+    const Bytes sum = {0x0F, 0x28, 0x85, 0x50, 0x10, 0, 0, 0x0F, 0x58, 0x85, 0x60, 0x10, 0, 0,
+                       0x0F, 0x58, 0x85, 0x70, 0x10, 0, 0, 0x0F, 0x29, 0x85, 0x40, 0x10, 0, 0};
+    EXPECT_EQ(sum, Bytes(stage1.end() - 28, stage1.end()));
+    for (int stage : {0, 2, 3})
+        EXPECT_TRUE(Compile(input, 1, stage).empty()) << stage;
+    EXPECT_TRUE(Compile(input, 1, 1).empty());
+}
+
+TEST_F(InputStreamSourceCodeTest, SummingCodeThatDoesNotFitIsNotWrittenAtAll)
+{
+    InputConnector& input = Input(kKindMono, 2);
+    int size = 4160;
+    input.R2L_AllocateOffsets(1, &size);
+    Bytes buffer(30, 0xAA);
+    CCompileTarget target(nullptr, 30); // the two sources' 14 bytes fit, the 21 bytes of the sum do not
+    int position = 0;
+    input.R2L_Compile(1, &target, 1, buffer.data(), &position);
+    EXPECT_TRUE(target.HasOverflowed());
+    EXPECT_EQ(14, position);
+    EXPECT_EQ(Bytes(16, 0xAA), Bytes(buffer.begin() + 14, buffer.end()));
 }
 
 } // namespace

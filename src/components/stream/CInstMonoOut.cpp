@@ -1,6 +1,8 @@
 #include "components/stream/CInstMonoOut.h"
 
 #include "engine/CSynth.h"
+#include "model/InputConnector.h"
+#include "registry/ConnectionKind.h"
 
 namespace korvane {
 
@@ -17,10 +19,40 @@ CInstMonoOut::~CInstMonoOut()
         m_pSynth->RemoveOutput(this);
 }
 
+std::string CInstMonoOut::GetDisplayName()
+{
+    return "Mono Out";
+}
+
+std::string CInstMonoOut::GetDescription()
+{
+    return "Sends a mono signal to the host when Korvane is running as a VST plugin";
+}
+
+void CInstMonoOut::DetachLinks()
+{
+    CInstCustom::DetachLinks();
+    if (m_pSynth)
+        m_pSynth->RemoveOutput(this);
+}
+
+void CInstMonoOut::AttachLinks()
+{
+    if (m_pSynth)
+        m_pSynth->AddOutput(this);
+    CInstCustom::AttachLinks();
+}
+
 void CInstMonoOut::L2R_ReLinkStream(int wave, int /*connector*/)
 {
     if (m_pSynth)
         m_pSynth->CompileOutput(wave);
+}
+
+void CInstMonoOut::L2R_ReLink(int /*wave*/, int /*connector*/)
+{
+    if (GetInputCount() > 0)
+        m_inputs[0]->R2L_SetInOutType(NewUniqueId(), kKindMono);
 }
 
 bool CInstMonoOut::L2R_AmIRunning(int, int)

@@ -12,8 +12,17 @@ public:
     CInstMonoOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstMonoOut() override;
 
+    std::string GetDisplayName() override;
+    std::string GetDescription() override;
+    // Out of the schematic (an undoable delete) the output leaves the list, so the outputs after it move down one
+    // place; restored, it joins the list again at the end.
+    void DetachLinks() override;
+    void AttachLinks() override;
+
     // A stream relink wave arrived: the engine re-emits the plug-in code for that wave.
     void L2R_ReLinkStream(int wave, int connector) override;
+    // Asks the sources of its input for Mono, the kind of its own input, with a new wave each time.
+    void L2R_ReLink(int wave, int connector) override;
     // An output always runs.
     bool L2R_AmIRunning(int wave, int connector) override;
 
