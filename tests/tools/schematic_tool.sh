@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# korvane schematic info/resave: a hand-written schematic stream (empty bitmap store; module "Top" holding a Float In
+# linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
+# types fail with status 1 and a clear error.
+set -u
+tool=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# bitmap store | type id 1 | zoom 8.0 | origin 0, 0 | "Top" | (10, 10) | 2 components: type 3 "In" at (2, 4),
+# type 5 "Out" at (10, 4) | 1 link: no points, [0].out0 -> [1].in0, positions 0 0 | width 6 | height 4 |
+# no sync id | no panel | no records | flags 0
+# The second component's type id is the argument (printf escape).
+schematic() {
+    printf '\x00\x00\x00\x00''\x01\x00''\x00\x00\x00\x41''\x00\x00\x00\x00\x00\x00\x00\x00''\x03Top''\x0a\x0a'
+    printf '\x02''\x03\x00\x02\x04\x02In'"$1"'\x00\x0a\x04\x03Out''\x01\x00''\x00\x00\x00\x00\x01\x00\x00\x00\x00'
+    printf '\x06\x00\x00\x00''\x04\x00\x00\x00''\x00''\x00''\x00''\x00''\x00'
+}
+schematic '\x05' > "$dir/top"
+
+"$tool" schematic info "$dir/top" > "$dir/info" || fail "info"
+grep -q 'module "Top" at (10, 10)' "$dir/info" || fail "no top module: $(cat "$dir/info")"
+grep -q 'type 3 CInstAllIn "In" at (2, 4)' "$dir/info" || fail "no input: $(cat "$dir/info")"
+grep -q 'type 5 CInstAllOut "Out"' "$dir/info" || fail "no output: $(cat "$dir/info")"
+grep -q 'link \[0\].out0 -> \[1\].in0' "$dir/info" || fail "no link: $(cat "$dir/info")"
+
+"$tool" schematic resave "$dir/top" "$dir/again" || fail "resave"
+cmp -s "$dir/top" "$dir/again" || fail "plain resave differs"
+
+# The same with a caption of 200 letters, long enough for the archive to compress it.
+{
+    head -c 18 "$dir/top"
+    printf '\xc8'
+    printf 'x%.0s' $(seq 1 200)
+    tail -c +23 "$dir/top"
+} > "$dir/long"
+"$tool" archive pack "$dir/long" "$dir/packed" || fail "pack"
+"$tool" schematic info "$dir/packed" | grep -q "compressed" || fail "compressed file not recognised"
+"$tool" schematic resave "$dir/packed" "$dir/packed2" || fail "resave compressed"
+"$tool" archive unpack "$dir/packed2" "$dir/unpacked" || fail "unpack"
+cmp -s "$dir/long" "$dir/unpacked" || fail "compressed resave differs"
+
+head -c 30 "$dir/top" > "$dir/truncated"
+"$tool" schematic info "$dir/truncated" > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "truncated stream gave status $status"
+grep -q "end of file" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
+
+# The Float (type 11) has no class yet: the load stops at it.
+schematic '\x0b' > "$dir/unknown"
+"$tool" schematic resave "$dir/unknown" "$dir/out" > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "unknown type gave status $status"
+grep -q "Schematic Load: Type not found" "$dir/err" || fail "no type message: $(cat "$dir/err")"
+[ ! -e "$dir/out" ] || fail "a file was written for a schematic that did not load"
+
+"$tool" schematic info > /dev/null 2>&1
+[ $? -eq 2 ] || fail "missing argument is not a usage error"
+echo "ok"
