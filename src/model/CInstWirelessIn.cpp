@@ -246,9 +246,7 @@ void CInstWirelessIn::SetOutputType(int index, int kind)
 void CInstWirelessIn::R2L_SetInOutType(int wave, int kind, int connector)
 {
     OutputConnector* output = m_outputs.GetAt(ConnectorIndex(connector)).get();
-    const int current = output->GetType();
-    const bool audio = current == kKindPoly || current == kKindMono || current == kKindMono4;
-    if (current != kKindStream && !(audio && (!(m_flags & kWirelessFixedKind) || IsStreamKind())))
+    if (!FollowsWirelessAudioKind(m_flags, output->GetType()))
         return;
     output->SetType(kind);
     for (std::size_t i = 0; i < m_transmitters.size(); ++i)

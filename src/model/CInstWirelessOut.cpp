@@ -239,9 +239,7 @@ void CInstWirelessOut::SetInputType(int index, int kind)
 void CInstWirelessOut::R2L_SetInOutType(int wave, int kind, int)
 {
     InputConnector* input = m_inputs.GetAt(0).get();
-    const int current = input->GetType();
-    const bool audio = current == kKindPoly || current == kKindMono || current == kKindMono4;
-    if (current != kKindStream && !(audio && (!(m_flags & kWirelessFixedKind) || IsStreamKind())))
+    if (!FollowsWirelessAudioKind(m_flags, input->GetType()))
         return;
     input->SetType(kind);
     input->R2L_SetInOutType(wave, kind);

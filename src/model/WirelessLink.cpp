@@ -31,6 +31,14 @@ bool IsWirelessFixedAudioKind(std::uint8_t flags, int kind)
            (kind == kKindPoly || kind == kKindMono || kind == kKindMono4);
 }
 
+bool FollowsWirelessAudioKind(std::uint8_t flags, int kind)
+{
+    if (kind == kKindStream)
+        return true;
+    const bool audio = kind == kKindPoly || kind == kKindMono || kind == kKindMono4;
+    return audio && (!(flags & kWirelessFixedKind) || IsWirelessStreamKind(flags, kind));
+}
+
 std::uint8_t ReadWirelessFlags(CArchive& ar, int version)
 {
     const std::uint8_t flags = ar.ReadByte();

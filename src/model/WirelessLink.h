@@ -20,6 +20,10 @@ bool IsWirelessStreamKind(std::uint8_t flags, int kind);
 // A kind was chosen, it is not Stream, and it is Poly, Mono or Mono4.
 bool IsWirelessFixedAudioKind(std::uint8_t flags, int kind);
 
+// A request to take another audio kind is followed: the kind is Stream, or Poly, Mono or Mono4 while no kind was
+// chosen or the kind adapts.
+bool FollowsWirelessAudioKind(std::uint8_t flags, int kind);
+
 // The flags byte of a payload; files older than format version 60 stored a boolean.
 std::uint8_t ReadWirelessFlags(CArchive& ar, int version);
 
