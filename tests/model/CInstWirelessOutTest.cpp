@@ -182,6 +182,23 @@ TEST(WirelessRelinkTest, DeletionWithUndoLeavesTheListsAndRestoringAppendsAgain)
     EXPECT_EQ(tree.TransmittersOf("r"), "b a");
 }
 
+TEST(WirelessRelinkTest, AModuleDeletedWithUndoTakesItsTransmittersAlongAndBack)
+{
+    WirelessTree tree("[P O:inner [Q I:r ] ] O:outer [S I:s ]");
+    CSynth& synth = tree.Synth();
+    synth.RelinkWireless();
+    EXPECT_EQ(tree.Matches(), "r<-inner; s<-outer");
+    std::unique_ptr<CInstCustom> removed = tree.Root().GetContainer()->RemoveComponent(&tree.Module("P"));
+    EXPECT_EQ(std::vector<CInstWirelessOut*>(synth.GetWirelessOutputs().begin(), synth.GetWirelessOutputs().end()),
+              std::vector<CInstWirelessOut*>({&tree.Out("outer")}));
+    EXPECT_TRUE(tree.Out("inner").GetReceivers().empty());
+    EXPECT_EQ(tree.TransmittersOf("r"), "");
+    tree.Root().GetContainer()->InsertComponent(std::move(removed));
+    synth.RelinkWireless();
+    EXPECT_EQ(synth.GetWirelessOutputs().back(), &tree.Out("inner"));
+    EXPECT_EQ(tree.Matches(), "r<-inner; s<-outer");
+}
+
 TEST(WirelessRelinkTest, ATransmitterOutsideAnyEngineRegistersNowhere)
 {
     WirelessTree tree;
