@@ -17,17 +17,6 @@ constexpr int kWirelessInputId = 402;
 constexpr std::int16_t kMonoOutId = 332;
 constexpr const char* kAdd = "movaps xmm0,in0; addps xmm0,in1; movaps out0,xmm0;";
 
-// Host channel c, sample i = (c + 1) * i + 0.25.
-HostBuffers Ramps(int channels, int length)
-{
-    HostBuffers buffers(channels, length);
-    for (int c = 0; c < channels; ++c) {
-        for (int i = 0; i < length; ++i)
-            buffers[c][static_cast<std::size_t>(i)] = static_cast<float>((c + 1) * i) + 0.25f;
-    }
-    return buffers;
-}
-
 TEST(WirelessCompileTest, SeveralAudioTransmittersReachAReceiverAsTheirSum)
 {
     PluginEngine engine;
