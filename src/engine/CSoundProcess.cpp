@@ -44,7 +44,13 @@ CSoundProcess::CSoundProcess(CSynth* synth, std::int32_t size) : m_pSynth(synth)
     SetDataBlockSize(size);
 }
 
-CSoundProcess::~CSoundProcess() = default;
+CSoundProcess::~CSoundProcess()
+{
+    const std::vector<OutputConnector*> listeners = std::move(m_listeners);
+    m_listeners.clear();
+    for (OutputConnector* listener : listeners)
+        listener->RemoveBindings(this);
+}
 
 void CSoundProcess::SetDataBlockSize(std::int32_t size)
 {
@@ -176,6 +182,11 @@ void CSoundProcess::AddOwner(CInstCustom* owner)
 void CSoundProcess::AddListener(OutputConnector* listener)
 {
     AddOnce(m_listeners, listener);
+}
+
+void CSoundProcess::RemoveListener(OutputConnector* listener)
+{
+    std::erase(m_listeners, listener);
 }
 
 void CSoundProcess::UpdateReleases(int /*samples*/)

@@ -59,6 +59,7 @@ public:
 
     // All channels Free with no note, velocity 100 and tag 0; a zero-filled block of the given size.
     explicit CSoundProcess(CSynth* synth, std::int32_t size = kDefaultBlockSize);
+    // Outputs still bound into the block remove their bindings, so none writes into freed memory.
     virtual ~CSoundProcess();
     CSoundProcess(const CSoundProcess&) = delete;
     CSoundProcess& operator=(const CSoundProcess&) = delete;
@@ -98,6 +99,8 @@ public:
     // Components that use the process and outputs that hold float bindings into its block; each added once.
     void AddOwner(CInstCustom* owner);
     void AddListener(OutputConnector* listener);
+    // Takes every entry of the output out of the listeners (an output that goes away while bound).
+    void RemoveListener(OutputConnector* listener);
     const std::vector<CInstCustom*>& GetOwners() const { return m_owners; }
     const std::vector<OutputConnector*>& GetListeners() const { return m_listeners; }
 

@@ -4,6 +4,7 @@
 #include "engine/EngineLock.h"
 #include "engine/SharedTables.h"
 #include "model/CInstModule.h"
+#include "model/CInstWirelessOut.h"
 #include "model/FolderFunctions.h"
 #include "model/SchematicContainer.h"
 #include "model/SchematicStatistics.h"
@@ -67,6 +68,7 @@ CSynth::~CSynth()
 {
     m_closing = true;
     m_valueWriteHold = true;
+    ClearWirelessLinks();
     for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
         source->ResetVoices();
     // The last engine releases the code objects that classes share between their instances.
@@ -91,6 +93,8 @@ SchematicStatistics& CSynth::CountItems(SchematicStatistics& record)
 {
     record = SchematicStatistics{};
     m_pRootModule->GetContainer()->CountStatistics(record);
+    for (CInstWirelessOut* output : m_wirelessOutputs)
+        record[SchematicStatistics::kWirelessLinks] += static_cast<std::int32_t>(output->GetReceivers().size());
     return record;
 }
 

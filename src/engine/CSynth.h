@@ -22,6 +22,7 @@ class CCompileTarget;
 class CInstCustom;
 class CInstDynBase2;
 class CInstModule;
+class CInstWirelessOut;
 class CInstVstInput;
 class CSchematicWnd;
 class CSoundProcess;
@@ -180,6 +181,18 @@ public:
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
     SchematicStatistics& CountItems(SchematicStatistics& record);
 
+    // ---- Wireless links ----
+    // The wireless-output list, in registration order: a wireless output appends itself when it is built with an
+    // engine root and when its deletion is undone, and removes every entry equal to itself when it goes.
+    void AddWirelessOutput(CInstWirelessOut* output);
+    void RemoveWirelessOutput(CInstWirelessOut* output);
+    const std::list<CInstWirelessOut*>& GetWirelessOutputs() const { return m_wirelessOutputs; }
+    // Every registered wireless output forgets its receivers, in list order; takes no lock.
+    void ClearWirelessLinks();
+    // Under the engine lock: every registered wireless output forgets its receivers, then every one rebuilds its
+    // matches, both in list order. A receiver's transmitters therefore come in registration order.
+    void RelinkWireless();
+
     // ---- Fields of the component model ----
     // Unique-number counter: one number marks one wave or one compile pass.
     int m_nextId = 0;
@@ -294,6 +307,7 @@ private:
     static void FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2);
 
     std::list<CInstCustom*> m_wirelessSources;
+    std::list<CInstWirelessOut*> m_wirelessOutputs;
     std::vector<CSoundProcess*> m_liveProcesses;
     std::unique_ptr<CInstModule> m_pRootModule;
     std::unique_ptr<ExecutableBuffer> m_sampleCodeBuffer;

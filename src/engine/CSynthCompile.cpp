@@ -157,11 +157,13 @@ void CSynth::CompileOutput(int relinkId)
     CloseCodeBuffers();
 }
 
-void CSynth::Refresh(bool recompile, bool /*relinkWireless*/, bool refreshChildren)
+void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
 {
     if (m_noRefresh)
         return;
     CEngineLock lock;
+    if (relinkWireless)
+        RelinkWireless();
     if (recompile && ActiveDriver != SoundDriver::None)
         Recompile(true);
     if (refreshChildren && m_pCurrentModule) {

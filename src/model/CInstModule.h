@@ -15,6 +15,8 @@
 
 namespace korvane {
 
+class CInstWirelessIn;
+class CInstWirelessOut;
 class CInstAllIn;
 class CInstAllOut;
 class ImplicitFrontPanel;
@@ -160,6 +162,28 @@ public:
     int GetInnerOutputCount() const { return m_innerOutputs.GetSize(); }
     CInstAllIn* GetInnerInput(int index) const { return m_innerInputs.GetAt(index); }
     CInstAllOut* GetInnerOutput(int index) const { return m_innerOutputs.GetAt(index); }
+
+    // ---- Wireless links ----
+    // Appends to the transmitter's receivers every matching wireless input of this module's tree that lies in its
+    // scope, depth first in container order; the transmitter's origin module is searched with this call.
+    void CollectWirelessReceivers(CInstWirelessOut* transmitter);
+    // A plain wireless output directly in this module, or the Wireless Output of a switched-on implicit panel
+    // record, matches the transmitter.
+    bool HasOwnMatchingTransmitter(CInstWirelessOut* transmitter);
+    // A Module Wireless Output directly in this module matches the transmitter.
+    bool HasMatchingModuleTransmitter(CInstWirelessOut* transmitter);
+    // A module directly in this module answers HasMatchingModuleTransmitter.
+    bool HasSubModuleWithModuleTransmitter(CInstWirelessOut* transmitter);
+    // A Module Wireless Output lies directly in this module: the module is a transmitter.
+    bool HasModuleWirelessOutput();
+    // Every wireless output of the module tree (and of the switched-on panel records) rebuilds its matches, without
+    // clearing any list first; used after a module was inserted, before the engine's full relink pass.
+    void RelinkWirelessOutputs();
+
+    // The wireless ends of the implicit panel records; null while a record has none.
+    CInstWirelessIn* GetFrontPanelRecordInput() const;
+    CInstWirelessOut* GetFrontPanelRecordOutput() const;
+    CInstWirelessOut* GetPropertiesRecordOutput() const;
 
     // ---- Synchronised copies ----
     bool HasSyncedCopies();

@@ -4,6 +4,7 @@
 #include "model/CLink.h"
 #include "model/LinkOrder.h"
 #include "model/OutputConnector.h"
+#include "model/WindowAreaSearch.h"
 #include "registry/ConnectionTypeRecord.h"
 
 #include <algorithm>
@@ -187,20 +188,7 @@ int InputConnector::R2L_GetCodeSize(int wave, int stage)
 
 bool InputConnector::R2L_GetWndArea(int wave, float& x, float& y, float& width, float& height)
 {
-    const float x0 = x, y0 = y, width0 = width, height0 = height;
-    for (int i = 0; i < m_links.GetSize(); ++i) {
-        x = x0;
-        y = y0;
-        width = width0;
-        height = height0;
-        if (m_links[i]->R2L_GetWndArea(wave, x, y, width, height))
-            return true;
-    }
-    x = x0;
-    y = y0;
-    width = width0;
-    height = height0;
-    return false;
+    return AskWindowArea(Links(), wave, x, y, width, height);
 }
 
 void InputConnector::R2L_GetCompileInsts(int wave, ComponentList* list)

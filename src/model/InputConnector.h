@@ -4,29 +4,17 @@
 // ints summed, strings concatenated, booleans ORed; most object pulls take the first link's answer). A push that
 // arrives over a link is delivered to the owner with this input's index.
 #include "model/InterfaceTypes.h"
+#include "model/StreamSumSlot.h"
 #include "platform/Array.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace korvane {
 
 class InputConnectionTypeRecord;
-
-// The sum cell of an audio input fed by several links: the input reserves it once per layout pass and, in code
-// stage 1, emits the code that adds the sources' cells into it, so that its owner reads one value.
-struct StreamSumSlot {
-    int m_allocWave = -1;
-    // Wave and lane of the last R2L_InitData or R2L_InitDataAt served.
-    int m_initWave = -1;
-    int m_initLane = 0;
-    // Data-block offset of the 16-byte sum (four lanes).
-    int m_sumOffset = 0;
-    // Wave of the last R2L_Compile served, per code stage.
-    std::array<int, 4> m_compileWaves = {-1, -1, -1, -1};
-};
 
 class InputConnector {
 public:
@@ -69,19 +57,6 @@ public:
     int GetLinkCount() const { return m_links.GetSize(); }
     CLink* GetLink(int index) const { return m_links.GetAt(index); }
 
-    // ---- Stream compile path (audio kinds only; other kinds do nothing and read offset 0) ----
-    // One link forwards every pass to its source; several links share a sum cell of this input.
-    void R2L_AllocateOffsets(int wave, int* offset);
-    // The offset of the value this input reads: the source output's cell, the sum cell, or 0 without links.
-    int R2L_GetOffset();
-    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
-    void R2L_InitData(int wave, BindingContext* context);
-    void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
-    // True for the kinds that take part in the stream compile path.
-    bool IsStreamPath() const;
-    // Created on first use.
-    StreamSumSlot& GetStreamSumSlot();
-
     // ---- Pulls that combine all links ----
     float R2L_GetFloat(int wave);
     int R2L_GetInt(int wave);
@@ -111,6 +86,49 @@ public:
     float* R2L_GetColourMatrix(int wave);
     virtual graphics::RectF* R2L_GetViewArea(int wave);
     std::string DebugText();
+
+    // ---- Stream compile path (Poly, Mono, Mono4, Stream, Template, PolyBoolean, PolyInt and no kind) ----
+    // With one link each request is forwarded; with several the input owns a 16-byte sum slot, passes each request
+    // on to every link once per wave, and in stage 1 appends the code that sums the links' slots into its own.
+    void R2L_AllocateOffsets(int wave, int* offset);
+    // The data offset of the value this input reads: the source's with one link, the sum slot's with several, 0
+    // without links or for other kinds.
+    int R2L_GetOffset();
+    void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position);
+    void R2L_InitData(int wave, BindingContext* context);
+    void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
+    // Forwarded to every link, every time.
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
+    // True for the kinds that take part in the stream compile path.
+    bool IsStreamPath() const;
+    // One link: the source's own array. Several: their element-wise sum, owned by this input until the next call.
+    FloatArrayValue* R2L_GetFloatArray(int wave);
+
+    // ---- Bus entries: one sum slot per entry name with several links ----
+    void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset);
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                        int* position);
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane);
+    int R2L_BusGetOffset(std::string bus);
+    float R2L_BusGetFloat(std::string bus, int wave);
+    // The links' ints summed in single precision, truncated toward zero.
+    int R2L_BusGetInt(std::string bus, int wave);
+    std::string R2L_BusGetString(std::string bus, int wave);
+    // First link only.
+    graphics::RectF* R2L_BusGetArea(std::string bus, int wave);
+    Colour R2L_BusGetColor(std::string bus, int wave);
+    CFloatBuffer* R2L_BusGetGraph(std::string bus, int wave);
+    graphics::Pen* R2L_BusGetPen(std::string bus, int wave, float scale);
+    float* R2L_BusGetColourMatrix(std::string bus, int wave);
+    FloatArrayValue* R2L_BusGetFloatArray(std::string bus, int wave);
+    StringArrayValue* R2L_BusGetStringArray(std::string bus, int wave);
+    bool R2L_GetVstCanDo(int wave, std::string capability);
+    // Over every link.
+    void R2L_BusSetInOutType(std::string bus, int wave, int kind);
+
+    // The records, made on first use.
+    InputBusCache& GetBusCache();
+    StreamSumSlot& GetStreamSumSlot();
 
     // ---- Requests sent over every link ----
     void R2L_Invalidate(int wave);
@@ -177,8 +195,12 @@ public:
     std::int16_t m_y;
     // Position in the owner's input array; passed to the owner with every delivery.
     std::uint8_t m_index = 0;
+    // Bus and stream-sum bookkeeping, made on first use.
+    std::unique_ptr<InputBusCache> m_pBusCache;
+    std::unique_ptr<StreamSumSlot> m_pStreamSum;
 
 private:
+    std::span<CLink* const> Links() const { return m_links.Items(); }
     // Visits every link in link order (the caller includes the link's declaration).
     template <typename Visit>
     void ForEachLink(Visit&& visit)
@@ -186,8 +208,6 @@ private:
         for (int i = 0; i < m_links.GetSize(); ++i)
             visit(*m_links[i]);
     }
-
-    std::unique_ptr<StreamSumSlot> m_pSumSlot;
 };
 
 } // namespace korvane

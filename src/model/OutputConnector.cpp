@@ -1,4 +1,5 @@
 #include "model/OutputConnector.h"
+#include "model/OutputValueSlot.h"
 
 #include "engine/CFloatBuffer.h"
 #include "engine/CSynth.h"
@@ -28,6 +29,11 @@ OutputConnector::~OutputConnector()
     m_links.RemoveAll();
     for (CLink* link : links)
         link->RemoveFromStartSide();
+    // The sound processes bound to stop telling this output when they go.
+    if (m_pValueSlot) {
+        for (const auto& binding : m_pValueSlot->m_bindings)
+            binding->m_pProcess->RemoveListener(this);
+    }
 }
 
 // ---- Identity ----
@@ -278,6 +284,9 @@ void OutputConnector::L2R_TriggerId(int wave)
         m_links[i]->L2R_TriggerId(wave);
     if (fansOut && synth && synth->m_fanOutDepth > 0)
         --synth->m_fanOutDepth;
+    // Compiled code that reads this value sees the new one at once.
+    if (synth && !synth->m_valueWriteHold && IsValueKind() && m_pValueSlot && !m_pValueSlot->m_bindings.empty())
+        WriteBindings(GetFloat(wave));
 }
 
 void OutputConnector::L2R_MouseMessage(int wave, MouseMessage* message)
@@ -361,11 +370,5 @@ void OutputConnector::L2R_RelinkInLinksChanged(int wave)
         m_links[i]->L2R_RelinkInLinksChanged(wave);
 }
 
-std::string OutputConnector::DebugText()
-{
-    return {};
-}
-
-void OutputConnector::RemoveBindings(CSoundProcess* /*process*/) {}
 
 } // namespace korvane

@@ -7,11 +7,14 @@
 #include "platform/Array.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvane {
 
+class FloatBinding;
 class OutputConnectionTypeRecord;
+struct OutputValueSlot;
 
 class OutputConnector {
 public:
@@ -162,11 +165,18 @@ public:
     // The first link only.
     CParserRule* L2R_GetRule(int wave);
 
-    // Text shown by the debugging components for this output; empty while it feeds no compiled code.
-    std::string DebugText();
-    // Removes the float bindings this output keeps into the data block of a sound process that goes away; an
-    // output without a value slot keeps none.
+    // ---- Data slot of Float, Int and Boolean outputs feeding stream code ----
+    // These outputs answer the layout, offset and initialisation requests from their own slot instead of handing
+    // them to the owner.
+    OutputValueSlot& GetValueSlot();
+    // The slot's data offset; 0 without a slot.
+    int GetValueSlotOffset() const;
+    // Appends a binding made by another component (the Poly to Mono component's per-lane records).
+    void AddBinding(std::unique_ptr<FloatBinding> binding);
+    // Removes the bindings into the data block of a sound process that goes away, under the engine lock.
     void RemoveBindings(CSoundProcess* process);
+    // "**** Output ****" with the binding count and every binding's address and value; empty without a slot.
+    std::string DebugText();
 
     // Links starting here, in link order; the module's container owns them.
     CArray<CLink*> m_links;
@@ -178,8 +188,14 @@ public:
     std::uint8_t m_y;
     // Position in the owner's output array.
     std::uint8_t m_index = 0;
+    // Null until the stream compile first asks this output.
+    std::unique_ptr<OutputValueSlot> m_pValueSlot;
 
 private:
+    // Float, Int and Boolean: the kinds whose outputs keep a data slot.
+    bool IsValueKind() const;
+    // Writes the value into every binding's float.
+    void WriteBindings(float value);
     // The connector argument that carries this output's index.
     int Connector() const { return m_index; }
     // Visits every link in link order.

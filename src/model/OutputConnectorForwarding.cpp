@@ -1,8 +1,10 @@
 // The plain traffic of an output connector: pulls handed to the owner with this output's index, and pushes
 // delivered over every link in link order. Without an owner a pull answers its empty value.
+#include "engine/BindingContext.h"
 #include "model/CInstCustom.h"
 #include "model/CLink.h"
 #include "model/OutputConnector.h"
+#include "model/OutputValueSlot.h"
 
 namespace korvane {
 
@@ -18,8 +20,16 @@ void OutputConnector::ForEachLink(Visit&& visit)
 
 void OutputConnector::R2L_AllocateOffsets(int wave, int* offset)
 {
-    if (m_pOwner)
+    if (IsValueKind()) {
+        OutputValueSlot& slot = GetValueSlot();
+        if (wave == slot.m_lastAllocationWave)
+            return;
+        slot.m_lastAllocationWave = wave;
+        slot.m_dataOffset = *offset;
+        *offset += 16;
+    } else if (m_pOwner) {
         m_pOwner->R2L_AllocateOffsets(wave, offset, Connector());
+    }
 }
 
 void OutputConnector::R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position)
@@ -30,18 +40,42 @@ void OutputConnector::R2L_Compile(int wave, CCompileTarget* target, int stage, s
 
 void OutputConnector::R2L_InitData(int wave, BindingContext* context)
 {
-    if (m_pOwner)
+    if (IsValueKind()) {
+        OutputValueSlot& slot = GetValueSlot();
+        if (wave == slot.m_lastInitWave)
+            return;
+        slot.m_lastInitWave = wave;
+        if (context)
+            context->m_dataOutputs.push_back(this);
+    } else if (m_pOwner) {
         m_pOwner->R2L_InitData(wave, context, Connector());
+    }
 }
 
 void OutputConnector::R2L_InitDataAt(int wave, CSoundProcess* process, int lane)
 {
-    if (m_pOwner)
-        m_pOwner->R2L_InitDataAt(wave, process, lane, Connector());
+    if (!IsValueKind()) {
+        if (m_pOwner)
+            m_pOwner->R2L_InitDataAt(wave, process, lane, Connector());
+        return;
+    }
+    OutputValueSlot& slot = GetValueSlot();
+    if (wave == slot.m_lastInitWave && lane == slot.m_lastLane)
+        return;
+    slot.m_lastInitWave = wave;
+    slot.m_lastLane = lane;
+    if (!process)
+        return;
+    process->AddListener(this);
+    auto* address = reinterpret_cast<float*>(process->GetDataBlock() + lane * 4 + slot.m_dataOffset);
+    slot.m_bindings.push_back(std::make_unique<FloatBinding>(address, process, lane));
+    *address = GetFloat(wave);
 }
 
 int OutputConnector::R2L_GetOffset()
 {
+    if (IsValueKind())
+        return GetValueSlot().m_dataOffset;
     return m_pOwner ? m_pOwner->R2L_GetOffset(Connector()) : 0;
 }
 

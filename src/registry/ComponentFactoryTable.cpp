@@ -14,6 +14,8 @@
 #include "model/CInstAllIn.h"
 #include "model/CInstAllOut.h"
 #include "model/CInstModule.h"
+#include "model/CInstWirelessIn.h"
+#include "model/CInstWirelessOut.h"
 #include "registry/ConnectionKind.h"
 
 #include <algorithm>
@@ -428,8 +430,8 @@ constexpr ComponentClassEntry kClassTable[] = {
     {375, "CInstGetPixel", nullptr},
     {376, "CInstSetPixel", nullptr},
     {400, "CInstModulePropertiesGui", nullptr},
-    {401, "CInstWirelessOut", nullptr},
-    {402, "CInstWirelessIn", nullptr},
+    {401, "CInstWirelessOut", Create<CInstWirelessOut>},
+    {402, "CInstWirelessIn", Create<CInstWirelessIn>},
     {403, "CInstColour", nullptr},
     {404, "CInstColourSwitch", nullptr},
     {405, "CInstDeveloper", nullptr},
@@ -446,7 +448,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {416, "CInstTrigonometric", nullptr},
     {417, "CInstTrigonometric", nullptr},
     {418, "CInstTrigonometric", nullptr},
-    {419, "CInstWirelessOut", nullptr},
+    {419, "CInstWirelessOut", Create<CInstWirelessOut>},
     {420, "CInstViewArea", nullptr},
     {421, "CInstViewSize", nullptr},
     {422, "CInstGridToPixelFloat", nullptr},

@@ -59,6 +59,25 @@ constexpr bool IsConnectionKind(int value)
     return value >= kFirstConnectionKind && value <= kLastConnectionKind;
 }
 
+// The kinds that take part in the stream compile path of connectors: Poly, Mono, Template, PolyBoolean, PolyInt,
+// Mono4, Stream, and 0 (no kind).
+constexpr bool IsStreamPathKind(int kind)
+{
+    switch (kind) {
+    case kKindNone:
+    case kKindPoly:
+    case kKindMono:
+    case kKindTemplate:
+    case kKindPolyBoolean:
+    case kKindPolyInt:
+    case kKindMono4:
+    case kKindStream:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A kind read from a file: the kind when it exists, else the archive's format error naming what was read.
 int CheckedConnectionKind(int value, const char* what);
 

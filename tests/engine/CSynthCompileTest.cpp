@@ -16,6 +16,7 @@ namespace korvane {
 namespace {
 
 using test::HostBuffers;
+using test::Ramps;
 
 constexpr const char* kAdd = "movaps xmm0,in0; addps xmm0,in1; movaps out0,xmm0;";
 constexpr const char* kCopy = "movaps xmm0,in0; movaps out0,xmm0;";
@@ -31,16 +32,6 @@ protected:
         float value = 0.0f;
         std::memcpy(&value, DataBlock() + offset + 4 * lane, 4);
         return value;
-    }
-    // Host input channels holding ramps: channel c, sample i = (c + 1) * i + 0.25.
-    HostBuffers Ramps(int channels, int length)
-    {
-        HostBuffers buffers(channels, length);
-        for (int c = 0; c < channels; ++c) {
-            for (int i = 0; i < length; ++i)
-                buffers[c][static_cast<std::size_t>(i)] = static_cast<float>((c + 1) * i) + 0.25f;
-        }
-        return buffers;
     }
 
     test::PluginEngine m_engine;

@@ -44,23 +44,28 @@ void CodeRunner::Bind(CCode& code)
 
 void CodeRunner::RunStage(const CCode& code, int stage, std::int32_t sampleCounter)
 {
+    const std::uint8_t* stageCode = code.GetStageCode(stage);
+    RunFramed(std::vector<std::uint8_t>(stageCode, stageCode + code.GetStageLength(stage)), sampleCounter);
+}
+
+void CodeRunner::RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter, void* dataBlock)
+{
     static const std::vector<std::uint8_t> prologue = Framing("push ebp; mov ebp,edi;");
     static const std::vector<std::uint8_t> epilogue = Framing("pop ebp; ret;");
     std::vector<std::uint8_t> bytes = prologue;
-    const std::uint8_t* stageCode = code.GetStageCode(stage);
-    bytes.insert(bytes.end(), stageCode, stageCode + code.GetStageLength(stage));
+    bytes.insert(bytes.end(), body.begin(), body.end());
     bytes.insert(bytes.end(), epilogue.begin(), epilogue.end());
-    RunBytes(bytes, sampleCounter);
+    RunBytes(bytes, sampleCounter, dataBlock);
 }
 
-void CodeRunner::RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter)
+void CodeRunner::RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter, void* dataBlock)
 {
     if (bytes.size() > m_buffer.Size())
         throw std::length_error("CodeRunner: code too large");
     m_buffer.MakeWritable();
     std::memcpy(m_buffer.Data(), bytes.data(), bytes.size());
     m_buffer.MakeExecutable();
-    CallGeneratedCode(m_buffer.Data(), Data(), sampleCounter);
+    CallGeneratedCode(m_buffer.Data(), dataBlock ? dataBlock : Data(), sampleCounter);
 }
 
 float& CodeRunner::Lane(const CCode& code, const std::string& name, int lane, int element)

@@ -20,8 +20,10 @@ public:
     // Runs one stage of the code object, framed as the engine frames it: the generated-code encoder's "push ebp;"
     // "mov ebp,edi;" before it and "pop ebp;" "ret;" after it.
     void RunStage(const CCode& code, int stage, std::int32_t sampleCounter = 0);
+    // Runs the bytes framed as the engine frames a routine, on the runner's data block or the one given.
+    void RunFramed(const std::vector<std::uint8_t>& body, std::int32_t sampleCounter = 0, void* dataBlock = nullptr);
     // Runs the bytes as they are (they must end in a return).
-    void RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter = 0);
+    void RunBytes(const std::vector<std::uint8_t>& bytes, std::int32_t sampleCounter = 0, void* dataBlock = nullptr);
 
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(m_cells.data()); }
     // Lane k of the variable's first cell (element e of an array).

@@ -16,6 +16,16 @@ HostBuffers::HostBuffers(int channels, int length, float fill)
         m_pointers.push_back(channel.data());
 }
 
+HostBuffers Ramps(int channels, int length)
+{
+    HostBuffers buffers(channels, length);
+    for (int c = 0; c < channels; ++c) {
+        for (int i = 0; i < length; ++i)
+            buffers[c][static_cast<std::size_t>(i)] = static_cast<float>((c + 1) * i) + 0.25f;
+    }
+    return buffers;
+}
+
 PluginEngine::PluginEngine() = default;
 
 CInstVstInput& PluginEngine::AddInput()

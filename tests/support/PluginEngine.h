@@ -23,6 +23,9 @@ private:
     std::vector<float*> m_pointers;
 };
 
+// Host input channels holding ramps: channel c, sample i = (c + 1) * i + 0.25.
+HostBuffers Ramps(int channels, int length);
+
 class PluginEngine {
 public:
     PluginEngine();
