@@ -51,6 +51,25 @@ public:
     void R2L_InitData(int wave, BindingContext* context, int connector) override;
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
     int R2L_GetOffset(int connector) override;
+    FloatArrayValue* R2L_GetFloatArray(int wave, int connector) override;
+    void R2L_BusAllocateOffsets(std::string bus, int wave, int* offset, int connector) override;
+    void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
+                        int* position, int connector) override;
+    void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector) override;
+    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector) override;
+    int R2L_BusGetOffset(std::string bus, int connector) override;
+    float R2L_BusGetFloat(std::string bus, int wave, int connector) override;
+    int R2L_BusGetInt(std::string bus, int wave, int connector) override;
+    std::string R2L_BusGetString(std::string bus, int wave, int connector) override;
+    graphics::RectF* R2L_BusGetArea(std::string bus, int wave, int connector) override;
+    Colour R2L_BusGetColor(std::string bus, int wave, int connector) override;
+    CFloatBuffer* R2L_BusGetGraph(std::string bus, int wave, int connector) override;
+    graphics::Pen* R2L_BusGetPen(std::string bus, int wave, float scale, int connector) override;
+    bool R2L_GetVstCanDo(int wave, std::string capability, int connector) override;
+    FloatArrayValue* R2L_BusGetFloatArray(std::string bus, int wave, int connector) override;
+    StringArrayValue* R2L_BusGetStringArray(std::string bus, int wave, int connector) override;
+    void R2L_BusSetInOutType(std::string bus, int wave, int kind, int connector) override;
+    float* R2L_BusGetColourMatrix(std::string bus, int wave, int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_ReleaseCapture(int wave, int connector) override;
     float R2L_GetFloat(int wave, int connector) override;
