@@ -24,6 +24,8 @@ constexpr int kAddId = 15;
 constexpr int kMultiplyId = 20;
 constexpr int kMonoInId = 75;
 constexpr int kMonoOutId = 76;
+constexpr int kGenericInId = 138;
+constexpr int kGenericOutId = 139;
 
 // One end of a link: a component and its connector.
 struct Pin {
@@ -38,67 +40,97 @@ struct Level {
     std::vector<Pin> sinks;
 };
 
-// Links the level's sources to the module's inputs and the module's outputs to the level's sinks, in order.
-void Wire(StreamSchematic& s, const Level& outer, CInstModule& module)
-{
-    for (std::size_t k = 0; k < outer.sources.size(); ++k)
-        s.Link(*outer.sources[k].component, outer.sources[k].index, module, static_cast<int>(k));
-    for (std::size_t k = 0; k < outer.sinks.size(); ++k)
-        s.Link(module, static_cast<int>(k), *outer.sinks[k].component, outer.sinks[k].index);
-}
+// How deep the graph lies, which module input and output types form the boundaries, and whether the links are made
+// as the editor makes them (with the link-change notices, by which generic boundaries adopt their kinds) or as a
+// load makes them.
+struct Nesting {
+    int depth;
+    int inType;
+    int outType;
+    bool notices;
+};
 
-// Wraps a level into a new module inside it: every source enters through a Mono module input, every sink is fed
-// through a Mono module output, so the new level reads and feeds the same signals one boundary further in.
-Level Nest(StreamSchematic& s, const Level& outer)
-{
-    CInstModule& module = s.Schematic().AddModule(20, 20, outer.module);
-    Level inner{&module, {}, {}};
-    for (std::size_t k = 0; k < outer.sources.size(); ++k)
-        inner.sources.push_back({&s.Schematic().Create(kMonoInId, 1, 4 * static_cast<int>(k), &module), 0});
-    for (std::size_t k = 0; k < outer.sinks.size(); ++k)
-        inner.sinks.push_back({&s.Schematic().Create(kMonoOutId, 40, 4 * static_cast<int>(k), &module), 0});
-    Wire(s, outer, module);
-    return inner;
-}
+class GraphBuilder {
+public:
+    GraphBuilder(StreamSchematic& s, const Nesting& nesting) : m_s(s), m_nesting(nesting) {}
 
-// The host side in the root module: host inputs a and b, where b reaches the graph as b + b (two links into one
-// input, so that input sums them), and two host outputs.
-Level Host(StreamSchematic& s)
-{
-    CInstVstInput& a = s.AddInput();
-    CInstVstInput& b = s.AddInput();
-    CInstMonoOut& out0 = s.AddOutput();
-    CInstMonoOut& out1 = s.AddOutput();
-    CInstCustom& twiceB = s.Schematic().Create(kAddId);
-    s.Link(b, 0, twiceB, 0);
-    s.Link(b, 0, twiceB, 1);
-    return {&s.Schematic().Root(), {{&a, 0}, {&twiceB, 0}}, {{&out0, 0}, {&out1, 0}}};
-}
-
-// The graph depth modules deep: out0 = (a + 2b) * a, and out1 fed by both a + 2b and 2b, so the input that feeds
-// out1 sums two sources itself. Answers the outermost module (the root module when depth is 0).
-CInstModule& BuildGraph(StreamSchematic& s, int depth)
-{
-    Level level = Host(s);
-    CInstModule* top = level.module;
-    for (int d = 0; d < depth; ++d) {
-        level = Nest(s, level);
-        if (d == 0)
-            top = level.module;
+    void Join(CInstCustom& from, int output, CInstCustom& to, int input)
+    {
+        if (m_nesting.notices)
+            m_s.Schematic().Connect(from, output, to, input);
+        else
+            m_s.Link(from, output, to, input);
     }
-    CInstCustom& sum = s.Schematic().Create(kAddId, 10, 0, level.module);
-    CInstCustom& product = s.Schematic().Create(kMultiplyId, 20, 0, level.module);
-    const Pin a = level.sources[0];
-    const Pin twiceB = level.sources[1];
-    s.Link(*a.component, a.index, sum, 0);
-    s.Link(*twiceB.component, twiceB.index, sum, 1);
-    s.Link(sum, 0, product, 0);
-    s.Link(*a.component, a.index, product, 1);
-    s.Link(product, 0, *level.sinks[0].component, level.sinks[0].index);
-    s.Link(sum, 0, *level.sinks[1].component, level.sinks[1].index);
-    s.Link(*twiceB.component, twiceB.index, *level.sinks[1].component, level.sinks[1].index);
-    return *top;
-}
+    void Join(const Pin& from, const Pin& to) { Join(*from.component, from.index, *to.component, to.index); }
+
+    // Links the level's sources to the module's inputs and the module's outputs to the level's sinks, in order.
+    void Wire(const Level& outer, CInstModule& module)
+    {
+        for (std::size_t k = 0; k < outer.sources.size(); ++k)
+            Join(outer.sources[k], {&module, static_cast<int>(k)});
+        for (std::size_t k = 0; k < outer.sinks.size(); ++k)
+            Join({&module, static_cast<int>(k)}, outer.sinks[k]);
+    }
+
+    // Wraps a level into a new module inside it: every source enters through a module input, every sink is fed
+    // through a module output, so the new level reads and feeds the same signals one boundary further in.
+    Level Nest(const Level& outer)
+    {
+        CInstModule& module = m_s.Schematic().AddModule(20, 20, outer.module);
+        Level inner{&module, {}, {}};
+        for (std::size_t k = 0; k < outer.sources.size(); ++k)
+            inner.sources.push_back(
+                {&m_s.Schematic().Create(m_nesting.inType, 1, 4 * static_cast<int>(k), &module), 0});
+        for (std::size_t k = 0; k < outer.sinks.size(); ++k)
+            inner.sinks.push_back(
+                {&m_s.Schematic().Create(m_nesting.outType, 40, 4 * static_cast<int>(k), &module), 0});
+        Wire(outer, module);
+        return inner;
+    }
+
+    // The host side in the root module: host inputs a and b, where b reaches the graph as b + b (two links into
+    // one input, so that input sums them), and two host outputs.
+    Level Host()
+    {
+        CInstVstInput& a = m_s.AddInput();
+        CInstVstInput& b = m_s.AddInput();
+        CInstMonoOut& out0 = m_s.AddOutput();
+        CInstMonoOut& out1 = m_s.AddOutput();
+        CInstCustom& twiceB = m_s.Schematic().Create(kAddId);
+        Join(b, 0, twiceB, 0);
+        Join(b, 0, twiceB, 1);
+        return {&m_s.Schematic().Root(), {{&a, 0}, {&twiceB, 0}}, {{&out0, 0}, {&out1, 0}}};
+    }
+
+    // The graph at the nesting's depth: out0 = (a + 2b) * a, and out1 fed by both a + 2b and 2b, so the input
+    // that feeds out1 sums two sources itself. Answers the outermost module (the root module at depth 0).
+    CInstModule& Build()
+    {
+        Level level = Host();
+        CInstModule* top = level.module;
+        for (int d = 0; d < m_nesting.depth; ++d) {
+            level = Nest(level);
+            if (d == 0)
+                top = level.module;
+        }
+        const Pin sum{&m_s.Schematic().Create(kAddId, 10, 0, level.module), 0};
+        const Pin product{&m_s.Schematic().Create(kMultiplyId, 20, 0, level.module), 0};
+        const Pin a = level.sources[0];
+        const Pin twiceB = level.sources[1];
+        Join(a, sum);
+        Join(twiceB, {sum.component, 1});
+        Join(sum, product);
+        Join(a, {product.component, 1});
+        Join(product, level.sinks[0]);
+        Join(sum, level.sinks[1]);
+        Join(twiceB, level.sinks[1]);
+        return *top;
+    }
+
+private:
+    StreamSchematic& m_s;
+    Nesting m_nesting;
+};
 
 const std::vector<Channel> kInputs = {
     {1.0f, 2.0f, -3.0f, 0.5f, 8.0f, 0.0f, 1.25f, -7.0f},
@@ -123,7 +155,7 @@ std::vector<Channel> Play(StreamSchematic& s)
     return s.Run(static_cast<int>(kInputs[0].size()), kInputs);
 }
 
-class ModuleGraphEngineTest : public ::testing::TestWithParam<int> {
+class ModuleGraphEngineTest : public ::testing::TestWithParam<Nesting> {
 protected:
     test::QuietMessages m_quiet;
 };
@@ -131,9 +163,9 @@ protected:
 TEST_P(ModuleGraphEngineTest, NestedGraphPlaysTheFlatGraphsSamples)
 {
     StreamSchematic flat;
-    BuildGraph(flat, 0);
+    GraphBuilder(flat, {0, 0, 0, false}).Build();
     StreamSchematic nested;
-    BuildGraph(nested, GetParam());
+    GraphBuilder(nested, GetParam()).Build();
 
     const std::vector<Channel> expected = Expected();
     EXPECT_EQ(Play(flat), expected);
@@ -146,7 +178,7 @@ TEST_P(ModuleGraphEngineTest, NestedGraphPlaysTheFlatGraphsSamples)
 TEST_P(ModuleGraphEngineTest, ModuleSavedAndLoadedIntoNewEnginePlaysTheSame)
 {
     StreamSchematic built;
-    CInstModule& top = BuildGraph(built, GetParam());
+    CInstModule& top = GraphBuilder(built, GetParam()).Build();
     const test::Bytes stream =
         test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(built.Synth(), top, ar); });
 
@@ -156,15 +188,24 @@ TEST_P(ModuleGraphEngineTest, ModuleSavedAndLoadedIntoNewEnginePlaysTheSame)
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->GetInnerInputCount(), 2);
     ASSERT_EQ(copy->GetInnerOutputCount(), 2);
-    Wire(loaded, Host(loaded), *copy);
+    GraphBuilder host(loaded, GetParam());
+    host.Wire(host.Host(), *copy);
 
     EXPECT_EQ(Play(loaded), Expected());
     EXPECT_EQ(Play(loaded), Play(built));
     EXPECT_TRUE(TakeShownMessages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ModuleGraphEngineTest, ::testing::Values(1, 2),
-                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boundaries, ModuleGraphEngineTest,
+                         ::testing::Values(Nesting{1, kMonoInId, kMonoOutId, false},
+                                           Nesting{2, kMonoInId, kMonoOutId, false},
+                                           Nesting{1, kGenericInId, kGenericOutId, true},
+                                           Nesting{2, kGenericInId, kGenericOutId, true}),
+                         [](const auto& info) {
+                             const Nesting& n = info.param;
+                             return std::string(n.inType == kMonoInId ? "Mono" : "Generic") + "Depth" +
+                                    std::to_string(n.depth);
+                         });
 
 TEST(ModuleGraphEngineSilenceTest, UnlinkedModuleInputAndOutputReadSilence)
 {
