@@ -140,16 +140,15 @@ TEST(ModuleFloatArrayTest, ArraysOfSeveralOuterSourcesArriveSummedInsideAndOutsi
     CInstCustom& in = schematic.Create(kGenericIn, 1, 2, &module);
     CInstCustom& out = schematic.Create(kGenericOut, 30, 2, &module);
     schematic.Link(first, 0, module, 0);
-    schematic.Link(second, 0, module, 0);
     schematic.Link(in, 0, out, 0);
     schematic.Link(module, 0, consumer, 0);
+    // One source: its own array comes out, not a copy.
+    EXPECT_EQ(consumer.m_inputs[0]->R2L_GetFloatArray(1), &a);
 
-    const FloatArrayValue* sum = consumer.m_inputs[0]->R2L_GetFloatArray(1);
+    schematic.Link(second, 0, module, 0);
+    const FloatArrayValue* sum = consumer.m_inputs[0]->R2L_GetFloatArray(2);
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(*sum, (FloatArrayValue{11.0f, 22.0f, 3.0f}));
-    // One source: its own array comes out, not a copy.
-    module.m_inputs[0]->RemoveLink(module.m_inputs[0]->GetLink(1));
-    EXPECT_EQ(consumer.m_inputs[0]->R2L_GetFloatArray(2), &a);
 }
 
 } // namespace
