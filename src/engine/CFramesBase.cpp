@@ -49,13 +49,7 @@ void CFramesBase::R2L_AllocateOffsets(int wave, int* offset, int /*connector*/)
     if (wave == m_allocId)
         return;
     m_allocId = wave;
-    m_outOffsets.clear();
-    for (int j = 0; j < GetOutputCount(); ++j) {
-        if (m_pCode)
-            m_pCode->SetVarOffset("out" + std::to_string(j), *offset);
-        m_outOffsets.push_back(*offset);
-        *offset += kFrameCellSize;
-    }
+    AllocateOutputCells(offset, kFrameCellSize);
     AllocateFrameState(offset);
     for (auto& input : m_inputs)
         input->R2L_AllocateOffsets(wave, offset);

@@ -88,19 +88,24 @@ void CInstDynBase2::WriteLaneValues(std::uint8_t* dataBlock, int lane)
 
 // ---- Compile passes ----
 
+void CInstDynBase2::AllocateOutputCells(int* offset, int cellSize)
+{
+    m_outOffsets.clear();
+    for (int j = 0; j < GetOutputCount(); ++j) {
+        if (m_pCode)
+            m_pCode->SetVarOffset(PinVarName("out", j), *offset);
+        m_outOffsets.push_back(*offset);
+        *offset += cellSize;
+    }
+}
+
 void CInstDynBase2::R2L_AllocateOffsets(int wave, int* offset, int /*connector*/)
 {
     if (wave == m_allocId)
         return;
     m_allocId = wave;
     // The component's own output cells come before everything upstream of it ...
-    m_outOffsets.clear();
-    for (int j = 0; j < GetOutputCount(); ++j) {
-        if (m_pCode)
-            m_pCode->SetVarOffset(PinVarName("out", j), *offset);
-        m_outOffsets.push_back(*offset);
-        *offset += 16;
-    }
+    AllocateOutputCells(offset, 16);
     for (auto& input : m_inputs)
         input->R2L_AllocateOffsets(wave, offset);
     if (!m_pCode)

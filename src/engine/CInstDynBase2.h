@@ -78,6 +78,8 @@ public:
     int m_relinkId = -1;
 
 protected:
+    // Gives every output its cell of cellSize bytes from the offset on, binding "out<j>" to it.
+    void AllocateOutputCells(int* offset, int cellSize);
     // Whether the variable is one that stands for an input pin ("in<i>" of an existing input): such a variable gets
     // no cell and no initial value, it reads its source's cell.
     bool IsInputVar(const CVar& var) const;
