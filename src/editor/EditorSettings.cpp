@@ -27,6 +27,7 @@ void EditorSettings::Load()
     m_internal = readInt("Internal", m_internal);
     // A 4-byte value of which the low 16 bits are kept.
     m_pcKeyboardMidiChannel = static_cast<std::int16_t>(readInt("PC Kekbd MIDI Channel", m_pcKeyboardMidiChannel));
+    m_autoCloseProperties = readInt("Auto close properties", m_autoCloseProperties ? 1 : 0) != 0;
 }
 
 EditorSettings& GetEditorSettings()

@@ -22,6 +22,8 @@ public:
     std::int32_t m_internal = 0;
     // The MIDI channel of the PC keyboard's notes.
     std::int16_t m_pcKeyboardMidiChannel = 1;
+    // "Auto close properties": a properties panel closes with the selection unless pinned open.
+    bool m_autoCloseProperties = true;
 
     static constexpr std::int32_t kInternalModeCode = 5827;
 };
