@@ -212,19 +212,10 @@ void CInstModule::DrawPropertiesBadge(Graphics* graphics, float z)
 
 void CInstModule::DrawModuleConnectors(Graphics* graphics, float zoom, bool floatDrawing, bool snappedDrawing)
 {
-    if (!floatDrawing && !snappedDrawing)
-        return;
-    const float x = m_x, y = m_y;
-    const auto draw = [&](const auto& connector) {
-        if (snappedDrawing)
-            connector->DrawShadow(graphics, zoom, x, y);
-        if (floatDrawing)
-            connector->Draw(graphics, zoom, x, y);
-    };
-    for (int i = 0; i < m_outputs.GetSize(); ++i)
-        draw(m_outputs.GetAt(i));
-    for (int i = 0; i < m_inputs.GetSize(); ++i)
-        draw(m_inputs.GetAt(i));
+    if (snappedDrawing)
+        DrawConnectorShadows(graphics, zoom, m_x, m_y);
+    if (floatDrawing)
+        DrawConnectors(graphics, zoom);
 }
 
 // ---- The body ----
