@@ -40,6 +40,8 @@ public:
     // From one column left of the body to one column right of it, over the body's height.
     void GetScreenRect(int& left, int& top, int& width, int& height, float zoom) override;
     bool HitTest(int px, int py, float zoom) override;
+    // The selection frame around the body at the grid position (x, y).
+    void DrawSelection(graphics::Graphics* graphics, float zoom, int x, int y) override;
     int GetRefreshLevel() override;
     int MapRefreshLevel(int level) override;
     void LoadBin(CArchive& ar, int version) override;

@@ -12,6 +12,7 @@
 #include "model/OutputConnector.h"
 #include "model/SchematicContainer.h"
 #include "platform/graphics/Graphics.h"
+#include "registry/ComponentTypeRecord.h"
 
 #include <array>
 #include <memory>
@@ -91,6 +92,13 @@ bool CInstModule::HitTest(int px, int py, float zoom)
     return static_cast<float>(m_bodyLeft - 1) * zoom <= dx &&
            dx <= static_cast<float>(m_bodyLeft + GetWidth() + 1) * zoom && static_cast<float>(m_bodyTop) * zoom <= dy &&
            dy <= static_cast<float>(m_bodyTop + GetHeight()) * zoom;
+}
+
+void CInstModule::DrawSelection(Graphics* graphics, float zoom, int x, int y)
+{
+    const auto pixel = [zoom](int units) { return static_cast<float>(Trunc(static_cast<float>(units) * zoom)); };
+    DrawSelectionFrame(*graphics, pixel(x + m_bodyLeft), pixel(y + m_bodyTop), pixel(x + m_bodyLeft + GetWidth()),
+                       pixel(y + m_bodyTop + GetHeight()));
 }
 
 // ---- The whole block ----

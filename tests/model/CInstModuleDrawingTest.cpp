@@ -82,6 +82,17 @@ TEST_F(CInstModuleDrawingTest, ScreenRectAndHitTestSpanOneColumnBesideTheBody)
     EXPECT_FALSE(module.HitTest(128, 73, 8.0f));
 }
 
+TEST_F(CInstModuleDrawingTest, SelectionFrameOutlinesTheBodyInGreen)
+{
+    CInstModule& module = m_schematic.AddModule(10, 5);
+    module.m_height = 4;
+    GraphicsRecorder recorder;
+    graphics::Graphics g(recorder);
+    module.DrawSelection(&g, 8.0f, 10, 5);
+    ASSERT_EQ(recorder.Lines().size(), 1u);
+    EXPECT_EQ(recorder.Lines()[0], "DrawLines(Pen(0xFF00FF00, 3), [72,40 120,40 120,72 72,72 72,40])");
+}
+
 TEST_F(CInstModuleDrawingTest, BodyThenPanelThenBadgeThenOutputAndInputGlyphs)
 {
     CInstModule& module = m_schematic.AddModule(10, 5);
