@@ -23,10 +23,12 @@ void EditorSettings::Load()
         return static_cast<std::int32_t>(key.ReadDword(name, static_cast<std::uint32_t>(value)));
     };
     m_defaultZoom = static_cast<float>(key.ReadDouble("Default Zoom", m_defaultZoom));
+    m_linkCurvature = static_cast<float>(key.ReadDouble("Link Curvature", m_linkCurvature));
     m_navigatorUpdates = readInt("Navigator Updates", m_navigatorUpdates);
     m_internal = readInt("Internal", m_internal);
     // A 4-byte value of which the low 16 bits are kept.
     m_pcKeyboardMidiChannel = static_cast<std::int16_t>(readInt("PC Kekbd MIDI Channel", m_pcKeyboardMidiChannel));
+    m_autoCloseProperties = readInt("Auto close properties", m_autoCloseProperties ? 1 : 0) != 0;
 }
 
 EditorSettings& GetEditorSettings()

@@ -14,6 +14,8 @@ public:
     // Reads every value from the registry; without the key every value keeps its default.
     void Load();
 
+    // "Link Curvature": the tension of link curves through bend points.
+    float m_linkCurvature = 0.5f;
     // Default zoom of a new module's inner view.
     float m_defaultZoom = 8.0f;
     // Engine redraw requests also refresh the navigation strip: 0 fully, 1 without the background, 2 never.
@@ -22,6 +24,8 @@ public:
     std::int32_t m_internal = 0;
     // The MIDI channel of the PC keyboard's notes.
     std::int16_t m_pcKeyboardMidiChannel = 1;
+    // "Auto close properties": a properties panel closes with the selection unless pinned open.
+    bool m_autoCloseProperties = true;
 
     static constexpr std::int32_t kInternalModeCode = 5827;
 };

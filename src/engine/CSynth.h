@@ -213,6 +213,8 @@ public:
     CSchematicWnd* m_pEditorWnd = nullptr;
     // Set to 1 when a link's loop warning changes while its module is the current module.
     std::uint8_t m_repaintRequest = 0;
+    // Set by the schematic editor while it draws modules without their marks (panel frame, properties badge).
+    bool m_plainDrawing = false;
     // The module whose panel receives the current mouse-button message, or null.
     CInstModule* m_pMouseModule = nullptr;
     // Kept by module navigation for the variable overlay.

@@ -302,6 +302,11 @@ public:
 protected:
     // Accepts a wave once: false when the wave equals the last one accepted, otherwise stores it.
     bool AcceptWave(int wave);
+    // The block's shadow pass: the type record's elements, then every output's and every input's glyph shadow.
+    void DrawShadow(graphics::Graphics* graphics, float zoom);
+    // Every output's, then every input's glyph shadow (or glyph) for the component at the grid position.
+    void DrawConnectorShadows(graphics::Graphics* graphics, float zoom, float x, float y);
+    void DrawConnectorsAt(graphics::Graphics* graphics, float zoom, float x, float y);
     // Numbers the connectors by their array positions.
     void RenumberConnectors();
     // True when the engine root's progress counter says the load or save was cancelled; otherwise steps it.

@@ -1,19 +1,79 @@
 // Base behaviour of the editor, engine, voice and panel hooks of the component interface.
 #include "model/CInstCustom.h"
 
+#include "components/gui/CaptionLabel.h"
+#include "model/InputConnector.h"
+#include "model/OutputConnector.h"
 #include "registry/ComponentTypeRecord.h"
 
 namespace korvane {
 
-// ---- Block drawing and geometry ----
-// The block is drawn through the type record's elements and the connectors' glyphs once the registry draws
-// them; until then the base draws nothing.
+namespace {
+// The caption label's colour argument: half-transparent white.
+constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
+} // namespace
 
-void CInstCustom::Draw(graphics::Graphics*, float, CInstCustom*, const graphics::RectF*) {}
-void CInstCustom::DrawAlternate(graphics::Graphics*, float, float, float) {}
+// ---- Block drawing and geometry ----
+
+void CInstCustom::DrawShadow(graphics::Graphics* graphics, float zoom)
+{
+    if (m_pType)
+        m_pType->DrawShadow(*graphics, zoom, m_x, m_y);
+    DrawConnectorShadows(graphics, zoom, m_x, m_y);
+}
+
+void CInstCustom::DrawConnectorShadows(graphics::Graphics* graphics, float zoom, float x, float y)
+{
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
+        m_outputs.GetAt(i)->DrawShadow(graphics, zoom, x, y);
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->DrawShadow(graphics, zoom, x, y);
+}
+
+void CInstCustom::DrawConnectorsAt(graphics::Graphics* graphics, float zoom, float x, float y)
+{
+    for (int i = 0; i < m_outputs.GetSize(); ++i)
+        m_outputs.GetAt(i)->Draw(graphics, zoom, x, y);
+    for (int i = 0; i < m_inputs.GetSize(); ++i)
+        m_inputs.GetAt(i)->Draw(graphics, zoom, x, y);
+}
+
+void CInstCustom::Draw(graphics::Graphics* graphics, float zoom, CInstCustom*, const graphics::RectF*)
+{
+    if (!m_pType)
+        return;
+    DrawShadow(graphics, zoom);
+    m_pType->Draw(*graphics, zoom, m_x, m_y);
+    DrawConnectors(graphics, zoom);
+    DrawCaptionLabel(*graphics, kCaptionColour, m_caption, m_x * zoom, (m_y - 1.5f) * zoom, 1.1f * zoom,
+                     static_cast<int>(zoom * m_pType->m_width));
+}
+
+void CInstCustom::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    if (!m_pType || zoom == 0.0f)
+        return;
+    const float inverse = 1.0f / zoom;
+    const float gx = px * inverse, gy = py * inverse;
+    DrawShadow(graphics, zoom);
+    m_pType->Draw(*graphics, zoom, static_cast<float>(static_cast<int>(gx)), static_cast<float>(static_cast<int>(gy)));
+    DrawConnectorsAt(graphics, zoom, gx, gy);
+    DrawCaptionLabel(*graphics, kCaptionColour, m_caption, px, py - 1.5f * zoom, 1.1f * zoom,
+                     static_cast<int>(zoom * m_pType->m_width));
+}
+
 void CInstCustom::DrawAtPixel(float, float, graphics::Graphics*, float) {}
-void CInstCustom::DrawConnectors(graphics::Graphics*, float) {}
-void CInstCustom::DrawSelection(graphics::Graphics*, float, int, int) {}
+
+void CInstCustom::DrawConnectors(graphics::Graphics* graphics, float zoom)
+{
+    DrawConnectorsAt(graphics, zoom, m_x, m_y);
+}
+
+void CInstCustom::DrawSelection(graphics::Graphics* graphics, float zoom, int x, int y)
+{
+    if (m_pType)
+        m_pType->DrawSelection(*graphics, zoom, x, y);
+}
 
 void CInstCustom::GetScreenRect(int& left, int& top, int& width, int& height, float zoom)
 {

@@ -34,6 +34,14 @@ public:
     ~CInstModule() override;
 
     // ---- Component interface ----
+    // The block on the parent's schematic: body, shown panel, marks, connectors. While the module is dragged the
+    // panel follows the dragged component's position and the body is left to the drag image.
+    void Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip) override;
+    // From one column left of the body to one column right of it, over the body's height.
+    void GetScreenRect(int& left, int& top, int& width, int& height, float zoom) override;
+    bool HitTest(int px, int py, float zoom) override;
+    // The selection frame around the body at the grid position (x, y).
+    void DrawSelection(graphics::Graphics* graphics, float zoom, int x, int y) override;
     int GetRefreshLevel() override;
     int MapRefreshLevel(int level) override;
     void LoadBin(CArchive& ar, int version) override;
@@ -279,6 +287,19 @@ public:
     ImplicitFrontPanel* GetFrontPanelRecord() const { return m_pFrontPanelRecord.get(); }
     ImplicitPropertiesPanel* GetPropertiesRecord() const { return m_pPropertiesRecord.get(); }
 
+    // ---- Block drawing (grid units times the zoom) ----
+    // The body with the connectors' shadows, input labels, export and synchronisation marks and the caption.
+    void DrawConnectorArea(graphics::Graphics* graphics, float zoom);
+    // Outputs, then inputs: the float glyph drawing and/or the shadow pass at whole grid units.
+    void DrawModuleConnectors(graphics::Graphics* graphics, float zoom, bool floatDrawing, bool snappedDrawing);
+    // The labels beside the inputs inside the body rectangle (pixels).
+    void DrawConnectorLabels(graphics::Graphics* graphics, float left, float top, float width, float height,
+                             float zoom);
+    // The transmitter mark of a module whose Module Wireless Output sends, anchored in the rectangle (pixels).
+    void DrawPanelFrame(graphics::Graphics* graphics, const graphics::RectF& anchor, float zoom);
+    // A dot with two arcs opening to the right; green when active, grey otherwise.
+    static void DrawWirelessIcon(graphics::Graphics* graphics, float px, float py, float size, bool active);
+
     // ---- Creation ----
     // A component of the type at a point of the inner view (pixels at the zoom), appended to the container;
     // null left of or above the origin and for an id the factory does not create.
@@ -357,6 +378,11 @@ private:
     void ApplyPanelState(std::uint8_t state);
     // The record's fields after the container.
     void LoadRecordTail(CArchive& ar, int version);
+    // The lower-right badge of a module with a properties panel.
+    void DrawPropertiesBadge(graphics::Graphics* graphics, float zoom);
+    void DrawSyncMark(graphics::Graphics* graphics, float left, float top, float height, float zoom);
+    // A Module Wireless Output directly inside whose connectors have links; null when there is none.
+    CInstWirelessOut* FindLinkedModuleTransmitter();
     // Stores the size in effect.
     void SetSizeInEffect(int width, int height);
 };

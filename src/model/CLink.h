@@ -8,6 +8,7 @@
 #include "model/InterfaceTypes.h"
 #include "platform/Archive.h"
 #include "platform/Array.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,11 @@ public:
     void DetachFromEnd();
     void ReattachStart();
     void ReattachEnd();
+
+    // ---- Drawing ----
+    // The link from its output to its input (to the point instead while the editor drags it and both of the
+    // point's coordinates are above 0), with an arrow near the end and ticks for its place in each link list.
+    void Draw(graphics::Graphics* graphics, float zoom, bool preview, graphics::PointF point);
 
     // ---- Loop state ----
     void SetLoopFlag(bool on);

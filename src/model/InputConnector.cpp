@@ -218,4 +218,16 @@ void InputConnector::L2R_GetCompileInsts(int wave, ComponentList* list)
     R2L_GetCompileInsts(wave, list);
 }
 
+void InputConnector::Draw(graphics::Graphics* graphics, float zoom, float x, float y) const
+{
+    if (m_pType)
+        m_pType->Draw(*graphics, zoom, x + m_x, y + m_y);
+}
+
+void InputConnector::DrawShadow(graphics::Graphics* graphics, float zoom, float x, float y) const
+{
+    if (m_pType)
+        m_pType->DrawShadow(*graphics, zoom, m_x + static_cast<int>(x + 0.5f), m_y + static_cast<int>(y + 0.5f));
+}
+
 } // namespace korvane

@@ -40,6 +40,13 @@ public:
     int GridY() const;
     CInstCustom* GetOwner() const { return m_pOwner; }
 
+    // ---- Drawing (grid units times the zoom) ----
+    // The glyph of the connection kind at the owner position (x, y) plus the connector's offset; nothing
+    // without a record.
+    void Draw(graphics::Graphics* graphics, float zoom, float x, float y) const;
+    // The glyph's shadow at the offset plus the owner position rounded to whole grid units.
+    void DrawShadow(graphics::Graphics* graphics, float zoom, float x, float y) const;
+
     // ---- Link list ----
     // Appends the link and answers the index at which it was appended.
     int AddLink(CLink* link, bool renumber, bool useSavedPositions);

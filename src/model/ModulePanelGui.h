@@ -6,6 +6,11 @@ namespace korvane {
 
 class CInstCustom;
 
+namespace graphics {
+class Graphics;
+struct RectF;
+} // namespace graphics
+
 class ModulePanelGui {
 public:
     virtual ~ModulePanelGui() = default;
@@ -19,6 +24,8 @@ public:
     virtual int GetModuleHeight() = 0;
     virtual void SetModuleSize(int width, int height) = 0;
     // The panel rectangle inside the module's body, grid units relative to the module's position.
+    virtual float GetPanelLeft() = 0;
+    virtual float GetPanelTop() = 0;
     virtual float GetPanelWidth() = 0;
     virtual float GetPanelHeight() = 0;
     // Brings the values to whole grid units, keeps the panel inside its module and repaints; the edge-stick flags
@@ -26,6 +33,14 @@ public:
     virtual void SetPanelRect(float x, float y, float width, float height, bool recomputeEdges) = 0;
     // Refits the panel to the module after a size change.
     virtual void UpdateLayout() = 0;
+
+    // Draws the panel into the schematic with its top-left corner at the grid position (x, y), clipped to the
+    // rectangle (pixels relative to that corner) when one is given.
+    virtual void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip) = 0;
+    // The module's body shows around the panel (the Module GUI asks its frame input).
+    virtual bool HasFrameMargin() = 0;
+    // Nothing is linked to the panel's View output.
+    virtual bool IsEmpty() = 0;
 };
 
 } // namespace korvane

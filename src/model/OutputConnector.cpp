@@ -371,4 +371,16 @@ void OutputConnector::L2R_RelinkInLinksChanged(int wave)
 }
 
 
+void OutputConnector::Draw(graphics::Graphics* graphics, float zoom, float x, float y) const
+{
+    if (m_pType)
+        m_pType->Draw(*graphics, zoom, x + m_x, y + m_y);
+}
+
+void OutputConnector::DrawShadow(graphics::Graphics* graphics, float zoom, float x, float y) const
+{
+    if (m_pType)
+        m_pType->DrawShadow(*graphics, zoom, m_x + static_cast<int>(x + 0.5f), m_y + static_cast<int>(y + 0.5f));
+}
+
 } // namespace korvane

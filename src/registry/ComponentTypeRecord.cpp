@@ -153,8 +153,13 @@ void ComponentTypeRecord::DrawSelection(graphics::Graphics& graphics, float scal
     const float top = pixel(scale * m_y + scale * y);
     const float right = pixel(scale * (m_x + m_width) + scale * x);
     const float bottom = pixel(scale * (m_y + m_height) + scale * y);
+    DrawSelectionFrame(graphics, left, top, right, bottom);
+}
+
+void DrawSelectionFrame(graphics::Graphics& graphics, float left, float top, float right, float bottom)
+{
     const graphics::PointF frame[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-    graphics::Pen pen(graphics::MakeARGB(255, 0, 255, 0), 3);
+    const graphics::Pen pen(graphics::MakeARGB(255, 0, 255, 0), 3);
     graphics.DrawLines(&pen, frame);
 }
 

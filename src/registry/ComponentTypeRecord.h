@@ -108,4 +108,7 @@ constexpr int kTypeRecordTableSize = 1000;
 // entry and for an index outside the table.
 ComponentTypeRecord* GetComponentTypeRecord(int id);
 
+// The selection frame of a block: the closed outline of the pixel rectangle with a solid 3-pixel green pen.
+void DrawSelectionFrame(graphics::Graphics& graphics, float left, float top, float right, float bottom);
+
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "registry/TypeRecordShape.h"
 
+#include "components/gui/RoundRect.h"
 #include "platform/graphics/Graphics.h"
 
 namespace korvane {
@@ -52,24 +53,6 @@ Placement OnGrid(float scale, float x, float y)
 Placement OnShadow(float scale, int x, int y)
 {
     return OnGrid(scale, static_cast<float>(x) + kShadowOffset, static_cast<float>(y) + kShadowOffset);
-}
-
-// A rectangle whose corners are quarter arcs in squares of one grid unit's side.
-void FillRoundRect(graphics::Graphics& g, const RectF& box, float r, ARGB colour)
-{
-    const float x = box.X, y = box.Y, w = box.Width, h = box.Height;
-    GraphicsPath path;
-    path.AddArc(x, y, r, r, 180, 90);
-    path.AddLine(x + r, y, x + w - r, y);
-    path.AddArc(x + w - r, y, r, r, 270, 90);
-    path.AddLine(x + w, y + r, x + w, y + h - r);
-    path.AddArc(x + w - r, y + h - r, r, r, 0, 90);
-    path.AddLine(x + w - r, y + h, x + r, y + h);
-    path.AddArc(x, y + h - r, r, r, 90, 90);
-    path.AddLine(x, y + h - r, x, y + r);
-    path.CloseFigure();
-    SolidBrush brush(colour);
-    g.FillPath(&brush, &path);
 }
 
 void FillEllipse(graphics::Graphics& g, const RectF& box, ARGB colour)
@@ -138,7 +121,7 @@ void BoxShape::DrawShadow(graphics::Graphics& g, float scale, int x, int y) cons
 
 void RoundRectShape::Fill(graphics::Graphics& g, const RectF& box, float scale, ARGB colour) const
 {
-    FillRoundRect(g, box, scale, colour);
+    FillRoundRectColour(g, colour, box.X, box.Y, box.Width, box.Height, scale);
 }
 
 void EllipseShape::Fill(graphics::Graphics& g, const RectF& box, float, ARGB colour) const

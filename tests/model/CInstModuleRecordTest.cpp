@@ -7,6 +7,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
+#include "support/TestPanelGui.h"
 
 #include <gtest/gtest.h>
 
@@ -31,40 +32,6 @@ Bytes I32(std::int32_t value)
     return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
             static_cast<std::uint8_t>(bits >> 24)};
 }
-
-// A panel GUI that keeps what the module tells it.
-class TestPanelGui : public TestComponent, public ModulePanelGui {
-public:
-    TestPanelGui(SchematicBuilder& schematic, CInstModule& module, bool properties)
-        : TestComponent(&schematic.Synth(), &module, nullptr), m_properties(properties)
-    {
-    }
-    CInstCustom* GetPanelComponent() override { return this; }
-    bool IsPropertiesPanel() override { return m_properties; }
-    int GetModuleWidth() override { return m_moduleWidth; }
-    int GetModuleHeight() override { return m_moduleHeight; }
-    void SetModuleSize(int width, int height) override
-    {
-        m_moduleWidth = width;
-        m_moduleHeight = height;
-    }
-    float GetPanelWidth() override { return m_rect[2]; }
-    float GetPanelHeight() override { return m_rect[3]; }
-    void SetPanelRect(float x, float y, float width, float height, bool) override
-    {
-        m_rect[0] = x;
-        m_rect[1] = y;
-        m_rect[2] = width;
-        m_rect[3] = height;
-    }
-    void UpdateLayout() override { ++m_layouts; }
-
-    bool m_properties;
-    int m_moduleWidth = 6;
-    int m_moduleHeight = 3;
-    float m_rect[4] = {1, 1, 2, 1};
-    int m_layouts = 0;
-};
 
 class CInstModuleRecordTest : public ::testing::Test {
 protected:

@@ -1,0 +1,56 @@
+#pragma once
+// A panel GUI (front panel or properties panel) for module tests: it keeps what the module tells it and answers
+// what the test sets.
+#include "model/ModulePanelGui.h"
+#include "platform/graphics/Graphics.h"
+#include "support/TestComponent.h"
+
+namespace korvane::test {
+
+// A panel GUI that keeps what the module tells it.
+class TestPanelGui : public TestComponent, public ModulePanelGui {
+public:
+    TestPanelGui(SchematicBuilder& schematic, CInstModule& module, bool properties)
+        : TestComponent(&schematic.Synth(), &module, nullptr), m_properties(properties)
+    {
+    }
+    CInstCustom* GetPanelComponent() override { return this; }
+    bool IsPropertiesPanel() override { return m_properties; }
+    int GetModuleWidth() override { return m_moduleWidth; }
+    int GetModuleHeight() override { return m_moduleHeight; }
+    void SetModuleSize(int width, int height) override
+    {
+        m_moduleWidth = width;
+        m_moduleHeight = height;
+    }
+    float GetPanelWidth() override { return m_rect[2]; }
+    float GetPanelHeight() override { return m_rect[3]; }
+    void SetPanelRect(float x, float y, float width, float height, bool) override
+    {
+        m_rect[0] = x;
+        m_rect[1] = y;
+        m_rect[2] = width;
+        m_rect[3] = height;
+    }
+    void UpdateLayout() override { ++m_layouts; }
+    float GetPanelLeft() override { return m_rect[0]; }
+    float GetPanelTop() override { return m_rect[1]; }
+    // Records the call as a rectangle outline of the panel so drawing tests see where and in which order.
+    void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip) override;
+    bool HasFrameMargin() override { return m_frameMargin; }
+    bool IsEmpty() override { return m_empty; }
+
+    bool m_properties;
+    int m_moduleWidth = 6;
+    int m_moduleHeight = 3;
+    float m_rect[4] = {1, 1, 2, 1};
+    int m_layouts = 0;
+    bool m_frameMargin = true;
+    bool m_empty = false;
+    // What the last DrawPanel was given.
+    float m_drawnAt[3] = {};
+    bool m_hadClip = false;
+    graphics::RectF m_clip;
+};
+
+} // namespace korvane::test
