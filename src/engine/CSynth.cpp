@@ -35,6 +35,8 @@ std::atomic<bool> ApplicationMode = false;
 std::atomic<bool> HostChangePending = false;
 std::atomic<bool> HasSse2 = false;
 std::atomic<SoundDriver> ActiveDriver = SoundDriver::None;
+std::atomic<CAsioInput*> ActiveAsioIn = nullptr;
+std::atomic<CAsioOutput*> ActiveAsioOut = nullptr;
 
 std::int16_t GetFileVersion()
 {

@@ -5,8 +5,8 @@
 // the run loop and the device callbacks find without walking the graph, hands out the unique wave numbers, and is
 // the channel through which components talk to their host (the plug-in callback).
 //
-// The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the registries in
-// CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
+// The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the sound-card block callbacks
+// in CSynthDevice.cpp, the registries in CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
 #include "model/BitmapStore.h"
 
 #include <atomic>
@@ -18,13 +18,17 @@
 
 namespace korvane {
 
+class CAsioInput;
+class CAsioOutput;
 class CCompileTarget;
+class CDirectSoundOutput;
 class CInstCustom;
 class CInstDynBase2;
 class CInstModule;
 class CInstWirelessOut;
 class CInstVstInput;
 class CSchematicWnd;
+class CSoundCardOutput;
 class CSoundProcess;
 class ExecutableBuffer;
 class ProgressCounter;
@@ -47,6 +51,15 @@ extern std::atomic<bool> HostChangePending;
 extern std::atomic<bool> HasSse2;
 // Which sound-card path drives audio.
 extern std::atomic<SoundDriver> ActiveDriver;
+// The ASIO In and ASIO Out components of the engine that plays through ASIO, or null.
+extern std::atomic<CAsioInput*> ActiveAsioIn;
+extern std::atomic<CAsioOutput*> ActiveAsioOut;
+
+// The ASIO host's block callback: ASIO In takes the inputs, ASIO Out renders the outputs of the engine that plays
+// through ASIO, and that engine's CPU meter is updated. Without such an engine every output buffer gets frames
+// zero cells. Answers 0.
+int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
+                     int samplePosition);
 
 // PluginMode set and ApplicationMode clear.
 bool IsPluginOnlyMode();
@@ -136,6 +149,9 @@ public:
     // Lays out a new main data block, writes the per-sample and initialisation routines, builds the output-slot
     // table, initialises the four lanes and runs the initialisation routine, all under the engine lock.
     void CompilePlugin(bool resetVoices);
+    // Under the engine lock, the active output component compiles the graph into its own buffers with the pass id;
+    // the voice sources then collect their consumers from its data block. Answers the new value of m_nextId.
+    int CompileForDevice(bool resetVoices);
     // Re-emits the code into the current layout after a stream relink, once per relink wave.
     void CompileOutput(int relinkId);
     // Under the engine lock: with recompile, a recompile while a sound card plays; with refreshChildren, every
@@ -153,6 +169,12 @@ public:
     void Process(int count, float** outputs, int start, bool commit, bool replace);
     // The host's channel counts (what the plug-in reported); -1 means as many as there are components.
     void SetHostChannelCounts(int inputs, int outputs);
+    // The DirectSound layer's block of interleaved 16-bit stereo (sampleCount 16-bit values): Direct Sound Out
+    // renders it while DirectSound plays, otherwise it is silence; the CPU meter is updated either way, except
+    // while the engine is closing.
+    void RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer);
+    // In the internal mode the device callbacks drive the hosted plug-ins themselves: one block each, then idle.
+    void ProcessHostedForDevice(int frames);
 
     // ---- CPU meter ----
     // Called once per processed device block with its load in percent and its length in seconds.
@@ -254,9 +276,9 @@ public:
     CInstCustom* m_pLeftOut = nullptr;
     CInstCustom* m_pRightOut = nullptr;
     // The schematic's device components, null when absent.
-    CInstCustom* m_pAsioIn = nullptr;
-    CInstCustom* m_pAsioOut = nullptr;
-    CInstCustom* m_pDirectSoundOut = nullptr;
+    CAsioInput* m_pAsioIn = nullptr;
+    CAsioOutput* m_pAsioOut = nullptr;
+    CDirectSoundOutput* m_pDirectSoundOut = nullptr;
     // One latch per virtual-key code: the key's note is on.
     std::uint8_t m_keyLatch[256] = {};
     // The full path of the schematic file in the design environment; empty in a plug-in.
@@ -287,9 +309,18 @@ public:
     std::vector<CInstCustom*> m_outputs;
 
 private:
+    // The output component of the sound card that plays, when it has a device selected; else null.
+    CSoundCardOutput* GetPlayingOutput() const;
     // A new module without parent or type record at grid position (10, 10) becomes the root and current module;
     // then the graph is compiled.
     void CreateRootModule();
+    // The start of every full compile: the active sound process is disconnected, and with resetVoices every voice
+    // source resets its voices.
+    void PrepareCompile(bool resetVoices);
+    // Every Poly to Mono lays out its per-voice section, in registration order.
+    void LayOutPolySections(int id);
+    // The end of every full compile: the voice sources find their consumers in the new data block.
+    void CollectVoiceConsumers(int id, std::uint8_t* dataBlock);
     // Stops a compile whose code does not fit (both routines return at once): no output reads a cell.
     void AbandonCompile(const char* routine);
     // The code buffers become writable with a return at the start of both routines, and executable again.

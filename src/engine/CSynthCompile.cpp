@@ -7,6 +7,7 @@
 #include "engine/CComp.h"
 #include "engine/CCompileTarget.h"
 #include "engine/CInstDynBase2.h"
+#include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
 #include "engine/EngineLock.h"
@@ -29,13 +30,68 @@ void CSynth::Recompile(bool resetVoices)
 {
     if (m_loading)
         return;
-    if (PluginMode)
+    if (GetPlayingOutput())
+        CompileForDevice(resetVoices);
+    else if (PluginMode)
         CompilePlugin(resetVoices);
+}
+
+CSoundCardOutput* CSynth::GetPlayingOutput() const
+{
+    CSoundCardOutput* output = nullptr;
+    switch (ActiveDriver.load()) {
+    case SoundDriver::Asio:
+        output = m_pAsioOut;
+        break;
+    case SoundDriver::DirectSound:
+        output = m_pDirectSoundOut;
+        break;
+    case SoundDriver::None:
+        break;
+    }
+    return output && output->HasDeviceSelected() ? output : nullptr;
 }
 
 CSoundProcess* CSynth::GetActiveSoundProcess() const
 {
-    return m_pMainProcess;
+    const CSoundCardOutput* output = GetPlayingOutput();
+    return output ? output->GetSoundProcess() : m_pMainProcess;
+}
+
+void CSynth::PrepareCompile(bool resetVoices)
+{
+    if (CSoundProcess* active = GetActiveSoundProcess())
+        active->Disconnect(nullptr);
+    if (resetVoices) {
+        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
+            source->ResetVoices();
+    }
+}
+
+void CSynth::LayOutPolySections(int id)
+{
+    int sectionSize = CSoundProcess::kFirstCellOffset;
+    for (CInstCustom* polyToMono : m_polyToMono)
+        polyToMono->AllocateVoiceOffsets(id, &sectionSize);
+}
+
+void CSynth::CollectVoiceConsumers(int id, std::uint8_t* dataBlock)
+{
+    for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
+        source->vCompile(id, dataBlock);
+}
+
+int CSynth::CompileForDevice(bool resetVoices)
+{
+    CEngineLock lock;
+    PrepareCompile(resetVoices);
+    const int id = NewUniqueId();
+    LayOutPolySections(id);
+    if (CSoundCardOutput* output = GetPlayingOutput()) {
+        output->Compile(id);
+        CollectVoiceConsumers(id, output->GetSoundProcess()->GetDataBlock());
+    }
+    return m_nextId;
 }
 
 void CSynth::OpenCodeBuffers()
@@ -84,18 +140,10 @@ void CSynth::AbandonCompile(const char* routine)
 void CSynth::CompilePlugin(bool resetVoices)
 {
     CEngineLock lock;
-    if (CSoundProcess* active = GetActiveSoundProcess())
-        active->Disconnect(nullptr);
-    if (resetVoices) {
-        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
-            source->ResetVoices();
-    }
+    PrepareCompile(resetVoices);
     const int id = NewUniqueId();
-
     // Poly sections lay out the per-voice blocks first.
-    int sectionSize = CSoundProcess::kFirstCellOffset;
-    for (CInstCustom* polyToMono : m_polyToMono)
-        polyToMono->AllocateVoiceOffsets(id, &sectionSize);
+    LayOutPolySections(id);
 
     OpenCodeBuffers();
 
@@ -138,8 +186,7 @@ void CSynth::CompilePlugin(bool resetVoices)
                     tap->InitTap(id, m_pMainProcess, lane);
             }
         }
-        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
-            source->vCompile(id, dataBlock);
+        CollectVoiceConsumers(id, dataBlock);
         CEngineLock runLock;
         CallGeneratedCode(m_pInitCode, dataBlock, m_sampleCounter);
     }

@@ -66,6 +66,7 @@ public:
     virtual void SaveData(CArchive& ar);
     virtual void OnBlockEnd();
     virtual void ProcessHostedBlock(int frames);
+    virtual void EditIdle();
     virtual void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY);
     virtual void MoveBy(int dx, int dy, int z);
     virtual void SetPosition(int x, int y, int z);

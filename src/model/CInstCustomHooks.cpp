@@ -168,6 +168,7 @@ int CInstCustom::FindBusEntry(std::string, int, int) { return 0; }
 void CInstCustom::OnSoundProcessGone(CSoundProcess*) {}
 void CInstCustom::OnBlockEnd() {}
 void CInstCustom::ProcessHostedBlock(int) {}
+void CInstCustom::EditIdle() {}
 void CInstCustom::vCompile(int, std::uint8_t*) {}
 void CInstCustom::AllocateVoiceOffsets(int, int*) {}
 void CInstCustom::InitVoiceLane(int, CSoundProcess*, int) {}
