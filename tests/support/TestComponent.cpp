@@ -281,11 +281,14 @@ CInstModule& SchematicBuilder::AddModule(int x, int y, CInstModule* parent)
 
 CLink* SchematicBuilder::Link(CInstCustom& from, int output, CInstCustom& to, int input)
 {
+    // Both pins are looked up first, so that a wrong index throws before a half-joined link exists.
+    OutputConnector* start = from.m_outputs[output].get();
+    InputConnector* end = to.m_inputs[input].get();
     CInstModule* module = to.GetParent() ? to.GetParent() : &Root();
     auto link = std::make_unique<CLink>(module);
     CLink* placed = link.get();
-    placed->SetStart(from.m_outputs[output].get());
-    placed->SetEnd(to.m_inputs[input].get());
+    placed->SetStart(start);
+    placed->SetEnd(end);
     module->GetContainer()->AddLink(std::move(link));
     return placed;
 }
