@@ -300,13 +300,7 @@ void CInstModule::DrawConnectorLabels(Graphics* graphics, float L, float T, floa
             continue;
 
         const float X = L + 0.7f * s, Y = T + (2 * i + 1.2f) * s, Wb = Wpx - 1.7f * s, Hb = 1.6f * s;
-        GraphicsPath outline;
-        outline.AddLine(X + Hb, Y, X + Wb - Hb, Y);
-        outline.AddArc(X + Wb - Hb, Y, Hb, Hb, 270, 90);
-        outline.AddArc(X + Wb - Hb, Y, Hb, Hb, 0, 90);
-        outline.AddLine(X + Wb - Hb, Y + Hb, X, Y + Hb);
-        outline.AddLine(X, Y + Hb, X, Y);
-        outline.CloseFigure();
+        const GraphicsPath outline = LabelTabPath(X, Y, Wb, Hb);
         graphics->FillPath(&box, &outline);
 
         const std::string shown = FitLabel(*graphics, text, font, format, Wb - 0.65f * s, Hb);

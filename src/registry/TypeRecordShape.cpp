@@ -90,14 +90,7 @@ void DrawEllipseOutline(graphics::Graphics& g, const RectF& box, ARGB colour, fl
 // The background of a text label in Draw: square on the left, a half circle of the box's height on the right.
 void FillLabelBackground(graphics::Graphics& g, const RectF& box, ARGB colour)
 {
-    const float x = box.X, y = box.Y, w = box.Width, h = box.Height;
-    GraphicsPath path;
-    path.AddLine(x + h, y, x + w - h, y);
-    path.AddArc(x + w - h, y, h, h, 270, 90);
-    path.AddArc(x + w - h, y, h, h, 0, 90);
-    path.AddLine(x + w - h, y + h, x, y + h);
-    path.AddLine(x, y + h, x, y);
-    path.CloseFigure();
+    const GraphicsPath path = LabelTabPath(box.X, box.Y, box.Width, box.Height);
     SolidBrush brush(colour);
     g.FillPath(&brush, &path);
 }

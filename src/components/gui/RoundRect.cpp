@@ -7,8 +7,6 @@ namespace korvane {
 
 using graphics::GraphicsPath;
 
-namespace {
-
 GraphicsPath RoundRectPath(float x, float y, float w, float h, float d)
 {
     GraphicsPath path;
@@ -24,7 +22,17 @@ GraphicsPath RoundRectPath(float x, float y, float w, float h, float d)
     return path;
 }
 
-} // namespace
+GraphicsPath LabelTabPath(float x, float y, float w, float h)
+{
+    GraphicsPath path;
+    path.AddLine(x + h, y, x + w - h, y);
+    path.AddArc(x + w - h, y, h, h, 270, 90);
+    path.AddArc(x + w - h, y, h, h, 0, 90);
+    path.AddLine(x + w - h, y + h, x, y + h);
+    path.AddLine(x, y + h, x, y);
+    path.CloseFigure();
+    return path;
+}
 
 void DrawRoundRect(graphics::Graphics& graphics, const graphics::Pen* pen, float x, float y, float width,
                    float height, float diameter)

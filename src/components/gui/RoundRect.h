@@ -5,6 +5,11 @@
 
 namespace korvane {
 
+// The rounded rectangle's figure.
+graphics::GraphicsPath RoundRectPath(float x, float y, float width, float height, float diameter);
+// A label tab: square on the left, a half circle of the box's height on the right.
+graphics::GraphicsPath LabelTabPath(float x, float y, float width, float height);
+
 // The outline of the rounded rectangle with the pen.
 void DrawRoundRect(graphics::Graphics& graphics, const graphics::Pen* pen, float x, float y, float width,
                    float height, float diameter);

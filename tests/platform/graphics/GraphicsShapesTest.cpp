@@ -1,3 +1,4 @@
+#include "components/gui/RoundRect.h"
 #include "platform/graphics/Graphics.h"
 #include "support/Canvas.h"
 
@@ -129,17 +130,7 @@ TEST(GraphicsShapes, ArcAnglesRunClockwiseFromTheXAxis)
 TEST(GraphicsShapes, RoundedRectanglePathWithCornerDiameterEqualToTheSideIsACircle)
 {
     // The rounded-rectangle figure of arcs joined by straight lines: 10 x 10 with diameter 10.
-    GraphicsPath path;
-    float x = 0, y = 0, w = 40, h = 40, d = 40;
-    path.AddArc(x, y, d, d, 180, 90);
-    path.AddLine(x + d, y, x + w - d, y);
-    path.AddArc(x + w - d, y, d, d, 270, 90);
-    path.AddLine(x + w, y + d, x + w, y + h - d);
-    path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
-    path.AddLine(x + w - d, y + h, x + d, y + h);
-    path.AddArc(x, y + h - d, d, d, 90, 90);
-    path.AddLine(x, y + h - d, x, y + d);
-    path.CloseFigure();
+    const GraphicsPath path = korvane::RoundRectPath(0, 0, 40, 40, 40);
     Canvas c(40, 40);
     SolidBrush red(kRed);
     c.G().SetSmoothingMode(SmoothingModeAntiAlias);
