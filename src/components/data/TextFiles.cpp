@@ -19,13 +19,12 @@ const ComponentNames kSaveNames{"Text Save", "Saves a text file with specified p
 std::string ResolveDesignPath(CInstCustom& component, const std::string& text)
 {
     CPathSplitter path(text);
-    if (CSynth* synth = component.GetSynth()) {
-        const std::string base = synth->GetBaseFolder();
-        if (path.IsRelative())
-            path.Parse(path.MakeAbsolute(base));
-        if (path.GetFolder().empty())
-            path.Parse(base + "\\" + path.GetFileName());
-    }
+    CSynth* synth = component.GetSynth();
+    // The base folder is asked for only when needed: finding it may report a missing install folder.
+    if (synth && path.IsRelative())
+        path.Parse(path.MakeAbsolute(synth->GetBaseFolder()));
+    if (synth && path.GetFolder().empty())
+        path.Parse(synth->GetBaseFolder() + "\\" + path.GetFileName());
     return path.GetPath();
 }
 
