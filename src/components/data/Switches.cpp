@@ -1,7 +1,7 @@
 #include "components/data/Switches.h"
 
-#include "engine/CFloatBuffer.h"
-#include "model/OutputConnector.h"
+#include "runtime/CFloatBuffer.h"
+#include "model/connectors/OutputConnector.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 // input 0 or input 1 by the boolean at input 2; sample-and-hold components take input 0 when input 1 is pushed.
 // Switches store their selection, selects their last boolean and sample-and-hold components their held value.
 #include "components/data/CInstNamed.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 #include <memory>
 #include <string>

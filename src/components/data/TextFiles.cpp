@@ -2,7 +2,7 @@
 
 #include "components/data/DataPins.h"
 #include "engine/CSynth.h"
-#include "model/PathSplitter.h"
+#include "platform/PathSplitter.h"
 #include "platform/DiskFile.h"
 #include "platform/File.h"
 #include "platform/NativePath.h"

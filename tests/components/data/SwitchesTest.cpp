@@ -1,5 +1,5 @@
 #include "components/data/Switches.h"
-#include "engine/CFloatBuffer.h"
+#include "runtime/CFloatBuffer.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
