@@ -60,6 +60,9 @@ extern std::atomic<CAsioOutput*> ActiveAsioOut;
 int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                      int samplePosition);
 
+// Appends every Timing Info component of the module and of its sub-modules, at any depth, in component order.
+void CollectTimingInfo(CInstModule* module, std::vector<CInstCustom*>& list);
+
 // PluginMode set and ApplicationMode clear.
 bool IsPluginOnlyMode();
 
@@ -194,6 +197,19 @@ public:
     // The note of a PC-keyboard key, or -1 for an unmapped key.
     static int KeyToNote(int vk);
 
+    // ---- Presets (CSynthPresets.cpp) ----
+    // A program change begins: under the engine lock the preset nesting counter rises and the loading, the
+    // relink-suspended and the preset-change flags are set; a quiet change also raises the quiet counter.
+    void BeginPresetChange(bool quiet);
+    // The end of the change begun with the same flag: the flags clear, the counters fall.
+    void EndPresetChange(bool quiet);
+    // While above zero, parameter components take a new program's values without triggering their outputs.
+    bool IsQuietProgramChange() const { return m_quietProgramChanges > 0; }
+    // With the nesting counter raised, every registered Preset Manager reads its program count from its input.
+    void RefreshPresetManagers();
+    // The host MIDI input (XMIDI In) releases every held note.
+    void AllNotesOffInputs();
+
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
@@ -269,8 +285,13 @@ public:
     // The host input components: the plug-in's host MIDI input and the MIDI In whose "PC Keyboard" is selected.
     CInstCustom* m_pHostMidiIn = nullptr;
     CInstCustom* m_pKeyboardMidiIn = nullptr;
-    // The MIDI In component that opened MIDI input device i.
+    // The MIDI In component that opened MIDI input device i, and the MIDI Out that holds output device i.
     CInstCustom* m_midiInByDevice[100] = {};
+    CInstCustom* m_midiOutByDevice[100] = {};
+    // Preset changes under way (nested), quiet ones among them, and whether one is in progress.
+    int m_presetNesting = 0;
+    std::atomic<int> m_quietProgramChanges = 0;
+    std::atomic<bool> m_presetChanging = false;
     // The superseded sound-card output singletons.
     CInstCustom* m_pLeftOut = nullptr;
     CInstCustom* m_pRightOut = nullptr;

@@ -220,6 +220,7 @@ void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
             if (!component->IsModule())
                 component->OnRefresh();
         }
+        RefreshPresetManagers();
     }
 }
 
