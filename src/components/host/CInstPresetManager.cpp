@@ -558,20 +558,19 @@ void CInstPresetManager::LoadData(CArchive& ar, int version)
     std::vector<std::string> names(static_cast<std::size_t>(count));
     for (std::string& name : names)
         ar >> name;
-    m_names = std::move(names);
-    if (version >= kLockVersion) {
-        std::uint8_t lock = 0;
+    std::uint8_t lock = m_lock ? 1 : 0;
+    if (version >= kLockVersion)
         ar >> lock;
-        m_lock = lock != 0;
-    }
+    std::int32_t programs = m_programCount;
     if (version >= kProgramCountVersion) {
-        std::int32_t programs = 0;
         ar >> programs;
         if (programs < 0 || programs > hostpins::kMaxPrograms)
             CArchive::ThrowFormatError("Preset Manager: stored program count " + std::to_string(programs) +
                                        " out of range");
-        m_programCount = programs;
     }
+    m_names = std::move(names);
+    m_lock = lock != 0;
+    m_programCount = programs;
 }
 
 } // namespace korvane

@@ -210,7 +210,7 @@ void CInstVstParameter::LoadData(CArchive& ar, int version)
 {
     std::int32_t count = 0;
     ar >> count;
-    hostpins::CheckPayloadCount(ar, count, 1, "VST Parameter programs");
+    hostpins::CheckPayloadCount(ar, count, 4, "VST Parameter programs");
     std::vector<float> values(static_cast<std::size_t>(count));
     for (float& value : values)
         ar >> value;
@@ -544,7 +544,7 @@ void CInstVstParameterArray::LoadData(CArchive& ar, int version)
         CArchive::ThrowFormatError("VST Parameter Array rows: stored count " + std::to_string(rows) +
                                    " exceeds the program limit");
     hostpins::CheckPayloadCount(ar, elements, 0, "VST Parameter Array elements");
-    hostpins::CheckPayloadCount(ar, static_cast<std::int64_t>(rows) * elements, 1, "VST Parameter Array values");
+    hostpins::CheckPayloadCount(ar, static_cast<std::int64_t>(rows) * elements, 4, "VST Parameter Array values");
     const float fill = Default();
     if (static_cast<int>(m_rows.size()) < rows)
         m_rows.resize(static_cast<std::size_t>(rows));
