@@ -22,6 +22,10 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"code", {RunCodeCommand,
+                  "code translate [--no-sse2] FILE   print the assembly-dialect text of a Code-language program\n"
+                  "  code asm [--no-sse2] FILE         translate, assemble and print the listing as asm does\n"
+                  "  code colour --lang asm|code|events FILE   print each line's colour runs"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"
