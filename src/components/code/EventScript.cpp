@@ -2,6 +2,7 @@
 
 #include "assembler/CCode.h"
 #include "components/code/CCommentSkipGrammar.h"
+#include "engine/EngineLock.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 
@@ -60,8 +61,10 @@ struct ScriptRules {
         };
         const auto setValue = [&st](double value) { st.value = static_cast<float>(value); };
         statement =
+            // Inside an engine block (the audio thread, under the engine lock) sleep does not wait.
             (sp::str_p("sleep") >> '(' >> ')' >> ';')[effect([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                if (!IsInEngineBlock())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             })] |
             (pname[Text(st.object)] >> '=' >> sp::real_p[setValue] >>
              ';')[effect([&st] { st.code->SetNamedValue(st.object, st.value); })] |
