@@ -13,13 +13,4 @@ std::vector<std::uint32_t> CharacterColours(std::size_t length, const CColourSpa
     return colours;
 }
 
-void ColourAssemblerText(std::string /*text*/, CColourSpanList& /*spans*/, const CStringArray& /*labelNames*/,
-                         const CArray<std::uint16_t>& /*labelOffsets*/)
-{
-}
-
-void ColourCodeText(std::string /*text*/, CColourSpanList& /*spans*/, int /*a*/, int /*b*/) {}
-
-void ColourEventCodeText(std::string /*text*/, CColourSpanList& /*spans*/, int /*a*/, int /*b*/) {}
-
 } // namespace korvane
