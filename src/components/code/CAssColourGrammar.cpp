@@ -4,6 +4,7 @@
 #include "components/code/CCommentSkipGrammar.h"
 #include "components/code/ColourPainter.h"
 #include "components/code/SyntaxColouring.h"
+#include "components/code/TrimmedText.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 
@@ -73,14 +74,6 @@ const ColourForm kForms[] = {
     {"subps", "X,V"}, {"sqrtps", "X,X"}, {"shufps", "X,X,N"},
 };
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-}
-
 // One character or one parser matched as a token with its own span.
 template <typename P>
 auto Token(const P& parser)
@@ -124,9 +117,9 @@ bool CAssColourGrammar::IsLabel(const std::string& word) const
 {
     if (m_labelNames == nullptr)
         return false;
-    const std::string trimmed = Trimmed(word);
+    const std::string trimmed = TrimmedText(word);
     for (int i = 0; i < m_labelNames->GetSize(); ++i)
-        if (Trimmed((*m_labelNames)[i]) == trimmed)
+        if (TrimmedText((*m_labelNames)[i]) == trimmed)
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "components/code/CodeTranslation.h"
 
 #include "platform/CLocaleText.h"
+#include "components/code/TrimmedText.h"
 
 #include <algorithm>
 
@@ -18,14 +19,6 @@ bool IsRegister(const std::string& operand)
 std::string RegisterName(int n)
 {
     return "xmm" + std::to_string(n);
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
 }
 
 struct OperatorText {
@@ -197,7 +190,7 @@ void CodeTranslation::PushConstant()
 void CodeTranslation::PushVariable(const std::string& name)
 {
     if (!m_stopped)
-        m_stack.push_back(Trimmed(name));
+        m_stack.push_back(TrimmedText(name));
 }
 
 void CodeTranslation::Binary(Operator op)
@@ -430,7 +423,7 @@ void CodeTranslation::ReadElement(const char* arrayAt)
 void CodeTranslation::SetAssignmentTarget(const char* first, const char* last)
 {
     if (!m_stopped)
-        m_target = Trimmed(std::string(first, last));
+        m_target = TrimmedText(std::string(first, last));
 }
 
 void CodeTranslation::TargetIndex()
