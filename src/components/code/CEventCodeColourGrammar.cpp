@@ -1,5 +1,6 @@
 // The colouring grammar of the event script. It skips white space only, so a comment stops it. Declared names are
 // collected as the text is read: a declaration of a name that is already declared is not accepted.
+#include "components/code/CCommentSkipGrammar.h"
 #include "components/code/ColourPainter.h"
 #include "components/code/SyntaxColouring.h"
 
@@ -12,7 +13,9 @@ namespace korvane {
 
 namespace sp = boost::spirit::classic;
 
-struct CEventCodeColourGrammar : public sp::grammar<CEventCodeColourGrammar> {
+// The rules are made for each colouring and hold no state of their own, so colourings on several threads do not
+// meet.
+struct CEventCodeColourGrammar {
     explicit CEventCodeColourGrammar(ColourPainter& paint) : paint(paint) {}
     ColourPainter& paint;
     // The names declared so far in this run.
@@ -75,7 +78,8 @@ void ColourEventCodeText(std::string text, CColourSpanList& spans, int /*a*/, in
 {
     ColourPainter paint(text.c_str(), spans);
     const CEventCodeColourGrammar grammar(paint);
-    sp::parse(text.c_str(), grammar, sp::space_p);
+    const CEventCodeColourGrammar::definition<WhiteSpaceScanner> rules(grammar);
+    sp::parse(text.c_str(), rules.start(), sp::space_p);
 }
 
 } // namespace korvane

@@ -9,8 +9,8 @@ std::string CompileCodeText(std::string source, bool sse2)
 {
     CodeTranslation translation(sse2);
     const CodeLanguageGrammar grammar(translation);
-    const CommentSkipParserType skipper = CommentSkipParser();
-    boost::spirit::classic::parse(source.c_str(), grammar, skipper);
+    const CodeLanguageGrammar::definition<CommentSkipScanner> rules(grammar);
+    boost::spirit::classic::parse(source.c_str(), rules.start(), CommentSkipParser());
     return translation.Result();
 }
 

@@ -4,6 +4,9 @@
 // alternative matches "<", fails on "=b" without a step, and "<=" follows). Declarations come before the first
 // item. Variables and arrays are the longest names of the translation's tables that the text continues with, with
 // no word boundary. The parse result is not checked: what was translated before the stop stays.
+//
+// The rules are made for each translation (definition<CommentSkipScanner>) and hold no state of their own, so
+// translations on several threads do not meet.
 #include "components/code/CodeTranslation.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -12,7 +15,7 @@
 
 namespace korvane {
 
-struct CodeLanguageGrammar : public boost::spirit::classic::grammar<CodeLanguageGrammar> {
+struct CodeLanguageGrammar {
     explicit CodeLanguageGrammar(CodeTranslation& translation) : translation(translation) {}
     CodeTranslation& translation;
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -339,6 +342,30 @@ TEST(CodeLanguageTextTest, EveryTranslationOfACompleteProgramAssembles)
             EXPECT_EQ(text.size(), size.Run(text.c_str()));
         }
     }
+}
+
+TEST(CodeLanguageTextTest, TranslationsAndColouringsOnSeveralThreadsAtOnceAgree)
+{
+    const std::string source = "streamin a; streamout out; float t[4]; t[a] = sin1(a)%2; out = t[a+1] + log10(a);";
+    const std::string translation = CompileCodeSource(source, true);
+    CColourSpanList spans;
+    ColourCodeSource(source, spans);
+    const std::vector<std::uint32_t> colours = CharacterColours(source.size(), spans);
+    std::atomic<int> disagreements = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                CColourSpanList own;
+                ColourCodeSource(source, own);
+                if (CompileCodeSource(source, true) != translation ||
+                    CharacterColours(source.size(), own) != colours)
+                    ++disagreements;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, disagreements);
 }
 
 } // namespace
