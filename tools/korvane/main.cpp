@@ -26,6 +26,8 @@ const std::map<std::string, Command>& Commands()
                   "code translate [--no-sse2] FILE   print the assembly-dialect text of a Code-language program\n"
                   "  code asm [--no-sse2] FILE         translate, assemble and print the listing as asm does\n"
                   "  code colour --lang asm|code|events FILE   print each line's colour runs"}},
+        {"db", {RunDbCommand, "db SQL [FIELD...]                run a query on the ODBC connect string in KORVANE_DB_CONNECT;\n"
+                              "                                   print each record's fields (all when none named)"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"
