@@ -1,4 +1,5 @@
 #include "engine/CSynth.h"
+#include "engine/MidiDeviceTable.h"
 
 #include "engine/CSoundProcess.h"
 #include "runtime/EngineLock.h"
@@ -69,6 +70,8 @@ CSynth::~CSynth()
 {
     m_closing = true;
     m_valueWriteHold = true;
+    // No device thread may deliver to an engine that goes away.
+    CloseMidiInDevicesOf(this);
     ClearWirelessLinks();
     for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
         source->ResetVoices();

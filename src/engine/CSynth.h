@@ -117,6 +117,9 @@ public:
     void RemoveHostedPlugin(CInstCustom* component);
     void AddPolySource(CInstCustom* component);
     void RemovePolySource(CInstCustom* component);
+    // The MidiToVoices components, which a full recompile resets.
+    void AddMidiToVoices(CInstCustom* component);
+    void RemoveMidiToVoices(CInstCustom* component);
     void AddPolyToMono(CInstCustom* component);
     void RemovePolyToMono(CInstCustom* component);
     bool AddSamplePosition(CInstCustom* component);
@@ -322,6 +325,7 @@ public:
     std::vector<CInstCustom*> m_hostedPlugins;
     std::vector<CInstCustom*> m_polySources;
     std::vector<CInstCustom*> m_polyToMono;
+    std::vector<CInstCustom*> m_midiToVoices;
     std::list<CInstCustom*> m_samplePositions;
     std::list<CInstCustom*> m_sampleRateListeners;
     // In registration order: entry i serves host input i, entry j of m_outputs host output j.

@@ -148,6 +148,16 @@ void CSynth::RemovePolySource(CInstCustom* component)
     std::erase(m_polySources, component);
 }
 
+void CSynth::AddMidiToVoices(CInstCustom* component)
+{
+    AddOnce(m_midiToVoices, component);
+}
+
+void CSynth::RemoveMidiToVoices(CInstCustom* component)
+{
+    std::erase(m_midiToVoices, component);
+}
+
 void CSynth::AddPolyToMono(CInstCustom* component)
 {
     AddOnce(m_polyToMono, component);

@@ -1,6 +1,8 @@
 #include "components/host/HostCreators.h"
 
+#include "components/host/CInstMidiToVoices.h"
 #include "components/host/CInstPresetManager.h"
+#include "components/host/HostMidiComponents.h"
 #include "components/host/HostInfo.h"
 #include "components/host/MidiComponents.h"
 #include "components/host/PresetRelays.h"
@@ -11,6 +13,7 @@ namespace korvane {
 namespace {
 
 constexpr ComponentCreatorEntry kCreators[] = {
+    {6, CreateComponent<CInstXMidiIn>},
     {34, CreateComponent<CInstMidiChord>},
     {166, CreateComponent<CInstMidiControlChange>},
     {179, CreateComponent<CInstTimingInfo>},
@@ -27,7 +30,9 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {239, CreateComponent<CInstMidiMono>},
     {263, CreateComponent<CInstNoteEvent>},
     {267, CreateComponent<CInstNoteToInt>},
+    {331, CreateComponent<CInstXMidiOut>},
     {339, CreateComponent<CInstMidiBuffer>},
+    {365, CreateComponent<CInstMidiToVoices>},
     {367, CreateComponent<CInstMidiFilter>},
     {409, CreateComponent<CInstVstParameterArray>},
     {427, CreateComponent<CInstVstPluginInfo>},
