@@ -63,6 +63,7 @@ std::string Describe(std::uint32_t message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: return "setfocus from " + LogName(reinterpret_cast<CWnd*>(wParam));
     case WM_KILLFOCUS: return "killfocus to " + LogName(reinterpret_cast<CWnd*>(wParam));
     case WM_CAPTURECHANGED: return "capturechanged";
+    case WM_DESTROY: return "destroy";
     default: return {};
     }
 }

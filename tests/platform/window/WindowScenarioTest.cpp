@@ -1,7 +1,8 @@
 // One table of input scenarios, each run headless (input injected) and on a real X server under Xvfb (input
 // given by xdotool): both must give the same message log.
+#include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "support/XvfbServer.h"
+#include "XvfbSession.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/X11WindowSystem.h"
@@ -128,65 +129,37 @@ private:
 
 class XdotoolDriver : public Driver {
 public:
-    XdotoolDriver(X11WindowSystem& system, const XvfbServer& server) : m_system(system), m_server(server)
+    explicit XdotoolDriver(XvfbSession& session) : m_session(session)
     {
-        XkbSetAutoRepeatRate(system.GetDisplay(), XkbUseCoreKbd, 300, 1000);
+        XkbSetAutoRepeatRate(session.System().GetDisplay(), XkbUseCoreKbd, 300, 1000);
     }
 
     void Run(const Step& step, LogWindow& a) override
     {
         switch (step.op) {
-        case Step::Move: Xdotool({"mousemove", std::to_string(step.x), std::to_string(step.y)}); break;
-        case Step::Press: Xdotool({"mousedown", std::to_string(step.x)}); break;
-        case Step::Release: Xdotool({"mouseup", std::to_string(step.x)}); break;
-        case Step::DoubleClick: Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}); break;
-        case Step::Wheel: Xdotool({"click", step.x > 0 ? "4" : "5"}); break;
-        case Step::KeyDown: Xdotool({"keydown", step.keyName}); break;
+        case Step::Move: m_session.Xdotool({"mousemove", std::to_string(step.x), std::to_string(step.y)}); break;
+        case Step::Press: m_session.Xdotool({"mousedown", std::to_string(step.x)}); break;
+        case Step::Release: m_session.Xdotool({"mouseup", std::to_string(step.x)}); break;
+        case Step::DoubleClick: m_session.Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}); break;
+        case Step::Wheel: m_session.Xdotool({"click", step.x > 0 ? "4" : "5"}); break;
+        case Step::KeyDown: m_session.Xdotool({"keydown", step.keyName}); break;
         case Step::KeyRepeat:
             // The key is down: the server's auto-repeat (first repeat after 300 ms, the next after a second)
             // gives one repeated press.
-            PumpFor(std::chrono::milliseconds(500));
+            m_session.PumpFor(std::chrono::milliseconds(500));
             break;
-        case Step::KeyUp: Xdotool({"keyup", step.keyName}); break;
+        case Step::KeyUp: m_session.Xdotool({"keyup", step.keyName}); break;
         case Step::Focus: a.SetFocus(); break;
         case Step::StartTimers: HeadlessDriver::StartTimers(a); break;
-        case Step::Advance: PumpFor(std::chrono::milliseconds(step.x)); break;
+        case Step::Advance: m_session.PumpFor(std::chrono::milliseconds(step.x)); break;
         }
         Settle();
     }
 
-    void Settle() override
-    {
-        // The server has taken xdotool's requests when our own round trip after them returns; events then stop
-        // coming within a short quiet time.
-        using namespace std::chrono;
-        const auto limit = steady_clock::now() + seconds(3);
-        auto quietSince = steady_clock::now();
-        while (steady_clock::now() < limit && steady_clock::now() - quietSince < milliseconds(120)) {
-            if (m_system.PumpMessages() > 0)
-                quietSince = steady_clock::now();
-            else
-                std::this_thread::sleep_for(milliseconds(5));
-        }
-    }
+    void Settle() override { m_session.Settle(); }
 
 private:
-    void Xdotool(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), "xdotool");
-        ASSERT_EQ(m_server.Run(arguments), 0);
-    }
-    void PumpFor(std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            m_system.PumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    X11WindowSystem& m_system;
-    const XvfbServer& m_server;
+    XvfbSession& m_session;
 };
 
 // Runs the scenario on the installed window system and answers the log.
@@ -204,9 +177,7 @@ std::vector<std::string> RunScenario(const Scenario& scenario, Driver& driver)
     for (const Step& step : scenario.steps)
         driver.Run(step, a);
     driver.Settle();
-    a.DestroyWindow();
-    b.DestroyWindow();
-    return log;
+    return std::vector<std::string>(log);
 }
 
 std::string ScenarioName(const testing::TestParamInfo<Scenario>& info)
@@ -218,41 +189,21 @@ class HeadlessScenarioTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(HeadlessScenarioTest, GivesTheLog)
 {
-    auto owned = std::make_unique<HeadlessWindowSystem>();
-    HeadlessWindowSystem& system = *owned;
-    WindowSystem::Install(std::move(owned));
-    HeadlessDriver driver(system);
+    HeadlessSession session;
+    HeadlessDriver driver(session.System());
     EXPECT_EQ(RunScenario(GetParam(), driver), GetParam().log);
-    WindowSystem::Install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeadlessScenarioTest, testing::ValuesIn(kScenarios), ScenarioName);
 
-class XvfbScenarioTest : public testing::TestWithParam<Scenario> {
-public:
-    static void SetUpTestSuite() { s_server = new XvfbServer(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-protected:
-    static XvfbServer* s_server;
-};
-
-XvfbServer* XvfbScenarioTest::s_server = nullptr;
+class XvfbScenarioTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(XvfbScenarioTest, GivesTheLog)
 {
-    ASSERT_TRUE(s_server->IsRunning()) << "Xvfb did not start";
-    auto system = X11WindowSystem::Open(s_server->Display().c_str());
-    ASSERT_TRUE(system);
-    auto& x11 = static_cast<X11WindowSystem&>(*system);
-    WindowSystem::Install(std::move(system));
-    XdotoolDriver driver(x11, *s_server);
+    XvfbSession session;
+    ASSERT_TRUE(session.IsReady());
+    XdotoolDriver driver(session);
     EXPECT_EQ(RunScenario(GetParam(), driver), GetParam().log);
-    WindowSystem::Install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, XvfbScenarioTest, testing::ValuesIn(kScenarios), ScenarioName);
