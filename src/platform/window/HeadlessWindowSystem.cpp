@@ -3,6 +3,7 @@
 #include "platform/WindowMessages.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
+#include "platform/window/KeyCodes.h"
 #include "platform/window/Snapshot.h"
 
 #include <cairo.h>
@@ -22,8 +23,8 @@ RawInput HeadlessWindowSystem::MakeInput(RawInput::Kind kind)
     input.kind = kind;
     input.screen = m_pointer;
     input.window = WindowFromPoint(m_pointer);
-    input.shift = Input().IsKeyDown(VK_SHIFT);
-    input.control = Input().IsKeyDown(VK_CONTROL);
+    input.shift = m_shiftDown;
+    input.control = m_controlDown;
     input.time = static_cast<std::uint32_t>(Now());
     return input;
 }
@@ -58,6 +59,7 @@ void HeadlessWindowSystem::Wheel(int steps)
 void HeadlessWindowSystem::KeyDown(std::uint32_t keysym, const std::string& text)
 {
     RawInput input = MakeInput(RawInput::Kind::KeyDown);
+    TrackModifier(keysym, true);
     input.keysym = keysym;
     input.text = text;
     QueueInput(input);
@@ -66,8 +68,18 @@ void HeadlessWindowSystem::KeyDown(std::uint32_t keysym, const std::string& text
 void HeadlessWindowSystem::KeyUp(std::uint32_t keysym)
 {
     RawInput input = MakeInput(RawInput::Kind::KeyUp);
+    TrackModifier(keysym, false);
     input.keysym = keysym;
     QueueInput(input);
+}
+
+void HeadlessWindowSystem::TrackModifier(std::uint32_t keysym, bool down)
+{
+    const std::uint32_t key = VirtualKeyFromKeysym(keysym);
+    if (key == VK_SHIFT)
+        m_shiftDown = down;
+    if (key == VK_CONTROL)
+        m_controlDown = down;
 }
 
 CWnd* HeadlessWindowSystem::WindowFromPoint(POINT screen)

@@ -57,12 +57,16 @@ protected:
 
 private:
     RawInput MakeInput(RawInput::Kind kind);
+    // The modifiers as the injected keys leave them (what a server's pointer events carry).
+    void TrackModifier(std::uint32_t keysym, bool down);
 
     std::atomic<std::uint64_t> m_now{1000};
     POINT m_pointer;
     std::uintptr_t m_nextNative = 1;
     CWnd* m_grabbed = nullptr;
     bool m_cursorVisible = true;
+    bool m_shiftDown = false;
+    bool m_controlDown = false;
     int m_presents = 0;
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeSignal;

@@ -274,8 +274,21 @@ void WindowSystem::PumpPaintOnly()
 void WindowSystem::RunModalLoop(const std::function<bool()>& done)
 {
     MSG message;
-    while (!done() && GetMessage(message, true))
-        TranslateAndDispatch(message);
+    while (!done()) {
+        if (TakeMessage(message, Now(), true)) {
+            TranslateAndDispatch(message);
+            continue;
+        }
+        // A message sent from another thread may have ended the loop.
+        if (done())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_shutdown)
+                return;
+        }
+        WaitNativeEvents(MsUntilNextTimer());
+    }
 }
 
 std::uintptr_t WindowSystem::SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,

@@ -25,6 +25,7 @@ public:
     std::uint32_t m_colour = 0x336699;
 
 protected:
+    std::vector<std::string>& Log() { return m_log; }
     void OnPaint() override;
     void OnLButtonDown(std::uint32_t flags, POINT point) override;
     void OnLButtonUp(std::uint32_t flags, POINT point) override;
