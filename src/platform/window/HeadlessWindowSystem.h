@@ -32,6 +32,13 @@ public:
     bool IsCursorVisible() const { return m_cursorVisible; }
     int PresentCount() const { return m_presents; }
 
+    bool SetClipboardText(const std::string& text) override
+    {
+        m_clipboard = text;
+        return true;
+    }
+    std::optional<std::string> GetClipboardText() override { return m_clipboard; }
+
     CWnd* WindowFromPoint(POINT screen) override;
     POINT GetCursorPos() override { return m_pointer; }
     void SetCursorPos(POINT screen) override { MoveMouse(screen); }
@@ -64,6 +71,7 @@ private:
     POINT m_pointer;
     std::uintptr_t m_nextNative = 1;
     CWnd* m_grabbed = nullptr;
+    std::optional<std::string> m_clipboard;
     bool m_cursorVisible = true;
     bool m_shiftDown = false;
     bool m_controlDown = false;

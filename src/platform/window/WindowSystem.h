@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     int ShowCursor(bool show);
     void SetCursor(CWnd* window, std::uintptr_t cursor);
     std::uintptr_t GetCurrentCursor() const { return m_cursor; }
+
+    // The clipboard's text (see Clipboard.h).
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual std::optional<std::string> GetClipboardText() = 0;
 
     InputTranslator& Input() { return m_input; }
     // The top-most visible window of ours at the screen point, or null.

@@ -78,6 +78,8 @@ X11WindowSystem::~X11WindowSystem()
             cairo_surface_destroy(native.surface);
     m_natives.clear();
     Shutdown();
+    if (m_selectionWindow)
+        XDestroyWindow(m_display, m_selectionWindow);
     XCloseDisplay(m_display);
     X11ErrorTrap::Release(m_display);
     if (m_wakePipe[0] >= 0) {
@@ -337,6 +339,8 @@ RawInput X11WindowSystem::PointerInput(CWnd* window, int x, int y, int rootX, in
 
 void X11WindowSystem::HandleEvent(XEvent& event)
 {
+    if (HandleSelectionEvent(event))
+        return;
     CWnd* window = FindWindow(event.xany.window);
     switch (event.type) {
     case Expose:

@@ -24,6 +24,9 @@ public:
     void Sleep(std::uint32_t ms) override;
     Display* GetDisplay() const { return m_display; }
 
+    bool SetClipboardText(const std::string& text) override;
+    std::optional<std::string> GetClipboardText() override;
+
     CWnd* WindowFromPoint(POINT screen) override;
     POINT GetCursorPos() override;
     void SetCursorPos(POINT screen) override;
@@ -57,12 +60,18 @@ private:
     explicit X11WindowSystem(Display* display);
     RawInput PointerInput(CWnd* window, int x, int y, int rootX, int rootY, unsigned state, unsigned long time);
     void NativeDestroyed(std::uintptr_t native);
+    // The clipboard's side of the events: answers other programs' requests for our selection.
+    bool HandleSelectionEvent(_XEvent& event);
+    std::uintptr_t InternAtom(const char* name);
 
     Display* m_display = nullptr;
     int m_wakePipe[2] = {-1, -1};
     std::unordered_map<std::uintptr_t, Native> m_natives;
     std::uintptr_t m_deleteAtom = 0;
     std::uintptr_t m_hiddenCursor = 0;
+    // The hidden window that owns our selection, and the text it offers (none: we do not own the clipboard).
+    std::uintptr_t m_selectionWindow = 0;
+    std::optional<std::string> m_clipboardText;
 };
 
 } // namespace korvane

@@ -64,6 +64,7 @@ std::string Describe(std::uint32_t message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: return "killfocus to " + LogName(reinterpret_cast<CWnd*>(wParam));
     case WM_CAPTURECHANGED: return "capturechanged";
     case WM_DESTROY: return "destroy";
+    case WM_COMMAND: return "command " + std::to_string(LOWORD(wParam)) + " code " + std::to_string(HIWORD(wParam));
     default: return {};
     }
 }
