@@ -40,7 +40,18 @@ constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;  // wParam: MK_ flags, delta (+-120) in the high word; lParam: screen
 constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215; // lParam: the window that gets the capture
+constexpr std::uint32_t WM_CUT = 0x0300;
+constexpr std::uint32_t WM_COPY = 0x0301;
+constexpr std::uint32_t WM_PASTE = 0x0302;
+constexpr std::uint32_t WM_CLEAR = 0x0303;
 constexpr std::uint32_t WM_USER = 0x0400;
+
+// Edit control messages.
+constexpr std::uint32_t EM_GETSEL = 0x00B0;     // answers start in the low word, end in the high word
+constexpr std::uint32_t EM_SETSEL = 0x00B1;     // wParam start, lParam end (-1: the end of the text)
+constexpr std::uint32_t EM_GETRECT = 0x00B2;    // lParam: the RECT to fill
+constexpr std::uint32_t EM_SETRECT = 0x00B3;    // lParam: the format rectangle
+constexpr std::uint32_t EM_REPLACESEL = 0x00C2; // lParam: the UTF-8 text (const char*)
 
 // Mouse flags in the wParam of mouse messages.
 constexpr std::uint32_t MK_LBUTTON = 0x0001;

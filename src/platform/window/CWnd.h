@@ -67,7 +67,7 @@ public:
     std::uint32_t GetStyle() const { return m_style; }
     std::uint32_t GetClassStyle() const { return m_classStyle; }
     const std::string& GetWindowText() const { return m_text; }
-    void SetWindowText(const std::string& text);
+    virtual void SetWindowText(const std::string& text);
 
     // (0, 0, width, height).
     RECT GetClientRect() const;
