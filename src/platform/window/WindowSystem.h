@@ -43,6 +43,8 @@ public:
     WindowSystem& operator=(const WindowSystem&) = delete;
 
     virtual const char* Name() const = 0;
+    // The X display's name (":1"); empty when headless.
+    virtual std::string DisplayName() const { return {}; }
     bool IsWindowThread() const { return std::this_thread::get_id() == m_thread; }
     bool IsAlive(const CWnd* window) const;
 

@@ -88,6 +88,11 @@ X11WindowSystem::~X11WindowSystem()
     }
 }
 
+std::string X11WindowSystem::DisplayName() const
+{
+    return DisplayString(m_display);
+}
+
 std::uint64_t X11WindowSystem::Now() const
 {
     using namespace std::chrono;

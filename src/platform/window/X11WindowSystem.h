@@ -20,6 +20,7 @@ public:
     ~X11WindowSystem() override;
 
     const char* Name() const override { return "x11"; }
+    std::string DisplayName() const override;
     std::uint64_t Now() const override;
     void Sleep(std::uint32_t ms) override;
     Display* GetDisplay() const { return m_display; }
