@@ -147,5 +147,16 @@ TEST(ZenityDialogTest, ColourChooserGivesBackTheInitialColour)
     answer.join();
 }
 
+TEST(ZenityDialogTest, ShowMessageIsAModalBoxWithADisplay)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.IsReady());
+    TakeShownMessages();
+    std::thread answer = Answer(session, "^Box Title$", "Return");
+    ShowMessage("Something happened", "Box Title", MessageIcon::Exclamation);
+    answer.join();
+    EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"Something happened"});
+}
+
 } // namespace
 } // namespace korvane::test
