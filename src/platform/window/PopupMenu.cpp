@@ -97,8 +97,11 @@ protected:
             if (isHot)
                 g.FillRectangle(&hot, x + 2, y, static_cast<float>(r.Width()) - 4, kItemHeight);
             const graphics::Brush* ink = !Selectable(item) ? &grey : isHot ? &white : &text;
-            if (item.flags & MF_CHECKED)
-                g.DrawString("\u2713", &font, graphics::PointF{x + 6, y + 3}, nullptr, ink);
+            if (item.flags & MF_CHECKED) {
+                graphics::Pen tick(!Selectable(item) ? 0xFFA0A0A0 : isHot ? 0xFFFFFFFF : 0xFF202020, 1.5f);
+                const graphics::PointF mark[] = {{x + 7, y + 10}, {x + 10, y + 14}, {x + 16, y + 6}};
+                g.DrawLines(&tick, mark);
+            }
             const auto [label, accelerator] = Split(item.text);
             g.DrawString(label, &font, graphics::PointF{x + kTextLeft, y + 3}, nullptr, ink);
             if (!accelerator.empty())

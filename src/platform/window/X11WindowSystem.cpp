@@ -9,7 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 #include <chrono>
 #include <fcntl.h>
@@ -21,7 +20,6 @@ namespace korvane {
 
 struct X11WindowSystem::Native {
     CWnd* window = nullptr;
-    cairo_surface_t* surface = nullptr;
 };
 
 namespace {
@@ -73,9 +71,6 @@ X11WindowSystem::X11WindowSystem(Display* display) : m_display(display)
 
 X11WindowSystem::~X11WindowSystem()
 {
-    for (auto& [id, native] : m_natives)
-        if (native.surface)
-            cairo_surface_destroy(native.surface);
     m_natives.clear();
     Shutdown();
     if (m_selectionWindow)
@@ -129,10 +124,7 @@ std::uintptr_t X11WindowSystem::CreateNativeWindow(CWnd& window, std::uintptr_t 
         XSetWMProtocols(m_display, id, protocols, 1);
         XStoreName(m_display, id, window.GetWindowText().c_str());
     }
-    Native& native = m_natives[id];
-    native.window = &window;
-    native.surface = cairo_xlib_surface_create(m_display, id, DefaultVisual(m_display, DefaultScreen(m_display)),
-                                               std::max(rect.Width(), 1), std::max(rect.Height(), 1));
+    m_natives[id].window = &window;
     return id;
 }
 
@@ -141,7 +133,6 @@ void X11WindowSystem::DestroyNativeWindow(CWnd& window)
     auto found = m_natives.find(window.GetNativeWindow());
     if (found == m_natives.end())
         return;
-    cairo_surface_destroy(found->second.surface);
     m_natives.erase(found);
     X11ErrorTrap trap(m_display);
     XDestroyWindow(m_display, window.GetNativeWindow());
@@ -156,7 +147,6 @@ void X11WindowSystem::NativeDestroyed(std::uintptr_t id)
     // The window died under us (its parent, a host's window, went away): forget the native side first so that
     // nothing touches it, then destroy the window object's side as usual.
     CWnd* window = found->second.window;
-    cairo_surface_destroy(found->second.surface);
     m_natives.erase(found);
     if (IsAlive(window))
         window->DestroyWindow();
@@ -171,7 +161,6 @@ void X11WindowSystem::MoveNativeWindow(CWnd& window)
     X11ErrorTrap trap(m_display);
     XMoveResizeWindow(m_display, found->first, rect.left, rect.top, std::max(rect.Width(), 1),
                       std::max(rect.Height(), 1));
-    cairo_xlib_surface_set_size(found->second.surface, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
     trap.Failed();
 }
 
@@ -195,17 +184,27 @@ void X11WindowSystem::SetNativeTitle(CWnd& window)
 
 void X11WindowSystem::PresentNative(CWnd& window, const RECT& rect)
 {
-    auto found = m_natives.find(window.GetNativeWindow());
-    if (found == m_natives.end())
+    if (!m_natives.contains(window.GetNativeWindow()))
         return;
-    cairo_surface_flush(window.GetBackBuffer());
-    cairo_t* cr = cairo_create(found->second.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, window.GetBackBuffer(), 0, 0);
-    cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(found->second.surface);
+    // The back buffer's pixels (32 bits, 0x00RRGGBB) go to the window as they are: an image over them, no copy.
+    cairo_surface_t* buffer = window.GetBackBuffer();
+    cairo_surface_flush(buffer);
+    const int width = cairo_image_surface_get_width(buffer);
+    const int height = cairo_image_surface_get_height(buffer);
+    const RECT area = rect.Intersected({0, 0, width, height});
+    if (area.IsEmpty())
+        return;
+    const int screen = DefaultScreen(m_display);
+    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, screen), DefaultDepth(m_display, screen), ZPixmap,
+                                 0, reinterpret_cast<char*>(cairo_image_surface_get_data(buffer)),
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                 cairo_image_surface_get_stride(buffer));
+    if (!image)
+        return;
+    XPutImage(m_display, window.GetNativeWindow(), DefaultGC(m_display, screen), image, area.left, area.top, area.left,
+              area.top, static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+    image->data = nullptr;
+    XDestroyImage(image);
     XFlush(m_display);
 }
 

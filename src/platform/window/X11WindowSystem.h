@@ -1,6 +1,6 @@
 #pragma once
-// X11WindowSystem: windows on an X display through Xlib, painted from their back buffers through Cairo Xlib
-// surfaces. One display connection per process, used only on the window thread (no XInitThreads: other threads
+// X11WindowSystem: windows on an X display through Xlib, painted by putting the pixels of their back buffers.
+// One display connection per process, used only on the window thread (no XInitThreads: other threads
 // wake it through a pipe). X errors about our display are trapped and never end the process: a window that the
 // host destroyed under us is forgotten and never drawn into again. Errors of other displays in the process go to
 // the handler installed before ours.
