@@ -8,6 +8,8 @@
 #include "platform/window/HeadlessDialogService.h"
 #include "platform/window/ZenityDialogService.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -102,13 +104,32 @@ TEST(DialogServiceTest, WithoutZenityEveryDialogIsCancelWithAMessage)
     EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"This dialog needs the program zenity, which is not installed."});
 }
 
-// Answers the zenity window with the title by the keys once it is up and has the focus.
-std::thread Answer(const XvfbSession& session, const std::string& title, const std::string& keys)
-{
-    return std::thread([&session, title, keys] {
-        session.Xdotool({"search", "--sync", "--name", title, "windowfocus", "--sync", "sleep", "0.5", "key", keys});
-    });
-}
+// Answers the zenity window with the title by the keys: until the dialog is over, it looks for the window, gives
+// it the focus and presses the keys, again and again (a loaded machine may show the window late, or take a first
+// key before the dialog is ready for it).
+class Answer {
+public:
+    Answer(const XvfbSession& session, const std::string& title, const std::string& keys)
+        : m_thread([this, &session, title, keys] {
+              while (!m_done) {
+                  session.Server().Run({"xdotool", "search", "--name", title, "windowfocus", "sleep", "0.3", "key",
+                                        keys});
+                  for (int i = 0; i < 10 && !m_done; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~Answer()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 TEST(ZenityDialogTest, FileChooserOpensInTheFolderWithTheNameReturnTakesItEscapeCancels)
 {
@@ -125,15 +146,13 @@ TEST(ZenityDialogTest, FileChooserOpensInTheFolderWithTheNameReturnTakesItEscape
     request.name = "patch";
     request.filter = "Schematics (*.kvs)|*.kvs|All|*.*||";
     request.defaultExtension = "kvs";
-    std::thread answer = Answer(session, "Save Patch", "Return");
-    const auto chosen = service.FileDialog(request);
-    answer.join();
-    EXPECT_EQ(chosen, folder.Path().string() + "/patch.kvs");
-
+    {
+        Answer answer(session, "^Save Patch$", "Return");
+        EXPECT_EQ(service.FileDialog(request), folder.Path().string() + "/patch.kvs");
+    }
     request.title = "Cancel Me";
-    answer = Answer(session, "Cancel Me", "Escape");
+    Answer answer(session, "^Cancel Me$", "Escape");
     EXPECT_EQ(service.FileDialog(request), std::nullopt);
-    answer.join();
 
 }
 
@@ -142,9 +161,8 @@ TEST(ZenityDialogTest, ColourChooserGivesBackTheInitialColour)
     XvfbSession session;
     ASSERT_TRUE(session.IsReady());
     // Alt+S: the chooser's Select button.
-    std::thread answer = Answer(session, "^Colour$", "alt+s");
+    Answer answer(session, "^Colour$", "alt+s");
     EXPECT_EQ(GetDialogService().ColourDialog(0x563412), 0x563412u);
-    answer.join();
 }
 
 TEST(ZenityDialogTest, ShowMessageIsAModalBoxWithADisplay)
@@ -152,9 +170,10 @@ TEST(ZenityDialogTest, ShowMessageIsAModalBoxWithADisplay)
     XvfbSession session;
     ASSERT_TRUE(session.IsReady());
     TakeShownMessages();
-    std::thread answer = Answer(session, "^Box Title$", "Return");
-    ShowMessage("Something happened", "Box Title", MessageIcon::Exclamation);
-    answer.join();
+    {
+        Answer answer(session, "^Box Title$", "Return");
+        ShowMessage("Something happened", "Box Title", MessageIcon::Exclamation);
+    }
     EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"Something happened"});
 }
 
