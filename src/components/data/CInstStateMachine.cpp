@@ -57,7 +57,7 @@ struct MapParse {
                                  integer[action(&MapParse::OnTargetParsed)] >>
                                  sp::ch_p(';'))[action(&MapParse::OnTransitionParsed)];
         const char* begin = text.data();
-        return sp::parse(begin, begin + text.size(), *(state | transition), sp::space_p).full;
+        return spirit::ParseWhole(begin, begin + text.size(), *(state | transition));
     }
 };
 

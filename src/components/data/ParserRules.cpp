@@ -132,10 +132,11 @@ std::string TrimmedText(const char* first, const char* last)
 
 bool ParseWholeText(const std::weak_ptr<CParserRule>& rule, const std::string& text)
 {
-    if (rule.expired())
+    const std::shared_ptr<CParserRule> entry = rule.lock();
+    if (!entry)
         return false;
     const char* first = text.data();
-    return sp::parse(first, first + text.size(), RuleRef(*rule.lock()), sp::space_p).full;
+    return spirit::ParseWhole(first, first + text.size(), RuleRef(*entry));
 }
 
 // ---- The shared base ----

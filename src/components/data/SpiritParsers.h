@@ -56,4 +56,16 @@ inline void Trim(const char*& first, const char*& last)
         ++first;
 }
 
+// Parses [first, last) at phrase level: true when the parser matched and only whitespace follows the match.
+template <typename ParserT>
+bool ParseWhole(const char* first, const char* last, const ParserT& parser)
+{
+    PhraseScanner scan(first, last);
+    if (!parser.parse(scan))
+        return false;
+    while (first != last && IsSpace(*first))
+        ++first;
+    return first == last;
+}
+
 } // namespace korvane::spirit
