@@ -427,7 +427,7 @@ bool CInstSleep::TriggerOnLink(int)
 // ---- After Load ----
 
 CInstAfterLoad::CInstAfterLoad(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstNamed(synth, parent, type, x, y, kAfterLoadNames)
+    : CInstNamed(synth, parent, type, x, y, kAfterLoadNames), m_pSynth(synth)
 {
     Register();
 }
@@ -439,14 +439,14 @@ CInstAfterLoad::~CInstAfterLoad()
 
 void CInstAfterLoad::Register()
 {
-    if (CSynth* synth = GetSynth())
-        synth->AddAfterLoad(this);
+    if (m_pSynth)
+        m_pSynth->AddAfterLoad(this);
 }
 
 void CInstAfterLoad::Unregister()
 {
-    if (CSynth* synth = GetSynth())
-        synth->RemoveAfterLoad(this);
+    if (m_pSynth)
+        m_pSynth->RemoveAfterLoad(this);
 }
 
 void CInstAfterLoad::DetachLinks()

@@ -160,6 +160,9 @@ public:
 
     void Register();
     void Unregister();
+
+private:
+    CSynth* m_pSynth;
 };
 
 } // namespace korvane
