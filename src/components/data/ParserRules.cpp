@@ -189,8 +189,14 @@ void CInstRuleRange::Rebuild(int wave)
     CParserRule* next = Operand(0, wave);
     if (m_text.size() < 2)
         return;
-    // Characters compare as signed 8-bit values, whatever the compiler's char is.
-    AssignThen(*m_rule, sp::range_p(static_cast<signed char>(m_text[0]), static_cast<signed char>(m_text[1])), next);
+    // Characters compare as signed 8-bit values, whatever the compiler's char is; a range whose first character
+    // lies above its second matches nothing.
+    const auto first = static_cast<signed char>(m_text[0]);
+    const auto last = static_cast<signed char>(m_text[1]);
+    if (last < first)
+        AssignThen(*m_rule, sp::nothing_p, next);
+    else
+        AssignThen(*m_rule, sp::range_p(first, last), next);
 }
 
 CInstRuleString::CInstRuleString(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
