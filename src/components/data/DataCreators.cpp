@@ -3,6 +3,7 @@
 #include "components/data/CInstFindFiles.h"
 #include "components/data/CInstShellExecute.h"
 #include "components/data/CInstStateMachine.h"
+#include "components/data/CInstTimer.h"
 #include "components/data/DatabaseComponents.h"
 #include "components/data/DebugComponents.h"
 #include "components/data/FloatHistory.h"
@@ -30,6 +31,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {101, CreateComponent<CInstFloatSelect>},
     {104, CreateComponent<CInstStringSampleAndHold>},
     {125, CreateComponent<CInstStringSwitch>},
+    {181, CreateComponent<CInstTicker25>},
     {197, CreateComponent<CInstBoolToTrueTrigger>},
     {198, CreateComponent<CInstBoolToFalseTrigger>},
     {204, CreateComponent<CInstCrash>},
@@ -64,6 +66,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {287, CreateComponent<CInstTextSave>},
     {288, CreateComponent<CInstTextLoad>},
     {326, CreateComponent<CInstCounter>},
+    {327, CreateComponent<CInstTimer>},
+    {328, CreateComponent<CInstSlide>},
     {351, CreateComponent<CInstDataBase>},
     {352, CreateComponent<CInstQuery>},
     {353, CreateComponent<CInstGetFields>},
