@@ -196,3 +196,18 @@ TEST(TimersTest, TakingAModuleOutStopsTheTimersInside)
     s.Container().InsertComponent(std::move(cut));
     EXPECT_FALSE(timer.IsRunning());
 }
+
+TEST(TimersTest, SleepAdvancesTheVirtualClockOfAHeadlessSystem)
+{
+    HeadlessSession session;
+    SchematicBuilder s;
+    CInstCustom& sleep = s.Create(261);
+    TestComponent& time = s.Add({}, {kKindInt});
+    s.Link(time, 0, sleep, 1);
+    const std::uint64_t start = session.System().Now();
+    time.m_ints[0] = 250;
+    sleep.L2R_TriggerId(1, 0);
+    time.m_ints[0] = -5;
+    sleep.L2R_TriggerId(2, 0);
+    EXPECT_EQ(session.System().Now() - start, 250u);
+}
