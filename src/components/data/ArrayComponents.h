@@ -2,7 +2,7 @@
 // Array components: the stores that build a float, int or string array element by element (350, 336, 338), the
 // older fixed-size Float Array (87), the components that read one element (348, 337, 273) and the element-wise
 // float array arithmetic (359, 358, 360). A store answers its own sequence, never a copy and never null.
-#include "components/data/ArrayValues.h"
+#include "model/values/ArrayValues.h"
 #include "components/data/CInstFloatArrayResult.h"
 #include "components/data/CInstNamed.h"
 

@@ -3,7 +3,7 @@
 // (element-wise arithmetic, biquad responses). A push with a new id recomputes and fires output 0 with that id;
 // a pull answers the stored result and recomputes only on its first pull, or for a new wave while updates are
 // suppressed (no engine root, or a trigger fanning out over several links).
-#include "components/data/ArrayValues.h"
+#include "model/values/ArrayValues.h"
 #include "components/data/CInstNamed.h"
 
 namespace korvane {

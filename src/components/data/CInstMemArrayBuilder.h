@@ -3,9 +3,9 @@
 // (Mem to MemArray, the wave-table mipmap builder). Each build makes a new generation of records; the generation
 // before stays alive until the build's push has gone out, so consumers of the old array can let go of it first.
 // While a source is held the component is on its reader list.
-#include "components/data/ArrayValues.h"
+#include "model/values/ArrayValues.h"
 #include "components/data/CInstNamed.h"
-#include "components/data/MemBuffer.h"
+#include "model/values/MemBuffer.h"
 
 #include <memory>
 #include <string>

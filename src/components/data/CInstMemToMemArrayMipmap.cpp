@@ -2,7 +2,7 @@
 
 #include "components/data/DataPins.h"
 #include "components/data/FftRoutines.h"
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 
 #include <algorithm>
 #include <cmath>

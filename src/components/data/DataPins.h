@@ -2,8 +2,8 @@
 // Small services the data components share: firing an output, pulling an input with a new wave, and the limits
 // that sizes and indices from inputs and stored records must keep.
 #include "model/CInstCustom.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // Graph Sum (148) measure one; Graph Sort (147), Graph Section (168), Norm (195), Log (229) and FFT (178) answer
 // a transformed copy. Every result graph is owned by its component and replaced whole by each computation.
 #include "components/data/CInstNamed.h"
-#include "engine/CFloatBuffer.h"
+#include "runtime/CFloatBuffer.h"
 
 #include <memory>
 

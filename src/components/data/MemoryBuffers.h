@@ -2,10 +2,10 @@
 // Memory buffer components: Mem Create (344) owns a zero-filled block; Mem Get At (346) and GetAt (361) pick one
 // buffer of an array; Mem to Integer (341) exposes a buffer's address and size; Mem to MemArray (362) splits a
 // buffer into parts that alias it; Stereo Buffer to Float Arrays (347) reduces a stereo buffer to min/max arrays.
-#include "components/data/ArrayValues.h"
+#include "model/values/ArrayValues.h"
 #include "components/data/CInstMemArrayBuilder.h"
 #include "components/data/CInstNamed.h"
-#include "components/data/MemBuffer.h"
+#include "model/values/MemBuffer.h"
 
 #include <cstdint>
 #include <memory>

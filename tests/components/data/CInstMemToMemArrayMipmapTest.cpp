@@ -2,7 +2,7 @@
 // FFT band clearing against a direct transform computed here, refusals, and a source that goes away.
 #include "components/data/CInstMemToMemArrayMipmap.h"
 #include "components/data/MemoryBuffers.h"
-#include "model/CLink.h"
+#include "model/links/CLink.h"
 #include "registry/ConnectionKind.h"
 #include "support/DataSchematic.h"
 

@@ -2,7 +2,7 @@
 // by hand.
 #include "components/data/FftRoutines.h"
 #include "components/data/GraphComponents.h"
-#include "model/CInstModule.h"
+#include "model/modules/CInstModule.h"
 #include "registry/ComponentTypeRecord.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
