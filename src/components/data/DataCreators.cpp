@@ -2,16 +2,36 @@
 
 #include "components/data/ArrayComponents.h"
 #include "components/data/BiquadResponse.h"
+#include "components/data/CInstFindFiles.h"
 #include "components/data/CInstMemToMemArrayMipmap.h"
+#include "components/data/CInstShellExecute.h"
+#include "components/data/DatabaseComponents.h"
+#include "components/data/DebugComponents.h"
+#include "components/data/FloatHistory.h"
+#include "components/data/FloatStack.h"
 #include "components/data/GraphComponents.h"
 #include "components/data/MemoryBuffers.h"
+#include "components/data/StringComponents.h"
+#include "components/data/Switches.h"
+#include "components/data/TextFiles.h"
 
 namespace korvane {
 
 namespace {
 
 constexpr ComponentCreatorEntry kCreators[] = {
+    {52, CreateComponent<CInstLogData>},
+    {68, CreateComponent<CInstMessageLog>},
+    {70, CreateComponent<CInstGUITest>},
     {87, CreateComponent<CInstFloatArray>},
+    {90, CreateComponent<CInstIntSampleAndHold>},
+    {93, CreateComponent<CInstIntSwitch>},
+    {94, CreateComponent<CInstStringSelect>},
+    {97, CreateComponent<CInstFloatSwitch>},
+    {100, CreateComponent<CInstFloatSampleAndHold>},
+    {101, CreateComponent<CInstFloatSelect>},
+    {104, CreateComponent<CInstStringSampleAndHold>},
+    {125, CreateComponent<CInstStringSwitch>},
     {147, CreateComponent<CInstGraphSort>},
     {148, CreateComponent<CInstGraphSum>},
     {168, CreateComponent<CInstGraphSection>},
@@ -19,9 +39,18 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {182, CreateComponent<CInstGraphCreate>},
     {183, CreateComponent<CInstGraphToFloat>},
     {195, CreateComponent<CInstGraphNorm>},
+    {204, CreateComponent<CInstCrash>},
     {229, CreateComponent<CInstGraphLog>},
     {232, CreateComponent<CInstGraphMax>},
+    {238, CreateComponent<CInstFloatStack>},
+    {260, CreateComponent<CInstDebug>},
+    {271, CreateComponent<CInstFindFiles>},
     {273, CreateComponent<CInstStringGetAt>},
+    {277, CreateComponent<CInstSortStringArray>},
+    {279, CreateComponent<CInstDebugString>},
+    {286, CreateComponent<CInstShellExecute>},
+    {287, CreateComponent<CInstTextSave>},
+    {288, CreateComponent<CInstTextLoad>},
     {336, CreateComponent<CInstIntArray>},
     {337, CreateComponent<CInstIntGetAt>},
     {338, CreateComponent<CInstStringArray>},
@@ -31,6 +60,10 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {347, CreateComponent<CInstStereoBufferToFloatArrays>},
     {348, CreateComponent<CInstFloatGetAt>},
     {350, CreateComponent<CInstFloatArray2>},
+    {351, CreateComponent<CInstDataBase>},
+    {352, CreateComponent<CInstQuery>},
+    {353, CreateComponent<CInstGetFields>},
+    {354, CreateComponent<CInstRecordLoop>},
     {356, CreateComponent<CInstBiquadFrequencyResponse>},
     {357, CreateComponent<CInstBiquadPhaseResponse>},
     {358, CreateComponent<CInstFloatArrayMult>},
@@ -38,7 +71,18 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {360, CreateComponent<CInstFloatArrayAddArray>},
     {361, CreateComponent<CInstMemArrayGetAt>},
     {362, CreateComponent<CInstMemToMemArray>},
+    {431, CreateComponent<CInstASCIIToString>},
+    {432, CreateComponent<CInstStringToASCII>},
+    {433, CreateComponent<CInstStringExtract>},
+    {434, CreateComponent<CInstStringLength>},
+    {435, CreateComponent<CInstStringFind>},
+    {436, CreateComponent<CInstStringSplit>},
+    {437, CreateComponent<CInstStringReplace>},
+    {438, CreateComponent<CInstStringToStringArray>},
+    {441, CreateComponent<CInstStringArrayToString>},
     {448, CreateComponent<CInstMemToMemArrayMipmap>},
+    {449, CreateComponent<CInstFloatHistory>},
+    {450, CreateComponent<CInstGraphSwitch>},
 };
 
 } // namespace
