@@ -245,12 +245,21 @@ void CodeTranslation::MinMax(bool max)
     if (n < 0)
         return;
     const char* mnemonic = max ? "maxps" : "minps";
+    // minps and maxps take a cell, never a register (the assembler would read "xmm1" as a variable's name): an
+    // operand in a register goes through "temp" first.
+    const auto cell = [this](const std::string& operand) {
+        if (!IsRegister(operand))
+            return operand;
+        m_temp = true;
+        Line("movaps temp," + operand + ";");
+        return std::string("temp");
+    };
     const std::string right = Pop();
     Line(FormatC("movaps xmm%d,%s;", n, right.c_str()));
-    Line(FormatC("%s xmm%d,%s;", mnemonic, n, right.c_str()));
+    Line(FormatC("%s xmm%d,%s;", mnemonic, n, cell(right).c_str()));
     Release(right);
     const std::string left = Pop();
-    Line(FormatC("%s xmm%d,%s;", mnemonic, n, left.c_str()));
+    Line(FormatC("%s xmm%d,%s;", mnemonic, n, cell(left).c_str()));
     Release(left);
     m_stack.push_back(RegisterName(n));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -133,6 +134,27 @@ TEST(CodeLanguageRunTest, MinimumAndMaximum)
     p.Run();
     ExpectLanes({1.0f, -6.0f, 3.0f, -0.5f}, p.Get("lo"));
     ExpectLanes({2.0f, -5.0f, 3.0f, 0.0f}, p.Get("hi"));
+}
+
+TEST(CodeLanguageRunTest, MinimumAndMaximumOfValuesInRegisters)
+{
+    // Computed operands sit in registers: the translation passes them through a cell.
+    Program p("streamin a; streamin b; streamout lo; streamout hi; streamout clip;\n"
+              "lo = min(a*2, b+1); hi = max(a*2, 0); clip = min(max(a, -1), 1);");
+    const Lanes a{1.0f, -5.0f, 3.0f, 0.25f}, b{2.0f, -6.0f, 3.0f, -0.5f};
+    p.SetLanes("a", a);
+    p.SetLanes("b", b);
+    p.Run();
+    Lanes lo, hi, clip;
+    for (int k = 0; k < 4; ++k) {
+        lo[k] = std::min(a[k] * 2.0f, b[k] + 1.0f);
+        hi[k] = std::max(a[k] * 2.0f, 0.0f);
+        clip[k] = std::min(std::max(a[k], -1.0f), 1.0f);
+    }
+    ExpectLanes(lo, p.Get("lo"));
+    ExpectLanes(hi, p.Get("hi"));
+    ExpectLanes(clip, p.Get("clip"));
+    EXPECT_EQ(nullptr, p.code->FindVar("xmm0")) << "a register read as a variable";
 }
 
 class CodeLanguageIndexFormTest : public testing::TestWithParam<bool> {};

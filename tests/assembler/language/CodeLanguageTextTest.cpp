@@ -174,6 +174,10 @@ TEST(CodeLanguageTextTest, RemainderAndFunctions)
         {"min and max", (d + "out = min(a,b); out = max(a,b);").c_str(),
          (d + "movaps xmm0,b;\nminps xmm0,b;\nminps xmm0,a;\n" + store + "\nmovaps xmm0,b;\nmaxps xmm0,b;\n"
               "maxps xmm0,a;\n" + store).c_str()},
+        {"min and max of registers go through the scratch cell", (d + "out = min(a*b,c+d);").c_str(),
+         (d + "float temp=0.0;\nmovaps xmm0,a;\nmulps xmm0,b;\nmovaps xmm1,c;\naddps xmm1,d;\n"
+              "movaps xmm2,xmm1;\nmovaps temp,xmm1;\nminps xmm2,temp;\nmovaps temp,xmm0;\nminps xmm2,temp;\n"
+              "//Assignment> sLeft=xmm2\nmovaps out,xmm2;").c_str()},
         {"sin1 and cos1 of a cell", (d + "out = sin1(a); out = cos1(a);").c_str(),
          (d + "float temp=0.0;\n" + tables + "movaps xmm0,a;\nmulps xmm0,F65536P0000000000;\nmovaps temp,xmm0;\n" +
           sine + "movaps xmm0,temp;\n" + store +
