@@ -1,5 +1,6 @@
 #include "registry/ComponentFactoryTable.h"
 
+#include "components/stream/Adsr.h"
 #include "components/stream/BandLimitedOscillators.h"
 #include "components/stream/CInstMonoOut.h"
 #include "components/stream/CInstSamplePosition.h"
@@ -10,6 +11,8 @@
 #include "components/stream/StreamComparisons.h"
 #include "components/stream/SupersededOutputs.h"
 #include "components/stream/TableOscillators.h"
+#include "engine/CInstMidiToPoly.h"
+#include "engine/CInstPolyToMono.h"
 #include "engine/CSynth.h"
 #include "model/CInstAllIn.h"
 #include "model/CInstAllOut.h"
@@ -62,12 +65,12 @@ constexpr ComponentClassEntry kClassTable[] = {
     {5, "CInstAllOut", ModuleOutput<kKindFloat>},
     {6, "CInstXMidiIn", nullptr},
     {7, "CInstFloatToString", nullptr},
-    {8, "CInstPolyToMono", nullptr},
+    {8, "CInstPolyToMono", Create<CInstPolyToMono>},
     {9, "CInstXLeftOut", CreateSingle<CInstXLeftOut, &CSynth::m_pLeftOut>},
     {10, "CInstXRightOut", CreateSingle<CInstXRightOut, &CSynth::m_pRightOut>},
     {11, "CInstFloat", nullptr},
     {12, "CInstMonoTest", nullptr},
-    {13, "CInstMidiToPoly", nullptr},
+    {13, "CInstMidiToPoly", Create<CInstMidiToPoly>},
     {15, "CInstStreamAdd", Create<CInstStreamAdd>},
     {16, "CInstModuleGui", nullptr},
     {17, "CInstTriggerButton", nullptr},
@@ -81,7 +84,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {25, "CInstEditML", nullptr},
     {26, "CInstFFTDisplay", nullptr},
     {27, "CInstSawtooth", Create<CInstSawtooth>},
-    {28, "CInstAdsr", nullptr},
+    {28, "CInstAdsr", Create<CInstAdsr>},
     {29, "CInstInt", nullptr},
     {30, "CInstDelayByOne", nullptr},
     {31, "CInstCodeToString", nullptr},
@@ -269,7 +272,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {214, "CInstPen", nullptr},
     {215, "CInstFont", nullptr},
     {216, "CInstStringFormat", nullptr},
-    {217, "CInstAdsrSampleRate", nullptr},
+    {217, "CInstAdsrSampleRate", Create<CInstAdsrSampleRate>},
     {218, "CInstFilledRectangle", nullptr},
     {219, "CInstRectangle", nullptr},
     {220, "CInstFilledEllipse", nullptr},
