@@ -13,6 +13,7 @@
 #include "components/stream/TableOscillators.h"
 #include "engine/CInstMidiToPoly.h"
 #include "engine/CInstPolyToMono.h"
+#include "engine/CInstRunOnce.h"
 #include "engine/CSynth.h"
 #include "model/CInstAllIn.h"
 #include "model/CInstAllOut.h"
@@ -200,7 +201,7 @@ constexpr ComponentClassEntry kClassTable[] = {
     {142, "CInstVstParameterInfo", nullptr},
     {143, "CInstVstParameterChange", nullptr},
     {144, "CInstMidiIn", nullptr},
-    {145, "CInstRunOnce", nullptr},
+    {145, "CInstRunOnce", Create<CInstRunOnce>},
     {146, "CInstGuiObject", nullptr},
     {147, "CInstGraphSort", nullptr},
     {148, "CInstGraphSum", nullptr},

@@ -411,6 +411,30 @@ TEST(VoicesTest, ASectionTooBigShowsItsMessageAndPlaysSilence)
     EXPECT_EQ(0.0f, section.Last(8));
 }
 
+TEST(VoicesTest, AFullBlockTableTakesNoFurtherProcessAndTheNoteGetsNoVoice)
+{
+    Section section("float q=0.25; movaps xmm0,q; movaps out0,xmm0;");
+    std::vector<CSoundProcess*> others;
+    for (int i = 0; i < CInstPolyToMono::kMaxProcesses; ++i) {
+        others.push_back(new CSoundProcess(nullptr, 4160));
+        section.poly->AddVoiceProcess(others.back());
+    }
+    auto* extra = new CSoundProcess(nullptr, 4160);
+    section.poly->AddVoiceProcess(extra);
+    EXPECT_EQ(CInstPolyToMono::kMaxProcesses, section.poly->GetProcessCount());
+    EXPECT_TRUE(extra->GetOwners().empty());
+    extra->Detach(nullptr);
+
+    section.NoteOn(60);
+    EXPECT_TRUE(section.midi->GetProcesses().empty());
+    EXPECT_TRUE(section.s.Synth().GetLiveProcesses().empty());
+    for (CSoundProcess* process : others)
+        process->Detach(nullptr);
+    EXPECT_EQ(0, section.poly->GetProcessCount());
+    section.NoteOn(60);
+    EXPECT_EQ(1u, section.midi->GetProcesses().size());
+}
+
 TEST(VoicesTest, ADeletedPolyToMonoLeavesTheOwnerListsOfItsProcesses)
 {
     Section section("float q=0.25; movaps xmm0,q; movaps out0,xmm0;");
