@@ -4,6 +4,7 @@
 #include "support/VoiceSchematic.h"
 
 #include "engine/CSoundProcess.h"
+#include "registry/ConnectionKind.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,46 @@ TEST(VoicesTest, ASectionTooBigShowsItsMessageAndPlaysSilence)
     EXPECT_EQ(0xC3, section.poly->GetSectionInitCode()[0]);
     section.NoteOn(60);
     EXPECT_EQ(0.0f, section.Last(8));
+}
+
+TEST(VoicesTest, ARelinkedSectionIsCompiledAgainAndWatchesItsSoundingLanesOnce)
+{
+    VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold);
+    for (int note : {60, 62, 64, 65, 67})
+        s.NoteOn(note);
+    s.NoteOff(62);
+    s.Render(16);
+    test::TestComponent& report = s.Schematic().Add({kKindString}, {});
+    s.Link(*s.m_poly, 1, report, 0);
+    s.m_poly->L2R_ReLinkStream(s.Synth().NewUniqueId(), 0);
+    EXPECT_EQ(2, report.Count("L2R_TriggerId")); // the section compile and the relink
+    for (CSoundProcess* process : s.m_midi->GetProcesses()) {
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(process->IsFree(lane) ? 0 : 1, process->GetReleaseRecordCount(lane)) << lane;
+    }
+    // The voices play on: the released one finishes, the others sustain.
+    for (int i = 0; i < 100 && !s.m_midi->GetProcesses()[0]->IsFree(1); ++i)
+        s.Render(16);
+    EXPECT_TRUE(s.m_midi->GetProcesses()[0]->IsFree(1));
+    s.Render(200);
+    EXPECT_EQ(0.5f, s.EnvelopeLane(*s.m_midi->GetProcesses()[0], 0));
+    EXPECT_EQ(0u, s.m_poly->R2L_GetString(1, 1, nullptr).find("Data Size=" + std::to_string(
+                                                                   s.m_poly->GetVoiceLaneValue(1)) + "\r\n***** Init"));
+}
+
+TEST(VoicesTest, ARemovedPolyToMonoLeavesTheEngineListUntilRestored)
+{
+    VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold);
+    const auto listed = [&] {
+        const auto& list = s.Synth().m_polyToMono;
+        return std::count(list.begin(), list.end(), s.m_poly);
+    };
+    EXPECT_EQ(1, listed());
+    s.m_poly->OnRemove();
+    EXPECT_EQ(0, listed());
+    s.m_poly->OnRestore();
+    s.m_poly->OnRestore();
+    EXPECT_EQ(1, listed());
 }
 
 TEST(VoicesTest, AFullBlockTableTakesNoFurtherProcessAndTheNoteGetsNoVoice)
