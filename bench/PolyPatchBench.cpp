@@ -6,14 +6,9 @@
 // events. The reference is first checked to agree with the engine within 1e-3 on every sample of ten seconds.
 //
 // The CPU time per iteration of each benchmark is the processor time for 60 s of audio.
+#include "BenchSchematic.h"
 #include "components/stream/Adsr.h"
 #include "engine/CInstMidiToPoly.h"
-#include "engine/CSynth.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
-#include "model/SchematicContainer.h"
 #include "registry/ComponentTypeRecord.h"
 #include "registry/ConnectionKind.h"
 
@@ -23,11 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 using namespace korvane;
+using bench::StartTables;
 
 namespace {
 
@@ -54,17 +49,6 @@ constexpr int kMonoOutId = 332;
 int Note(int voice)
 {
     return 36 + 3 * voice;
-}
-
-void StartTables()
-{
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "korvane-bench-tables";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    BuildSharedTables();
-    StartSawTable(folder.string(), true);
 }
 
 // ---- The note events ----
@@ -128,10 +112,11 @@ public:
     bool R2L_GetBoolean(int, int) override { return true; }
 };
 
-class Patch {
+class Patch : public bench::BenchSchematic {
 public:
     Patch()
     {
+        StartTables();
         CInstCustom* midi = Place(kMidiToPolyId);
         CInstCustom* saw = Place(kSawtoothId);
         CInstCustom* adsr = Place(kAdsrId);
@@ -142,7 +127,7 @@ public:
         m_record.m_typeId = 500;
         for (int kind : {kKindInt, kKindInt, kKindFloat, kKindInt, kKindBoolean, kKindFloat})
             m_record.AddOutputPin(kind, 0.0f, 0.0f, "");
-        auto constants = std::make_unique<Constants>(&m_synth, Root(), &m_record, 0, 0);
+        auto constants = std::make_unique<Constants>(&Synth(), Root(), &m_record, 0, 0);
         CInstCustom* values = constants.get();
         Root()->GetContainer()->AddComponent(std::move(constants));
         Link(midi, 0, saw, 0);
@@ -155,7 +140,7 @@ public:
         Link(values, 5, gain, 1);
         Link(gain, 0, out, 0);
         m_midi = midi;
-        m_synth.CompilePlugin(true);
+        Synth().CompilePlugin(true);
     }
 
     void Render(const std::vector<Event>& events, std::vector<float>& out)
@@ -163,7 +148,7 @@ public:
         Play(static_cast<int>(out.size()), events,
              [&](int block, int start, int count) {
                  float* channels[] = {out.data() + block};
-                 m_synth.ProcessBlock(channels, channels, count, start, true, true);
+                 Synth().ProcessBlock(channels, channels, count, start, true, true);
              },
              [&](const Event& e) { Note(e); });
     }
@@ -171,24 +156,8 @@ public:
 private:
     void Note(const Event& e)
     {
-        m_midi->L2R_MidiEvent(m_synth.NewUniqueId(), e.on ? 144 : 128, 1, ::Note(e.voice), e.on ? 100 : 0, 0);
+        m_midi->L2R_MidiEvent(Synth().NewUniqueId(), e.on ? 144 : 128, 1, ::Note(e.voice), e.on ? 100 : 0, 0);
     }
-    CInstModule* Root() { return m_synth.GetRootModule(); }
-    CInstCustom* Place(int typeId)
-    {
-        CInstCustom* component = Root()->ComponentFactory(&m_synth, Root(), typeId, 0, 0);
-        Root()->GetContainer()->AddComponent(std::unique_ptr<CInstCustom>(component));
-        return component;
-    }
-    void Link(CInstCustom* from, int output, CInstCustom* to, int input)
-    {
-        auto link = std::make_unique<CLink>(Root());
-        link->SetStart(from->m_outputs[output].get());
-        link->SetEnd(to->m_inputs[input].get());
-        Root()->GetContainer()->AddLink(std::move(link));
-    }
-
-    CSynth m_synth;
     ComponentTypeRecord m_record;
     CInstCustom* m_midi = nullptr;
 };
@@ -352,7 +321,9 @@ bool Agrees(benchmark::State& state)
     return false;
 }
 
-void Engine(benchmark::State& state)
+// Renders 60 s with a renderer made afresh (Make) or kept across iterations.
+template <typename Make>
+void RenderMinute(benchmark::State& state, Make make)
 {
     StartTables();
     if (!Agrees(state))
@@ -360,26 +331,21 @@ void Engine(benchmark::State& state)
     constexpr int kLength = kSeconds * kSampleRate;
     const std::vector<Event> events = Events(kLength);
     std::vector<float> out(kLength);
-    Patch patch;
     for (auto _ : state) {
-        patch.Render(events, out);
+        make().Render(events, out);
         benchmark::DoNotOptimize(out.data());
     }
 }
 
+void Engine(benchmark::State& state)
+{
+    Patch patch;
+    RenderMinute(state, [&]() -> Patch& { return patch; });
+}
+
 void HandWritten(benchmark::State& state)
 {
-    StartTables();
-    if (!Agrees(state))
-        return;
-    constexpr int kLength = kSeconds * kSampleRate;
-    const std::vector<Event> events = Events(kLength);
-    std::vector<float> out(kLength);
-    for (auto _ : state) {
-        Reference reference;
-        reference.Render(events, out);
-        benchmark::DoNotOptimize(out.data());
-    }
+    RenderMinute(state, [] { return Reference(); });
 }
 
 } // namespace
