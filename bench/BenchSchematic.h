@@ -2,10 +2,10 @@
 // What the engine benchmarks share: the shared tables and wavetables built once in a temporary folder, and an
 // engine root whose root module takes components from the factory and links between them.
 #include "engine/CSynth.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
+#include "model/modules/CInstModule.h"
+#include "model/links/CLink.h"
 #include "model/SchematicContainer.h"
 
 #include <filesystem>

@@ -5,9 +5,9 @@
 #include "engine/CInstPolyToMono.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
-#include "engine/SharedTables.h"
-#include "model/OutputConnector.h"
+#include "runtime/EngineLock.h"
+#include "runtime/SharedTables.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

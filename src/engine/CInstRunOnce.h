@@ -5,7 +5,7 @@
 // a graph (output 0), the listing of the code it ran (output 1) and the cycles of every sample as a second graph
 // (output 2), whose integer answers the mean cycles per sample of the last run. It never touches the engine's own
 // code buffers or main data block.
-#include "engine/CFloatBuffer.h"
+#include "runtime/CFloatBuffer.h"
 #include "model/CInstCustom.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The sound-card block callbacks of the design environment. The DirectSound layer and the ASIO host call them once
 // per device block; they hand the block to the active output component's renderer (which takes the engine lock
 // itself) and measure the time the block took against its length for the CPU meter.
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"

@@ -1,7 +1,7 @@
 #include "engine/ComponentPlace.h"
 
 #include "model/CInstCustom.h"
-#include "model/CInstModule.h"
+#include "model/modules/CInstModule.h"
 #include "model/SchematicContainer.h"
 
 namespace korvane {

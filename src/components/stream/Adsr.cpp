@@ -5,7 +5,7 @@
 #include "components/stream/StreamText.h"
 #include "engine/BindingContext.h"
 #include "engine/CSoundProcess.h"
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 
 #include <algorithm>
 

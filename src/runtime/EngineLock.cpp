@@ -1,0 +1,50 @@
+#include "runtime/EngineLock.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace korvane {
+
+namespace {
+
+std::recursive_mutex& EngineMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::mutex g_listGuard;
+std::vector<CSynth*> g_engines;
+
+} // namespace
+
+void LockEngine()
+{
+    EngineMutex().lock();
+}
+
+void UnlockEngine()
+{
+    EngineMutex().unlock();
+}
+
+void AddEngine(CSynth* engine)
+{
+    std::lock_guard<std::mutex> guard(g_listGuard);
+    g_engines.push_back(engine);
+}
+
+bool RemoveEngine(CSynth* engine)
+{
+    std::lock_guard<std::mutex> guard(g_listGuard);
+    std::erase(g_engines, engine);
+    return g_engines.empty();
+}
+
+std::vector<CSynth*> GetEngines()
+{
+    std::lock_guard<std::mutex> guard(g_listGuard);
+    return g_engines;
+}
+
+} // namespace korvane
