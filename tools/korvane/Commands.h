@@ -5,5 +5,6 @@
 #include <vector>
 
 int RunArchiveCommand(const std::vector<std::string>& args);
+int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
 int RunSchematicCommand(const std::vector<std::string>& args);

@@ -22,6 +22,8 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"db", {RunDbCommand, "db SQL [FIELD...]                run a query on the ODBC connect string in KORVANE_DB_CONNECT;\n"
+                              "                                   print each record's fields (all when none named)"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"
