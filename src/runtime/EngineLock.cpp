@@ -14,6 +14,7 @@ std::recursive_mutex& EngineMutex()
 }
 
 std::mutex g_listGuard;
+thread_local int t_blockDepth = 0;
 std::vector<CSynth*> g_engines;
 
 } // namespace
@@ -26,6 +27,21 @@ void LockEngine()
 void UnlockEngine()
 {
     EngineMutex().unlock();
+}
+
+CEngineBlockMark::CEngineBlockMark()
+{
+    ++t_blockDepth;
+}
+
+CEngineBlockMark::~CEngineBlockMark()
+{
+    --t_blockDepth;
+}
+
+bool IsInEngineBlock()
+{
+    return t_blockDepth > 0;
 }
 
 void AddEngine(CSynth* engine)

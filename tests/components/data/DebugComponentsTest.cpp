@@ -1,5 +1,6 @@
 #include "components/data/DebugComponents.h"
 #include "engine/CSynth.h"
+#include "model/connectors/OutputConnector.h"
 #include "registry/ConnectionKind.h"
 #include "support/TestComponent.h"
 
@@ -70,4 +71,21 @@ TEST(DebugComponentsTest, CrashOnlyNamesItsModeAndGuiTestHoldsItsScript)
     auto& gui = dynamic_cast<CInstGUITest&>(s.Create(70));
     EXPECT_EQ(gui.GetScriptText(), "DrawLine(10,2,15,15);DrawRectangle(1,1,3,3);");
     EXPECT_EQ(gui.GetDisplayName(), "GUI Test");
+}
+
+TEST(DebugComponentsTest, DebugStringTakesTheListingOfItsSourceWhenInput1IsPushed)
+{
+    SchematicBuilder s;
+    CInstCustom& debug = s.Create(279);
+    TestComponent& sink = s.Add({kKindString}, {});
+    s.Link(debug, 0, sink, 0);
+    debug.L2R_TriggerId(1, 1); // no source: an empty listing
+    EXPECT_EQ(debug.R2L_GetString(2, 0, nullptr), "");
+    TestComponent& source = s.Add({}, {kKindFloat});
+    s.Link(source, 0, debug, 0);
+    debug.L2R_TriggerId(3, 0); // input 0 does nothing
+    EXPECT_EQ(sink.Count("L2R_TriggerId"), 1);
+    debug.L2R_TriggerId(4, 1);
+    EXPECT_EQ(debug.R2L_GetString(5, 0, nullptr), source.m_outputs[0]->DebugText());
+    EXPECT_EQ(sink.Count("L2R_TriggerId"), 2);
 }
