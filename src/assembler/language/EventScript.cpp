@@ -84,7 +84,6 @@ struct ScriptRules {
 
 // The rules are made for each run (definition<scanner>) and hold no state of their own, so runs on several threads
 // (a MIDI device's and the audio thread) do not meet in the parser library.
-template <typename Derived>
 struct ScriptGrammar {
     explicit ScriptGrammar(ScriptState& state) : state(state) {}
     ScriptState& state;
@@ -98,7 +97,7 @@ void ParseScript(const std::string& text, const Grammar& grammar, const Skipper&
     sp::parse(text.c_str(), rules.start(), skipper);
 }
 
-struct PreScanGrammar : public ScriptGrammar<PreScanGrammar> {
+struct PreScanGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
@@ -130,7 +129,7 @@ struct PreScanGrammar : public ScriptGrammar<PreScanGrammar> {
     };
 };
 
-struct InterpreterGrammar : public ScriptGrammar<InterpreterGrammar> {
+struct InterpreterGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
@@ -158,7 +157,7 @@ int DeclaredKind(std::string word)
     return 0;
 }
 
-struct DeclarationGrammar : public ScriptGrammar<DeclarationGrammar> {
+struct DeclarationGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
