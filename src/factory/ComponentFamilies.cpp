@@ -2,6 +2,7 @@
 // A new family adds its slice here; a new component only touches its own family's slice.
 #include "components/data/DataCreators.h"
 #include "components/stream/StreamCreators.h"
+#include "engine/VoiceCreators.h"
 #include "model/modules/ModuleCreators.h"
 #include "model/wireless/WirelessCreators.h"
 #include "registry/ComponentFactoryTable.h"
@@ -14,6 +15,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         ModuleCreators(),
         WirelessCreators(),
         StreamCreators(),
+        VoiceCreators(),
         DataCreators(),
     };
     return slices;
