@@ -20,6 +20,20 @@ public:
     CEngineLock& operator=(const CEngineLock&) = delete;
 };
 
+// A device render (a sound-card callback) takes the lock through this: it answers false, without the lock, as soon as
+// a device start or stop is pending, so that a start or stop that holds the lock and waits for the driver's callback
+// to end never waits on a render that waits for the lock.
+bool LockEngineForRender();
+
+// While one exists, device renders that wait for the lock give up. Held around every driver start and stop.
+class CDeviceChangeScope {
+public:
+    CDeviceChangeScope();
+    ~CDeviceChangeScope();
+    CDeviceChangeScope(const CDeviceChangeScope&) = delete;
+    CDeviceChangeScope& operator=(const CDeviceChangeScope&) = delete;
+};
+
 // Engine list: the engine root's constructor adds itself, its destructor removes itself. RemoveEngine removes every
 // occurrence and answers true when the list has become empty (the moment to release the class-wide shared code).
 // The list has a guard of its own, so engines built on different threads never race on it.

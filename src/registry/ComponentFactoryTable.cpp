@@ -10,6 +10,10 @@
 #include "components/stream/StreamComparisons.h"
 #include "components/stream/SupersededOutputs.h"
 #include "components/stream/TableOscillators.h"
+#include "engine/CInstASIOIn.h"
+#include "engine/CInstASIOSoundOut.h"
+#include "engine/CInstDirectSoundOut.h"
+#include "engine/CInstSettings.h"
 #include "engine/CSynth.h"
 #include "model/CInstAllIn.h"
 #include "model/CInstAllOut.h"
@@ -210,18 +214,18 @@ constexpr ComponentClassEntry kClassTable[] = {
     {155, "CInstCode", nullptr},
     {156, "CInstWaveFileRead", nullptr},
     {157, "CInstSawtoothHB", Create<CInstSawtoothHB>},
-    {158, "CInstASIOIn", nullptr},
+    {158, "CInstASIOIn", Create<CInstASIOIn>},
     {159, "CInstMonoToGraphShort", nullptr},
-    {160, "CInstASIOSoundOut", nullptr},
+    {160, "CInstASIOSoundOut", Create<CInstASIOSoundOut>},
     {161, "CInstFramesTriangle", nullptr},
     {162, "CInstScale", nullptr},
     {163, "CInstGraphLines", nullptr},
     {164, "CInstMultiply", nullptr},
     {165, "CInstTriangle", Create<CInstTriangle>},
     {166, "CInstMidiControlChange", nullptr},
-    {167, "CInstSettings", nullptr},
+    {167, "CInstSettings", Create<CInstSettings>},
     {168, "CInstGraphSection", nullptr},
-    {169, "CInstDirectSoundOut", nullptr},
+    {169, "CInstDirectSoundOut", Create<CInstDirectSoundOut>},
     {170, "CInstTooltipHelp", nullptr},
     {171, "CInstColourDialog", nullptr},
     {172, "CInstBitmapArea", nullptr},
