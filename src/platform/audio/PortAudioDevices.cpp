@@ -1,15 +1,25 @@
 #include "platform/audio/PortAudioDevices.h"
 
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
 
 namespace korvane::audio {
 
 namespace {
 
+// ALSA reports every device it cannot open while PortAudio probes them; the answers PortAudio gives us say enough.
+void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+PaError Initialize()
+{
+    snd_lib_error_set_handler(QuietAlsaReport);
+    return Pa_Initialize();
+}
+
 // Keeps PortAudio initialised for a device query.
 class PortAudioSession {
 public:
-    PortAudioSession() : m_ok(Pa_Initialize() == paNoError) {}
+    PortAudioSession() : m_ok(Initialize() == paNoError) {}
     ~PortAudioSession()
     {
         if (m_ok)
@@ -65,7 +75,7 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
 {
     if (m_stream)
         return PaResult::Success;
-    PaError error = Pa_Initialize();
+    PaError error = Initialize();
     if (error != paNoError)
         return Result(error);
     PaStream* stream = nullptr;
