@@ -6,4 +6,6 @@
 
 int RunArchiveCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
+int RunDevicesCommand(const std::vector<std::string>& args);
+int RunPlayCommand(const std::vector<std::string>& args);
 int RunSchematicCommand(const std::vector<std::string>& args);

@@ -22,6 +22,10 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"devices", {RunDevicesCommand, "devices                          list the Direct Sound Out devices and the ASIO drivers "
+                                        "with their channels, buffer sizes and rate"}},
+        {"play", {RunPlayCommand, "play SCHEMATIC [--seconds S]     play a schematic through the device or driver it "
+                                  "selects (5 seconds unless said), printing the CPU load"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"

@@ -9,7 +9,17 @@ namespace korvane::audio {
 
 namespace {
 constexpr const char* kClientName = "korvane";
+
+// The library's own reports (no server, connections refused) go nowhere: Init's answer and the driver's errors
+// say what matters.
+void QuietJackReport(const char*) {}
 } // namespace
+
+void SilenceJackReports()
+{
+    jack_set_error_function(QuietJackReport);
+    jack_set_info_function(QuietJackReport);
+}
 
 JackAsioDriver::~JackAsioDriver()
 {
@@ -30,6 +40,7 @@ bool JackAsioDriver::Init(void*)
 {
     if (m_client)
         return true;
+    SilenceJackReports();
     jack_status_t status{};
     m_client = jack_client_open(kClientName, JackNoStartServer, &status);
     if (!m_client)

@@ -14,6 +14,9 @@ typedef struct _jack_port jack_port_t;
 
 namespace korvane::audio {
 
+// Sends the JACK library's error and information reports nowhere (PortAudio's JACK host uses the library too).
+void SilenceJackReports();
+
 class JackAsioDriver : public AsioDriver {
 public:
     JackAsioDriver() = default;

@@ -1,5 +1,7 @@
 #include "platform/audio/PortAudioDevices.h"
 
+#include "platform/audio/JackAsioDriver.h"
+
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
 
@@ -13,6 +15,7 @@ void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 PaError Initialize()
 {
     snd_lib_error_set_handler(QuietAlsaReport);
+    SilenceJackReports();
     return Pa_Initialize();
 }
 
