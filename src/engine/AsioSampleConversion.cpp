@@ -8,17 +8,17 @@ namespace korvane {
 
 namespace {
 
-// The product in extended precision, truncated toward zero and held within [low, high]; NaN gives 0.
-std::int32_t Saturate(long double product, std::int32_t low, std::int32_t high)
+// The product truncated toward zero and held within [low, high]; NaN gives 0. The 16- and 24-bit products of a
+// float and their constants are exact in double precision, so they give what extended precision gives; the 32-bit
+// one is formed in extended precision.
+template <typename Real>
+std::int32_t Saturate(Real product, std::int32_t low, std::int32_t high)
 {
-    if (std::isnan(product))
-        return 0;
-    const long double truncated = std::trunc(product);
-    if (truncated <= low)
-        return low;
-    if (truncated >= high)
+    if (!(product > static_cast<Real>(low)))
+        return std::isnan(product) ? 0 : low;
+    if (!(product < static_cast<Real>(high)))
         return high;
-    return static_cast<std::int32_t>(truncated);
+    return static_cast<std::int32_t>(product);
 }
 
 void StoreLittleEndian(std::uint8_t* out, std::uint32_t value, int bytes)
@@ -62,17 +62,19 @@ int ZeroFilledWidth(int type)
     }
 }
 
-template <int Bytes>
-void ConvertInts(const float* in, std::uint8_t* out, int n, long double scale, std::int32_t low, std::int32_t high)
+template <int Bytes, typename Real>
+void ConvertInts(const float* in, std::uint8_t* out, int n, Real scale, std::int32_t low, std::int32_t high)
 {
     for (int i = 0; i < n; ++i) {
-        const std::int32_t value = Saturate(static_cast<long double>(in[i]) * scale, low, high);
+        const std::int32_t value = Saturate(static_cast<Real>(in[i]) * scale, low, high);
         StoreLittleEndian(out + Bytes * i, static_cast<std::uint32_t>(value), Bytes);
     }
 }
 
 } // namespace
 
+// Every driver integer times its power of two is exact in double precision, so the one rounding to float gives what
+// extended precision gives.
 void AsioInputToFloat(int type, const void* in, float* out, int n)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(in);
@@ -80,20 +82,20 @@ void AsioInputToFloat(int type, const void* in, float* out, int n)
     case 16:
         for (int i = 0; i < n; ++i) {
             const auto sample = static_cast<std::int16_t>(LoadLittleEndian(bytes + 2 * i, 2));
-            out[i] = static_cast<float>(static_cast<long double>(sample) * 0x1p-15L);
+            out[i] = static_cast<float>(static_cast<double>(sample) * 0x1p-15);
         }
         break;
     case 17:
         for (int i = 0; i < n; ++i) {
             // The three bytes above a zero byte: the sample times 2^8 as a signed 32-bit value.
             const auto sample = static_cast<std::int32_t>(LoadLittleEndian(bytes + 3 * i, 3) << 8);
-            out[i] = static_cast<float>(static_cast<long double>(sample) * 0x1p-31L);
+            out[i] = static_cast<float>(static_cast<double>(sample) * 0x1p-31);
         }
         break;
     case 18:
         for (int i = 0; i < n; ++i) {
             const auto sample = static_cast<std::int32_t>(LoadLittleEndian(bytes + 4 * i, 4));
-            out[i] = static_cast<float>(static_cast<long double>(sample) * 0x1p-31L);
+            out[i] = static_cast<float>(static_cast<double>(sample) * 0x1p-31);
         }
         break;
     case 19:
@@ -110,10 +112,10 @@ void FloatToAsioOutput(int type, const float* in, void* out, int n)
     auto* bytes = static_cast<std::uint8_t*>(out);
     switch (type) {
     case 16:
-        ConvertInts<2>(in, bytes, n, static_cast<long double>(32767.49999), -32768, 32767);
+        ConvertInts<2>(in, bytes, n, 32767.49999, -32768, 32767);
         break;
     case 17:
-        ConvertInts<3>(in, bytes, n, 8388607.0L, -8388608, 8388607);
+        ConvertInts<3>(in, bytes, n, 8388607.0, -8388608, 8388607);
         break;
     case 18:
         ConvertInts<4>(in, bytes, n, static_cast<long double>(2147483647.49999), INT32_MIN, INT32_MAX);
@@ -130,7 +132,7 @@ void FloatToAsioOutput(int type, const float* in, void* out, int n)
 
 std::int16_t FloatToInt16(float x)
 {
-    return static_cast<std::int16_t>(Saturate(static_cast<long double>(x) * 32767.0L, -32768, 32767));
+    return static_cast<std::int16_t>(Saturate(static_cast<double>(x) * 32767.0, -32768, 32767));
 }
 
 } // namespace korvane
