@@ -184,8 +184,8 @@ public:
     void StartDirectSound();
     // While DirectSound is active: closes the stream; with tellComponent the Direct Sound Out forgets its device.
     void StopDirectSound(bool tellComponent);
-    // Opens the driver selected in ASIO In (preferInput, when there is one) or else in ASIO Out, and lets the other
-    // component follow; nothing without an ASIO Out. A driver that does not open leaves no driver active.
+    // Opens the driver selected in ASIO In (preferInput, when it has a selection) or else in ASIO Out, and lets the
+    // other component follow; nothing without an ASIO Out. A driver that does not open leaves no driver active.
     void StartAsio(bool preferInput);
     // While ASIO is active: stops the ASIO host; with tellComponents both ASIO components forget their drivers.
     void StopAsio(bool tellComponents);

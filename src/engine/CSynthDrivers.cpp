@@ -69,7 +69,8 @@ void CSynth::StartAsio(bool preferInput)
     }
     if (ActiveDriver != SoundDriver::None)
         return;
-    const bool fromInput = preferInput && m_pAsioIn;
+    // An ASIO In without a selection leaves the choice to ASIO Out.
+    const bool fromInput = preferInput && m_pAsioIn && m_pAsioIn->HasDeviceSelected();
     const int driver = fromInput ? m_pAsioIn->GetSelectedDevice() : m_pAsioOut->GetSelectedDevice();
     if (driver < 0)
         return;

@@ -264,5 +264,56 @@ TEST_F(AsioComponentsTest, ASavedInputCountAbove32IsClamped)
     EXPECT_EQ(m_out.GetInputCount(), 32);
 }
 
+TEST_F(AsioComponentsTest, BlocksAndChannelCountsBeyondTheBuffersStayInsideThem)
+{
+    // ASIO In: more channels than it buffers and a block longer than its buffers.
+    constexpr int kFrames = CInstASIOIn::kBufferFrames + 100;
+    std::vector<std::vector<float>> channels(40, std::vector<float>(kFrames, 0.25f));
+    std::vector<float*> inputs;
+    for (auto& channel : channels)
+        inputs.push_back(channel.data());
+    m_in.CopyInputBlock(inputs.data(), nullptr, 40, 0, kFrames, 0);
+    EXPECT_EQ(m_in.GetBlockFrames(), CInstASIOIn::kBufferFrames);
+    EXPECT_EQ(m_in.GetChannelBuffer(31)[CInstASIOIn::kBufferFrames - 1], 0.25f);
+
+    // ASIO Out: a block longer than its channel buffers renders every frame, in pieces; channels beyond its 32 get
+    // silence.
+    m_out.Select(0);
+    auto& counter = test::AddStream(m_schematic, 0, 1, "mov eax,ecx; mov t[0],eax; fild t[0]; fstp out0[0];");
+    m_schematic.Link(counter, 0, m_out, 0);
+    m_schematic.Synth().Recompile(true);
+    constexpr int kLong = CInstASIOSoundOut::kBufferFrames + 1000;
+    std::vector<std::vector<float>> outputs(34, std::vector<float>(kLong, 9.0f));
+    std::vector<float*> pointers;
+    for (auto& output : outputs)
+        pointers.push_back(output.data());
+    const std::int32_t start = m_out.GetSampleCounter();
+    m_out.FillAsioBuffers(nullptr, pointers.data(), 0, 34, kLong, 0);
+    EXPECT_EQ(outputs[0][kLong - 1], static_cast<float>(start + kLong - 1));
+    EXPECT_EQ(outputs[0][CInstASIOSoundOut::kBufferFrames], static_cast<float>(start + CInstASIOSoundOut::kBufferFrames));
+    EXPECT_EQ(outputs[33][kLong - 1], 0.0f);
+    EXPECT_EQ(m_out.GetSampleCounter(), start + kLong);
+}
+
+TEST_F(AsioComponentsTest, TheFocusedSchematicsEngineTakesOverTheDriver)
+{
+    test::SchematicBuilder second;
+    auto& secondOut = static_cast<CInstASIOSoundOut&>(second.Create(kAsioOutType));
+    second.Create(kAsioInType);
+    m_out.m_selected = 0;
+    secondOut.m_selected = 0;
+    SetActiveAsioSynth(&m_schematic.Synth());
+    EXPECT_EQ(ActiveAsioOut, &m_out);
+    EXPECT_EQ(GetActiveAsioSynth(), &m_schematic.Synth());
+    SetActiveAsioSynth(&second.Synth());
+    EXPECT_EQ(ActiveAsioOut, &secondOut);
+    EXPECT_TRUE(AsioIsStarted());
+    // The engine that goes away stops the driver it plays through.
+    ClearActiveAsioSynth(&second.Synth());
+    EXPECT_FALSE(AsioIsStarted());
+    EXPECT_EQ(GetActiveAsioSynth(), nullptr);
+    second.Synth().StopAsio(false);
+}
+
 } // namespace
 } // namespace korvane
