@@ -23,7 +23,8 @@ TEST(CInstSettingsTest, ItemsDeliverTheSystemValues)
     setup.minimum = 64;
     setup.maximum = 2048;
     setup.preferred = 512;
-    setup.granularity = 64;
+    // Powers of two: the preferred size whatever size an earlier load stored.
+    setup.granularity = -1;
     setup.sampleRate = 48000.0;
     test::InstalledTestDriver installed(setup);
     test::SchematicBuilder schematic;
@@ -43,7 +44,7 @@ TEST(CInstSettingsTest, ItemsDeliverTheSystemValues)
         int integer;
     } cases[] = {{0, false, 8.5f, 8},       {1, false, 44100.0f, 44100}, {1, true, 48000.0f, 48000},
                  {2, false, 0.0f, 0},       {2, true, 512.0f, 512},      {3, true, 64.0f, 64},
-                 {3, false, 0.0f, 0},       {4, true, 2048.0f, 2048},    {5, true, 64.0f, 64}};
+                 {3, false, 0.0f, 0},       {4, true, 2048.0f, 2048},    {5, true, -1.0f, -1}};
     for (const auto& c : cases) {
         if (c.asio) {
             ASSERT_TRUE(AsioStart(0, 2, 2, nullptr));
