@@ -25,6 +25,23 @@ public:
 // to end never waits on a render that waits for the lock.
 bool LockEngineForRender();
 
+// Holds the engine lock for a device render when LockEngineForRender gets it.
+class CRenderLock {
+public:
+    CRenderLock() : m_held(LockEngineForRender()) {}
+    ~CRenderLock()
+    {
+        if (m_held)
+            UnlockEngine();
+    }
+    CRenderLock(const CRenderLock&) = delete;
+    CRenderLock& operator=(const CRenderLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool m_held;
+};
+
 // While one exists, device renders that wait for the lock give up. Held around every driver start and stop.
 class CDeviceChangeScope {
 public:

@@ -22,8 +22,7 @@ namespace {
 
 using test::TestAsioSetup;
 
-// An ASIO Out stand-in that records what each block brings and renders as the real one does: under the engine lock
-// taken for a render, giving up while a driver change is pending.
+// An ASIO Out stand-in that records what each block brings and fills the outputs with one value.
 class RecordingAsioOut : public CAsioOutput {
 public:
     explicit RecordingAsioOut(CSynth& synth) : m_synth(synth) {}
@@ -44,13 +43,8 @@ public:
             if (inputCount > 0)
                 firstInputs.assign(inputs[0], inputs[0] + frames);
         }
-        if (!LockEngineForRender()) {
-            ++gaveUp;
-            return;
-        }
         for (int c = 0; c < outputCount; ++c)
             std::fill(outputs[c], outputs[c] + frames, outputValue);
-        UnlockEngine();
         ++rendered;
     }
 
@@ -65,7 +59,6 @@ public:
     std::vector<float> firstInputs;
     float outputValue = 0.5f;
     std::atomic<int> rendered = 0;
-    std::atomic<int> gaveUp = 0;
 
 private:
     CSynth& m_synth;
@@ -304,15 +297,15 @@ TEST_F(AsioHostTest, StopWhileABlockWaitsForTheLockDoesNotWaitOnIt)
         test::TestAsioDriver* driver = setup.current;
         CEngineLock lock;
         std::thread driverThread([&] { driver->Tick(direct); });
-        for (int wait = 0; wait < 5000 && output.Positions().empty(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(output.Positions().size(), 1u) << direct;
+        // Time for the block to reach the lock and wait there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         synth.StopAsio(false);
         driverThread.join();
         EXPECT_FALSE(AsioIsStarted());
         EXPECT_EQ(ActiveDriver, SoundDriver::None);
         EXPECT_EQ(ActiveAsioOut, nullptr);
-        EXPECT_EQ(output.gaveUp, 1) << direct;
+        // The block gave up before it reached the output.
+        EXPECT_TRUE(output.Positions().empty()) << direct;
         EXPECT_EQ(output.rendered, 0) << direct;
     }
 }
