@@ -2,10 +2,10 @@
 // host input channel and summed into one host output. The time per iteration is the time per second of audio; the
 // realtime counter says how many seconds of audio one second of processor time renders.
 #include "engine/CSynth.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
+#include "model/modules/CInstModule.h"
+#include "model/links/CLink.h"
 #include "model/SchematicContainer.h"
 
 #include <benchmark/benchmark.h>

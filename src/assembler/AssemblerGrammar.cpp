@@ -3,8 +3,8 @@
 #include "assembler/CCode.h"
 #include "assembler/FormParser.h"
 #include "assembler/InstructionForms.h"
-#include "components/code/CCommentSkipGrammar.h"
-#include "engine/EngineLock.h"
+#include "assembler/language/CCommentSkipGrammar.h"
+#include "runtime/EngineLock.h"
 #include "platform/CLocaleText.h"
 
 #include <boost/spirit/include/classic_chset.hpp>

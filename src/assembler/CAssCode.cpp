@@ -3,7 +3,7 @@
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
 #include "assembler/InstructionForms.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "platform/MessageBox.h"
 
 namespace korvane {

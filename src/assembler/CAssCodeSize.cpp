@@ -1,7 +1,7 @@
 #include "assembler/CAssCodeSize.h"
 
 #include "assembler/InstructionForms.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 
 namespace korvane {
 

@@ -1,9 +1,9 @@
 #include "assembler/CAssGenCode.h"
 
 #include "assembler/FormParser.h"
-#include "engine/EngineLock.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/EngineLock.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>

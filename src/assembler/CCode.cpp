@@ -1,7 +1,7 @@
 #include "assembler/CCode.h"
 
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 

@@ -3,7 +3,7 @@
 
 #include "assembler/LanguageEntryPoints.h"
 #include "model/CInstCustom.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A statement form as a parser: a fixed sequence of tokens, each a literal matched character for character or an
 // operand rule, with the scanner's skip before every token. The assemblers build one per row of their form tables.
-#include "components/code/CCommentSkipGrammar.h"
+#include "assembler/language/CCommentSkipGrammar.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 

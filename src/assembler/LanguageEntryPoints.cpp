@@ -3,8 +3,8 @@
 #include "assembler/CAssCode.h"
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CAssGenCode.h"
-#include "components/code/CodeLanguage.h"
-#include "components/code/EventScript.h"
+#include "assembler/language/CodeLanguage.h"
+#include "assembler/language/EventScript.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 // The one way into each in-program language: a plain function that takes the source text by value (the caller's
 // string is copied for the call) and hands it, with its other arguments unchanged, to the language's run function.
 // Callers never see a grammar.
-#include "components/code/SyntaxColouring.h"
+#include "assembler/language/SyntaxColouring.h"
 #include "platform/Array.h"
 
 #include <cstdint>

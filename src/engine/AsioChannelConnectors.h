@@ -5,8 +5,8 @@
 // of the spare pool, stopping at a linked one, gives connectors 0 .. n-1 kind Mono and the rest kind Template, and
 // names them after the driver's channels or "*not applicable". Linked connectors thus survive a driver with fewer
 // channels, and a return to a larger one brings the spares back in their old order.
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/Array.h"
 #include "registry/ConnectionKind.h"
 

@@ -1,6 +1,6 @@
 #include "engine/AsioPanelButton.h"
 
-#include "components/gui/MouseMessage.h"
+#include "drawing/MouseMessage.h"
 #include "engine/AsioHost.h"
 #include "engine/CSynth.h"
 

@@ -3,7 +3,7 @@
 #include "engine/CCompileTarget.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 #include "platform/MessageBox.h"
 
 namespace korvane {

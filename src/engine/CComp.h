@@ -4,7 +4,7 @@
 // (stages 1, 2 and 3 of everything upstream, in that order) and the initialisation routine (stage 0), each framed by
 // "push ebp;" "mov ebp,edi;" and "pop ebp;" "ret;". The routines are called with edi = data block and ecx = sample
 // counter.
-#include "model/ConnectorArray.h"
+#include "model/connectors/ConnectorArray.h"
 
 #include <cstdint>
 #include <functional>

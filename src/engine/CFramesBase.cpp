@@ -2,7 +2,7 @@
 
 #include "assembler/CCode.h"
 #include "engine/CSoundProcess.h"
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 
 #include <cstdio>
 #include <cstring>

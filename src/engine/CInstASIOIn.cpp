@@ -3,13 +3,13 @@
 #include "assembler/CAssCode.h"
 #include "assembler/CCode.h"
 #include "assembler/CVar.h"
-#include "components/stream/StreamText.h"
+#include "runtime/AddressText.h"
 #include "engine/AsioHost.h"
 #include "engine/AsioPanelButton.h"
 #include "engine/CCompileTarget.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/AsioHost.h"
 #include "engine/AsioPanelButton.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 
 #include <algorithm>
 #include <cstring>

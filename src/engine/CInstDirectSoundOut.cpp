@@ -3,9 +3,9 @@
 #include "engine/AsioSampleConversion.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "runtime/EngineLock.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "registry/ConnectionKind.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "engine/BindingContext.h"
 #include "engine/CCompileTarget.h"
 #include "engine/CSoundProcess.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/MessageBox.h"
 
 namespace korvane {

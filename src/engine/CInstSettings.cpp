@@ -1,8 +1,8 @@
 #include "engine/CInstSettings.h"
 
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/CSynth.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
-#include "engine/EngineLock.h"
-#include "engine/SharedTables.h"
-#include "model/CInstModule.h"
-#include "model/CInstWirelessOut.h"
-#include "model/FolderFunctions.h"
+#include "runtime/EngineLock.h"
+#include "runtime/SharedTables.h"
+#include "model/modules/CInstModule.h"
+#include "model/wireless/CInstWirelessOut.h"
+#include "platform/FolderFunctions.h"
 #include "model/SchematicContainer.h"
-#include "model/SchematicStatistics.h"
+#include "model/persistence/SchematicStatistics.h"
 #include "platform/ExecutableBuffer.h"
 
 #include <cpuid.h>
@@ -33,7 +33,6 @@ bool ProcessorHasSse2()
 }
 } // namespace
 
-std::atomic<bool> PluginMode = false;
 std::atomic<bool> ApplicationMode = false;
 std::atomic<bool> HostChangePending = false;
 std::atomic<bool> HasSse2 = false;

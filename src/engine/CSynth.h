@@ -7,7 +7,8 @@
 //
 // The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the sound-card block callbacks
 // in CSynthDevice.cpp, the registries in CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
-#include "model/BitmapStore.h"
+#include "model/persistence/BitmapStore.h"
+#include "runtime/PluginMode.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,8 +42,6 @@ std::int16_t GetFileVersion();
 
 enum class SoundDriver : int { None = 0, DirectSound = 1, Asio = 2 };
 
-// The library runs as an exported plug-in (set by the plug-in shell).
-extern std::atomic<bool> PluginMode;
 // The library runs inside an exported stand-alone application.
 extern std::atomic<bool> ApplicationMode;
 // The host changed a parameter; until the plug-in editor's update clears it, invalidations are queued.

@@ -2,10 +2,10 @@
 // per device block; they hand the block to the active output component's renderer and measure the time the block
 // took against its length for the CPU meter. The whole block runs under the engine lock, so that the components it
 // reaches cannot go away during it; a block that gives up the lock while a driver starts or stops is silence.
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "model/CInstCustom.h"
 
 #include <algorithm>

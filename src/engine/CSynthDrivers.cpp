@@ -5,7 +5,7 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>

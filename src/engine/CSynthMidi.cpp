@@ -1,8 +1,8 @@
 // MIDI into the engine's input components: host events, MIDI device events and the PC keyboard's notes.
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "components/stream/CInstVstInput.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "platform/GeneratedCodeCall.h"
 
 #include <algorithm>

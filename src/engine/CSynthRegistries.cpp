@@ -1,9 +1,9 @@
 // The engine root's registries of special components.
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "model/CInstCustom.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/OutputConnector.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The engine root's wireless-output list and the relink pass over it.
 #include "engine/CSynth.h"
 
-#include "engine/EngineLock.h"
-#include "model/CInstWirelessOut.h"
+#include "runtime/EngineLock.h"
+#include "model/wireless/CInstWirelessOut.h"
 
 namespace korvane {
 

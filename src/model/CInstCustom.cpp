@@ -1,9 +1,9 @@
 #include "model/CInstCustom.h"
 
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/modules/CInstModule.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/MessageBox.h"
 #include "registry/ComponentTypeRecord.h"
 

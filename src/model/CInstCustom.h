@@ -10,9 +10,9 @@
 // that it does not handle is ignored.
 //
 // The operations are declared in one fixed order; a class overrides only what it needs.
-#include "model/ConnectorArray.h"
+#include "model/connectors/ConnectorArray.h"
 #include "model/InterfaceTypes.h"
-#include "model/ValueBase.h"
+#include "model/values/ValueBase.h"
 #include "platform/Archive.h"
 #include "platform/Array.h"
 

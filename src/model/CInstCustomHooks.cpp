@@ -1,9 +1,9 @@
 // Base behaviour of the editor, engine, voice and panel hooks of the component interface.
 #include "model/CInstCustom.h"
 
-#include "components/gui/CaptionLabel.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "drawing/CaptionLabel.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "registry/ComponentTypeRecord.h"
 
 namespace korvane {

@@ -2,8 +2,8 @@
 #include "model/CInstCustom.h"
 
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
-#include "model/ProgressCounter.h"
+#include "model/modules/CInstModule.h"
+#include "model/persistence/ProgressCounter.h"
 #include "model/SchematicContainer.h"
 #include "platform/MemFile.h"
 #include "registry/ComponentTypeRecord.h"

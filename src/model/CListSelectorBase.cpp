@@ -1,6 +1,6 @@
 #include "model/CListSelectorBase.h"
 
-#include "components/gui/MouseMessage.h"
+#include "drawing/MouseMessage.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The types that travel through the component interface. Most are values owned by the component that answers a
 // pull (areas, pens, fonts, graphs, arrays, bitmaps, ...) or records owned by other subsystems (code objects,
 // sound processes, mouse messages); the component model only passes them on, so declarations suffice here.
-#include "components/data/ArrayValues.h"
+#include "model/values/ArrayValues.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "model/SchematicContainer.h"
 
-#include "model/CAttachedModule.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
-#include "model/SchematicStatistics.h"
+#include "model/modules/CAttachedModule.h"
+#include "model/modules/CInstModule.h"
+#include "model/links/CLink.h"
+#include "model/persistence/SchematicStatistics.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "model/SchematicContainer.h"
 
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
-#include "model/ProgressCounter.h"
+#include "model/modules/CInstModule.h"
+#include "model/links/CLink.h"
+#include "model/persistence/ProgressCounter.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
 

@@ -3,6 +3,10 @@
 // share a class; each component still receives the record of its own id. A class that is not part of the library
 // yet has no creator, and the factory creates nothing for its ids.
 //
+// The registry holds the class names and the lookup; the creators come from the component families, each of which
+// registers its own slice (one small table beside the family's classes). The list of all slices is at the top of
+// the library (src/factory/), the one place that sees every family.
+//
 // Four registered ids have a type record and deliberately no class: 14 ("Test"), 39 ("tan"), 429 ("LMouse") and
 // 430 ("RMouse"); the superseded 444 ("SSelect") is created as 137 ("Select") and has no entry of its own.
 #include <cstdint>
@@ -26,6 +30,24 @@ struct ComponentClassEntry {
     // Null while the class is not part of the library.
     ComponentCreator create;
 };
+
+// One family's creators: the type ids its classes answer and how each is built.
+struct ComponentCreatorEntry {
+    std::int16_t typeId;
+    ComponentCreator create;
+};
+using ComponentFactorySlice = std::span<const ComponentCreatorEntry>;
+
+// The plain creator of a class whose constructor takes (engine root, parent module, type record, x, y).
+template <typename Component>
+CInstCustom* CreateComponent(CInstModule&, CSynth* synth, CInstModule* parent, ComponentTypeRecord* record, int x,
+                             int y)
+{
+    return new Component(synth, parent, record, x, y);
+}
+
+// Every family's slice (defined with the list of families, above all of them).
+std::span<const ComponentFactorySlice> GetComponentFactorySlices();
 
 std::span<const ComponentClassEntry> GetComponentClassTable();
 // The entry of the type id; null for an id without a class.

@@ -1,7 +1,7 @@
 #include "registry/ComponentTypeRecord.h"
 
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
 #include "platform/graphics/Graphics.h"

@@ -4,7 +4,7 @@
 // its block and the named areas where components place in-place editors. Registration builds one record per
 // type at start-up; nothing changes a record afterwards. A component keeps a pointer to the record of its type,
 // and the record builds the component's fixed connectors.
-#include "model/ConnectorArray.h"
+#include "model/connectors/ConnectorArray.h"
 #include "platform/Array.h"
 #include "registry/ConnectionTypeRecord.h"
 #include "registry/ShapeColour.h"

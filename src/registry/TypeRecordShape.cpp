@@ -1,6 +1,6 @@
 #include "registry/TypeRecordShape.h"
 
-#include "components/gui/RoundRect.h"
+#include "drawing/RoundRect.h"
 #include "platform/graphics/Graphics.h"
 
 namespace korvane {

@@ -1,8 +1,8 @@
 // The dialect as both passes read it: statements, declarations, labels, stages, and where a text stops.
 #include "AssemblerTestHelpers.h"
 
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "platform/MessageBox.h"
 #include "support/TempFolder.h"
 

@@ -2,8 +2,8 @@
 // unknown statement, sizing, and programs framed and run for real.
 #include "assembler/LanguageEntryPoints.h"
 
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "platform/ExecutableBuffer.h"
 #include "platform/GeneratedCodeCall.h"
 #include "support/CodeRunner.h"

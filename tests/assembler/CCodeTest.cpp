@@ -1,6 +1,6 @@
 #include "AssemblerTestHelpers.h"
 
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 #include "platform/MessageBox.h"
 #include "support/ArchiveBytes.h"
 

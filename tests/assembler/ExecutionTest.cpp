@@ -1,7 +1,7 @@
 // Programs of the dialect assembled and run for real on a 16-byte-aligned data block.
 #include "AssemblerTestHelpers.h"
 
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 #include "support/AssembledProgram.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
 #include "assembler/InstructionForms.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

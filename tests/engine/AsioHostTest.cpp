@@ -4,7 +4,7 @@
 #include "engine/AsioHost.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "support/QuietMessages.h"
 #include "support/TestAsioDriver.h"
 #include "support/TestComponent.h"

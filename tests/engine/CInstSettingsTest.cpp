@@ -1,6 +1,6 @@
 // Settings: each item's value as a float and an integer, no selection, another connector, the ASIO sizes only while
 // ASIO plays, and the trigger a selection sends.
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/AsioHost.h"
 #include "engine/CInstSettings.h"
 #include "engine/CSynth.h"

@@ -1,10 +1,10 @@
 // The engine's sound-card side: the compile handed to the output component of the playing driver, and the
 // DirectSound and ASIO block callbacks with their silence paths and the CPU meter.
-#include "editor/EditorSettings.h"
+#include "platform/EditorSettings.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "assembler/CCode.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "registry/ConnectionKind.h"
 #include "support/PluginEngine.h"
 

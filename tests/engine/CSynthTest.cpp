@@ -1,9 +1,9 @@
 // The engine root's services: registries, sample rate, CPU meter, plug-in callback, MIDI intake and the PC
 // keyboard, module synchronisation ids, the base folder, and teardown.
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
-#include "model/CInstModule.h"
-#include "model/FolderFunctions.h"
+#include "runtime/EngineLock.h"
+#include "model/modules/CInstModule.h"
+#include "platform/FolderFunctions.h"
 #include "registry/ConnectionKind.h"
 #include "support/StreamTestComponent.h"
 #include "support/TestComponent.h"

@@ -8,7 +8,7 @@
 #include "engine/CInstASIOSoundOut.h"
 #include "engine/CInstDirectSoundOut.h"
 #include "engine/CSynth.h"
-#include "model/SchematicStream.h"
+#include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
 #include "platform/audio/JackAsioDriver.h"

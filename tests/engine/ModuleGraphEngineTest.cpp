@@ -3,8 +3,8 @@
 // input left unlinked outside reads silence; and the module saved to the schematic stream and loaded into a new
 // engine, wired to host channels as the plug-in wires its top module, plays the same again.
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
-#include "model/SchematicStream.h"
+#include "model/modules/CInstModule.h"
+#include "model/persistence/SchematicStream.h"
 #include "platform/MessageBox.h"
 #include "support/ArchiveBytes.h"
 #include "support/QuietMessages.h"

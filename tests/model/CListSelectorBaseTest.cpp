@@ -1,6 +1,6 @@
 // The list-selector base: single and multiple selection, toggling by click with the veto, the stored selection in
 // bytes written out by hand, and a corrupt count.
-#include "components/gui/MouseMessage.h"
+#include "drawing/MouseMessage.h"
 #include "model/CListSelectorBase.h"
 #include "platform/MemFile.h"
 #include "support/TestComponent.h"

@@ -1,7 +1,7 @@
 // The base class's block drawing: shadow pass first, then the type record, the connector glyphs (outputs before
 // inputs) and the caption label; the alternate drawing at a pixel position.
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "registry/ConnectionKind.h"

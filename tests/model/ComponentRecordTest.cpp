@@ -1,6 +1,6 @@
 // The component record: type id (when the component has a type record), x, y, caption in the archive string
 // form, then the class's payload.
-#include "model/ProgressCounter.h"
+#include "model/persistence/ProgressCounter.h"
 #include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
 

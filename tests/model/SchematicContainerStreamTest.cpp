@@ -1,7 +1,7 @@
 // The container record: hand-written bytes, export placeholders, both link count forms, links that do not resolve,
 // the counts a module cannot exceed, and loads that must be abandoned.
-#include "model/CInstAllIn.h"
-#include "model/CInstAllOut.h"
+#include "model/modules/CInstAllIn.h"
+#include "model/modules/CInstAllOut.h"
 #include "support/ArchiveBytes.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"

@@ -1,6 +1,6 @@
 // The schematic container's editing, statistics and walks.
-#include "model/CAttachedModule.h"
-#include "model/SchematicStatistics.h"
+#include "model/modules/CAttachedModule.h"
+#include "model/persistence/SchematicStatistics.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The component factory: which ids create what, the id rules, and the class table as a whole against the registry.
-#include "model/CInstAllIn.h"
-#include "model/CInstAllOut.h"
-#include "model/CInstModule.h"
+#include "model/modules/CInstAllIn.h"
+#include "model/modules/CInstAllOut.h"
+#include "model/modules/CInstModule.h"
 #include "model/SchematicContainer.h"
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ComponentTypeRecord.h"
@@ -108,6 +108,24 @@ TEST(ComponentClassTable, SharedClassesKeepOneClassNamePerIdGroup)
     for (int id : {1, 2, 3, 4, 5, 23, 24, 60, 61, 73, 74, 75, 76, 80, 81, 82, 83, 91, 92, 112, 113, 114, 115, 122, 123,
                    135, 136, 138, 139})
         EXPECT_NE(FindComponentClass(id)->create, nullptr) << id;
+}
+
+// Every creator a family registers lands on a named id, once across all families.
+TEST(ComponentClassTable, EveryFamilySliceEntryIsTheCreatorOfANamedId)
+{
+    std::set<int> created;
+    for (const ComponentFactorySlice& slice : GetComponentFactorySlices()) {
+        for (const ComponentCreatorEntry& creator : slice) {
+            EXPECT_TRUE(created.insert(creator.typeId).second) << "two creators: " << creator.typeId;
+            const ComponentClassEntry* entry = FindComponentClass(creator.typeId);
+            ASSERT_NE(entry, nullptr) << "no class name: " << creator.typeId;
+            EXPECT_EQ(entry->create, creator.create) << creator.typeId;
+        }
+    }
+    const auto table = GetComponentClassTable();
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(table.begin(), table.end(),
+                                                     [](const ComponentClassEntry& entry) { return entry.create; })),
+              created.size());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A component built from a type record gets one connector per pin, in pin order, pointed at its pin.
 #include "model/CInstCustom.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "registry/ComponentTypeRecord.h"
 
 #include <gtest/gtest.h>

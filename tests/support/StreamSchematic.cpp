@@ -1,8 +1,8 @@
 #include "support/StreamSchematic.h"
 
 #include "components/stream/PackUnpack.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "support/TestComponent.h"
 
-#include "components/gui/MouseMessage.h"
+#include "drawing/MouseMessage.h"
 
 #include <algorithm>
 #include <cctype>

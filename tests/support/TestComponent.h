@@ -4,10 +4,10 @@
 // engine's root module and links them.
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
-#include "model/CInstModule.h"
-#include "model/CLink.h"
-#include "model/InputConnector.h"
-#include "model/OutputConnector.h"
+#include "model/modules/CInstModule.h"
+#include "model/links/CLink.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
 #include "model/SchematicContainer.h"
 #include "registry/ComponentTypeRecord.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A panel GUI (front panel or properties panel) for module tests: it keeps what the module tells it and answers
 // what the test sets.
-#include "model/ModulePanelGui.h"
+#include "model/modules/ModulePanelGui.h"
 #include "platform/graphics/Graphics.h"
 #include "support/TestComponent.h"
 

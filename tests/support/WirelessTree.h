@@ -7,8 +7,8 @@
 // An end may carry "@caption" (default "w"; "@" alone is the empty caption) and "#kind" (default 2, Float), as in
 // "I:r@Wave#3". Everything is placed in the engine's root module unless a sub-module is open; ends register in the
 // order they are written.
-#include "model/CInstWirelessIn.h"
-#include "model/CInstWirelessOut.h"
+#include "model/wireless/CInstWirelessIn.h"
+#include "model/wireless/CInstWirelessOut.h"
 #include "support/TestComponent.h"
 
 #include <map>

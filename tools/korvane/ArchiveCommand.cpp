@@ -1,7 +1,7 @@
 // korvane archive pack|unpack: the schematic archive on files.
 #include "Commands.h"
 
-#include "model/SchematicArchive.h"
+#include "model/persistence/SchematicArchive.h"
 #include "platform/DiskFile.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
 #include "assembler/CodeListing.h"
-#include "engine/EngineLock.h"
-#include "engine/SharedTables.h"
+#include "runtime/EngineLock.h"
+#include "runtime/SharedTables.h"
 #include "platform/DiskFile.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 #include "platform/audio/AsioDriverList.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "SchematicFile.h"
 
-#include "model/SchematicArchive.h"
-#include "model/SchematicStream.h"
+#include "model/persistence/SchematicArchive.h"
+#include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
 

@@ -2,7 +2,7 @@
 // A schematic file as the tool's commands read it: the bitmap store and the top module's record, plain or as a
 // schematic archive, loaded into an engine.
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
+#include "model/modules/CInstModule.h"
 
 #include <cstdint>
 #include <memory>

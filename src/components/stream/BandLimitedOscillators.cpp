@@ -3,8 +3,8 @@
 #include "assembler/CCode.h"
 #include "components/stream/StreamText.h"
 #include "engine/CSynth.h"
-#include "engine/WaveTables.h"
-#include "model/FolderFunctions.h"
+#include "runtime/WaveTables.h"
+#include "platform/FolderFunctions.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #include "components/stream/CInstMonoOut.h"
 
 #include "engine/CSynth.h"
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 #include "registry/ConnectionKind.h"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #include "components/stream/PackUnpack.h"
 
-#include "model/InputConnector.h"
+#include "model/connectors/InputConnector.h"
 #include "registry/ConnectionKind.h"
 
 namespace korvane {

@@ -1,7 +1,7 @@
 #include "components/stream/SupersededOutputs.h"
 
 #include "engine/CSynth.h"
-#include "engine/EngineLock.h"
+#include "runtime/EngineLock.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 #include "assembler/CCode.h"
 #include "components/stream/StreamText.h"
 #include "engine/CSynth.h"
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 
 namespace korvane {
 

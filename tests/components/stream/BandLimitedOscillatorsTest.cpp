@@ -1,7 +1,7 @@
 // The band-limited oscillator programs run by hand against the sawtooth and triangle tables: the row each
 // frequency picks, the phase increment of each member and the interpolation between neighbouring entries.
 #include "components/stream/BandLimitedOscillators.h"
-#include "engine/WaveTables.h"
+#include "runtime/WaveTables.h"
 #include "support/AssembledProgram.h"
 #include "support/TempFolder.h"
 

@@ -5,8 +5,8 @@
 #include "components/stream/BandLimitedOscillators.h"
 #include "components/stream/TableOscillators.h"
 #include "engine/CSynth.h"
-#include "engine/SharedTables.h"
-#include "engine/WaveTables.h"
+#include "runtime/SharedTables.h"
+#include "runtime/WaveTables.h"
 #include "support/StreamSchematic.h"
 
 #include <gtest/gtest.h>

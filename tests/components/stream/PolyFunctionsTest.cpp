@@ -1,7 +1,7 @@
 // The one-input stream functions run by hand: reciprocal, the control-rate quarter-wave sine and cosine, and the
 // full-cycle cosine called Poly Tangent.
 #include "components/stream/PolyFunctions.h"
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 #include "support/AssembledProgram.h"
 
 #include <gtest/gtest.h>

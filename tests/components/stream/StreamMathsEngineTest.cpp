@@ -4,7 +4,7 @@
 #include "components/stream/PolyFunctions.h"
 #include "components/stream/StreamArithmetic.h"
 #include "components/stream/StreamComparisons.h"
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 #include "support/StreamSchematic.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Every stream component type round-trips its stored record: the base record (type id, grid position, caption)
 // and no payload of its own, against the bytes written out by hand and back through a component of the same type.
 #include "engine/CSynth.h"
-#include "model/CInstModule.h"
+#include "model/modules/CInstModule.h"
 #include "registry/ComponentTypeRecord.h"
 #include "support/ArchiveBytes.h"
 #include "support/StreamSchematic.h"

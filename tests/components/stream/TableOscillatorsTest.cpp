@@ -1,6 +1,6 @@
 // Sine and Ramp programs run by hand, sample by sample, against the phase computed in the test.
 #include "components/stream/TableOscillators.h"
-#include "engine/SharedTables.h"
+#include "runtime/SharedTables.h"
 #include "support/AssembledProgram.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "components/gui/RoundRect.h"
+#include "drawing/RoundRect.h"
 #include "platform/graphics/Graphics.h"
 #include "support/Canvas.h"
 

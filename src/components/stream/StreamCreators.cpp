@@ -1,0 +1,76 @@
+#include "components/stream/StreamCreators.h"
+
+#include "components/stream/BandLimitedOscillators.h"
+#include "components/stream/CInstMonoOut.h"
+#include "components/stream/CInstSamplePosition.h"
+#include "components/stream/CInstVstInput.h"
+#include "components/stream/PackUnpack.h"
+#include "components/stream/PolyFunctions.h"
+#include "components/stream/StreamArithmetic.h"
+#include "components/stream/StreamComparisons.h"
+#include "components/stream/SupersededOutputs.h"
+#include "components/stream/TableOscillators.h"
+#include "engine/CSynth.h"
+
+namespace korvane {
+
+namespace {
+
+// The superseded sound-card outputs exist once per engine: none is made while the engine holds one.
+template <typename Component, CInstCustom* CSynth::*Slot>
+CInstCustom* CreateSingle(CInstModule&, CSynth* synth, CInstModule* parent, ComponentTypeRecord* record, int x, int y)
+{
+    if (synth && synth->*Slot)
+        return nullptr;
+    return new Component(synth, parent, record, x, y);
+}
+
+constexpr ComponentCreatorEntry kCreators[] = {
+    {9, CreateSingle<CInstXLeftOut, &CSynth::m_pLeftOut>},
+    {10, CreateSingle<CInstXRightOut, &CSynth::m_pRightOut>},
+    {15, CreateComponent<CInstStreamAdd>},
+    {20, CreateComponent<CInstStreamMultiply>},
+    {27, CreateComponent<CInstSawtooth>},
+    {32, CreateComponent<CInstRamp>},
+    {33, CreateComponent<CInstSine>},
+    {38, CreateComponent<CInstPolyInvert>},
+    {42, CreateComponent<CInstPolySine>},
+    {43, CreateComponent<CInstPolyCosine>},
+    {44, CreateComponent<CInstPolyTangent>},
+    {72, CreateComponent<CInstSawtoothNI>},
+    {78, CreateComponent<CInstStreamMultiply>},
+    {85, CreateComponent<CInstStreamMax>},
+    {86, CreateComponent<CInstStreamMin>},
+    {157, CreateComponent<CInstSawtoothHB>},
+    {165, CreateComponent<CInstTriangle>},
+    {180, CreateComponent<CInstSamplePosition>},
+    {196, CreateComponent<CInstSawtoothDB>},
+    {205, CreateComponent<CInstPack>},
+    {206, CreateComponent<CInstUnpack>},
+    {207, CreateComponent<CInstVstInput>},
+    {294, CreateComponent<CInstStreamDivide>},
+    {295, CreateComponent<CInstStreamSubtract>},
+    {296, CreateComponent<CInstStreamDivide>},
+    {297, CreateComponent<CInstStreamSubtract>},
+    {298, CreateComponent<CInstStreamAdd>},
+    {307, CreateComponent<CInstStreamMin>},
+    {308, CreateComponent<CInstStreamMax>},
+    {318, CreateComponent<CInstStreamLess>},
+    {319, CreateComponent<CInstStreamLessOrEqual>},
+    {320, CreateComponent<CInstStreamGreater>},
+    {321, CreateComponent<CInstStreamGreaterOrEqual>},
+    {322, CreateComponent<CInstStreamLess>},
+    {323, CreateComponent<CInstStreamLessOrEqual>},
+    {324, CreateComponent<CInstStreamGreater>},
+    {325, CreateComponent<CInstStreamGreaterOrEqual>},
+    {332, CreateComponent<CInstMonoOut>},
+};
+
+} // namespace
+
+ComponentFactorySlice StreamCreators()
+{
+    return kCreators;
+}
+
+} // namespace korvane

@@ -1,0 +1,9 @@
+#pragma once
+// The factory slice of the stream family: stream maths and comparisons, oscillators, host audio input and output.
+#include "registry/ComponentFactoryTable.h"
+
+namespace korvane {
+
+ComponentFactorySlice StreamCreators();
+
+} // namespace korvane

@@ -1,0 +1,22 @@
+// The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
+// A new family adds its slice here; a new component only touches its own family's slice.
+#include "components/stream/StreamCreators.h"
+#include "engine/DeviceCreators.h"
+#include "model/modules/ModuleCreators.h"
+#include "model/wireless/WirelessCreators.h"
+#include "registry/ComponentFactoryTable.h"
+
+namespace korvane {
+
+std::span<const ComponentFactorySlice> GetComponentFactorySlices()
+{
+    static const ComponentFactorySlice slices[] = {
+        ModuleCreators(),
+        WirelessCreators(),
+        StreamCreators(),
+        DeviceCreators(),
+    };
+    return slices;
+}
+
+} // namespace korvane

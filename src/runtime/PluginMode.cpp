@@ -1,0 +1,7 @@
+#include "runtime/PluginMode.h"
+
+namespace korvane {
+
+std::atomic<bool> PluginMode{false};
+
+} // namespace korvane

@@ -1,0 +1,168 @@
+#include "runtime/WaveTables.h"
+
+#include "runtime/SharedTables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+const char* const kSawTableFile = "\\saw2KtableKV.dat";
+const char* const kTriangleTableFile = "\\tri2KtableKV.dat";
+
+alignas(16) float SawTable[kWaveTableSize];
+alignas(16) float TriangleTable[kWaveTableSize];
+std::atomic<bool> SawStarted{false};
+std::atomic<bool> TriangleStarted{false};
+
+namespace {
+
+struct WaveSeries {
+    const char* fileName;
+    float* table;
+    const float* period;  // one period of 65,536 entries the partials are read from
+    int firstPartial;     // partial j (from 0) has harmonic number firstPartial + step * j
+    int step;
+    bool squareAmplitude; // amplitude 1/h^2 instead of 1/h
+};
+
+const WaveSeries kSaw{kSawTableFile, SawTable, SineTable, 1, 1, false};
+const WaveSeries kTriangle{kTriangleTableFile, TriangleTable, CosineTable, 1, 2, true};
+
+// Worker threads still running at exit are waited for, so that none outlives the tables it writes.
+struct Workers {
+    std::mutex guard;
+    std::vector<std::thread> threads;
+    std::vector<std::thread> Take()
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        return std::exchange(threads, {});
+    }
+    ~Workers()
+    {
+        for (std::thread& worker : Take())
+            worker.join();
+    }
+};
+Workers g_workers;
+
+// The file names begin with a backslash, as the system's folder texts expect; on this platform the path is joined
+// with the native separator.
+std::filesystem::path TablePath(const std::string& folder, const char* fileName)
+{
+    return std::filesystem::path(folder) / (fileName + 1);
+}
+
+void ComputeSeries(const WaveSeries& series)
+{
+    std::fill(series.table, series.table + kWaveTableSize, 0.0f);
+    std::vector<float> partial(kWaveRowLength);
+    for (int j = 0; j < kWaveRows - 1; ++j) {
+        const int h = series.firstPartial + series.step * j;
+        const float amplitude = series.squareAmplitude ? 1.0f / static_cast<float>(h * h) : 1.0f / static_cast<float>(h);
+        for (int n = 0; n < kWaveRowLength; ++n)
+            partial[static_cast<std::size_t>(n)] = amplitude * series.period[(32 * h * n) & (kSineTableSize - 1)];
+        for (int row = j + 1; row < kWaveRows; ++row) {
+            float* entry = series.table + row * kWaveRowLength;
+            for (int n = 0; n < kWaveRowLength; ++n)
+                entry[n] += partial[static_cast<std::size_t>(n)];
+        }
+    }
+    float peak = -1000.0f;
+    for (int i = 0; i < kWaveTableSize; ++i)
+        peak = std::max(peak, series.table[i]);
+    const float scale = 1.0f / peak;
+    for (int i = 0; i < kWaveTableSize; ++i)
+        series.table[i] *= scale;
+}
+
+// Reads what the file holds; an unreadable or short file leaves the rest silent.
+void ReadSeries(const WaveSeries& series, const std::filesystem::path& path)
+{
+    std::fill(series.table, series.table + kWaveTableSize, 0.0f);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return;
+    const std::size_t floats = std::fread(series.table, 4, kWaveTableSize, file);
+    std::fclose(file);
+    std::fill(series.table + floats, series.table + kWaveTableSize, 0.0f);
+}
+
+// Writes under a temporary name and renames, so that a crash mid-write never leaves a partial table behind.
+void WriteSeries(const WaveSeries& series, const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".tmp" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return;
+    const bool written = std::fwrite(series.table, 4, kWaveTableSize, file) == kWaveTableSize;
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed)
+        std::filesystem::rename(temporary, path, error);
+    if (!written || !closed || error)
+        std::filesystem::remove(temporary, error);
+}
+
+void BuildSeries(const WaveSeries& series, const std::string& baseFolder)
+{
+    BuildSharedTables();
+    const std::filesystem::path path = TablePath(baseFolder, series.fileName);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        ReadSeries(series, path);
+        return;
+    }
+    ComputeSeries(series);
+    WriteSeries(series, path);
+}
+
+void StartSeries(std::atomic<bool>& started, void (*build)(const std::string&), const std::string& baseFolder,
+                 bool inCallingThread)
+{
+    if (started.exchange(true))
+        return;
+    if (inCallingThread) {
+        build(baseFolder);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_workers.guard);
+    g_workers.threads.emplace_back(build, baseFolder);
+}
+
+} // namespace
+
+void BuildSawTable(const std::string& baseFolder)
+{
+    BuildSeries(kSaw, baseFolder);
+}
+
+void BuildTriangleTable(const std::string& baseFolder)
+{
+    BuildSeries(kTriangle, baseFolder);
+}
+
+void StartSawTable(const std::string& baseFolder, bool inCallingThread)
+{
+    StartSeries(SawStarted, BuildSawTable, baseFolder, inCallingThread);
+}
+
+void StartTriangleTable(const std::string& baseFolder, bool inCallingThread)
+{
+    StartSeries(TriangleStarted, BuildTriangleTable, baseFolder, inCallingThread);
+}
+
+void WaitForWaveTables()
+{
+    for (std::thread& worker : g_workers.Take())
+        worker.join();
+}
+
+} // namespace korvane

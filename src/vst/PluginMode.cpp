@@ -1,7 +1,0 @@
-#include "vst/PluginMode.h"
-
-namespace korvane {
-
-std::atomic<bool> g_pluginMode{false};
-
-} // namespace korvane

@@ -1,0 +1,126 @@
+#include "runtime/WaveTables.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaveTablesTest : public ::testing::Test {
+protected:
+    fs::path File(const char* name) const { return m_folder / (name + 1); }
+    static float RowPeak(const float* table, int row)
+    {
+        return *std::max_element(table + row * kWaveRowLength, table + (row + 1) * kWaveRowLength);
+    }
+    static std::vector<char> Contents(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    test::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
+};
+
+TEST_F(WaveTablesTest, SawtoothIsComputedNormalisedAndWritten)
+{
+    BuildSawTable(m_folder.string());
+    for (int n = 0; n < kWaveRowLength; ++n)
+        EXPECT_EQ(0.0f, SawTable[n]);
+    EXPECT_NEAR(1.0f, RowPeak(SawTable, 255), 1e-6f);
+    const float rowOne = RowPeak(SawTable, 1);
+    EXPECT_NEAR(1.0f / 1.846f, rowOne, 0.002f);
+    // Row 1 is one sine period per row, scaled by the same factor.
+    EXPECT_NEAR(rowOne * std::sin(2.0 * M_PI * 300 / 2048), SawTable[kWaveRowLength + 300], 1e-6);
+    ASSERT_TRUE(fs::exists(File(kSawTableFile)));
+    EXPECT_EQ(static_cast<std::uintmax_t>(kWaveTableBytes), fs::file_size(File(kSawTableFile)));
+    const std::vector<char> contents = Contents(File(kSawTableFile));
+    EXPECT_EQ(0, std::memcmp(contents.data(), SawTable, kWaveTableBytes));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+}
+
+TEST_F(WaveTablesTest, TriangleHasOddHarmonicsOnly)
+{
+    BuildTriangleTable(m_folder.string());
+    EXPECT_NEAR(1.0f, RowPeak(TriangleTable, 255), 1e-6f);
+    EXPECT_NEAR(0.811f, RowPeak(TriangleTable, 1), 0.001f);
+    EXPECT_NEAR(1.0f / 1.2327f, RowPeak(TriangleTable, 1), 0.001f);
+    for (int n = 0; n < kWaveRowLength; ++n)
+        EXPECT_EQ(0.0f, TriangleTable[n]);
+    EXPECT_TRUE(fs::exists(File(kTriangleTableFile)));
+}
+
+TEST_F(WaveTablesTest, AFileThatExistsIsReadAndNotRewritten)
+{
+    std::vector<float> ramp(kWaveTableSize);
+    for (int i = 0; i < kWaveTableSize; ++i)
+        ramp[static_cast<std::size_t>(i)] = static_cast<float>(i);
+    {
+        std::ofstream out(File(kSawTableFile), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(ramp.data()), kWaveTableBytes);
+    }
+    BuildSawTable(m_folder.string());
+    EXPECT_EQ(0, std::memcmp(ramp.data(), SawTable, kWaveTableBytes));
+
+    // A short file fills what it holds; the rest of the table is silent.
+    {
+        std::ofstream out(File(kSawTableFile), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(ramp.data()), 4000 * 4 + 2);
+    }
+    BuildSawTable(m_folder.string());
+    EXPECT_EQ(3999.0f, SawTable[3999]);
+    EXPECT_EQ(0.0f, SawTable[4000]);
+    EXPECT_EQ(0.0f, SawTable[kWaveTableSize - 1]);
+    EXPECT_EQ(static_cast<std::uintmax_t>(4000 * 4 + 2), fs::file_size(File(kSawTableFile)));
+}
+
+TEST_F(WaveTablesTest, AnUnreadableFileLeavesTheTableSilent)
+{
+    fs::create_directory(File(kTriangleTableFile)); // exists, but cannot be read as a file
+    BuildTriangleTable(m_folder.string());
+    EXPECT_TRUE(std::all_of(TriangleTable, TriangleTable + kWaveTableSize, [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(fs::is_directory(File(kTriangleTableFile)));
+}
+
+TEST_F(WaveTablesTest, DeletedFilesAreRecomputedIdentically)
+{
+    BuildSawTable(m_folder.string());
+    const std::vector<char> first = Contents(File(kSawTableFile));
+    fs::remove(File(kSawTableFile));
+    BuildSawTable(m_folder.string());
+    EXPECT_EQ(first, Contents(File(kSawTableFile)));
+}
+
+TEST_F(WaveTablesTest, AFolderThatCannotBeWrittenKeepsTheComputedTable)
+{
+    BuildSawTable((m_folder / "missing" / "deeper").string());
+    EXPECT_NEAR(1.0f, RowPeak(SawTable, 255), 1e-6f);
+    EXPECT_FALSE(fs::exists(m_folder / "missing"));
+}
+
+TEST_F(WaveTablesTest, TablesAreStartedOnce)
+{
+    StartSawTable(m_folder.string(), false);
+    StartTriangleTable(m_folder.string(), true);
+    EXPECT_TRUE(TriangleStarted);
+    EXPECT_TRUE(fs::exists(File(kTriangleTableFile)));
+    WaitForWaveTables();
+    EXPECT_TRUE(SawStarted);
+    EXPECT_TRUE(fs::exists(File(kSawTableFile)));
+    fs::remove(File(kSawTableFile));
+    StartSawTable(m_folder.string(), true);
+    EXPECT_FALSE(fs::exists(File(kSawTableFile)));
+}
+
+} // namespace
+} // namespace korvane

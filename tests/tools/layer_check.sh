@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The layer check: every include under SRC may point into its own layer or a lower one, in the order of the layer
+# table in README's Layout section; an upward include fails (naming file and line) unless the table's list of
+# allowed upward includes names it. A listed exception that no file uses any more fails too, so the list stays true.
+#   layer_check.sh SRC README
+set -u
+src=$1
+readme=$2
+
+# The order: the indented line "platform < runtime < ..." of the Layout section.
+order=$(awk '/^## Layout/{in_layout=1; next} /^## /{in_layout=0} in_layout && /^    [a-z]+ < /{sub(/^ +/, ""); print; exit}' "$readme")
+[ -n "$order" ] || { echo "FAIL: no layer order line in $readme"; exit 1; }
+declare -A rank
+i=0
+for layer in $(echo "$order" | tr '<' ' '); do
+  rank[$layer]=$i
+  i=$((i + 1))
+done
+
+# The allowed upward includes: table rows "| `from` | `a/B.h`, `c/D.h` | reason |" of the Layout section.
+declare -A allowed=() used=()
+while IFS= read -r row; do
+  from=$(echo "$row" | awk -F'|' '{print $2}' | tr -d ' `')
+  for target in $(echo "$row" | awk -F'|' '{print $3}' | tr -d ' `' | tr ',' ' '); do
+    allowed["$from $target"]=1
+  done
+done < <(awk '/^## Layout/{in_layout=1; next} /^## /{in_layout=0} in_layout && /^\| `[a-z]+` \|/' "$readme")
+
+status=0
+while IFS= read -r file; do
+  rel=${file#"$src"/}
+  layer=${rel%%/*}
+  if [ -z "${rank[$layer]+x}" ]; then
+    echo "FAIL: $rel: folder $layer is not in the layer table"
+    status=1
+    continue
+  fi
+  while IFS=: read -r line target; do
+    [ -e "$src/$target" ] || continue
+    to=${target%%/*}
+    if [ -z "${rank[$to]+x}" ]; then
+      echo "FAIL: $rel:$line: includes $target from folder $to, which is not in the layer table"
+      status=1
+    elif [ "${rank[$to]}" -gt "${rank[$layer]}" ]; then
+      if [ -n "${allowed["$layer $target"]+x}" ]; then
+        used["$layer $target"]=1
+      else
+        echo "FAIL: $rel:$line: $layer includes $target from the higher layer $to"
+        status=1
+      fi
+    fi
+  done < <(grep -n -E '^\s*#\s*include\s*"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s*"([^"]+)".*/\1:\2/')
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+for key in "${!allowed[@]}"; do
+  [ -n "${used[$key]+x}" ] || { echo "FAIL: allowed upward include no longer used: $key"; status=1; }
+done
+[ $status -eq 0 ] && echo "layers: ${order}; ${#allowed[@]} allowed upward includes"
+exit $status
