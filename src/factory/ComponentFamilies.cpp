@@ -1,5 +1,6 @@
 // The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
 // A new family adds its slice here; a new component only touches its own family's slice.
+#include "components/data/DataCreators.h"
 #include "components/stream/StreamCreators.h"
 #include "engine/DeviceCreators.h"
 #include "model/modules/ModuleCreators.h"
@@ -15,6 +16,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         WirelessCreators(),
         StreamCreators(),
         DeviceCreators(),
+        DataCreators(),
     };
     return slices;
 }

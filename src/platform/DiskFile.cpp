@@ -28,6 +28,9 @@ CDiskFile::~CDiskFile()
 
 std::size_t CDiskFile::Read(void* buffer, std::size_t count)
 {
+    // Nothing to move (an empty vector's data may be null, which the C library must not see).
+    if (count == 0)
+        return 0;
     const std::size_t n = std::fread(buffer, 1, count, m_file);
     if (n < count && std::ferror(m_file))
         throw CFileException(Failure("cannot read", m_path));
@@ -36,6 +39,8 @@ std::size_t CDiskFile::Read(void* buffer, std::size_t count)
 
 void CDiskFile::Write(const void* buffer, std::size_t count)
 {
+    if (count == 0)
+        return;
     if (std::fwrite(buffer, 1, count, m_file) != count)
         throw CFileException(Failure("cannot write", m_path));
 }

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -59,6 +60,33 @@ private:
     bool m_ok = false;
 };
 
+// The child starts with no signal blocked and every signal at its default action, whatever this process (an
+// audio host, say) blocks or ignores.
+class CSpawnAttributes {
+public:
+    CSpawnAttributes()
+    {
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        m_ok = posix_spawnattr_init(&m_attributes) == 0;
+        m_ok = m_ok && posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+               posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
+               posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~CSpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    CSpawnAttributes(const CSpawnAttributes&) = delete;
+    CSpawnAttributes& operator=(const CSpawnAttributes&) = delete;
+
+    bool IsValid() const { return m_ok; }
+    const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes{};
+    bool m_ok = false;
+};
+
 void Drain(int readEnd, const ProcessOptions& options, ProcessResult& result)
 {
     char buffer[100];
@@ -101,7 +129,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     CDescriptor writeEnd(ends[1]);
 
     CSpawnActions actions;
-    if (!actions.Set(writeEnd.Get(), options.captureStandardError))
+    CSpawnAttributes attributes;
+    if (!actions.Set(writeEnd.Get(), options.captureStandardError) || !attributes.IsValid())
         return result;
 
     std::vector<char*> args;
@@ -112,7 +141,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 
     pid_t pid = 0;
     // posix_spawnp searches PATH only for a name without '/', and reports a program that cannot be executed.
-    if (::posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ) != 0)
+    if (::posix_spawnp(&pid, args[0], actions.Get(), attributes.Get(), args.data(), environ) != 0)
         return result;
     result.started = true;
 

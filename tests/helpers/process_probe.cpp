@@ -2,8 +2,10 @@
 //   args ARG...   prints each further argument on its own line, framed as [ARG]
 //   streams       writes "out" to standard output and "err" to standard error
 //   fds           prints the numbers of its open descriptors, one per line, and whether standard input is at EOF
+//   signals       prints "blocked" when any signal is blocked and "ignored" when SIGPIPE or SIGINT is ignored
 //   bytes N       writes N bytes of 'x' to standard output
 //   exit N        exits with status N
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,20 @@ int main(int argc, char** argv)
             std::printf("%d\n", fd);
         char c;
         std::printf("stdin %s\n", read(0, &c, 1) == 0 ? "eof" : "data");
+    } else if (std::strcmp(mode, "signals") == 0) {
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        sigset_t none;
+        sigemptyset(&none);
+        bool anyBlocked = false;
+        for (int sig = 1; sig < NSIG; ++sig)
+            anyBlocked = anyBlocked || sigismember(&blocked, sig) == 1;
+        struct sigaction pipe {};
+        struct sigaction interrupt {};
+        sigaction(SIGPIPE, nullptr, &pipe);
+        sigaction(SIGINT, nullptr, &interrupt);
+        std::printf("%s %s\n", anyBlocked ? "blocked" : "unblocked",
+                    pipe.sa_handler == SIG_IGN || interrupt.sa_handler == SIG_IGN ? "ignored" : "default");
     } else if (std::strcmp(mode, "bytes") == 0 && argc > 2) {
         for (long n = std::atol(argv[2]); n > 0; --n)
             std::putchar('x');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
@@ -131,5 +132,30 @@ TEST(ProcessTest, KeepsAtMostTheLimitButDrainsEverything)
     EXPECT_FALSE(exact.truncated);
 
     EXPECT_EQ(RunProcess({kProbe, "bytes", "250000"}).output.size(), 250000u);
+    ExpectNoChildLeft();
+}
+
+TEST(ProcessTest, TheChildStartsWithNoSignalBlockedOrIgnored)
+{
+    // As an audio host might: signals blocked in the calling thread, SIGPIPE and SIGINT ignored.
+    sigset_t block;
+    sigset_t previousMask;
+    sigemptyset(&block);
+    sigaddset(&block, SIGUSR1);
+    sigaddset(&block, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &block, &previousMask);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousPipe {};
+    struct sigaction previousInterrupt {};
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
+    ::sigaction(SIGINT, &ignore, &previousInterrupt);
+
+    const ProcessResult r = RunProcess({kProbe, "signals"});
+
+    ::sigaction(SIGINT, &previousInterrupt, nullptr);
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    EXPECT_EQ(r.output, "unblocked default\n");
     ExpectNoChildLeft();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 int RunArchiveCommand(const std::vector<std::string>& args);
+int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
 int RunDevicesCommand(const std::vector<std::string>& args);
 int RunPlayCommand(const std::vector<std::string>& args);

@@ -22,6 +22,8 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"db", {RunDbCommand, "db SQL [FIELD...]                run a query on the ODBC connect string in KORVANE_DB_CONNECT;\n"
+                              "                                   print each record's fields (all when none named)"}},
         {"devices", {RunDevicesCommand, "devices                          list the Direct Sound Out devices and the ASIO drivers "
                                         "with their channels, buffer sizes and rate"}},
         {"play", {RunPlayCommand, "play SCHEMATIC [--seconds S]     play a schematic through the device or driver it "

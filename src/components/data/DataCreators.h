@@ -1,0 +1,10 @@
+#pragma once
+// The factory slice of the data family: switches, selects and sample-and-hold, float stack and history, debugging
+// components, string components, text files, programs, file search and databases.
+#include "registry/ComponentFactoryTable.h"
+
+namespace korvane {
+
+ComponentFactorySlice DataCreators();
+
+} // namespace korvane

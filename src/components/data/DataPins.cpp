@@ -1,0 +1,12 @@
+#include "components/data/DataPins.h"
+
+namespace korvane::datapins {
+
+void CheckStoredCount(CArchive& ar, std::int32_t count, std::uint32_t elementBytes, const char* what)
+{
+    if (count > 0 && static_cast<std::uint64_t>(count) * elementBytes > ar.Remaining())
+        CArchive::ThrowFormatError(std::string(what) + ": stored count " + std::to_string(count) +
+                                   " exceeds the record");
+}
+
+} // namespace korvane::datapins
