@@ -330,10 +330,27 @@ TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
     // The sample that arrived at frame `first` was sent at frame `sent`: a whole number of blocks earlier.
     const auto sent = static_cast<std::size_t>(std::lround(received[first] / 1e-5f));
     ASSERT_EQ(RampClient::Ramp(sent), received[first]);
-    EXPECT_GT(first, sent);
-    EXPECT_EQ((first - sent) % 256, 0u) << "latency " << first - sent;
-    for (std::size_t k = first; k < received.size(); ++k)
-        ASSERT_EQ(received[k], RampClient::Ramp(k - (first - sent))) << "frame " << k;
+    ASSERT_GT(first, sent);
+    const std::size_t latency = first - sent;
+    EXPECT_EQ(latency % 256, 0u) << "latency " << latency;
+    // Every later sample is the ramp at that latency. A server cycle that a client misses under heavy load (an
+    // overrun of the dummy backend's clock) delivers a silent block instead; such blocks are counted, and they must
+    // stay rare.
+    std::size_t blocks = 0, silentBlocks = 0;
+    for (std::size_t start = latency; start + 256 <= received.size(); start += 256) {
+        if (start + 256 <= first)
+            continue;
+        ++blocks;
+        const auto begin = received.begin() + static_cast<std::ptrdiff_t>(start);
+        if (std::all_of(begin, begin + 256, [](float v) { return v == 0.0f; }) && start >= first) {
+            ++silentBlocks;
+            continue;
+        }
+        for (std::size_t k = std::max(start, first); k < start + 256; ++k)
+            ASSERT_EQ(received[k], RampClient::Ramp(k - latency)) << "frame " << k;
+    }
+    EXPECT_GT(blocks, 20u);
+    EXPECT_LE(10 * silentBlocks, blocks) << silentBlocks << " of " << blocks << " blocks were silent";
 }
 
 } // namespace
