@@ -107,7 +107,7 @@ public:
     float GetNamedValue(const std::string& name) const; // 0 for a name never set
     CNamedValue* FindNamedValue(const std::string& name) const;
 
-    // Every output of the owner with that name sends a trigger (a note event: the status, channel 0, data 64 and
+    // Every output of the owner with that name sends a trigger (a note event: the status, channel 1, data 64 and
     // 100), each with a new unique id. Nothing happens without an owner.
     void SendTrigger(const std::string& name);
     void SendNoteEvent(const std::string& name, int status);

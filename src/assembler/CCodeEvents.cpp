@@ -10,6 +10,8 @@ namespace korvane {
 namespace {
 const char* const kTriggerEvent = "trigger";
 const char* const kMidiEvent = "midievent";
+// Channels inside a schematic run from 1 to 16 (outputs to devices and hosts subtract 1).
+constexpr int kNoteChannel = 1;
 
 // Sends through every output of the owner whose name is the given one, in connector order, each time with a new
 // unique id of the owner.
@@ -94,7 +96,7 @@ void CCode::SendTrigger(const std::string& name)
 void CCode::SendNoteEvent(const std::string& name, int status)
 {
     SendOnOutputsNamed(m_owner, name, [status](OutputConnector& output, int wave) {
-        output.L2R_MidiEvent(wave, status, 0, 64, 100);
+        output.L2R_MidiEvent(wave, status, kNoteChannel, 64, 100);
     });
 }
 

@@ -12,12 +12,6 @@
 
 namespace korvane {
 
-// Scanner and rule of the languages that skip white space and comments before every token.
-using CommentSkipScanner = boost::spirit::classic::scanner<
-    const char*, boost::spirit::classic::scanner_policies<
-                     boost::spirit::classic::skip_parser_iteration_policy<CommentSkipParserType>>>;
-using CommentSkipRule = boost::spirit::classic::rule<CommentSkipScanner>;
-
 template <typename RuleT>
 struct FormToken {
     std::string literal;

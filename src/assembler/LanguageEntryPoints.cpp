@@ -31,9 +31,9 @@ void AssembleSource(std::string text, CCode& code, const CStringArray& labelName
     AssembleText(std::move(text), code, labelNames, labelOffsets);
 }
 
-std::string CompileCodeSource(std::string text)
+std::string CompileCodeSource(std::string text, bool sse2)
 {
-    return CompileCodeText(std::move(text));
+    return CompileCodeText(std::move(text), sse2);
 }
 
 void ColourAssemblerSource(std::string text, CColourSpanList& spans, const CStringArray& labelNames,

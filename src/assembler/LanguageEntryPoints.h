@@ -24,8 +24,9 @@ void SizeAssemblerSource(std::string text, std::int32_t* size0, std::int32_t* si
 void AssembleSource(std::string text, CCode& code, const CStringArray& labelNames,
                     const CArray<std::uint16_t>& labelOffsets);
 
-// The Code language: the assembly-dialect text of a source.
-std::string CompileCodeSource(std::string text);
+// The Code language: the assembly-dialect text of a source, with the array-index conversion of a processor with
+// SSE2 or without (callers pass HasSse2, or its inverse for the other form).
+std::string CompileCodeSource(std::string text, bool sse2);
 
 // Syntax colouring of the three languages.
 void ColourAssemblerSource(std::string text, CColourSpanList& spans, const CStringArray& labelNames,

@@ -51,6 +51,7 @@ void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
     const int frames = sampleCount / 2;
     const float blockSeconds = static_cast<float>(frames) / static_cast<float>(m_sampleRate);
     const MeterClock::time_point started = MeterClock::now();
+    const CEngineBlockMark block;
     CRenderLock lock;
     if (!lock.Held()) {
         std::fill(buffer, buffer + sampleCount, std::int16_t{0});
@@ -67,6 +68,7 @@ void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
 int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                      int samplePosition)
 {
+    const CEngineBlockMark block;
     CRenderLock lock;
     CAsioOutput* output = lock.Held() ? ActiveAsioOut.load() : nullptr;
     if (!output) {

@@ -71,6 +71,7 @@ void CSynth::WriteOutputs(float** outputs, int index, int outputCount, bool repl
 
 void CSynth::Process(int count, float** outputs, int start, bool commit, bool replace)
 {
+    const CEngineBlockMark block;
     if (m_closing) {
         WriteSilence(outputs, HostChannels(m_hostOutputCount, m_outputs.size()), start, count);
         return;

@@ -18,6 +18,7 @@ std::recursive_timed_mutex& EngineMutex()
 std::atomic<int> g_deviceChanges = 0;
 
 std::mutex g_listGuard;
+thread_local int t_blockDepth = 0;
 std::vector<CSynth*> g_engines;
 
 } // namespace
@@ -50,6 +51,21 @@ CDeviceChangeScope::CDeviceChangeScope()
 CDeviceChangeScope::~CDeviceChangeScope()
 {
     --g_deviceChanges;
+}
+
+CEngineBlockMark::CEngineBlockMark()
+{
+    ++t_blockDepth;
+}
+
+CEngineBlockMark::~CEngineBlockMark()
+{
+    --t_blockDepth;
+}
+
+bool IsInEngineBlock()
+{
+    return t_blockDepth > 0;
 }
 
 void AddEngine(CSynth* engine)

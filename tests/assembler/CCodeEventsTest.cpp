@@ -95,12 +95,12 @@ TEST(CCodeEventsTest, TriggersGoOutOfEveryOutputOfTheNameEachWithItsOwnId)
     EXPECT_EQ(2, f.first.Count("L2R_TriggerId"));
 }
 
-TEST(CCodeEventsTest, NoteEventsCarryTheStatusOnChannelZeroWithFixedData)
+TEST(CCodeEventsTest, NoteEventsCarryTheStatusOnChannelOneWithFixedData)
 {
     EventsFixture f;
     f.code.SendNoteEvent("note", 144);
     f.code.SendNoteEvent("note", 128);
-    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 0, 64, 100}, {128, 0, 64, 100}}), f.note.m_midiEvents);
+    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 1, 64, 100}, {128, 1, 64, 100}}), f.note.m_midiEvents);
     EXPECT_TRUE(f.first.m_midiEvents.empty());
 }
 
@@ -134,7 +134,7 @@ TEST(CCodeEventsTest, TriggersAndMidiEventsRunTheirInputsHandlers)
     EXPECT_EQ(1.0f, f.code.GetNamedValue("velocity"));
     f.code.OnMidiEvent("keys", 128, 3, 60, 0);
     EXPECT_EQ((std::array<std::uint8_t, 4>{128, 3, 60, 0}), f.code.GetLastMidiEvent());
-    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 0, 64, 100}}), f.note.m_midiEvents);
+    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 1, 64, 100}}), f.note.m_midiEvents);
     // A MIDI event on an input without a handler is still kept.
     f.code.OnMidiEvent("other", 176, 1, 7, 127);
     EXPECT_EQ((std::array<std::uint8_t, 4>{176, 1, 7, 127}), f.code.GetLastMidiEvent());

@@ -147,8 +147,10 @@ public:
             ++blocks;
         });
         probe.join();
+        inBlock = IsInEngineBlock();
     }
     std::atomic<int> blocks = 0;
+    bool inBlock = false;
 };
 
 TEST_F(ProcessTest, PostBlockListenersHearEveryBlockEvenAnEmptyOne)
@@ -161,6 +163,9 @@ TEST_F(ProcessTest, PostBlockListenersHearEveryBlockEvenAnEmptyOne)
     EXPECT_EQ(0, Synth().m_sampleCounter);
     Run(3);
     EXPECT_EQ(2, listener.blocks);
+    // The block marks its thread while it runs, so that an event script's sleep does not wait there.
+    EXPECT_TRUE(listener.inBlock);
+    EXPECT_FALSE(IsInEngineBlock());
 }
 
 TEST_F(ProcessTest, AClosingEngineAnswersWithSilence)

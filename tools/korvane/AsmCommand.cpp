@@ -15,9 +15,6 @@
 
 using namespace korvane;
 
-namespace {
-
-// The listing's line ends are "\r\n"; a terminal wants "\n".
 std::string TerminalText(const std::string& text)
 {
     std::string result;
@@ -26,6 +23,8 @@ std::string TerminalText(const std::string& text)
             result += c;
     return result;
 }
+
+namespace {
 
 int LineOf(const std::string& text, std::size_t offset)
 {
@@ -37,16 +36,9 @@ int LineOf(const std::string& text, std::size_t offset)
 
 } // namespace
 
-int RunAsmCommand(const std::vector<std::string>& args)
+int PrintAssembly(const std::string& text)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: korvane asm FILE\n");
-        return 2;
-    }
-    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(args[0]);
-    const std::string text(bytes.begin(), bytes.end());
     BuildSharedTables();
-
     CEngineLock lock;
     CStringArray labelNames;
     CArray<std::uint16_t> labelOffsets;
@@ -80,4 +72,14 @@ int RunAsmCommand(const std::vector<std::string>& args)
         return 1;
     }
     return 0;
+}
+
+int RunAsmCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: korvane asm FILE\n");
+        return 2;
+    }
+    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(args[0]);
+    return PrintAssembly(std::string(bytes.begin(), bytes.end()));
 }

@@ -9,4 +9,12 @@ int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
 int RunDevicesCommand(const std::vector<std::string>& args);
 int RunPlayCommand(const std::vector<std::string>& args);
+
+int RunCodeCommand(const std::vector<std::string>& args);
+
+// Assembles a stream assembly text and prints its listing, labels, fixups, stage sizes and decoded instructions;
+// answers 1 (after saying where) when a statement matched no form.
+int PrintAssembly(const std::string& text);
+// The text with its "\r" removed: the programs' line ends are "\r\n", a terminal wants "\n".
+std::string TerminalText(const std::string& text);
 int RunSchematicCommand(const std::vector<std::string>& args);

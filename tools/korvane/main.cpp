@@ -22,6 +22,10 @@ const std::map<std::string, Command>& Commands()
                      "  archive unpack IN OUT           read a schematic archive (compressed or plain) back"}},
         {"asm", {RunAsmCommand, "asm FILE                         assemble a stream assembly text; print its listing and "
                                 "bytes per stage"}},
+        {"code", {RunCodeCommand,
+                  "code translate [--no-sse2] FILE   print the assembly-dialect text of a Code-language program\n"
+                  "  code asm [--no-sse2] FILE         translate, assemble and print the listing as asm does\n"
+                  "  code colour --lang asm|code|events FILE   print each line's colour runs"}},
         {"db", {RunDbCommand, "db SQL [FIELD...]                run a query on the ODBC connect string in KORVANE_DB_CONNECT;\n"
                               "                                   print each record's fields (all when none named)"}},
         {"devices", {RunDevicesCommand, "devices                          list the Direct Sound Out devices and the ASIO drivers "

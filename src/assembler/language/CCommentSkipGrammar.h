@@ -19,6 +19,17 @@ inline auto CommentSkipParser()
 }
 using CommentSkipParserType = decltype(CommentSkipParser());
 
+// Scanner and rule of the languages that skip white space and comments before every token.
+using CommentSkipScanner = boost::spirit::classic::scanner<
+    const char*, boost::spirit::classic::scanner_policies<
+                     boost::spirit::classic::skip_parser_iteration_policy<CommentSkipParserType>>>;
+using CommentSkipRule = boost::spirit::classic::rule<CommentSkipScanner>;
+
+// Scanner of the parses that skip white space only (space_p).
+using WhiteSpaceScanner = boost::spirit::classic::scanner<
+    const char*,
+    boost::spirit::classic::scanner_policies<boost::spirit::classic::skipper_iteration_policy<>>>;
+
 struct CCommentSkipGrammar : public boost::spirit::classic::grammar<CCommentSkipGrammar> {
     template <typename ScannerT>
     struct definition {

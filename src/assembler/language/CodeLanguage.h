@@ -1,12 +1,15 @@
 #pragma once
-// The Code language of the Code component: a source of formula statements translated into the stream assembly
-// dialect, which the assembler then builds. Reached through the entry point CompileCodeSource.
+// The Code language of the Code component: declarations of connectors, float variables and arrays, then
+// assignments that run once per sample for four voices at once, translated into the stream assembly dialect, which
+// the assembler then builds. Reached through the entry point CompileCodeSource.
 #include <string>
 
 namespace korvane {
 
-// Translates a Code-language source into an assembly-dialect text; reports nothing. Translation of the language's
-// statements comes with the Code component itself: until then every source translates to the empty program.
-std::string CompileCodeText(std::string source);
+// Translates a Code-language source into an assembly-dialect text; reports nothing: a source that stops parsing
+// early gives the translation of the part before the stop. sse2 chooses the form of the array-index conversion
+// (cvtps2dq, or the x87 unit without SSE2); the caller passes the processor's flag, or its inverse for the other
+// form. Every translation has its own state, so translations may run on several threads at once.
+std::string CompileCodeText(std::string source, bool sse2);
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "assembler/CCode.h"
 #include "assembler/language/CCommentSkipGrammar.h"
+#include "runtime/EngineLock.h"
 
 #include <boost/spirit/include/classic_core.hpp>
 
@@ -60,8 +61,10 @@ struct ScriptRules {
         };
         const auto setValue = [&st](double value) { st.value = static_cast<float>(value); };
         statement =
+            // Inside an engine block (the audio thread, under the engine lock) sleep does not wait.
             (sp::str_p("sleep") >> '(' >> ')' >> ';')[effect([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                if (!IsInEngineBlock())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             })] |
             (pname[Text(st.object)] >> '=' >> sp::real_p[setValue] >>
              ';')[effect([&st] { st.code->SetNamedValue(st.object, st.value); })] |
@@ -79,13 +82,22 @@ struct ScriptRules {
     sp::rule<ScannerT> pname, name, factor, term, expression, statement;
 };
 
-template <typename Derived>
-struct ScriptGrammar : public sp::grammar<Derived> {
+// The rules are made for each run (definition<scanner>) and hold no state of their own, so runs on several threads
+// (a MIDI device's and the audio thread) do not meet in the parser library.
+struct ScriptGrammar {
     explicit ScriptGrammar(ScriptState& state) : state(state) {}
     ScriptState& state;
 };
 
-struct PreScanGrammar : public ScriptGrammar<PreScanGrammar> {
+// Parses the text with the grammar's rules made for the scanner of the skipper.
+template <typename Scanner, typename Grammar, typename Skipper>
+void ParseScript(const std::string& text, const Grammar& grammar, const Skipper& skipper)
+{
+    const typename Grammar::template definition<Scanner> rules(grammar);
+    sp::parse(text.c_str(), rules.start(), skipper);
+}
+
+struct PreScanGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
@@ -117,7 +129,7 @@ struct PreScanGrammar : public ScriptGrammar<PreScanGrammar> {
     };
 };
 
-struct InterpreterGrammar : public ScriptGrammar<InterpreterGrammar> {
+struct InterpreterGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
@@ -145,7 +157,7 @@ int DeclaredKind(std::string word)
     return 0;
 }
 
-struct DeclarationGrammar : public ScriptGrammar<DeclarationGrammar> {
+struct DeclarationGrammar : public ScriptGrammar {
     using ScriptGrammar::ScriptGrammar;
 
     template <typename ScannerT>
@@ -187,8 +199,7 @@ void PreScanEventScript(CCode& code)
     const std::string source = code.GetEventScriptSource();
     ScriptState state;
     state.code = &code;
-    PreScanGrammar grammar(state);
-    sp::parse(source.c_str(), grammar, sp::space_p);
+    ParseScript<WhiteSpaceScanner>(source, PreScanGrammar(state), sp::space_p);
 }
 
 void RunEventScript(std::string script, CCode& code)
@@ -196,9 +207,7 @@ void RunEventScript(std::string script, CCode& code)
     ScriptState state;
     state.code = &code;
     state.run = true;
-    InterpreterGrammar grammar(state);
-    const CommentSkipParserType skipper = CommentSkipParser();
-    sp::parse(script.c_str(), grammar, skipper);
+    ParseScript<CommentSkipScanner>(script, InterpreterGrammar(state), CommentSkipParser());
 }
 
 void ScanDeclarations(std::string text, CCode& code)
@@ -206,9 +215,7 @@ void ScanDeclarations(std::string text, CCode& code)
     code.ClearConnectors();
     ScriptState state;
     state.code = &code;
-    DeclarationGrammar grammar(state);
-    const CommentSkipParserType skipper = CommentSkipParser();
-    sp::parse(text.c_str(), grammar, skipper);
+    ParseScript<CommentSkipScanner>(text, DeclarationGrammar(state), CommentSkipParser());
 }
 
 } // namespace korvane

@@ -31,8 +31,16 @@ public:
 // The spans of one colouring, in the order they were found; later spans win where they overlap. Owned by the caller.
 using CColourSpanList = std::vector<std::unique_ptr<CColourSpan>>;
 
-// The colouring grammars come with the code editors; until then a text gets no spans and keeps the default colour.
-// The label lists come from a size pass over the same text (the assembler's labels are coloured as names).
+// The final colour of every character of a text of the given length: the colour of the last span that covers it,
+// black (0) where none does.
+std::vector<std::uint32_t> CharacterColours(std::size_t length, const CColourSpanList& spans);
+
+// The colourings of the three languages. Each parses the text from its start and appends a span for every token
+// it recognises; the scan stops silently at the first statement that its grammar does not accept, and spans
+// recorded inside alternatives that failed later stay. Keywords are matched in lower case. Every call has its own
+// state, so colourings may run on several threads at once.
+// The label names come from a size pass over the same text: a jump to one of them is blue, to any other name red.
+// The label offsets are not used.
 void ColourAssemblerText(std::string text, CColourSpanList& spans, const CStringArray& labelNames,
                          const CArray<std::uint16_t>& labelOffsets);
 // The two last arguments are not used; callers pass 0.

@@ -4,10 +4,12 @@
 
 #include "assembler/CCode.h"
 #include "assembler/LanguageEntryPoints.h"
+#include "runtime/EngineLock.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -154,7 +156,25 @@ TEST(EventScriptTest, NoteOnsAreForwardedAndNoteOffsAreNot)
     code.OnMidiEvent("k", 144, 0, 60, 100);
     code.OnMidiEvent("k", 128, 0, 60, 0);
     code.OnMidiEvent("k", 144, 5, 62, 1);
-    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 0, 64, 100}, {144, 0, 64, 100}}), receiver.m_midiEvents);
+    // Channels inside a schematic are 1 to 16.
+    EXPECT_EQ((std::vector<std::array<int, 4>>{{144, 1, 64, 100}, {144, 1, 64, 100}}), receiver.m_midiEvents);
+}
+
+TEST(EventScriptTest, SleepWaitsOneSecondExceptInsideAnEngineBlock)
+{
+    using Clock = std::chrono::steady_clock;
+    CCode code;
+    {
+        const CEngineBlockMark block;
+        const Clock::time_point start = Clock::now();
+        RunEventSource("sleep(); x = 1;", code);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(1.0f, code.GetNamedValue("x"));
+    }
+    const Clock::time_point start = Clock::now();
+    RunEventSource("sleep(); x = 2;", code);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(2.0f, code.GetNamedValue("x"));
 }
 
 TEST(EventScriptTest, RecompilingTheSameScriptGivesTheSameResult)
