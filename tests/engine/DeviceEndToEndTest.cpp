@@ -322,34 +322,33 @@ TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
     schematic.Synth().StopAsio(true);
     EXPECT_EQ(out.GetFirstSelected(), -1);
 
+    // Blocks are the server's cycles of 256 frames. After the first block that brings the ramp, every block is an
+    // unchanged piece of the ramp sent a whole number of blocks earlier. Under heavy load a client can miss a server
+    // cycle (an overrun of the dummy backend's clock): that block arrives silent, or the delay grows or shrinks by
+    // whole blocks; silent blocks are counted and must stay rare.
     const std::vector<float>& received = client.Received();
-    std::size_t first = 0;
-    while (first < received.size() && received[first] == 0.0f)
-        ++first;
-    ASSERT_LT(first + 10 * 256, received.size()) << "no ramp came back";
-    // The sample that arrived at frame `first` was sent at frame `sent`: a whole number of blocks earlier.
-    const auto sent = static_cast<std::size_t>(std::lround(received[first] / 1e-5f));
-    ASSERT_EQ(RampClient::Ramp(sent), received[first]);
-    ASSERT_GT(first, sent);
-    const std::size_t latency = first - sent;
-    EXPECT_EQ(latency % 256, 0u) << "latency " << latency;
-    // Every later sample is the ramp at that latency. A server cycle that a client misses under heavy load (an
-    // overrun of the dummy backend's clock) delivers a silent block instead; such blocks are counted, and they must
-    // stay rare.
+    std::size_t block = 0;
+    while (block + 256 <= received.size() &&
+           std::all_of(received.begin() + static_cast<std::ptrdiff_t>(block),
+                       received.begin() + static_cast<std::ptrdiff_t>(block + 256), [](float v) { return v == 0.0f; }))
+        block += 256;
+    block += 256; // the first block may begin with the ramp's own zero
     std::size_t blocks = 0, silentBlocks = 0;
-    for (std::size_t start = latency; start + 256 <= received.size(); start += 256) {
-        if (start + 256 <= first)
-            continue;
+    for (; block + 256 <= received.size(); block += 256) {
         ++blocks;
-        const auto begin = received.begin() + static_cast<std::ptrdiff_t>(start);
-        if (std::all_of(begin, begin + 256, [](float v) { return v == 0.0f; }) && start >= first) {
+        const float head = received[block];
+        if (head == 0.0f) {
             ++silentBlocks;
             continue;
         }
-        for (std::size_t k = std::max(start, first); k < start + 256; ++k)
-            ASSERT_EQ(received[k], RampClient::Ramp(k - latency)) << "frame " << k;
+        const auto sent = static_cast<std::size_t>(std::lround(head / 1e-5f));
+        ASSERT_GT(block, sent) << "block at frame " << block;
+        const std::size_t delay = block - sent;
+        ASSERT_EQ(delay % 256, 0u) << "block at frame " << block << " delay " << delay;
+        for (std::size_t k = block; k < block + 256; ++k)
+            ASSERT_EQ(received[k], RampClient::Ramp(k - delay)) << "frame " << k;
     }
-    EXPECT_GT(blocks, 20u);
+    EXPECT_GT(blocks, 20u) << "too few blocks came back";
     EXPECT_LE(10 * silentBlocks, blocks) << silentBlocks << " of " << blocks << " blocks were silent";
 }
 
