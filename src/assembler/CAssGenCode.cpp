@@ -1,6 +1,7 @@
 #include "assembler/CAssGenCode.h"
 
 #include "assembler/FormParser.h"
+#include "assembler/TableRowError.h"
 #include "runtime/EngineLock.h"
 #include "runtime/SharedTables.h"
 #include "runtime/WaveTables.h"
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -140,10 +140,7 @@ struct Form {
     std::string registers; // "G1 G2 G3" of a restricted form, empty for the others
 };
 
-[[noreturn]] void BadRow(const char* pattern, const std::string& why)
-{
-    throw std::logic_error(std::string("generated-code form ") + pattern + ": " + why);
-}
+constexpr std::string_view kFormTable = "generated-code form";
 
 int ScaleCode(std::uint32_t scale)
 {
@@ -194,7 +191,7 @@ std::vector<ByteItem> ParseBytes(const FormRow& row)
             else if (factor == "s")
                 item.sFactor += number;
             else
-                BadRow(row.pattern, "bad byte term " + word);
+                BadRow(kFormTable, row.pattern, "bad byte term " + word);
             term = plus + 1;
         }
         items.push_back(item);
@@ -293,7 +290,7 @@ void CAssGenCode::AddForm(const FormRow& row)
         } else if (pattern[at] == '"') {
             const std::size_t close = pattern.find('"', at + 1);
             if (close == std::string::npos)
-                BadRow(row.pattern, "unclosed literal");
+                BadRow(kFormTable, row.pattern, "unclosed literal");
             tokens.push_back({pattern.substr(at + 1, close - at - 1), nullptr});
             at = close + 1;
         } else {
@@ -304,13 +301,13 @@ void CAssGenCode::AddForm(const FormRow& row)
                 if (word == known.word)
                     operand = &(this->*known.rule);
             if (operand == nullptr)
-                BadRow(row.pattern, "unknown operand " + word);
+                BadRow(kFormTable, row.pattern, "unknown operand " + word);
             tokens.push_back({{}, operand});
             at = end;
         }
     }
     if (tokens.empty() || tokens.front().operand != nullptr)
-        BadRow(row.pattern, "a form begins with a literal");
+        BadRow(kFormTable, row.pattern, "a form begins with a literal");
     form->lead = tokens.front().literal;
     form->rule = FormParser<Rule>(std::move(tokens));
     form->items = ParseBytes(row);

@@ -1,10 +1,11 @@
 #include "assembler/InstructionForms.h"
 
 #include "assembler/CCode.h"
+#include "assembler/TableRowError.h"
 
 #include <cstring>
 #include <sstream>
-#include <stdexcept>
+#include <string_view>
 
 namespace korvane {
 
@@ -112,10 +113,7 @@ const FormRow kRows[] = {
     {"shufps $X,$Y,$N", "0F C6 C0+8x+y i8"},                           // 92
 };
 
-[[noreturn]] void BadRow(const std::string& row, const std::string& why)
-{
-    throw std::logic_error("instruction table row \"" + row + "\": " + why);
-}
+constexpr std::string_view kFormTable = "instruction table row";
 
 int RegisterByName(const std::string& name)
 {
@@ -138,7 +136,7 @@ void AddTerm(CByteItem& item, const std::string& term, const std::string& row)
     std::size_t used = 0;
     item.base += std::stoi(term, &used, 16);
     if (used != term.size())
-        BadRow(row, "bad byte term " + term);
+        BadRow(kFormTable, row, "bad byte term " + term);
 }
 
 CFormEncoding ParseEncoding(const std::string& text, const std::string& row)
@@ -211,7 +209,7 @@ CInstructionForm BuildForm(int number, const FormRow& row)
     form.restricted = form.encodings.front().reg1 != kNoRegister;
     for (const CFormEncoding& encoding : form.encodings)
         if (encoding.size != form.encodings.front().size)
-            BadRow(row.pattern, "encodings of different sizes");
+            BadRow(kFormTable, row.pattern, "encodings of different sizes");
     return form;
 }
 

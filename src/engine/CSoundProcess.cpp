@@ -4,6 +4,7 @@
 #include "runtime/EngineLock.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/OutputConnector.h"
+#include "platform/AddOnce.h"
 #include "platform/Array.h"
 
 #include <algorithm>
@@ -25,13 +26,6 @@ std::size_t Channel(int channel)
     if (channel < 0 || channel >= CSoundProcess::kChannelCount)
         throw CInvalidArgException("sound process channel " + std::to_string(channel) + " out of range");
     return static_cast<std::size_t>(channel);
-}
-
-template <typename T>
-void AddOnce(std::vector<T*>& list, T* item)
-{
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
 }
 
 } // namespace

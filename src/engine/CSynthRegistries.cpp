@@ -4,20 +4,13 @@
 #include "runtime/EngineLock.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/OutputConnector.h"
+#include "platform/AddOnce.h"
 
 #include <algorithm>
 
 namespace korvane {
 
 namespace {
-
-// Appends unless the item is there already.
-template <typename Container, typename T>
-void AddOnce(Container& items, T* item)
-{
-    if (std::find(items.begin(), items.end(), item) == items.end())
-        items.push_back(item);
-}
 
 // Appends; a null item is refused.
 template <typename Container, typename T>

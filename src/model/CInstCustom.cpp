@@ -13,9 +13,6 @@ namespace {
 // Wave numbers of components that reach no engine root.
 int g_detachedWaveCounter = 0;
 
-// Type id of the module, whose connectors stand for its inner module inputs and outputs.
-constexpr std::int16_t kModuleTypeId = 1;
-
 // Pin glyphs that keep a component out of basic mode, in the order they are tested.
 constexpr int kAdvancedGlyphs[] = {8,  9,  11, 13, 14, 15, 18, 19, 17, 20, 23, 24, 25,
                                    28, 29, 30, 31, 33, 34, 36, 37, 39, 38, 27, 35, 32};

@@ -172,29 +172,10 @@ const CInstStreamProgram::Info kTriangleInfo{
 
 } // namespace
 
-CInstSawtooth::CInstSawtooth(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothInfo)
-{
-}
-
-CInstSawtoothDB::CInstSawtoothDB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothDBInfo)
-{
-}
-
-CInstSawtoothHB::CInstSawtoothHB(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothHBInfo)
-{
-}
-
-CInstSawtoothNI::CInstSawtoothNI(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSawtoothNIInfo)
-{
-}
-
-CInstTriangle::CInstTriangle(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kTriangleInfo)
-{
-}
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstSawtooth, kSawtoothInfo)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstSawtoothDB, kSawtoothDBInfo)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstSawtoothHB, kSawtoothHBInfo)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstSawtoothNI, kSawtoothNIInfo)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstTriangle, kTriangleInfo)
 
 } // namespace korvane

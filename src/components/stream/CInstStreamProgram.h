@@ -37,3 +37,11 @@ protected:
 };
 
 } // namespace korvane
+
+// The constructor of a stream program class that only passes its class description, in one line of its source:
+// KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamAdd, kAdd)
+#define KORVANE_STREAM_PROGRAM_CONSTRUCTOR(Class, info)                                                            \
+    Class::Class(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)                      \
+        : CInstStreamProgram(synth, parent, type, x, y, info)                                                      \
+    {                                                                                                              \
+    }

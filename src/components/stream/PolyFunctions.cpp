@@ -50,24 +50,9 @@ const CInstStreamProgram::Info kTangent{PolyTangentProgramText, "Poly Tangent", 
 
 } // namespace
 
-CInstPolyInvert::CInstPolyInvert(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kInvert)
-{
-}
-
-CInstPolySine::CInstPolySine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSine)
-{
-}
-
-CInstPolyCosine::CInstPolyCosine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kCosine)
-{
-}
-
-CInstPolyTangent::CInstPolyTangent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kTangent)
-{
-}
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstPolyInvert, kInvert)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstPolySine, kSine)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstPolyCosine, kCosine)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstPolyTangent, kTangent)
 
 } // namespace korvane

@@ -29,34 +29,11 @@ const CInstStreamProgram::Info kMax{[] { return TwoOperandProgramText("maxps xmm
 
 } // namespace
 
-CInstStreamAdd::CInstStreamAdd(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kAdd)
-{
-}
-
-CInstStreamSubtract::CInstStreamSubtract(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSubtract)
-{
-}
-
-CInstStreamMultiply::CInstStreamMultiply(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kMultiply)
-{
-}
-
-CInstStreamDivide::CInstStreamDivide(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kDivide)
-{
-}
-
-CInstStreamMin::CInstStreamMin(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kMin)
-{
-}
-
-CInstStreamMax::CInstStreamMax(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kMax)
-{
-}
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamAdd, kAdd)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamSubtract, kSubtract)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamMultiply, kMultiply)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamDivide, kDivide)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamMin, kMin)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstStreamMax, kMax)
 
 } // namespace korvane

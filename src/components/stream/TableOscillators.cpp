@@ -37,14 +37,7 @@ const CInstStreamProgram::Info kRamp{RampProgramText, "Ramp",
 
 } // namespace
 
-CInstSine::CInstSine(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kSine)
-{
-}
-
-CInstRamp::CInstRamp(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstStreamProgram(synth, parent, type, x, y, kRamp)
-{
-}
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstSine, kSine)
+KORVANE_STREAM_PROGRAM_CONSTRUCTOR(CInstRamp, kRamp)
 
 } // namespace korvane

@@ -24,6 +24,9 @@ class ImplicitPropertiesPanel;
 class ModulePanelGui;
 class SchematicContainer;
 
+// The type id of a module.
+constexpr std::int16_t kModuleTypeId = 1;
+
 class CInstModule : public CInstCustom {
 public:
     // Bit values of m_flags.

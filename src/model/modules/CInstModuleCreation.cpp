@@ -18,9 +18,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::int16_t kModuleTypeId = 1;
 // The superseded "SSelect" is always created as "Select", which it became.
-constexpr std::int16_t kSupersededSelectId = 444;
 constexpr std::int16_t kSelectId = 137;
 // A module's record is copied through a memory file growing in steps of this size.
 constexpr std::size_t kCloneGrowBytes = 1024;
@@ -52,7 +50,7 @@ private:
 CInstCustom* CInstModule::ComponentFactory(CSynth* synth, CInstModule* parent, int typeId, int x, int y)
 {
     std::int16_t id = static_cast<std::int16_t>(typeId & 0xFFFF);
-    if (id == kSupersededSelectId)
+    if (id == kSupersededTypeId)
         id = kSelectId;
     if (id < 1 || id >= GetComponentTypeCount())
         return nullptr;

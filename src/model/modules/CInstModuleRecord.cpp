@@ -16,8 +16,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::int16_t kModuleTypeId = 1;
-
 enum PanelState : std::uint8_t {
     kNoPanel = 0,
     kPropertiesPanel = 1,

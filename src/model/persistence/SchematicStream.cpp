@@ -9,7 +9,6 @@
 namespace korvane {
 
 namespace {
-constexpr std::int16_t kModuleTypeId = 1;
 constexpr int kTopModuleX = 10;
 constexpr int kTopModuleY = 10;
 } // namespace
