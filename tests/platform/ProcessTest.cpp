@@ -1,3 +1,4 @@
+#include "platform/Emulation.h"
 #include "platform/Process.h"
 #include "support/TempFolder.h"
 
@@ -109,10 +110,17 @@ TEST(ProcessTest, AProgramThatCannotStartCapturesNothing)
         {""},
         {},
     };
+    // Under user-mode emulation posix_spawn's child does not share its parent's memory, so a program that cannot
+    // start looks there like one that ended with status 127.
+    const bool emulated = RunsUnderEmulation();
     for (const auto& argv : cases) {
         const ProcessResult r = RunProcess(argv);
-        EXPECT_FALSE(r.started) << (argv.empty() ? "(none)" : argv[0]);
         EXPECT_EQ(r.output, "");
+        if (emulated && r.started) {
+            EXPECT_EQ(r.exitCode, 127) << argv[0];
+            continue;
+        }
+        EXPECT_FALSE(r.started) << (argv.empty() ? "(none)" : argv[0]);
         EXPECT_EQ(r.exitCode, -1);
     }
     ExpectNoChildLeft();

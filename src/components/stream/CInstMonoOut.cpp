@@ -1,8 +1,7 @@
 #include "components/stream/CInstMonoOut.h"
 
+#include "components/stream/MonoInput.h"
 #include "engine/CSynth.h"
-#include "model/connectors/InputConnector.h"
-#include "registry/ConnectionKind.h"
 
 namespace korvane {
 
@@ -51,8 +50,7 @@ void CInstMonoOut::L2R_ReLinkStream(int wave, int /*connector*/)
 
 void CInstMonoOut::L2R_ReLink(int /*wave*/, int /*connector*/)
 {
-    if (GetInputCount() > 0)
-        m_inputs[0]->R2L_SetInOutType(NewUniqueId(), kKindMono);
+    AskFirstInputForMono(*this);
 }
 
 bool CInstMonoOut::L2R_AmIRunning(int, int)

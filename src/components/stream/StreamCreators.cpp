@@ -4,6 +4,9 @@
 #include "components/stream/CInstMonoOut.h"
 #include "components/stream/CInstSamplePosition.h"
 #include "components/stream/CInstVstInput.h"
+#include "components/stream/Delays.h"
+#include "components/stream/Filters.h"
+#include "components/stream/Lfos.h"
 #include "components/stream/PackUnpack.h"
 #include "components/stream/PolyFunctions.h"
 #include "components/stream/StreamArithmetic.h"
@@ -31,14 +34,23 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {15, CreateComponent<CInstStreamAdd>},
     {20, CreateComponent<CInstStreamMultiply>},
     {27, CreateComponent<CInstSawtooth>},
+    {30, CreateComponent<CInstDelayByOne>},
     {32, CreateComponent<CInstRamp>},
     {33, CreateComponent<CInstSine>},
+    {35, CreateComponent<CInstPitchToFreq>},
     {38, CreateComponent<CInstPolyInvert>},
+    {40, CreateComponent<CInstBiquad>},
+    {41, CreateComponent<CInstFilterCoefficients>},
     {42, CreateComponent<CInstPolySine>},
     {43, CreateComponent<CInstPolyCosine>},
     {44, CreateComponent<CInstPolyTangent>},
+    {45, CreateComponent<CInstRampLfo>},
+    {46, CreateComponent<CInstSineLfo>},
+    {47, CreateComponent<CInstLowPassFilter>},
     {72, CreateComponent<CInstSawtoothNI>},
+    {77, CreateComponent<CInstDelay>},
     {78, CreateComponent<CInstStreamMultiply>},
+    {79, CreateComponent<CInstLowPassFilter>},
     {85, CreateComponent<CInstStreamMax>},
     {86, CreateComponent<CInstStreamMin>},
     {157, CreateComponent<CInstSawtoothHB>},
@@ -64,6 +76,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {324, CreateComponent<CInstStreamGreater>},
     {325, CreateComponent<CInstStreamGreaterOrEqual>},
     {332, CreateComponent<CInstMonoOut>},
+    {368, CreateComponent<CInstDownSample>},
+    {369, CreateComponent<CInstStreamDelay>},
 };
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/ImplicitModulePanels.h"
 #include "model/persistence/SchematicStream.h"
+#include "platform/Emulation.h"
 #include "support/ArchiveBytes.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 using namespace korvane;
@@ -92,7 +94,11 @@ TEST_F(SchematicStreamMutationTest, FlippedInsertedAndDeletedBytesFailCleanlyOrL
     std::mt19937 random(20240617);
     const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     const auto anyByte = [&] { return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random)); };
-    constexpr int kMutations = 4000;
+    // Under user-mode emulation every round costs some twenty times as much: a quarter of them keeps the
+    // sanitizer run there within bounds.
+    const int kMutations = RunsUnderEmulation() ? 1000 : 4000;
+    if (kMutations < 4000)
+        std::printf("Under emulation: %d of the 4000 mutations\n", kMutations);
     for (int i = 0; i < kMutations; ++i) {
         Bytes mutated = valid;
         const int kind = i % 4;
