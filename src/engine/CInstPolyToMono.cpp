@@ -1,6 +1,6 @@
 #include "engine/CInstPolyToMono.h"
 
-#include "assembler/AddressText.h"
+#include "runtime/AddressText.h"
 #include "assembler/CVar.h"
 #include "assembler/CodeListing.h"
 #include "assembler/LanguageEntryPoints.h"

@@ -1,5 +1,8 @@
 #include "engine/CSynth.h"
 
+#include "engine/AsioHost.h"
+#include "engine/CDXLMain.h"
+#include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
 #include "runtime/EngineLock.h"
 #include "runtime/SharedTables.h"
@@ -69,6 +72,13 @@ CSynth::~CSynth()
 {
     m_closing = true;
     m_valueWriteHold = true;
+    // A driver that plays this engine stops before its components go.
+    CDXLMain::ClearActiveSynth(this);
+    ClearActiveAsioSynth(this);
+    if (CAsioOutput* output = ActiveAsioOut; output && output->GetOutputSynth() == this)
+        StopAsio(false);
+    if (ActiveDriver == SoundDriver::DirectSound && HasDirectSoundDevice())
+        StopDirectSound(false);
     ClearWirelessLinks();
     for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
         source->ResetVoices();

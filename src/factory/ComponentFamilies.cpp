@@ -2,6 +2,7 @@
 // A new family adds its slice here; a new component only touches its own family's slice.
 #include "components/data/DataCreators.h"
 #include "components/stream/StreamCreators.h"
+#include "engine/DeviceCreators.h"
 #include "engine/VoiceCreators.h"
 #include "model/modules/ModuleCreators.h"
 #include "model/wireless/WirelessCreators.h"
@@ -16,6 +17,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         WirelessCreators(),
         StreamCreators(),
         VoiceCreators(),
+        DeviceCreators(),
         DataCreators(),
     };
     return slices;

@@ -1,4 +1,4 @@
-#include "assembler/AddressText.h"
+#include "runtime/AddressText.h"
 
 #include <cstdint>
 
