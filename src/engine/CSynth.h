@@ -181,6 +181,33 @@ public:
     // In the internal mode the device callbacks drive the hosted plug-ins themselves: one block each, then idle.
     void ProcessHostedForDevice(int frames);
 
+    // ---- Sound-card drivers (CSynthDrivers.cpp) ----
+    // The driver moves between none, DirectSound and ASIO only through these four; none of them does anything in
+    // plug-in-only mode. Driver starts and stops run while device renders give up waiting for the engine lock.
+    // Opens the Direct Sound Out's selected device; nothing without one. A device that does not open leaves no
+    // driver active.
+    void StartDirectSound();
+    // While DirectSound is active: closes the stream; with tellComponent the Direct Sound Out forgets its device.
+    void StopDirectSound(bool tellComponent);
+    // Opens the driver selected in ASIO In (preferInput, when it has a selection) or else in ASIO Out, and lets the
+    // other component follow; nothing without an ASIO Out. A driver that does not open leaves no driver active.
+    void StartAsio(bool preferInput);
+    // While ASIO is active: stops the ASIO host; with tellComponents both ASIO components forget their drivers.
+    void StopAsio(bool tellComponents);
+    // The ASIO driver's rate while ASIO is active, else 44,100.
+    void SetDeviceSampleRate();
+    // The ASIO host's notice that the driver's rate changed: a message, nothing more.
+    static void AllSampleRateChanged(double rate);
+    bool HasDirectSoundDevice() const;
+    int GetDirectSoundDevice() const;
+    bool HasAsioDevice() const;
+    int GetAsioDevice() const;
+    // The ASIO host's sizes while ASIO is active, else 0.
+    int GetAsioBufferSize() const;
+    int GetAsioMinSize() const;
+    int GetAsioMaxSize() const;
+    int GetAsioGranularity() const;
+
     // ---- CPU meter ----
     // Called once per processed device block with its load in percent and its length in seconds.
     void UpdateCpuLoad(float load, float blockSeconds);

@@ -3,6 +3,8 @@
 #include "components/data/DataCreators.h"
 #include "components/host/HostCreators.h"
 #include "components/stream/StreamCreators.h"
+#include "engine/DeviceCreators.h"
+#include "engine/VoiceCreators.h"
 #include "model/modules/ModuleCreators.h"
 #include "model/wireless/WirelessCreators.h"
 #include "registry/ComponentFactoryTable.h"
@@ -15,6 +17,8 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         ModuleCreators(),
         WirelessCreators(),
         StreamCreators(),
+        VoiceCreators(),
+        DeviceCreators(),
         DataCreators(),
         HostCreators(),
     };

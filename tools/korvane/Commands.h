@@ -7,6 +7,9 @@
 int RunArchiveCommand(const std::vector<std::string>& args);
 int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
+int RunDevicesCommand(const std::vector<std::string>& args);
+int RunPlayCommand(const std::vector<std::string>& args);
+
 int RunCodeCommand(const std::vector<std::string>& args);
 int RunMidiCommand(const std::vector<std::string>& args);
 
