@@ -21,6 +21,10 @@ std::size_t ReadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& 
 // The archive string form of a text, for building expected bytes.
 Bytes ArchiveString(const std::string& text);
 
+// The little-endian bytes of a 16-bit and of a 32-bit value, for building expected bytes.
+Bytes Le16(std::uint16_t value);
+Bytes Le32(std::uint32_t value);
+
 // Appends the pieces, for building expected bytes.
 Bytes Concat(std::initializer_list<Bytes> pieces);
 

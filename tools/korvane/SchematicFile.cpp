@@ -1,11 +1,9 @@
 #include "SchematicFile.h"
 
-#include "model/persistence/SchematicArchive.h"
+#include "model/persistence/LoadingArchive.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
-
-#include <optional>
 
 using namespace korvane;
 
@@ -15,14 +13,9 @@ LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::uni
     loaded.synth = std::move(synth);
     const auto bytes = CDiskFile::ReadAll(path);
     CMemFile file(bytes.data(), bytes.size());
-    loaded.compressed = SchematicArchive::IsZip(&file, true);
-    std::optional<SchematicArchive> archive;
-    std::optional<CArchive> plain;
-    if (loaded.compressed)
-        archive.emplace(&file, true, true);
-    else
-        plain.emplace(&file, CArchive::load);
-    CArchive& ar = archive ? archive->GetArchive() : *plain;
+    LoadingArchive archive(&file);
+    loaded.compressed = archive.IsCompressed();
+    CArchive& ar = archive.GetArchive();
     loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
     loaded.unreadBytes = ar.Remaining();
     return loaded;

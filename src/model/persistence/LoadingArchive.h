@@ -1,0 +1,25 @@
+#pragma once
+// A loading archive over a schematic stream in either of its stored forms: a scrambled schematic archive (zip) when
+// the stream starts that way, else the plain stream itself. The stream is read from its start.
+#include "model/persistence/SchematicArchive.h"
+
+#include <optional>
+
+namespace korvane {
+
+class LoadingArchive {
+public:
+    // Raises CArchiveException when a compressed stream is damaged.
+    explicit LoadingArchive(CMemFile* stream);
+    LoadingArchive(const LoadingArchive&) = delete;
+    LoadingArchive& operator=(const LoadingArchive&) = delete;
+
+    CArchive& GetArchive() { return m_zip ? m_zip->GetArchive() : *m_plain; }
+    bool IsCompressed() const { return m_zip.has_value(); }
+
+private:
+    std::optional<SchematicArchive> m_zip;
+    std::optional<CArchive> m_plain;
+};
+
+} // namespace korvane

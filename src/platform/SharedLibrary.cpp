@@ -1,0 +1,45 @@
+#include "platform/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace korvane {
+
+SharedLibrary::~SharedLibrary()
+{
+    Close();
+}
+
+bool SharedLibrary::Open(const std::string& path)
+{
+    Close();
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* reason = dlerror();
+        m_error = reason ? reason : "cannot be loaded";
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void SharedLibrary::Close()
+{
+    if (m_handle)
+        dlclose(m_handle);
+    m_handle = nullptr;
+}
+
+void* SharedLibrary::Symbol(const std::string& name) const
+{
+    return m_handle ? dlsym(m_handle, name.c_str()) : nullptr;
+}
+
+std::string GetOwnLibraryPath()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&GetOwnLibraryPath), &info) || !info.dli_fname)
+        return {};
+    return info.dli_fname;
+}
+
+} // namespace korvane

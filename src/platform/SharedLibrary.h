@@ -1,0 +1,33 @@
+#pragma once
+// A shared library opened at run time (what the design loads as a DLL), and the path of the file this code itself
+// was loaded from.
+#include <string>
+
+namespace korvane {
+
+class SharedLibrary {
+public:
+    SharedLibrary() = default;
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    // Opens the library, its symbols kept to itself; false (with the loader's reason in Error) when it cannot be.
+    // A library opened before is closed first.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    // The address of an exported symbol, or null.
+    void* Symbol(const std::string& name) const;
+    const std::string& Error() const { return m_error; }
+
+private:
+    void* m_handle = nullptr;
+    std::string m_error;
+};
+
+// The file that holds this code: the plug-in library inside a host, the program elsewhere. Empty when the loader
+// cannot tell.
+std::string GetOwnLibraryPath();
+
+} // namespace korvane

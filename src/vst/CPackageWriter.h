@@ -1,0 +1,38 @@
+#pragma once
+// CPackageWriter: collects up to 256 entries and appends them, with their directory, to a file: the exporters'
+// side of the appended package.
+#include "vst/PackageEntry.h"
+
+#include <array>
+#include <string>
+
+namespace korvane {
+
+class CPackageWriter {
+public:
+    static constexpr int kMaxEntries = 256;
+    // Bytes moved per copy step.
+    static constexpr std::size_t kCopyChunk = 1000;
+
+    CPackageWriter() = default;
+    void Reset();
+
+    // The next entry copies the stream's bytes under the name; false when the table is full or the stream is null.
+    bool AddPackageEntry(CFile* stream, const std::string& name);
+    int GetCount() const { return m_count; }
+    const PackageEntry& GetEntry(int index) const { return m_entries.at(static_cast<std::size_t>(index)); }
+
+    // Appends every entry and the directory at the target's current position: kPackageSuccess or
+    // kPackageWriteFailed (also when a stream holds fewer bytes than its entry says).
+    int WritePackage(CFile& target, PackageCallback callback = nullptr, void* user = nullptr);
+    // Copies the template over the target path and appends the package to the copy: kPackageSuccess,
+    // kPackageCopyFailed, kPackageEmpty or kPackageWriteFailed.
+    int WriteToCopy(const std::string& templatePath, const std::string& targetPath, PackageCallback callback = nullptr,
+                    void* user = nullptr);
+
+private:
+    std::array<PackageEntry, kMaxEntries> m_entries;
+    int m_count = 0;
+};
+
+} // namespace korvane
