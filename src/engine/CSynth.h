@@ -76,6 +76,7 @@ public:
     static constexpr int kMidiToHost = 1;
     static constexpr int kParameterAutomation = 2;
     static constexpr int kEditorRedraw = 3;
+    static constexpr int kLatency = 4;
 
     // Size of each code buffer.
     static constexpr int kCodeBufferSize = 50000;

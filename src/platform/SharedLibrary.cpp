@@ -12,7 +12,9 @@ SharedLibrary::~SharedLibrary()
 bool SharedLibrary::Open(const std::string& path)
 {
     Close();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A bare file name means the file in the working folder, not a library on the loader's search path.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char* reason = dlerror();
         m_error = reason ? reason : "cannot be loaded";

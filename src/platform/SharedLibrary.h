@@ -12,7 +12,7 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    // Opens the library, its symbols kept to itself; false (with the loader's reason in Error) when it cannot be.
+    // Opens the library file (a bare name is a file in the working folder), its symbols kept to itself; false (with the loader's reason in Error) when it cannot be.
     // A library opened before is closed first.
     bool Open(const std::string& path);
     void Close();

@@ -1,9 +1,10 @@
-// The plug-in's only export: the VST 2 entry "main", called by the host with its audioMaster callback.
-// The plug-in shell is not built yet, so the entry answers that it has no plug-in (a null record).
+// The plug-in library's only export: the VST 2 entry "main", called by the host with its audioMaster callback.
+#include "vst/PluginMain.h"
 
-extern "C" __attribute__((visibility("default"))) void* KorvanePluginMain(void* audioMaster) __asm__("main");
+extern "C" __attribute__((visibility("default"))) korvane::vst::AEffect* KorvanePluginMain(
+    korvane::vst::audioMasterCallback audioMaster) __asm__("main");
 
-extern "C" void* KorvanePluginMain(void* /*audioMaster*/)
+extern "C" korvane::vst::AEffect* KorvanePluginMain(korvane::vst::audioMasterCallback audioMaster)
 {
-    return nullptr;
+    return korvane::CreatePluginEffect(audioMaster, korvane::CPluginApp::Instance());
 }

@@ -34,6 +34,14 @@ const std::map<std::string, Command>& Commands()
                                   "selects (5 seconds unless said), printing the CPU load"}},
         {"midi", {RunMidiCommand, "midi devices                     list the MIDI input and output devices by number and name,\n"
                                   "                                   as MIDI In and MIDI Out list them"}},
+        {"render", {RunRenderCommand,
+                    "render PLUGIN.so OUT.wav [--seconds S] [--notes KEY:START:LEN[:VEL],...] [--midi FILE.mid]\n"
+                    "         [--rate R] [--block B] [--tempo T]   load a VST 2 plug-in, play notes or a MIDI file\n"
+                    "                                   into it and write its output as a 32-bit float WAV"}},
+        {"export", {RunExportCommand,
+                    "export SCHEMATIC OUT.so [--name N] [--vendor V] [--id ABCD] [--version N]\n"
+                    "         [--instrument|--effect] [--plain]   export a schematic as a VST 2 plug-in"}},
+        {"example", {RunExampleCommand, "example poly-saw OUT.kvs         write the bundled example schematic"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"

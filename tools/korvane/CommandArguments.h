@@ -1,0 +1,14 @@
+#pragma once
+// The arguments of a subcommand: options beginning with "--" (some followed by a value) and the rest, the files.
+#include <functional>
+#include <string>
+#include <vector>
+
+// Gives the value that follows the current option; raises std::invalid_argument when there is none.
+using OptionValue = std::function<const std::string&()>;
+
+// Hands every argument beginning with "--" to option, which answers whether it knows it (taking its value through
+// the second argument when it has one); an unknown option raises std::invalid_argument. Answers the other
+// arguments in order.
+std::vector<std::string> ParseArguments(const std::vector<std::string>& args,
+                                        const std::function<bool(const std::string&, const OptionValue&)>& option);

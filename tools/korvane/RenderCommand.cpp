@@ -1,0 +1,196 @@
+// korvane render: loads an i386 VST 2 plug-in as a host does, plays notes or a MIDI file into it and writes what it
+// gives out to a 32-bit float WAV file.
+#include "Commands.h"
+
+#include "CommandArguments.h"
+#include "platform/DiskFile.h"
+#include "platform/WaveFileWriter.h"
+#include "platform/midi/StandardMidiFile.h"
+#include "vst/CRenderHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace korvane;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvane render PLUGIN.so OUT.wav [--seconds S] [--notes KEY:START:LEN[:VEL],...] [--midi FILE.mid]\n"
+    "                      [--rate R] [--block B] [--tempo T]\n";
+
+struct RenderOptions {
+    std::string plugin;
+    std::string wave;
+    double seconds = -1.0;
+    std::string notes;
+    std::string midiFile;
+    int rate = 44100;
+    int block = 512;
+    double tempo = 120.0;
+};
+
+double Number(const std::string& text, const std::string& what)
+{
+    std::size_t used = 0;
+    double value = 0.0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(value))
+        throw std::invalid_argument("\"" + text + "\" is not a number for " + what);
+    return value;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::int64_t SampleAt(double seconds, int rate)
+{
+    return std::max<std::int64_t>(0, std::llround(seconds * rate));
+}
+
+// KEY:START:LEN[:VEL], times in seconds, as a note on and a note off on channel 1.
+void AddNotes(const std::string& list, int rate, std::vector<TimedMidiEvent>& events, double& end)
+{
+    for (const std::string& note : Split(list, ',')) {
+        const std::vector<std::string> fields = Split(note, ':');
+        if (fields.size() < 3 || fields.size() > 4)
+            throw std::invalid_argument("a note is KEY:START:LEN[:VEL], not \"" + note + "\"");
+        const double key = Number(fields[0], "a key");
+        const double start = Number(fields[1], "a start");
+        const double length = Number(fields[2], "a length");
+        const double velocity = fields.size() == 4 ? Number(fields[3], "a velocity") : 100.0;
+        if (key < 0 || key > 127 || velocity < 1 || velocity > 127 || start < 0 || length < 0)
+            throw std::invalid_argument("the note \"" + note + "\" is out of range");
+        events.push_back({SampleAt(start, rate), 0x90, static_cast<std::uint8_t>(key),
+                          static_cast<std::uint8_t>(velocity)});
+        events.push_back({SampleAt(start + length, rate), 0x80, static_cast<std::uint8_t>(key), 0});
+        end = std::max(end, start + length);
+    }
+}
+
+void AddMidiFile(const std::string& path, int rate, std::vector<TimedMidiEvent>& events, double& end)
+{
+    for (const midi::MidiFileEvent& e : midi::ReadStandardMidiFile(CDiskFile::ReadAll(path))) {
+        events.push_back({SampleAt(e.seconds, rate), e.status, e.data1, e.data2});
+        end = std::max(end, e.seconds);
+    }
+}
+
+RenderOptions ParseOptions(const std::vector<std::string>& args)
+{
+    RenderOptions options;
+    const std::vector<std::string> files = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
+        if (arg == "--seconds")
+            options.seconds = Number(value(), arg);
+        else if (arg == "--notes")
+            options.notes = value();
+        else if (arg == "--midi")
+            options.midiFile = value();
+        else if (arg == "--rate")
+            options.rate = static_cast<int>(Number(value(), arg));
+        else if (arg == "--block")
+            options.block = static_cast<int>(Number(value(), arg));
+        else if (arg == "--tempo")
+            options.tempo = Number(value(), arg);
+        else
+            return false;
+        return true;
+    });
+    if (files.size() != 2)
+        throw std::invalid_argument("a plug-in and a WAV file are needed");
+    if (options.rate < 1000 || options.rate > 384000 || options.block < 1 || options.block > 65536 ||
+        options.tempo <= 0 || options.seconds > 3600)
+        throw std::invalid_argument("rate, block, tempo or seconds out of range");
+    options.plugin = files[0];
+    options.wave = files[1];
+    return options;
+}
+
+const char* StatusName(int status)
+{
+    switch (status & 0xF0) {
+    case 0x80: return "note off";
+    case 0x90: return "note on";
+    case 0xA0: return "poly pressure";
+    case 0xB0: return "control change";
+    case 0xC0: return "program change";
+    case 0xD0: return "channel pressure";
+    case 0xE0: return "pitch bend";
+    default: return "system";
+    }
+}
+
+} // namespace
+
+int RunRenderCommand(const std::vector<std::string>& args)
+{
+    RenderOptions options;
+    std::vector<TimedMidiEvent> events;
+    double end = 0.0;
+    try {
+        options = ParseOptions(args);
+        if (!options.notes.empty())
+            AddNotes(options.notes, options.rate, events, end);
+        if (!options.midiFile.empty())
+            AddMidiFile(options.midiFile, options.rate, events, end);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane render: %s\n%s", e.what(), kUsage);
+        return 2;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
+    const double seconds = options.seconds >= 0 ? options.seconds : (events.empty() ? 2.0 : end + 1.0);
+
+    CRenderHost host(options.rate, options.block, options.tempo);
+    if (!host.Load(options.plugin)) {
+        std::fprintf(stderr, "korvane render: %s\n", host.Error().c_str());
+        return 1;
+    }
+    const vst::AEffect& effect = *host.Effect();
+    const auto id = static_cast<std::uint32_t>(effect.uniqueID);
+    std::printf("Loaded %s: \"%s\" by \"%s\", %s, id 0x%08X, %d inputs, %d outputs, %d programs, %d parameters, "
+                "latency %d\n",
+                options.plugin.c_str(), host.EffectName().c_str(), host.VendorName().c_str(),
+                host.IsSynth() ? "instrument" : "effect", id, effect.numInputs, effect.numOutputs, effect.numPrograms,
+                effect.numParams, effect.initialDelay);
+
+    const auto frames = SampleAt(seconds, options.rate);
+    const std::vector<std::vector<float>> channels = host.Render(events, frames);
+    WriteFloatWaveFile(options.wave, channels, options.rate);
+    float peak = 0.0f;
+    double squares = 0.0;
+    std::size_t count = 0;
+    for (const auto& channel : channels) {
+        for (float sample : channel) {
+            peak = std::max(peak, std::fabs(sample));
+            squares += static_cast<double>(sample) * sample;
+            ++count;
+        }
+    }
+    const double rms = count ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+    std::printf("Rendered %lld frames (%.3f s at %d Hz, blocks of %d, %zu MIDI events in) to %s: %zu channels, "
+                "peak %.6f, RMS %.6f\n",
+                static_cast<long long>(frames), seconds, options.rate, options.block, events.size(),
+                options.wave.c_str(), channels.size(), peak, rms);
+    std::printf("MIDI from the plug-in: %zu events\n", host.ReceivedMidi().size());
+    for (const TimedMidiEvent& e : host.ReceivedMidi())
+        std::printf("  %lld  %s  channel %d  %d %d\n", static_cast<long long>(e.sample), StatusName(e.status),
+                    (e.status & 0x0F) + 1, e.data1, e.data2);
+    return 0;
+}
