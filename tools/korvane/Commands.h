@@ -22,3 +22,4 @@ int RunSchematicCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);
 int RunExampleCommand(const std::vector<std::string>& args);
+int RunWaveCommand(const std::vector<std::string>& args);
