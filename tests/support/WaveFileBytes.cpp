@@ -8,17 +8,6 @@
 
 namespace korvane::test {
 
-Bytes Le16(std::uint16_t value)
-{
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-}
-
-Bytes Le32(std::uint32_t value)
-{
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
 Bytes ChunkDeclaring(const std::string& id, std::uint32_t declared, const Bytes& body)
 {
     Bytes chunk(id.begin(), id.end());

@@ -9,8 +9,6 @@
 
 namespace korvane::test {
 
-Bytes Le16(std::uint16_t value);
-Bytes Le32(std::uint32_t value);
 // A chunk: the four-character id, the declared size (the body's size unless given) and the body, padded to an
 // even length.
 Bytes Chunk(const std::string& id, const Bytes& body);
