@@ -2,13 +2,16 @@
 
 #include "components/data/CInstFindFiles.h"
 #include "components/data/CInstShellExecute.h"
+#include "components/data/CInstStateMachine.h"
 #include "components/data/DatabaseComponents.h"
 #include "components/data/DebugComponents.h"
 #include "components/data/FloatHistory.h"
 #include "components/data/FloatStack.h"
+#include "components/data/ParserRules.h"
 #include "components/data/StringComponents.h"
 #include "components/data/Switches.h"
 #include "components/data/TextFiles.h"
+#include "components/data/TriggerFlow.h"
 
 namespace korvane {
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr ComponentCreatorEntry kCreators[] = {
     {52, CreateComponent<CInstLogData>},
+    {67, CreateComponent<CInstTriggerBlocker>},
     {68, CreateComponent<CInstMessageLog>},
     {70, CreateComponent<CInstGUITest>},
     {90, CreateComponent<CInstIntSampleAndHold>},
@@ -26,15 +30,40 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {101, CreateComponent<CInstFloatSelect>},
     {104, CreateComponent<CInstStringSampleAndHold>},
     {125, CreateComponent<CInstStringSwitch>},
+    {197, CreateComponent<CInstBoolToTrueTrigger>},
+    {198, CreateComponent<CInstBoolToFalseTrigger>},
     {204, CreateComponent<CInstCrash>},
+    {231, CreateComponent<CInstTriggerDiv>},
     {238, CreateComponent<CInstFloatStack>},
+    {243, CreateComponent<CInstCustomParser>},
+    {244, CreateComponent<CInstRuleReal>},
+    {245, CreateComponent<CInstRuleInteger>},
+    {246, CreateComponent<CInstRuleOr>},
+    {247, CreateComponent<CInstRuleString>},
+    {248, CreateComponent<CInstRuleStar>},
+    {250, CreateComponent<CInstRuleAction>},
+    {251, CreateComponent<CInstRuleAlnum>},
+    {252, CreateComponent<CInstRuleSequence>},
+    {254, CreateComponent<CInstRuleAlpha>},
+    {255, CreateComponent<CInstRulePlus>},
+    {257, CreateComponent<CInstCounterAdvanced>},
+    {258, CreateComponent<CInstAfterLoad>},
+    {259, CreateComponent<CInstBSwitchTrig>},
     {260, CreateComponent<CInstDebug>},
+    {261, CreateComponent<CInstSleep>},
+    {262, CreateComponent<CInstTriggerThread>},
+    {264, CreateComponent<CInstOptionalRule>},
+    {265, CreateComponent<CInstRuleRange>},
+    {266, CreateComponent<CInstIntTransition>},
+    {268, CreateComponent<CInstStateMachine>},
     {271, CreateComponent<CInstFindFiles>},
+    {272, CreateComponent<CInstIntLoop>},
     {277, CreateComponent<CInstSortStringArray>},
     {279, CreateComponent<CInstDebugString>},
     {286, CreateComponent<CInstShellExecute>},
     {287, CreateComponent<CInstTextSave>},
     {288, CreateComponent<CInstTextLoad>},
+    {326, CreateComponent<CInstCounter>},
     {351, CreateComponent<CInstDataBase>},
     {352, CreateComponent<CInstQuery>},
     {353, CreateComponent<CInstGetFields>},
