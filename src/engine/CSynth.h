@@ -265,6 +265,9 @@ public:
     std::atomic<bool> m_closing = false;
     // While set, Recompile does nothing (the plug-in shell loading a schematic, a program change).
     std::atomic<bool> m_loading = false;
+    // Clear while the plug-in shell loads its schematic, until the top module is wired; Graph Create ignores
+    // its Set input meanwhile.
+    std::atomic<bool> m_initialised = true;
     // While set, Refresh does nothing.
     std::atomic<bool> m_noRefresh = false;
     int m_sampleRate = 44100;

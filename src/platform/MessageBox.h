@@ -1,6 +1,7 @@
 #pragma once
 // The message box through which the system reports inconsistencies and device or file failures.
-// Without a display the text goes to stderr; every text is also recorded, so that tests can read what was shown.
+// On the window thread with an X display it is a modal box; otherwise the text goes to stderr. Every text is also
+// recorded, so that tests can read what was shown.
 // Processing goes on after a message, as it does after a message box is dismissed.
 #include <string>
 #include <vector>

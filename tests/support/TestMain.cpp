@@ -20,6 +20,8 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("korvane-test-config-" + std::to_string(::getpid()));
     std::filesystem::create_directories(config);
     ::setenv("KORVANE_CONFIG_DIR", config.c_str(), 1);
+    // Windows of tests are headless unless a test starts its own X server.
+    ::setenv("KORVANE_WINDOWS", "headless", 1);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);

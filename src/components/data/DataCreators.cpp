@@ -1,12 +1,17 @@
 #include "components/data/DataCreators.h"
 
+#include "components/data/ArrayComponents.h"
+#include "components/data/BiquadResponse.h"
 #include "components/data/CInstFindFiles.h"
+#include "components/data/CInstMemToMemArrayMipmap.h"
 #include "components/data/CInstShellExecute.h"
 #include "components/data/CInstStateMachine.h"
 #include "components/data/DatabaseComponents.h"
 #include "components/data/DebugComponents.h"
 #include "components/data/FloatHistory.h"
 #include "components/data/FloatStack.h"
+#include "components/data/GraphComponents.h"
+#include "components/data/MemoryBuffers.h"
 #include "components/data/ParserRules.h"
 #include "components/data/StringComponents.h"
 #include "components/data/Switches.h"
@@ -22,6 +27,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {67, CreateComponent<CInstTriggerBlocker>},
     {68, CreateComponent<CInstMessageLog>},
     {70, CreateComponent<CInstGUITest>},
+    {87, CreateComponent<CInstFloatArray>},
     {90, CreateComponent<CInstIntSampleAndHold>},
     {93, CreateComponent<CInstIntSwitch>},
     {94, CreateComponent<CInstStringSelect>},
@@ -30,10 +36,19 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {101, CreateComponent<CInstFloatSelect>},
     {104, CreateComponent<CInstStringSampleAndHold>},
     {125, CreateComponent<CInstStringSwitch>},
+    {147, CreateComponent<CInstGraphSort>},
+    {148, CreateComponent<CInstGraphSum>},
+    {168, CreateComponent<CInstGraphSection>},
+    {178, CreateComponent<CInstGraphFft>},
+    {182, CreateComponent<CInstGraphCreate>},
+    {183, CreateComponent<CInstGraphToFloat>},
+    {195, CreateComponent<CInstGraphNorm>},
     {197, CreateComponent<CInstBoolToTrueTrigger>},
     {198, CreateComponent<CInstBoolToFalseTrigger>},
     {204, CreateComponent<CInstCrash>},
+    {229, CreateComponent<CInstGraphLog>},
     {231, CreateComponent<CInstTriggerDiv>},
+    {232, CreateComponent<CInstGraphMax>},
     {238, CreateComponent<CInstFloatStack>},
     {243, CreateComponent<CInstCustomParser>},
     {244, CreateComponent<CInstRuleReal>},
@@ -58,16 +73,33 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {268, CreateComponent<CInstStateMachine>},
     {271, CreateComponent<CInstFindFiles>},
     {272, CreateComponent<CInstIntLoop>},
+    {273, CreateComponent<CInstStringGetAt>},
     {277, CreateComponent<CInstSortStringArray>},
     {279, CreateComponent<CInstDebugString>},
     {286, CreateComponent<CInstShellExecute>},
     {287, CreateComponent<CInstTextSave>},
     {288, CreateComponent<CInstTextLoad>},
     {326, CreateComponent<CInstCounter>},
+    {336, CreateComponent<CInstIntArray>},
+    {337, CreateComponent<CInstIntGetAt>},
+    {338, CreateComponent<CInstStringArray>},
+    {341, CreateComponent<CInstMemToInteger>},
+    {344, CreateComponent<CInstMemCreate>},
+    {346, CreateComponent<CInstMemGetAt>},
+    {347, CreateComponent<CInstStereoBufferToFloatArrays>},
+    {348, CreateComponent<CInstFloatGetAt>},
+    {350, CreateComponent<CInstFloatArray2>},
     {351, CreateComponent<CInstDataBase>},
     {352, CreateComponent<CInstQuery>},
     {353, CreateComponent<CInstGetFields>},
     {354, CreateComponent<CInstRecordLoop>},
+    {356, CreateComponent<CInstBiquadFrequencyResponse>},
+    {357, CreateComponent<CInstBiquadPhaseResponse>},
+    {358, CreateComponent<CInstFloatArrayMult>},
+    {359, CreateComponent<CInstFloatArrayAdd>},
+    {360, CreateComponent<CInstFloatArrayAddArray>},
+    {361, CreateComponent<CInstMemArrayGetAt>},
+    {362, CreateComponent<CInstMemToMemArray>},
     {431, CreateComponent<CInstASCIIToString>},
     {432, CreateComponent<CInstStringToASCII>},
     {433, CreateComponent<CInstStringExtract>},
@@ -77,6 +109,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {437, CreateComponent<CInstStringReplace>},
     {438, CreateComponent<CInstStringToStringArray>},
     {441, CreateComponent<CInstStringArrayToString>},
+    {448, CreateComponent<CInstMemToMemArrayMipmap>},
     {449, CreateComponent<CInstFloatHistory>},
     {450, CreateComponent<CInstGraphSwitch>},
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The factory slice of the data family: parser rules, the State Machine, trigger flow, switches, selects and
 // sample-and-hold, float stack and history, debugging components, string components, text files, programs, file
-// search and databases.
+// search and databases, arrays, graphs, memory buffers, biquad responses and wave-table mipmaps.
 #include "registry/ComponentFactoryTable.h"
 
 namespace korvane {

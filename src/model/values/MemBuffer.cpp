@@ -1,43 +1,44 @@
 #include "model/values/MemBuffer.h"
 
-#include "model/CInstCustom.h"
+#include <algorithm>
 
 namespace korvane {
 
-void CMemBufferReader::ForgetWave(MemBuffer*) {}
-void CMemBufferReader::OnMemReleased(MemBuffer*) {}
-void CMemBufferReader::DetachData(MemBuffer*) {}
-
-void MemBuffer::AddReader(CInstCustom* reader)
+void MemBuffer::AddReader(CMemBufferReader* reader)
 {
-    m_readers.push_back(reader);
+    if (reader && std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
+        m_readers.push_back(reader);
+}
+
+void MemBuffer::RemoveReader(CMemBufferReader* reader)
+{
+    std::erase(m_readers, reader);
 }
 
 void MemBuffer::DetachDataReaders()
 {
-    for (CInstCustom* reader : m_readers) {
-        if (!reader || !reader->GetTypeRecord())
-            continue;
-        auto* memReader = dynamic_cast<CMemBufferReader*>(reader);
-        if (!memReader)
-            continue;
-        switch (reader->GetTypeId()) {
-        case 342: // Wave Read
-        case 349: // Wave Read, second variant
-        case 363: // Wave Array Mono Read
-            memReader->ForgetWave(this);
-            break;
-        case 362: // Mem to MemArray
-            memReader->OnMemReleased(this);
-            break;
-        case 608: // Wave Table Read
-            memReader->DetachData(this);
-            break;
-        default:
-            break;
-        }
-    }
-    std::vector<CInstCustom*>().swap(m_readers);
+    // A reader may leave or join lists while it is told, this one included.
+    std::vector<CMemBufferReader*> readers;
+    readers.swap(m_readers);
+    for (CMemBufferReader* reader : readers)
+        reader->OnMemReleased(this);
+}
+
+void HeldMemBuffer::Hold(MemBuffer* buffer)
+{
+    if (buffer == m_pBuffer)
+        return;
+    Drop();
+    m_pBuffer = buffer;
+    if (m_pBuffer)
+        m_pBuffer->AddReader(m_pReader);
+}
+
+void HeldMemBuffer::Drop()
+{
+    if (m_pBuffer)
+        m_pBuffer->RemoveReader(m_pReader);
+    m_pBuffer = nullptr;
 }
 
 } // namespace korvane

@@ -1,0 +1,49 @@
+#pragma once
+// The dialogs the system asks of the desktop: the file chooser, the colour chooser and the message box. On X they
+// are zenity processes (ZenityDialogService); headless, tests queue the answers (HeadlessDialogService). While a
+// dialog waits, our windows keep painting and their input waits.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;
+    std::string folder;
+    std::string name;
+    // Pairs of description and patterns: "Text (*.txt)|*.txt;*.text|All|*.*||".
+    std::string filter;
+    bool overwritePrompt = false;
+    // Added to a saved name without an extension ("txt", no dot).
+    std::string defaultExtension;
+};
+
+enum class MessageBoxKind { Information, Warning, Error, Question };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // The chosen path, or nothing for Cancel.
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+    // The chosen colour as COLORREF (red in the low byte), or nothing for Cancel.
+    virtual std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) = 0;
+    // True for OK (Yes for a question).
+    virtual bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) = 0;
+};
+
+// The service of the process's window system: zenity on X, the headless one otherwise.
+DialogService& GetDialogService();
+// Replaces the service (null: back to the window system's own); answers nothing.
+void SetDialogService(std::unique_ptr<DialogService> service);
+
+// The filter's pairs of description and patterns (patterns split at ';').
+std::vector<std::pair<std::string, std::vector<std::string>>> ParseFileFilter(const std::string& filter);
+// The saved path with the default extension added when its name has none.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
+
+} // namespace korvane

@@ -1,0 +1,84 @@
+#pragma once
+// HeadlessWindowSystem: windows without a display, for tests and machines without X. Each window paints into its
+// image surface, which Snapshot reads; tests inject pointer and key input at screen points; a virtual clock runs
+// the timers: a blocking wait moves it to the next timer, and Sleep advances it.
+#include "platform/window/WindowSystem.h"
+
+#include <atomic>
+
+namespace korvane {
+
+class HeadlessWindowSystem : public WindowSystem {
+public:
+    HeadlessWindowSystem();
+    ~HeadlessWindowSystem() override;
+
+    const char* Name() const override { return "headless"; }
+    std::uint64_t Now() const override { return m_now; }
+    void Sleep(std::uint32_t ms) override { m_now += ms; }
+    // Runs the virtual clock forward by the time, stopping at each timer on the way to dispatch what is due.
+    void AdvanceClock(std::uint32_t ms);
+
+    // Input, as a user gives it. Press and release act at the pointer's place; text is what the key types.
+    void MoveMouse(POINT screen);
+    void Press(int button);
+    void Release(int button);
+    void Wheel(int steps);
+    void KeyDown(std::uint32_t keysym, const std::string& text = {});
+    void KeyUp(std::uint32_t keysym);
+
+    // What the window layer did to the native side, for tests.
+    CWnd* GrabbedWindow() const { return m_grabbed; }
+    bool IsCursorVisible() const { return m_cursorVisible; }
+    int PresentCount() const { return m_presents; }
+
+    bool SetClipboardText(const std::string& text) override
+    {
+        m_clipboard = text;
+        return true;
+    }
+    std::optional<std::string> GetClipboardText() override { return m_clipboard; }
+
+    CWnd* WindowFromPoint(POINT screen) override;
+    POINT GetCursorPos() override { return m_pointer; }
+    void SetCursorPos(POINT screen) override { MoveMouse(screen); }
+    SIZE GetScreenSize() override { return {1920, 1080}; }
+
+    std::uintptr_t CreateNativeWindow(CWnd& window, std::uintptr_t nativeParent) override;
+    void DestroyNativeWindow(CWnd&) override {}
+    void MoveNativeWindow(CWnd&) override {}
+    void ShowNativeWindow(CWnd&, bool) override {}
+    void SetNativeTitle(CWnd&) override {}
+    void PresentNative(CWnd&, const RECT&) override { ++m_presents; }
+    POINT ClientOrigin(const CWnd& window) override;
+    std::unique_ptr<graphics::Bitmap> SnapshotNative(const CWnd& window) override;
+
+protected:
+    void PollNativeEvents() override {}
+    void WaitNativeEvents(int timeoutMs) override;
+    void Wake() override;
+    void GrabPointer(CWnd* window) override { m_grabbed = window; }
+    void UngrabPointer() override { m_grabbed = nullptr; }
+    void SetNativeFocus(CWnd*) override {}
+    void SetNativeCursor(CWnd*, std::uintptr_t, bool visible) override { m_cursorVisible = visible; }
+
+private:
+    RawInput MakeInput(RawInput::Kind kind);
+    // The modifiers as the injected keys leave them (what a server's pointer events carry).
+    void TrackModifier(std::uint32_t keysym, bool down);
+
+    std::atomic<std::uint64_t> m_now{1000};
+    POINT m_pointer;
+    std::uintptr_t m_nextNative = 1;
+    CWnd* m_grabbed = nullptr;
+    std::optional<std::string> m_clipboard;
+    bool m_cursorVisible = true;
+    bool m_shiftDown = false;
+    bool m_controlDown = false;
+    int m_presents = 0;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_woken = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,168 @@
+#pragma once
+// WindowSystem: the process's window system. It keeps the windows, the window thread's message queue, the timers,
+// the mouse capture, the focus and the cursor counter, and feeds native input through one InputTranslator.
+// Two backends derive from it: X11WindowSystem (an X display) and HeadlessWindowSystem (tests and machines without
+// a display). Every native call runs on the window thread, the thread that started the system.
+//
+// Message order, as a message loop takes them: messages sent from other threads, input already translated, posted
+// messages, the next native input event, then (only on an empty queue) one paint and then one due timer.
+#include "platform/WindowMessages.h"
+#include "platform/window/InputTranslator.h"
+#include "platform/window/Timers.h"
+#include "platform/window/WindowTypes.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+
+namespace graphics {
+class Bitmap;
+}
+
+class WindowSystem : public WindowMessageHooks {
+public:
+    // The running system, or null before the first window.
+    static WindowSystem* Current();
+    // The running system; starts one on first use: X11 when $DISPLAY opens and $KORVANE_WINDOWS is not "headless".
+    static WindowSystem& Get();
+    // Replaces the running system (tests); windows of the previous one must be gone. Null stops it.
+    static void Install(std::unique_ptr<WindowSystem> system);
+
+    WindowSystem();
+    ~WindowSystem() override;
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    virtual const char* Name() const = 0;
+    // The X display's name (":1"); empty when headless.
+    virtual std::string DisplayName() const { return {}; }
+    bool IsWindowThread() const { return std::this_thread::get_id() == m_thread; }
+    bool IsAlive(const CWnd* window) const;
+
+    // The message loop.
+    // Takes the next message; with wait, blocks (headless: runs the virtual clock to the next timer) until one comes.
+    bool GetMessage(MSG& message, bool wait);
+    // Gives the window of the message (and its parents) a chance to swallow it, then dispatches it.
+    void TranslateAndDispatch(MSG& message);
+    LRESULT DispatchMessage(const MSG& message);
+    // Dispatches everything pending now; each due timer fires once at most. Answers the number dispatched.
+    int PumpMessages();
+    // Runs a nested loop until the predicate holds (checked before each message).
+    void RunModalLoop(const std::function<bool()>& done);
+    // Paints windows that need it and runs due timers, leaving input and posted messages queued (for a wait on
+    // something outside, like a dialog process).
+    void PumpPaintOnly();
+    // Queues a message for a window (from any thread).
+    bool Post(CWnd* window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+    LRESULT Send(CWnd* window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+
+    // Timers (window thread). A thread timer (null window) gets a fresh id and calls the callback from the pump.
+    std::uintptr_t SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,
+                            std::function<void(std::uintptr_t)> callback = {});
+    bool KillTimer(CWnd* window, std::uintptr_t id);
+    // Milliseconds of the system's clock (virtual when headless).
+    virtual std::uint64_t Now() const = 0;
+    virtual void Sleep(std::uint32_t ms) = 0;
+
+    // Capture: every mouse message goes to the window, inside or outside it. The pointer is grabbed from other
+    // programs only while a button is down, unless grabAlways (a popup that must see every press).
+    CWnd* SetCapture(CWnd* window, bool grabAlways = false);
+    void ReleaseCapture();
+    CWnd* GetCapture() const { return m_capture; }
+    // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new one, each naming the other.
+    CWnd* SetFocus(CWnd* window);
+    CWnd* GetFocus() const { return m_focus; }
+    // The cursor counter: shown while it is 0 or more. Answers the new count.
+    int ShowCursor(bool show);
+    void SetCursor(CWnd* window, std::uintptr_t cursor);
+    std::uintptr_t GetCurrentCursor() const { return m_cursor; }
+
+    // The clipboard's text (see Clipboard.h).
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual std::optional<std::string> GetClipboardText() = 0;
+
+    InputTranslator& Input() { return m_input; }
+    // The top-most visible window of ours at the screen point, or null.
+    virtual CWnd* WindowFromPoint(POINT screen) = 0;
+    virtual POINT GetCursorPos() = 0;
+    virtual void SetCursorPos(POINT screen) = 0;
+    virtual SIZE GetScreenSize() = 0;
+
+    // Backend side, called by CWnd.
+    virtual std::uintptr_t CreateNativeWindow(CWnd& window, std::uintptr_t nativeParent) = 0;
+    virtual void DestroyNativeWindow(CWnd& window) = 0;
+    virtual void MoveNativeWindow(CWnd& window) = 0;
+    virtual void ShowNativeWindow(CWnd& window, bool show) = 0;
+    virtual void SetNativeTitle(CWnd& window) = 0;
+    // Copies the client rectangle from the window's back buffer to the screen.
+    virtual void PresentNative(CWnd& window, const RECT& rect) = 0;
+    virtual POINT ClientOrigin(const CWnd& window) = 0;
+    virtual std::unique_ptr<graphics::Bitmap> SnapshotNative(const CWnd& window) = 0;
+    void RegisterWindow(CWnd& window);
+    void UnregisterWindow(CWnd& window);
+    const std::vector<CWnd*>& Windows() const { return m_windows; }
+
+    // WindowMessageHooks.
+    void DispatchPendingMessages() override;
+    std::intptr_t SendWindowMessage(CWnd* window, std::uint32_t message, std::uintptr_t first,
+                                    std::intptr_t second) override;
+
+protected:
+    // Reads the native events that are ready (never blocking) into the input queue.
+    virtual void PollNativeEvents() = 0;
+    // Blocks until a native event, a wake or the timeout (milliseconds; negative: none).
+    virtual void WaitNativeEvents(int timeoutMs) = 0;
+    // Interrupts WaitNativeEvents from any thread.
+    virtual void Wake() = 0;
+    virtual void GrabPointer(CWnd* window) = 0;
+    virtual void UngrabPointer() = 0;
+    virtual void SetNativeFocus(CWnd* window) = 0;
+    virtual void SetNativeCursor(CWnd* window, std::uintptr_t cursor, bool visible) = 0;
+    // Adds native input to the queue (window thread).
+    void QueueInput(RawInput input) { m_raw.push_back(std::move(input)); }
+    bool HasQueuedInput() const { return !m_raw.empty(); }
+    // For the backend's wait: milliseconds until the next timer, or -1.
+    int MsUntilNextTimer() const;
+    const Timers& GetTimers() const { return m_timers; }
+    // Stops the sent-message waits of other threads (answering 0) and forgets the windows; derived destructors
+    // call it before their display goes.
+    void Shutdown();
+
+private:
+    friend class InputTranslator;
+    struct SentMessage;
+
+    bool TakeMessage(MSG& message, std::uint64_t timerLimit, bool inputAndPosted);
+    void RunSentMessages();
+    bool TakePaint(MSG& message);
+    void UpdateGrab();
+
+    std::thread::id m_thread;
+    WindowMessageHooks* m_previousHooks = nullptr;
+    std::vector<CWnd*> m_windows;
+    std::deque<MSG> m_ready;
+    std::deque<RawInput> m_raw;
+    mutable std::mutex m_mutex;
+    std::deque<MSG> m_posted;
+    std::deque<SentMessage*> m_sent;
+    bool m_shutdown = false;
+    Timers m_timers;
+    InputTranslator m_input;
+    CWnd* m_capture = nullptr;
+    bool m_captureGrabAlways = false;
+    bool m_grabbed = false;
+    CWnd* m_focus = nullptr;
+    int m_cursorCount = 0;
+    std::uintptr_t m_cursor = 0;
+};
+
+} // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+// A throwaway X server for tests: Xvfb on a free display (it picks the number and writes it to a pipe), stopped by
+// its process id. A missing Xvfb fails the test that starts it.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace korvane::test {
+
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool IsRunning() const { return m_pid > 0 && !m_display.empty(); }
+    // ":N".
+    const std::string& Display() const { return m_display; }
+
+    // Runs a program of the X tools (xdotool, ...) against this server and waits for it; answers its exit status
+    // and, when asked, its standard output.
+    int Run(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+} // namespace korvane::test
