@@ -1,20 +1,14 @@
 // One second of audio (44100 samples, host blocks of 512) from a schematic of 64 oscillators of one type, fed by one
 // host input channel and summed into one host output. The time per iteration is the time per second of audio; the
 // realtime counter says how many seconds of audio one second of processor time renders.
-#include "engine/CSynth.h"
-#include "runtime/SharedTables.h"
-#include "runtime/WaveTables.h"
-#include "model/modules/CInstModule.h"
-#include "model/links/CLink.h"
-#include "model/SchematicContainer.h"
+#include "BenchSchematic.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 using namespace korvane;
+using bench::StartTables;
 
 namespace {
 
@@ -24,19 +18,7 @@ constexpr int kBlock = 512;
 constexpr int kVstInputId = 207;
 constexpr int kMonoOutId = 332;
 
-void StartTables()
-{
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "korvane-bench-tables";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    BuildSharedTables();
-    StartSawTable(folder.string(), true);
-    StartTriangleTable(folder.string(), true);
-}
-
-class Schematic {
+class Schematic : public bench::BenchSchematic {
 public:
     explicit Schematic(int oscillatorTypeId)
     {
@@ -44,10 +26,10 @@ public:
         CInstCustom* output = Place(kMonoOutId);
         for (int i = 0; i < kOscillators; ++i) {
             CInstCustom* oscillator = Place(oscillatorTypeId);
-            Link(input, oscillator);
-            Link(oscillator, output);
+            Link(input, 0, oscillator, 0);
+            Link(oscillator, 0, output, 0);
         }
-        m_synth.CompilePlugin(true);
+        Synth().CompilePlugin(true);
     }
 
     // One second of audio in host blocks; answers the last sample, so the work cannot be dropped.
@@ -57,28 +39,10 @@ public:
             const int count = std::min(kBlock, kSampleRate - done);
             float* inputs[] = {const_cast<float*>(frequency.data())};
             float* outputs[] = {out.data()};
-            m_synth.ProcessBlock(inputs, outputs, count, 0, true, true);
+            Synth().ProcessBlock(inputs, outputs, count, 0, true, true);
         }
         return out[0];
     }
-
-private:
-    CInstCustom* Place(int typeId)
-    {
-        CInstModule* root = m_synth.GetRootModule();
-        CInstCustom* component = root->ComponentFactory(&m_synth, root, typeId, 0, 0);
-        root->GetContainer()->AddComponent(std::unique_ptr<CInstCustom>(component));
-        return component;
-    }
-    void Link(CInstCustom* from, CInstCustom* to)
-    {
-        auto link = std::make_unique<CLink>(m_synth.GetRootModule());
-        link->SetStart(from->m_outputs[0].get());
-        link->SetEnd(to->m_inputs[0].get());
-        m_synth.GetRootModule()->GetContainer()->AddLink(std::move(link));
-    }
-
-    CSynth m_synth;
 };
 
 void RenderOneSecond(benchmark::State& state)

@@ -35,9 +35,15 @@ bool CCompileTarget::AppendCellInstruction(std::uint8_t* buffer, int* position, 
 
 bool CCompileTarget::AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position)
 {
+    return AppendGeneratedText(text, {}, {}, buffer, position);
+}
+
+bool CCompileTarget::AppendGeneratedText(const std::string& text, const CStringArray& names,
+                                         const CArray<std::int32_t>& offsets, std::uint8_t* buffer, int* position)
+{
     if (!Reserve(*position, SizeGeneratedText(text)))
         return false;
-    EncodeGeneratedText(text, {}, {}, buffer, position);
+    EncodeGeneratedText(text, names, offsets, buffer, position);
     return true;
 }
 

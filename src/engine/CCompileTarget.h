@@ -3,7 +3,10 @@
 // stage code is appended to. Every writer asks before it writes. A write that does not fit is refused, and from then
 // on the pass counts as failed and every further write is refused too, so a code buffer is never written past its
 // end and the compile driver can stop cleanly.
+#include "platform/Array.h"
+
 #include <cstdint>
+#include <string>
 
 namespace korvane {
 
@@ -30,6 +33,9 @@ public:
     bool AppendCellInstruction(std::uint8_t* buffer, int* position, std::uint8_t opcode, std::int32_t offset);
     // Encodes a generated-code text without names (the framing of a routine) when its bytes fit.
     bool AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position);
+    // The same for a text that names data-block cells: every name of the list stands for its offset.
+    bool AppendGeneratedText(const std::string& text, const CStringArray& names, const CArray<std::int32_t>& offsets,
+                             std::uint8_t* buffer, int* position);
 
 private:
     std::uint8_t* m_pDataBlock;

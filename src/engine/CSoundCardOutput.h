@@ -10,13 +10,22 @@ namespace korvane {
 class CSoundProcess;
 class CSynth;
 
-// What both output components offer the compile driver.
-class CSoundCardOutput {
+// What all three device components offer the engine's device operations.
+class CSoundCardDevice {
 public:
-    virtual ~CSoundCardOutput() = default;
+    virtual ~CSoundCardDevice() = default;
 
     // A device (DirectSound) or driver (ASIO) is selected in the component's list.
     virtual bool HasDeviceSelected() const = 0;
+    // The selected list index, -1 when none.
+    virtual int GetSelectedDevice() const = 0;
+    // The engine stopped the driver: the component forgets its selection (starting or stopping nothing).
+    virtual void StopOutput() = 0;
+};
+
+// What both output components offer the compile driver.
+class CSoundCardOutput : public CSoundCardDevice {
+public:
     // Full compile of the graph upstream of the component's inputs into its own buffers and data block, with the
     // engine's compile pass id; called inside the engine lock.
     virtual void Compile(int id) = 0;
@@ -36,18 +45,18 @@ class CAsioOutput : public CSoundCardOutput {
 public:
     // The engine root the component belongs to.
     virtual CSynth* GetOutputSynth() const = 0;
+    // The engine opened the driver chosen in ASIO In: show it as selected and follow its channels.
+    virtual void StartOutput(int driver) = 0;
     // Renders one block into the driver's float buffers, one per channel; inputs and samplePosition are unused.
     virtual void FillAsioBuffers(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                                  int samplePosition) = 0;
 };
 
 // ASIO In.
-class CAsioInput {
+class CAsioInput : public CSoundCardDevice {
 public:
-    virtual ~CAsioInput() = default;
-
-    // A driver is selected in the component's list.
-    virtual bool HasDeviceSelected() const = 0;
+    // The engine opened the driver chosen in ASIO Out: show it as selected and follow its channels.
+    virtual void StartInput(int driver) = 0;
     // Takes the driver's input buffers of one block, before the output renders.
     virtual void CopyInputBlock(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                                 int samplePosition) = 0;

@@ -178,6 +178,11 @@ void CSoundProcess::AddListener(OutputConnector* listener)
     AddOnce(m_listeners, listener);
 }
 
+void CSoundProcess::RemoveOwner(CInstCustom* owner)
+{
+    std::erase(m_owners, owner);
+}
+
 void CSoundProcess::RemoveListener(OutputConnector* listener)
 {
     std::erase(m_listeners, listener);
@@ -221,6 +226,11 @@ void CSoundProcess::Disconnect(CInstCustom* except)
     m_listeners.clear();
     for (OutputConnector* listener : listeners)
         listener->RemoveBindings(this);
+    ClearReleaseRecords();
+}
+
+void CSoundProcess::ClearReleaseRecords()
+{
     for (int channel = 0; channel < kChannelCount; ++channel) {
         m_releaseRecords[Channel(channel)].clear();
         m_releaseRecords2[Channel(channel)].clear();

@@ -55,7 +55,9 @@ public:
     static constexpr std::int32_t kSampleCounterOffset = 4128;
     static constexpr std::int32_t kActiveMaskOffset = 4144;
     static constexpr std::int32_t kFirstCellOffset = 4160;
-    static constexpr std::uint16_t kNoNote = 1;
+    // The note of a channel that holds none: outside the stored note range (a note is kept as its low byte), so
+    // that every MIDI note can be played.
+    static constexpr std::uint16_t kNoNote = 0x100;
 
     // All channels Free with no note, velocity 100 and tag 0; a zero-filled block of the given size.
     explicit CSoundProcess(CSynth* synth, std::int32_t size = kDefaultBlockSize);
@@ -93,12 +95,16 @@ public:
     // Release records of list A (awaited) and list B (only set); nothing is added while m_addReleaseRecords is clear.
     void AddReleaseRecord(float* value, int channel);
     void AddReleaseRecord2(float* value, int channel);
+    // Drops every release record of both lists of all four channels.
+    void ClearReleaseRecords();
     int GetReleaseRecordCount(int channel) const;
     int GetReleaseRecord2Count(int channel) const;
 
     // Components that use the process and outputs that hold float bindings into its block; each added once.
     void AddOwner(CInstCustom* owner);
     void AddListener(OutputConnector* listener);
+    // Takes every entry of the component out of the owners (an owner that goes away before the process).
+    void RemoveOwner(CInstCustom* owner);
     // Takes every entry of the output out of the listeners (an output that goes away while bound).
     void RemoveListener(OutputConnector* listener);
     const std::vector<CInstCustom*>& GetOwners() const { return m_owners; }

@@ -1,5 +1,9 @@
 #include "engine/CSynth.h"
+#include "engine/MidiDeviceTable.h"
 
+#include "engine/AsioHost.h"
+#include "engine/CDXLMain.h"
+#include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
 #include "runtime/EngineLock.h"
 #include "runtime/SharedTables.h"
@@ -69,6 +73,15 @@ CSynth::~CSynth()
 {
     m_closing = true;
     m_valueWriteHold = true;
+    // A driver that plays this engine stops before its components go.
+    CDXLMain::ClearActiveSynth(this);
+    ClearActiveAsioSynth(this);
+    if (CAsioOutput* output = ActiveAsioOut; output && output->GetOutputSynth() == this)
+        StopAsio(false);
+    if (ActiveDriver == SoundDriver::DirectSound && HasDirectSoundDevice())
+        StopDirectSound(false);
+    // No device thread may deliver to an engine that goes away.
+    CloseMidiInDevicesOf(this);
     ClearWirelessLinks();
     for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
         source->ResetVoices();

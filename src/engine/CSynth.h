@@ -61,6 +61,9 @@ extern std::atomic<CAsioOutput*> ActiveAsioOut;
 int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                      int samplePosition);
 
+// Appends every Timing Info component of the module and of its sub-modules, at any depth, in component order.
+void CollectTimingInfo(CInstModule* module, std::vector<CInstCustom*>& list);
+
 // PluginMode set and ApplicationMode clear.
 bool IsPluginOnlyMode();
 
@@ -115,6 +118,9 @@ public:
     void RemoveHostedPlugin(CInstCustom* component);
     void AddPolySource(CInstCustom* component);
     void RemovePolySource(CInstCustom* component);
+    // The MidiToVoices components, which a full recompile resets.
+    void AddMidiToVoices(CInstCustom* component);
+    void RemoveMidiToVoices(CInstCustom* component);
     void AddPolyToMono(CInstCustom* component);
     void RemovePolyToMono(CInstCustom* component);
     bool AddSamplePosition(CInstCustom* component);
@@ -181,6 +187,33 @@ public:
     // In the internal mode the device callbacks drive the hosted plug-ins themselves: one block each, then idle.
     void ProcessHostedForDevice(int frames);
 
+    // ---- Sound-card drivers (CSynthDrivers.cpp) ----
+    // The driver moves between none, DirectSound and ASIO only through these four; none of them does anything in
+    // plug-in-only mode. Driver starts and stops run while device renders give up waiting for the engine lock.
+    // Opens the Direct Sound Out's selected device; nothing without one. A device that does not open leaves no
+    // driver active.
+    void StartDirectSound();
+    // While DirectSound is active: closes the stream; with tellComponent the Direct Sound Out forgets its device.
+    void StopDirectSound(bool tellComponent);
+    // Opens the driver selected in ASIO In (preferInput, when it has a selection) or else in ASIO Out, and lets the
+    // other component follow; nothing without an ASIO Out. A driver that does not open leaves no driver active.
+    void StartAsio(bool preferInput);
+    // While ASIO is active: stops the ASIO host; with tellComponents both ASIO components forget their drivers.
+    void StopAsio(bool tellComponents);
+    // The ASIO driver's rate while ASIO is active, else 44,100.
+    void SetDeviceSampleRate();
+    // The ASIO host's notice that the driver's rate changed: a message, nothing more.
+    static void AllSampleRateChanged(double rate);
+    bool HasDirectSoundDevice() const;
+    int GetDirectSoundDevice() const;
+    bool HasAsioDevice() const;
+    int GetAsioDevice() const;
+    // The ASIO host's sizes while ASIO is active, else 0.
+    int GetAsioBufferSize() const;
+    int GetAsioMinSize() const;
+    int GetAsioMaxSize() const;
+    int GetAsioGranularity() const;
+
     // ---- CPU meter ----
     // Called once per processed device block with its load in percent and its length in seconds.
     void UpdateCpuLoad(float load, float blockSeconds);
@@ -199,6 +232,19 @@ public:
     void OnKeyUp(int vk, int repeat, int flags);
     // The note of a PC-keyboard key, or -1 for an unmapped key.
     static int KeyToNote(int vk);
+
+    // ---- Presets (CSynthPresets.cpp) ----
+    // A program change begins: under the engine lock the preset nesting counter rises and the loading, the
+    // relink-suspended and the preset-change flags are set; a quiet change also raises the quiet counter.
+    void BeginPresetChange(bool quiet);
+    // The end of the change begun with the same flag: the flags clear, the counters fall.
+    void EndPresetChange(bool quiet);
+    // While above zero, parameter components take a new program's values without triggering their outputs.
+    bool IsQuietProgramChange() const { return m_quietProgramChanges > 0; }
+    // With the nesting counter raised, every registered Preset Manager reads its program count from its input.
+    void RefreshPresetManagers();
+    // The host MIDI input (XMIDI In) releases every held note.
+    void AllNotesOffInputs();
 
     // ---- Other services ----
     // The folder against which components resolve relative file names.
@@ -284,8 +330,13 @@ public:
     // The host input components: the plug-in's host MIDI input and the MIDI In whose "PC Keyboard" is selected.
     CInstCustom* m_pHostMidiIn = nullptr;
     CInstCustom* m_pKeyboardMidiIn = nullptr;
-    // The MIDI In component that opened MIDI input device i.
+    // The MIDI In component that opened MIDI input device i, and the MIDI Out that holds output device i.
     CInstCustom* m_midiInByDevice[100] = {};
+    CInstCustom* m_midiOutByDevice[100] = {};
+    // Preset changes under way (nested), quiet ones among them, and whether one is in progress.
+    int m_presetNesting = 0;
+    std::atomic<int> m_quietProgramChanges = 0;
+    std::atomic<bool> m_presetChanging = false;
     // The superseded sound-card output singletons.
     CInstCustom* m_pLeftOut = nullptr;
     CInstCustom* m_pRightOut = nullptr;
@@ -316,6 +367,7 @@ public:
     std::vector<CInstCustom*> m_hostedPlugins;
     std::vector<CInstCustom*> m_polySources;
     std::vector<CInstCustom*> m_polyToMono;
+    std::vector<CInstCustom*> m_midiToVoices;
     std::list<CInstCustom*> m_samplePositions;
     std::list<CInstCustom*> m_sampleRateListeners;
     // In registration order: entry i serves host input i, entry j of m_outputs host output j.

@@ -211,8 +211,12 @@ void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
     CEngineLock lock;
     if (relinkWireless)
         RelinkWireless();
-    if (recompile && ActiveDriver != SoundDriver::None)
-        Recompile(true);
+    if (recompile) {
+        for (CInstCustom* voices : std::vector<CInstCustom*>(m_midiToVoices))
+            voices->ResetVoices();
+        if (ActiveDriver != SoundDriver::None)
+            Recompile(true);
+    }
     if (refreshChildren && m_pCurrentModule) {
         SchematicContainer& container = *m_pCurrentModule->GetContainer();
         for (int i = 0; i < container.GetComponentCount(); ++i) {
@@ -220,6 +224,7 @@ void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
             if (!component->IsModule())
                 component->OnRefresh();
         }
+        RefreshPresetManagers();
     }
 }
 

@@ -1,9 +1,11 @@
 // The sound-card block callbacks of the design environment. The DirectSound layer and the ASIO host call them once
-// per device block; they hand the block to the active output component's renderer (which takes the engine lock
-// itself) and measure the time the block took against its length for the CPU meter.
+// per device block; they hand the block to the active output component's renderer and measure the time the block
+// took against its length for the CPU meter. The whole block runs under the engine lock, so that the components it
+// reaches cannot go away during it; a block that gives up the lock while a driver starts or stops is silence.
 #include "platform/EditorSettings.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
+#include "runtime/EngineLock.h"
 #include "model/CInstCustom.h"
 
 #include <algorithm>
@@ -49,6 +51,12 @@ void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
     const int frames = sampleCount / 2;
     const float blockSeconds = static_cast<float>(frames) / static_cast<float>(m_sampleRate);
     const MeterClock::time_point started = MeterClock::now();
+    const CEngineBlockMark block;
+    CRenderLock lock;
+    if (!lock.Held()) {
+        std::fill(buffer, buffer + sampleCount, std::int16_t{0});
+        return;
+    }
     ProcessHostedForDevice(frames);
     if (m_pDirectSoundOut && ActiveDriver == SoundDriver::DirectSound && m_pSampleCode && m_pInitCode)
         m_pDirectSoundOut->FillOutputBlock(sampleCount, buffer);
@@ -60,7 +68,9 @@ void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
 int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                      int samplePosition)
 {
-    CAsioOutput* output = ActiveAsioOut;
+    const CEngineBlockMark block;
+    CRenderLock lock;
+    CAsioOutput* output = lock.Held() ? ActiveAsioOut.load() : nullptr;
     if (!output) {
         ZeroChannels(outputs, outputCount, frames);
         return 0;

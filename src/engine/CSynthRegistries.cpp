@@ -141,6 +141,16 @@ void CSynth::RemovePolySource(CInstCustom* component)
     std::erase(m_polySources, component);
 }
 
+void CSynth::AddMidiToVoices(CInstCustom* component)
+{
+    AddOnce(m_midiToVoices, component);
+}
+
+void CSynth::RemoveMidiToVoices(CInstCustom* component)
+{
+    std::erase(m_midiToVoices, component);
+}
+
 void CSynth::AddPolyToMono(CInstCustom* component)
 {
     AddOnce(m_polyToMono, component);
@@ -217,10 +227,14 @@ void CSynth::TriggerAfterLoad()
 
 void CSynth::UpdateAllReleases(int samples)
 {
-    // A process whose channels all became free leaves the list during its own call; the list is read afresh at
-    // every step.
-    for (std::size_t i = 0; i < m_liveProcesses.size(); ++i)
-        m_liveProcesses[i]->UpdateReleases(samples);
+    // A process whose channels all became free leaves the list during its own call; the one after it then takes
+    // its place, so the index advances only past a process that stayed.
+    for (std::size_t i = 0; i < m_liveProcesses.size();) {
+        CSoundProcess* process = m_liveProcesses[i];
+        process->UpdateReleases(samples);
+        if (i < m_liveProcesses.size() && m_liveProcesses[i] == process)
+            ++i;
+    }
 }
 
 } // namespace korvane

@@ -1,7 +1,10 @@
 // The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
 // A new family adds its slice here; a new component only touches its own family's slice.
 #include "components/data/DataCreators.h"
+#include "components/host/HostCreators.h"
 #include "components/stream/StreamCreators.h"
+#include "engine/DeviceCreators.h"
+#include "engine/VoiceCreators.h"
 #include "model/modules/ModuleCreators.h"
 #include "model/wireless/WirelessCreators.h"
 #include "registry/ComponentFactoryTable.h"
@@ -14,7 +17,10 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         ModuleCreators(),
         WirelessCreators(),
         StreamCreators(),
+        VoiceCreators(),
+        DeviceCreators(),
         DataCreators(),
+        HostCreators(),
     };
     return slices;
 }

@@ -241,7 +241,7 @@ public:
     virtual StringArrayValue* R2L_BusGetStringArray(std::string bus, int wave, int connector);
     virtual InputConnector* GetInputConnector(std::int16_t index);
     virtual OutputConnector* GetOutputConnector(std::int16_t index);
-    virtual void SetVoiceValue(int voice, int index, float value);
+    virtual void SetVoiceValue(int wave, CSoundProcess* process, int lane);
     virtual void OnBlockStart();
     virtual void R2L_BusSetInOutType(std::string bus, int wave, int kind, int connector);
     virtual void EnsureAttachedModule();

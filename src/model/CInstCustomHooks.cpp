@@ -181,7 +181,7 @@ void CInstCustom::OnVoiceStart(int, CSoundProcess*, int) {}
 void CInstCustom::OnVoiceStop(int, CSoundProcess*, int) {}
 int CInstCustom::GetVoiceLaneValue(int) { return 0; }
 void CInstCustom::OnEngineClose() {}
-void CInstCustom::SetVoiceValue(int, int, float) {}
+void CInstCustom::SetVoiceValue(int, CSoundProcess*, int) {}
 void CInstCustom::OnBlockStart() {}
 void CInstCustom::ResetSamplePosition() {}
 void CInstCustom::OnSampleRateChanged() {}

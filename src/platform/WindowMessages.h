@@ -128,6 +128,13 @@ constexpr int GET_X_LPARAM(std::intptr_t value) { return static_cast<std::int16_
 constexpr int GET_Y_LPARAM(std::intptr_t value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }
 constexpr int GET_WHEEL_DELTA_WPARAM(std::uintptr_t value) { return static_cast<std::int16_t>(HIWORD(value)); }
 
+// The header every WM_NOTIFY record starts with: the sending window, the identifier and the notification code.
+struct NMHDR {
+    CWnd* hwndFrom = nullptr;
+    std::uintptr_t idFrom = 0;
+    std::uint32_t code = 0;
+};
+
 class WindowMessageHooks {
 public:
     virtual ~WindowMessageHooks() = default;

@@ -1,17 +1,21 @@
 #include "runtime/EngineLock.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace korvane {
 
 namespace {
 
-std::recursive_mutex& EngineMutex()
+std::recursive_timed_mutex& EngineMutex()
 {
-    static std::recursive_mutex mutex;
+    static std::recursive_timed_mutex mutex;
     return mutex;
 }
+
+std::atomic<int> g_deviceChanges = 0;
 
 std::mutex g_listGuard;
 thread_local int t_blockDepth = 0;
@@ -27,6 +31,26 @@ void LockEngine()
 void UnlockEngine()
 {
     EngineMutex().unlock();
+}
+
+bool LockEngineForRender()
+{
+    using namespace std::chrono_literals;
+    while (!EngineMutex().try_lock_for(200us)) {
+        if (g_deviceChanges > 0)
+            return false;
+    }
+    return true;
+}
+
+CDeviceChangeScope::CDeviceChangeScope()
+{
+    ++g_deviceChanges;
+}
+
+CDeviceChangeScope::~CDeviceChangeScope()
+{
+    --g_deviceChanges;
 }
 
 CEngineBlockMark::CEngineBlockMark()

@@ -20,6 +20,37 @@ public:
     CEngineLock& operator=(const CEngineLock&) = delete;
 };
 
+// A device render (a sound-card callback) takes the lock through this: it answers false, without the lock, as soon as
+// a device start or stop is pending, so that a start or stop that holds the lock and waits for the driver's callback
+// to end never waits on a render that waits for the lock.
+bool LockEngineForRender();
+
+// Holds the engine lock for a device render when LockEngineForRender gets it.
+class CRenderLock {
+public:
+    CRenderLock() : m_held(LockEngineForRender()) {}
+    ~CRenderLock()
+    {
+        if (m_held)
+            UnlockEngine();
+    }
+    CRenderLock(const CRenderLock&) = delete;
+    CRenderLock& operator=(const CRenderLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool m_held;
+};
+
+// While one exists, device renders that wait for the lock give up. Held around every driver start and stop.
+class CDeviceChangeScope {
+public:
+    CDeviceChangeScope();
+    ~CDeviceChangeScope();
+    CDeviceChangeScope(const CDeviceChangeScope&) = delete;
+    CDeviceChangeScope& operator=(const CDeviceChangeScope&) = delete;
+};
+
 // Marks the calling thread, for its lifetime, as running an engine block: the audio thread's pass over the per-sample
 // code and what the engine calls around it. What would wait on that thread (the event script's sleep) does not.
 // Marks nest.

@@ -59,7 +59,7 @@ TEST(CSoundProcessTest, AFreshProcessHasFreeChannelsAndAZeroAlignedBlock)
     for (int channel = 0; channel < 4; ++channel) {
         EXPECT_TRUE(p.IsFree(channel));
         EXPECT_FALSE(p.IsOn(channel));
-        EXPECT_EQ(1, p.m_note[channel]);
+        EXPECT_EQ(CSoundProcess::kNoNote, p.m_note[channel]);
         EXPECT_EQ(100, p.m_velocity[channel]);
         EXPECT_EQ(0u, p.m_voiceTag[channel]);
     }
@@ -101,7 +101,7 @@ TEST(CSoundProcessTest, ChannelsMoveBetweenFreeOnAndReleasing)
 
     p.ReleaseChannel(2);
     EXPECT_TRUE(p.IsReleasing(2));
-    EXPECT_EQ(1, p.m_note[2]);
+    EXPECT_EQ(CSoundProcess::kNoNote, p.m_note[2]);
     EXPECT_EQ(44, p.m_releasingNote[2]);
     EXPECT_EQ(0u, Lane(p, CSoundProcess::kGateMaskOffset, 2));
     EXPECT_EQ(0xFFFFFFFFu, Lane(p, CSoundProcess::kActiveMaskOffset, 2));
@@ -117,14 +117,17 @@ TEST(CSoundProcessTest, FindersAnswerTheFirstMatchingChannel)
 {
     Fixture f;
     CSoundProcess& p = *f.process;
-    EXPECT_EQ(0, p.FindNote(1)); // a channel without a note holds note 1
+    EXPECT_EQ(0, p.FindNote(CSoundProcess::kNoNote)); // the first channel without a note
+    EXPECT_EQ(-1, p.FindNote(1));                      // note 1 is a note like any other
     EXPECT_EQ(0, p.FindFreeChannel());
     p.StartChannel(0, 60, 90);
     p.StartChannel(1, 60, 90);
     p.m_voiceTag[1] = 7;
     p.m_voiceTag[3] = 7;
     EXPECT_EQ(0, p.FindNote(60));
-    EXPECT_EQ(2, p.FindNote(1));
+    EXPECT_EQ(2, p.FindNote(CSoundProcess::kNoNote));
+    p.StartChannel(3, 1, 90);
+    EXPECT_EQ(3, p.FindNote(1));
     EXPECT_EQ(-1, p.FindNote(61));
     EXPECT_EQ(2, p.FindFreeChannel());
     EXPECT_EQ(1, p.FindVoiceTag(7));

@@ -33,6 +33,8 @@ public:
     ~TestOutput() override { m_process->Detach(nullptr); }
 
     bool HasDeviceSelected() const override { return selected; }
+    int GetSelectedDevice() const override { return selected ? 0 : -1; }
+    void StopOutput() override { selected = false; }
     void Compile(int id) override
     {
         m_log.calls.push_back("Compile");
@@ -65,6 +67,7 @@ class TestAsioOut : public TestOutput<CAsioOutput> {
 public:
     TestAsioOut(CSynth& synth, DeviceLog& log) : TestOutput(synth, log), m_synth(synth) {}
     CSynth* GetOutputSynth() const override { return &m_synth; }
+    void StartOutput(int) override { selected = true; }
     void FillAsioBuffers(float** inputs, float** outputs, int inputCount, int outputCount, int frames,
                          int samplePosition) override
     {
@@ -83,6 +86,9 @@ class TestAsioIn : public CAsioInput {
 public:
     explicit TestAsioIn(DeviceLog& log) : m_log(log) {}
     bool HasDeviceSelected() const override { return true; }
+    int GetSelectedDevice() const override { return 0; }
+    void StopOutput() override {}
+    void StartInput(int) override {}
     void CopyInputBlock(float** inputs, float**, int inputCount, int, int frames, int) override
     {
         m_log.calls.push_back("CopyInputBlock " + std::to_string(inputCount) + " " + std::to_string(frames));

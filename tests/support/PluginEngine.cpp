@@ -40,9 +40,7 @@ CInstMonoOut& PluginEngine::AddOutput()
 
 StreamTestComponent& PluginEngine::Stream(int inputs, int outputs, const std::string& text)
 {
-    ComponentTypeRecord* record = m_schematic.Record(500, std::vector<PinSpec>(inputs, {kKindMono}),
-                                                     std::vector<PinSpec>(outputs, {kKindMono}));
-    return m_schematic.Emplace<StreamTestComponent>(record, text);
+    return AddStream(m_schematic, inputs, outputs, text);
 }
 
 CLink* PluginEngine::Link(CInstCustom& from, int output, CInstCustom& to, int input)

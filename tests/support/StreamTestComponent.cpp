@@ -1,8 +1,17 @@
 #include "support/StreamTestComponent.h"
 
 #include "engine/CSynth.h"
+#include "registry/ConnectionKind.h"
+#include "support/TestComponent.h"
 
 namespace korvane::test {
+
+StreamTestComponent& AddStream(SchematicBuilder& schematic, int inputs, int outputs, const std::string& text)
+{
+    ComponentTypeRecord* record = schematic.Record(500, std::vector<PinSpec>(static_cast<std::size_t>(inputs), {kKindMono}),
+                                                   std::vector<PinSpec>(static_cast<std::size_t>(outputs), {kKindMono}));
+    return schematic.Emplace<StreamTestComponent>(record, text);
+}
 
 StreamTestComponent::StreamTestComponent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type,
                                          std::string text)

@@ -28,6 +28,11 @@ public:
     std::vector<int> m_initLanes;
 };
 
+class SchematicBuilder;
+
+// A stream test component with Mono pins running the text, placed in the builder's root module.
+StreamTestComponent& AddStream(SchematicBuilder& schematic, int inputs, int outputs, const std::string& text);
+
 // A frames component: records the data block base and the sample counter cell it saw at every call-back.
 class FramesTestComponent : public CFramesBase {
 public:

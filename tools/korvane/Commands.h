@@ -7,7 +7,11 @@
 int RunArchiveCommand(const std::vector<std::string>& args);
 int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
+int RunDevicesCommand(const std::vector<std::string>& args);
+int RunPlayCommand(const std::vector<std::string>& args);
+
 int RunCodeCommand(const std::vector<std::string>& args);
+int RunMidiCommand(const std::vector<std::string>& args);
 
 // Assembles a stream assembly text and prints its listing, labels, fixups, stage sizes and decoded instructions;
 // answers 1 (after saying where) when a statement matched no form.

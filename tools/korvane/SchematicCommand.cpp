@@ -6,6 +6,7 @@
 // single entry "schematic.kvs") holding it. The stream carries no format version of its own: it is read with the
 // current version (86) unless --version says otherwise.
 #include "Commands.h"
+#include "SchematicFile.h"
 
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
@@ -29,32 +30,6 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane schematic info [--version N] FILE | korvane schematic resave [--version N] IN OUT\n";
-
-// A schematic read from a file, with the form it was stored in.
-struct LoadedSchematic {
-    std::unique_ptr<CSynth> synth = std::make_unique<CSynth>();
-    CInstModule* top = nullptr;
-    bool compressed = false;
-    std::uint64_t unreadBytes = 0;
-};
-
-LoadedSchematic Load(const std::string& path, int version)
-{
-    LoadedSchematic loaded;
-    const auto bytes = CDiskFile::ReadAll(path);
-    CMemFile file(bytes.data(), bytes.size());
-    loaded.compressed = SchematicArchive::IsZip(&file, true);
-    std::optional<SchematicArchive> archive;
-    std::optional<CArchive> plain;
-    if (loaded.compressed)
-        archive.emplace(&file, true, true);
-    else
-        plain.emplace(&file, CArchive::load);
-    CArchive& ar = archive ? archive->GetArchive() : *plain;
-    loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
-    loaded.unreadBytes = ar.Remaining();
-    return loaded;
-}
 
 std::string ClassName(CInstCustom& component)
 {
@@ -85,7 +60,7 @@ void PrintModule(CInstModule& module, const std::string& indent)
 
 int Info(const std::string& path, int version)
 {
-    LoadedSchematic loaded = Load(path, version);
+    LoadedSchematic loaded = LoadSchematicFile(path, version);
     std::printf("schematic %s, %s, format version %d, %d bitmaps\n", path.c_str(),
                 loaded.compressed ? "compressed" : "plain", version, loaded.synth->m_bitmapStore.GetSize());
     PrintModule(*loaded.top, "");
@@ -97,7 +72,7 @@ int Info(const std::string& path, int version)
 
 int Resave(const std::string& in, const std::string& out, int version)
 {
-    LoadedSchematic loaded = Load(in, version);
+    LoadedSchematic loaded = LoadSchematicFile(in, version);
     CMemFile result;
     if (loaded.compressed) {
         SchematicArchive archive(&result, false, true);

@@ -28,6 +28,12 @@ const std::map<std::string, Command>& Commands()
                   "  code colour --lang asm|code|events FILE   print each line's colour runs"}},
         {"db", {RunDbCommand, "db SQL [FIELD...]                run a query on the ODBC connect string in KORVANE_DB_CONNECT;\n"
                               "                                   print each record's fields (all when none named)"}},
+        {"devices", {RunDevicesCommand, "devices                          list the Direct Sound Out devices and the ASIO drivers "
+                                        "with their channels, buffer sizes and rate"}},
+        {"play", {RunPlayCommand, "play SCHEMATIC [--seconds S]     play a schematic through the device or driver it "
+                                  "selects (5 seconds unless said), printing the CPU load"}},
+        {"midi", {RunMidiCommand, "midi devices                     list the MIDI input and output devices by number and name,\n"
+                                  "                                   as MIDI In and MIDI Out list them"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"

@@ -6,6 +6,7 @@
 #include "components/data/CInstMemToMemArrayMipmap.h"
 #include "components/data/CInstShellExecute.h"
 #include "components/data/CInstStateMachine.h"
+#include "components/data/CInstTimer.h"
 #include "components/data/DatabaseComponents.h"
 #include "components/data/DebugComponents.h"
 #include "components/data/FloatHistory.h"
@@ -40,6 +41,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {148, CreateComponent<CInstGraphSum>},
     {168, CreateComponent<CInstGraphSection>},
     {178, CreateComponent<CInstGraphFft>},
+    {181, CreateComponent<CInstTicker25>},
     {182, CreateComponent<CInstGraphCreate>},
     {183, CreateComponent<CInstGraphToFloat>},
     {195, CreateComponent<CInstGraphNorm>},
@@ -80,6 +82,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {287, CreateComponent<CInstTextSave>},
     {288, CreateComponent<CInstTextLoad>},
     {326, CreateComponent<CInstCounter>},
+    {327, CreateComponent<CInstTimer>},
+    {328, CreateComponent<CInstSlide>},
     {336, CreateComponent<CInstIntArray>},
     {337, CreateComponent<CInstIntGetAt>},
     {338, CreateComponent<CInstStringArray>},

@@ -3,6 +3,7 @@
 #include "components/data/DataPins.h"
 #include "engine/CSynth.h"
 #include "model/links/CLink.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -415,7 +416,12 @@ void CInstSleep::L2R_TriggerId(int wave, int connector)
     if (ConnectorIndex(connector) != 0)
         return;
     const int time = datapins::PullInt(*this, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(time, 0)));
+    const auto ms = static_cast<std::uint32_t>(std::max(time, 0));
+    // The window layer's Sleep, which advances the virtual clock of a headless system.
+    if (WindowSystem* system = WindowSystem::Current())
+        system->Sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     datapins::Fire(*this, 0, wave);
 }
 

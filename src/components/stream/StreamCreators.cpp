@@ -1,5 +1,6 @@
 #include "components/stream/StreamCreators.h"
 
+#include "components/stream/Adsr.h"
 #include "components/stream/BandLimitedOscillators.h"
 #include "components/stream/CInstImpulse.h"
 #include "components/stream/CInstMonoOut.h"
@@ -35,6 +36,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {15, CreateComponent<CInstStreamAdd>},
     {20, CreateComponent<CInstStreamMultiply>},
     {27, CreateComponent<CInstSawtooth>},
+    {28, CreateComponent<CInstAdsr>},
     {30, CreateComponent<CInstDelayByOne>},
     {32, CreateComponent<CInstRamp>},
     {33, CreateComponent<CInstSine>},
@@ -62,6 +64,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {205, CreateComponent<CInstPack>},
     {206, CreateComponent<CInstUnpack>},
     {207, CreateComponent<CInstVstInput>},
+    {217, CreateComponent<CInstAdsrSampleRate>},
     {294, CreateComponent<CInstStreamDivide>},
     {295, CreateComponent<CInstStreamSubtract>},
     {296, CreateComponent<CInstStreamDivide>},

@@ -1,5 +1,6 @@
 #pragma once
-// The factory slice of the stream family: stream maths and comparisons, oscillators, host audio input and output.
+// The factory slice of the stream family: stream maths and comparisons, oscillators, envelopes, host audio input and
+// output.
 #include "registry/ComponentFactoryTable.h"
 
 namespace korvane {

@@ -15,11 +15,6 @@ std::string PerLane(std::string_view pattern)
     return text;
 }
 
-std::string AddressText(const void* address)
-{
-    return std::to_string(static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(address)));
-}
-
 std::string PhaseAccumulator(std::string_view factorCell)
 {
     std::string text = "movaps xmm0,in0; ";

@@ -2,6 +2,8 @@
 // Building blocks of the stream components' program texts: the recurring idioms of the stream assembly dialect
 // (phase accumulator, control-rate guard, nearest-entry table lookup) and the way texts repeat a statement list
 // for the four lanes and format addresses in. Every fragment is a sequence of complete statements.
+#include "runtime/AddressText.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,9 +11,6 @@ namespace korvane::streamtext {
 
 // The pattern once for each lane 0 to 3, with every '#' replaced by the lane number.
 std::string PerLane(std::string_view pattern);
-
-// A 32-bit address as the texts write it: the signed decimal integer of its bits.
-std::string AddressText(const void* address);
 
 // The phase accumulator over the cells "var" and "one": xmm0 := in0 times the factor cell plus var, one subtracted
 // where the sum is 1 or more, stored back into var; xmm0 keeps the new phase. An empty factor cell multiplies by 1.

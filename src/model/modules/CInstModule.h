@@ -237,6 +237,30 @@ public:
     void CollectPresetComponents(ComponentList& out);
     // The own Preset Manager, else the first one found in the modules below (not stored).
     CInstCustom* FindPresetManager();
+    // A Preset Manager makes itself the module's manager, and clears that when it leaves.
+    void SetPresetManager(CInstCustom* manager) { m_pPresetManager = manager; }
+    void ClearPresetManager(CInstCustom* manager);
+    // Keeps FindPresetManager's answer as the module's manager and has it collect its parameters.
+    void PreparePresetManager();
+    // From the module up the parent chain: the To Child Presets component of the first module whose Preset
+    // Manager reaches it; null when there is none.
+    static CInstCustom* FindParentPresetManager(CInstModule* module);
+
+    // ---- The plug-in's parameter, program, name and chunk calls, forwarded to the Preset Manager ----
+    // Each gives the empty answer (0, false, empty text, 0 bytes) or does nothing without a manager.
+    int GetParameterCount();
+    float GetParameter(int index);
+    void SetParameter(int index, float value);
+    bool CanBeAutomated(int index);
+    std::string GetParameterName(int index);
+    std::string GetParameterDisplay(int index);
+    std::string GetParameterLabel(int index);
+    void SetProgram(int index, bool notify);
+    void SetProgramName(const std::string& name);
+    std::string GetCurrentProgramName();
+    bool GetProgramName(int category, int index, std::string& text);
+    int GetChunk(bool isPreset, void** data);
+    int SetChunk(const void* data, int byteCount, bool isPreset);
 
     // ---- Inner view ----
     float GetZoom() const { return m_zoom; }

@@ -1,0 +1,49 @@
+#include "components/host/HostCreators.h"
+
+#include "components/host/CInstMidiToVoices.h"
+#include "components/host/CInstPresetManager.h"
+#include "components/host/HostMidiComponents.h"
+#include "components/host/HostInfo.h"
+#include "components/host/MidiComponents.h"
+#include "components/host/PresetRelays.h"
+#include "components/host/VstParameters.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr ComponentCreatorEntry kCreators[] = {
+    {6, CreateComponent<CInstXMidiIn>},
+    {34, CreateComponent<CInstMidiChord>},
+    {166, CreateComponent<CInstMidiControlChange>},
+    {179, CreateComponent<CInstTimingInfo>},
+    {189, CreateComponent<CInstVstParameter>},
+    {190, CreateComponent<CInstPresetManager>},
+    {192, CreateComponent<CInstPresetSection>},
+    {199, CreateComponent<CInstMidiEvent>},
+    {202, CreateComponent<CInstToChildPresets>},
+    {203, CreateComponent<CInstToParentManager>},
+    {212, CreateComponent<CInstNoteEqual>},
+    {228, CreateComponent<CInstMidiPitchBend>},
+    {234, CreateComponent<CInstMidiAftertouch>},
+    {235, CreateComponent<CInstMidiSplitter>},
+    {239, CreateComponent<CInstMidiMono>},
+    {263, CreateComponent<CInstNoteEvent>},
+    {267, CreateComponent<CInstNoteToInt>},
+    {331, CreateComponent<CInstXMidiOut>},
+    {339, CreateComponent<CInstMidiBuffer>},
+    {365, CreateComponent<CInstMidiToVoices>},
+    {367, CreateComponent<CInstMidiFilter>},
+    {409, CreateComponent<CInstVstParameterArray>},
+    {427, CreateComponent<CInstVstPluginInfo>},
+    {453, CreateComponent<CInstDelayCompensation>},
+};
+
+} // namespace
+
+ComponentFactorySlice HostCreators()
+{
+    return kCreators;
+}
+
+} // namespace korvane

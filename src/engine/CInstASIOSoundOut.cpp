@@ -1,0 +1,222 @@
+#include "engine/CInstASIOSoundOut.h"
+
+#include "engine/AsioHost.h"
+#include "engine/AsioPanelButton.h"
+#include "engine/CSynth.h"
+#include "runtime/EngineLock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvane {
+
+CInstASIOSoundOut::CInstASIOSoundOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CDeviceOutputBase(synth, parent, type, x, y, "CInstASIOSoundOut", kInputSlots, kBufferFrames)
+{
+    m_selectedFill = 0xFF000080;
+    m_markerColour = 0xFF8080FF;
+    m_markerLine = false;
+    m_leftEdgeLayout = false;
+    RefillItems();
+    if (m_pSynth) {
+        CEngineLock lock;
+        m_pSynth->m_pAsioOut = this;
+        if (m_pSynth->HasAsioDevice() && ActiveDriver == SoundDriver::Asio) {
+            ActiveAsioOut = this;
+            StartOutput(m_pSynth->GetAsioDevice());
+        }
+    }
+    SyncChannelInputs();
+    for (int j = 0; j < GetOutputCount(); ++j) {
+        m_outputs[j]->m_index = static_cast<std::uint8_t>(j);
+        m_outputs[j]->m_x = static_cast<std::uint8_t>(static_cast<int>(m_width));
+    }
+}
+
+CInstASIOSoundOut::~CInstASIOSoundOut()
+{
+    CEngineLock lock;
+    if (m_pSynth && m_pSynth->m_pAsioOut == this)
+        m_pSynth->m_pAsioOut = nullptr;
+    if (ActiveAsioOut == this)
+        ActiveAsioOut = nullptr;
+}
+
+std::string CInstASIOSoundOut::GetDisplayName()
+{
+    return "ASIO Out";
+}
+
+std::string CInstASIOSoundOut::GetDescription()
+{
+    return "Allows you to send mono data to an output on an ASIO device connected to your PC";
+}
+
+std::unique_ptr<InputConnector> CInstASIOSoundOut::MakeInput(int index)
+{
+    return std::make_unique<InputConnector>(this, 0, 2 * index + 3);
+}
+
+void CInstASIOSoundOut::SyncChannelInputs()
+{
+    SyncChannelConnectors<InputConnector>(
+        m_inputs, m_sparePool, AsioGetOutputCount(), [this](int index) { return MakeInput(index); },
+        [](int channel) { return AsioGetOutputChannelName(channel); });
+}
+
+bool CInstASIOSoundOut::InputPlays(int i) const
+{
+    return m_inputs[i]->GetType() != kKindTemplate;
+}
+
+void CInstASIOSoundOut::Initialise()
+{
+    if (GetFirstSelected() >= 0)
+        SyncChannelInputs();
+    if (m_pSynth)
+        L2R_ReLink(NewUniqueId(), 0);
+}
+
+void CInstASIOSoundOut::InputLinksChanged(int)
+{
+    if (GetFirstSelected() >= 0)
+        SyncChannelInputs();
+}
+
+void CInstASIOSoundOut::DetachLinks()
+{
+    if (m_pSynth && m_pSynth->m_pAsioOut == this) {
+        CAsioInput* input = m_pSynth->m_pAsioIn;
+        if (!input || !input->HasDeviceSelected())
+            m_pSynth->StopAsio(false);
+        m_pSynth->m_pAsioOut = nullptr;
+        if (ActiveAsioOut == this)
+            ActiveAsioOut = nullptr;
+        m_pSynth->UpdateCpuLoad(0.0f, 0.0f);
+        m_pSynth->SetDeviceSampleRate();
+    }
+    CDeviceOutputBase::DetachLinks();
+}
+
+void CInstASIOSoundOut::AttachLinks()
+{
+    CDeviceOutputBase::AttachLinks();
+    if (!m_pSynth)
+        return;
+    m_pSynth->m_pAsioOut = this;
+    if (m_pSynth->HasAsioDevice()) {
+        m_pSynth->StartAsio(false);
+        m_pSynth->SetDeviceSampleRate();
+    }
+    m_pSynth->Refresh(true, false, false);
+}
+
+void CInstASIOSoundOut::OnMouse(MouseMessage& message)
+{
+    PanelButtonMouse(*this, GetHeight(), message);
+}
+
+bool CInstASIOSoundOut::HitTest(int px, int py, float zoom)
+{
+    if (GetFirstSelected() >= 0 && zoom > 0.0f &&
+        GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f)
+            .Contains(static_cast<float>(px) / zoom - static_cast<float>(m_x),
+                      static_cast<float>(py) / zoom - static_cast<float>(m_y)))
+        return true;
+    return CListSelectorBase::HitTest(px, py, zoom);
+}
+
+void CInstASIOSoundOut::SaveData(CArchive& ar)
+{
+    CListSelectorBase::SaveData(ar);
+    ar << static_cast<std::int32_t>(GetInputCount());
+}
+
+void CInstASIOSoundOut::LoadData(CArchive& ar, int version)
+{
+    CListSelectorBase::LoadData(ar, version);
+    const int count = std::min<std::int32_t>(ar.ReadInt(), kInputSlots);
+    while (GetInputCount() < count)
+        AppendChannelConnector<InputConnector>(m_inputs, m_sparePool, [this](int index) { return MakeInput(index); });
+}
+
+void CInstASIOSoundOut::Select(int i)
+{
+    if (i < 0 || i >= GetItemCount())
+        return;
+    CListSelectorBase::Select(i);
+    if (!m_pSynth)
+        return;
+    m_pSynth->StartAsio(false);
+    SyncChannelInputs();
+    m_pSynth->Refresh(true, false, false);
+    m_pSynth->SetDeviceSampleRate();
+}
+
+void CInstASIOSoundOut::Deselect(int i)
+{
+    if (i < 0 || i >= GetItemCount())
+        return;
+    if (m_pSynth) {
+        m_pSynth->StopAsio(true);
+        m_pSynth->UpdateCpuLoad(0.0f, 0.0f);
+        m_pSynth->SetDeviceSampleRate();
+    }
+    CListSelectorBase::Deselect(i);
+}
+
+void CInstASIOSoundOut::RefillItems()
+{
+    AsioListDrivers(m_items);
+}
+
+int CInstASIOSoundOut::GetHeight()
+{
+    return std::max(CListSelectorBase::GetHeight() + 2, 2 * GetInputCount() + 3);
+}
+
+bool CInstASIOSoundOut::HasDeviceSelected() const
+{
+    return GetFirstSelected() >= 0;
+}
+
+int CInstASIOSoundOut::GetSelectedDevice() const
+{
+    return GetFirstSelected();
+}
+
+void CInstASIOSoundOut::StopOutput()
+{
+    ClearSelection();
+}
+
+void CInstASIOSoundOut::StartOutput(int driver)
+{
+    SetSelection(driver);
+    SyncChannelInputs();
+}
+
+void CInstASIOSoundOut::Compile(int id)
+{
+    CompileInto(id, true);
+}
+
+void CInstASIOSoundOut::FillAsioBuffers(float**, float** outputs, int, int outputCount, int frames, int)
+{
+    const auto silence = [&](int from) {
+        for (int c = from; c < outputCount; ++c)
+            std::fill(outputs[c], outputs[c] + frames, 0.0f);
+    };
+    if ((m_pSynth && m_pSynth->m_closing) || !m_compiled) {
+        silence(0);
+        return;
+    }
+    const int channels = std::min(outputCount, kInputSlots);
+    RenderInPieces(frames, channels, [&](int done, int count) {
+        for (int c = 0; c < channels; ++c)
+            std::memcpy(outputs[c] + done, GetChannelBuffer(c), static_cast<std::size_t>(count) * sizeof(float));
+    });
+    silence(channels);
+}
+
+} // namespace korvane

@@ -1,0 +1,127 @@
+#include "platform/audio/PortAudioDevices.h"
+
+#include "platform/audio/JackAsioDriver.h"
+
+#include <alsa/asoundlib.h>
+#include <portaudio.h>
+
+namespace korvane::audio {
+
+namespace {
+
+// ALSA reports every device it cannot open while PortAudio probes them; the answers PortAudio gives us say enough.
+void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+PaError Initialize()
+{
+    snd_lib_error_set_handler(QuietAlsaReport);
+    SilenceJackReports();
+    return Pa_Initialize();
+}
+
+// Keeps PortAudio initialised for a device query.
+class PortAudioSession {
+public:
+    PortAudioSession() : m_ok(Initialize() == paNoError) {}
+    ~PortAudioSession()
+    {
+        if (m_ok)
+            Pa_Terminate();
+    }
+    PortAudioSession(const PortAudioSession&) = delete;
+    PortAudioSession& operator=(const PortAudioSession&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+DuplexCallback g_callback = nullptr;
+
+int StreamCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                   PaStreamCallbackFlags, void*)
+{
+    if (DuplexCallback callback = g_callback)
+        callback(static_cast<const std::int16_t*>(input), static_cast<std::int16_t*>(output), frames);
+    return paContinue;
+}
+
+PaResult Result(PaError error)
+{
+    return static_cast<PaResult>(error);
+}
+
+} // namespace
+
+std::vector<OutputDevice> ListOutputDevices()
+{
+    std::vector<OutputDevice> devices;
+    PortAudioSession session;
+    if (!session.Ok())
+        return devices;
+    const int count = Pa_GetDeviceCount();
+    for (int id = 0; id < count; ++id) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(id);
+        if (info && info->maxOutputChannels > 0)
+            devices.push_back({info->name ? info->name : "", id});
+    }
+    return devices;
+}
+
+DuplexStream::~DuplexStream()
+{
+    Close();
+}
+
+PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long framesPerBuffer,
+                            DuplexCallback callback)
+{
+    if (m_stream)
+        return PaResult::Success;
+    PaError error = Initialize();
+    if (error != paNoError)
+        return Result(error);
+    PaStream* stream = nullptr;
+    const PaDeviceInfo* device = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex)
+                                                                                      : nullptr;
+    if (!device) {
+        error = paInvalidDevice;
+    } else {
+        PaStreamParameters output{deviceIndex, 2, paInt16, device->defaultLowOutputLatency, nullptr};
+        // PortAudio refuses a stream whose two devices belong to different host APIs.
+        const PaHostApiInfo* api = Pa_GetHostApiInfo(device->hostApi);
+        const PaDeviceIndex inputIndex = api ? api->defaultInputDevice : paNoDevice;
+        const PaDeviceInfo* inputDevice = inputIndex != paNoDevice ? Pa_GetDeviceInfo(inputIndex) : nullptr;
+        PaStreamParameters input{inputIndex, 2, paInt16,
+                                 inputDevice ? inputDevice->defaultLowInputLatency : 0.0, nullptr};
+        const bool duplex = inputDevice && inputDevice->maxInputChannels >= 2;
+        g_callback = callback;
+        error = Pa_OpenStream(&stream, duplex ? &input : nullptr, &output, sampleRate, framesPerBuffer, paClipOff,
+                              StreamCallback, nullptr);
+        if (error == paNoError) {
+            error = Pa_StartStream(stream);
+            if (error != paNoError)
+                Pa_CloseStream(stream);
+        }
+    }
+    if (error != paNoError) {
+        Pa_Terminate();
+        return Result(error);
+    }
+    m_stream = stream;
+    return PaResult::Success;
+}
+
+PaResult DuplexStream::Close()
+{
+    if (!m_stream)
+        return PaResult::Success;
+    PaStream* stream = m_stream;
+    m_stream = nullptr;
+    Pa_StopStream(stream);
+    const PaError error = Pa_CloseStream(stream);
+    Pa_Terminate();
+    return Result(error);
+}
+
+} // namespace korvane::audio

@@ -1,0 +1,65 @@
+#pragma once
+// Our calls into PortAudio (v19): the output-capable devices of every host API and one duplex stream of interleaved
+// 16-bit stereo. PortAudio is initialised around every device query and for the life of an open stream, and
+// terminated again afterwards, so no query keeps it running.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane::audio {
+
+// PortAudio's error codes by meaning; the values are PortAudio's own.
+enum class PaResult : int {
+    Success = 0,
+    NotInitialized = -10000,
+    HostError = -9999,
+    InvalidChannelCount = -9998,
+    InvalidSampleRate = -9997,
+    InvalidDevice = -9996,
+    InvalidFlag = -9995,
+    SampleFormatNotSupported = -9994,
+    BadIODeviceCombination = -9993,
+    InsufficientMemory = -9992,
+    BufferTooBig = -9991,
+    BufferTooSmall = -9990,
+    NullCallback = -9989,
+    BadStreamPointer = -9988,
+    TimedOut = -9987,
+    InternalError = -9986,
+    DeviceUnavailable = -9985,
+};
+
+// One output-capable device: its name and PortAudio's device index.
+struct OutputDevice {
+    std::string name;
+    int deviceIndex = -1;
+};
+
+// The output-capable devices of every host API, in PortAudio's order; empty when PortAudio cannot start.
+std::vector<OutputDevice> ListOutputDevices();
+
+// Called from PortAudio's thread with frames interleaved stereo frames; input may be null (no input device).
+using DuplexCallback = void (*)(const std::int16_t* input, std::int16_t* output, unsigned long frames);
+
+// One stream: 2 channels in (the default input of the output device's host API, when it has one) and 2 out on the
+// output device, paInt16, the given rate and frames per buffer, the buffer count left to PortAudio, no clipping.
+class DuplexStream {
+public:
+    DuplexStream() = default;
+    ~DuplexStream();
+    DuplexStream(const DuplexStream&) = delete;
+    DuplexStream& operator=(const DuplexStream&) = delete;
+
+    // Initialises PortAudio, opens and starts the stream; on any failure PortAudio is terminated again and the code
+    // is answered. An index that names no device answers InvalidDevice.
+    PaResult Open(int deviceIndex, double sampleRate, unsigned long framesPerBuffer, DuplexCallback callback);
+    // Stops and closes the stream, then terminates PortAudio; answers the close's code. The stream is closed
+    // afterwards whatever the code.
+    PaResult Close();
+    bool IsOpen() const { return m_stream != nullptr; }
+
+private:
+    void* m_stream = nullptr;
+};
+
+} // namespace korvane::audio

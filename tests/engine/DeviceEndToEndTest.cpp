@@ -1,0 +1,356 @@
+// The sound cards end to end: "korvane play" of a schematic whose Direct Sound Out selects an ALSA file PCM writes
+// the graph's samples as 16-bit frames; through a JACK server with the dummy backend, a ramp fed into ASIO In's
+// ports comes back from ASIO Out's ports whole blocks later, unchanged; and the DirectSound layer's own behaviour on
+// the file PCM (a second open, an invalid device, the callback without an engine, switching the active engine).
+#include "engine/AsioHost.h"
+#include "engine/CDXLMain.h"
+#include "engine/CInstASIOIn.h"
+#include "engine/CInstASIOSoundOut.h"
+#include "engine/CInstDirectSoundOut.h"
+#include "engine/CSynth.h"
+#include "model/persistence/SchematicStream.h"
+#include "platform/DiskFile.h"
+#include "platform/MemFile.h"
+#include "platform/audio/JackAsioDriver.h"
+#include "support/QuietMessages.h"
+#include "support/TempFolder.h"
+#include "support/TestComponent.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kDirectSoundOutType = 169;
+constexpr const char* kFilePcm = "korvanefile";
+
+// HOME points at a folder whose ALSA configuration has a null default device and a hinted file PCM that writes raw
+// frames into "out.raw" there; the previous HOME comes back afterwards.
+class FilePcmHome {
+public:
+    FilePcmHome()
+    {
+        const char* home = std::getenv("HOME");
+        m_previous = home ? home : "";
+        std::ofstream(m_folder / ".asoundrc") << "pcm.!default { type null }\n"
+                                                 "pcm."
+                                              << kFilePcm
+                                              << " {\n  type file\n  slave.pcm \"null\"\n  file \""
+                                              << OutputPath() << "\"\n  format \"raw\"\n"
+                                                 "  hint { show on description \"Korvane test file\" }\n}\n";
+        setenv("HOME", m_folder.Path().c_str(), 1);
+    }
+    ~FilePcmHome() { setenv("HOME", m_previous.c_str(), 1); }
+    std::string OutputPath() const { return m_folder / "out.raw"; }
+    std::string Path(const std::string& name) const { return m_folder / name; }
+    // The list index of the file PCM among the Direct Sound Out devices.
+    static int FilePcmIndex()
+    {
+        std::vector<std::string> names;
+        CDXLMain::ListOutputDevices(names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == kFilePcm)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    test::TempFolder m_folder;
+    std::string m_previous;
+};
+
+// trunc(x * 32767) in extended precision, held within 16 bits.
+std::int16_t Expected16(float x)
+{
+    const long double product = std::trunc(static_cast<long double>(x) * 32767.0L);
+    return static_cast<std::int16_t>(std::clamp<long double>(product, -32768.0L, 32767.0L));
+}
+
+TEST(DeviceEndToEndTest, PlayWritesTheGraphsSamplesToTheSelectedDevice)
+{
+    test::QuietMessages quiet;
+    FilePcmHome home;
+    const int device = FilePcmHome::FilePcmIndex();
+    ASSERT_GE(device, 0) << "PortAudio does not list the file PCM";
+
+    // cos(0) = 1 halved six times drives a ramp; the right channel is twice the ramp and passes full scale.
+    test::SchematicBuilder schematic;
+    auto& one = schematic.Create(43);
+    auto& two = schematic.Create(15);
+    schematic.Link(one, 0, two, 0);
+    schematic.Link(one, 0, two, 1);
+    CInstCustom* step = &one;
+    for (int i = 0; i < 6; ++i) {
+        auto& half = schematic.Create(294);
+        schematic.Link(*step, 0, half, 0);
+        schematic.Link(two, 0, half, 1);
+        step = &half;
+    }
+    auto& ramp = schematic.Create(32);
+    schematic.Link(*step, 0, ramp, 0);
+    auto& twice = schematic.Create(15);
+    schematic.Link(ramp, 0, twice, 0);
+    schematic.Link(ramp, 0, twice, 1);
+    auto& out = static_cast<CInstDirectSoundOut&>(schematic.Create(kDirectSoundOutType));
+    schematic.Link(ramp, 0, out, 0);
+    schematic.Link(twice, 0, out, 1);
+    out.m_selected = device;
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        SaveSchematicStream(schematic.Synth(), schematic.Root(), ar);
+        ar.Close();
+        CDiskFile::WriteAll(home.Path("play.kvs"), file.Bytes());
+    }
+
+    // The graph's samples, rendered here without a sound card.
+    constexpr int kFrames = 20000;
+    ActiveDriver = SoundDriver::DirectSound;
+    schematic.Synth().CompileForDevice(true);
+    std::vector<float> left, right;
+    for (int done = 0; done < kFrames; done += 1000) {
+        out.RunSampleCode(1000);
+        left.insert(left.end(), out.GetChannelBuffer(0), out.GetChannelBuffer(0) + 1000);
+        right.insert(right.end(), out.GetChannelBuffer(1), out.GetChannelBuffer(1) + 1000);
+    }
+    ActiveDriver = SoundDriver::None;
+    ASSERT_NE(left[0], 0.0f);
+    ASSERT_GT(*std::max_element(right.begin(), right.end()), 1.0f);
+
+    const std::string command = std::string(KORVANE_BINARY_DIR) + "/tools/korvane play " + home.Path("play.kvs") +
+                                " --seconds 0.5 > " + home.Path("play.log") + " 2>&1";
+    const int status = std::system(command.c_str());
+    const auto log = CDiskFile::ReadAll(home.Path("play.log"));
+    ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
+    const auto bytes = CDiskFile::ReadAll(home.OutputPath());
+    std::vector<std::int16_t> frames(bytes.size() / 2);
+    std::memcpy(frames.data(), bytes.data(), frames.size() * 2);
+    std::size_t first = 0;
+    while (first + 1 < frames.size() && frames[first] == 0 && frames[first + 1] == 0)
+        first += 2;
+    ASSERT_GE(frames.size(), first + 2 * kFrames) << "the device received too few frames";
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(frames[first + 2 * static_cast<std::size_t>(i)], Expected16(left[static_cast<std::size_t>(i)]))
+            << "left frame " << i;
+        ASSERT_EQ(frames[first + 2 * static_cast<std::size_t>(i) + 1], Expected16(right[static_cast<std::size_t>(i)]))
+            << "right frame " << i;
+    }
+}
+
+TEST(DeviceEndToEndTest, DirectSoundLayerOnTheFilePcm)
+{
+    test::QuietMessages quiet;
+    FilePcmHome home;
+    const int device = FilePcmHome::FilePcmIndex();
+    ASSERT_GE(device, 0);
+
+    // An index that names no device.
+    EXPECT_FALSE(CDXLMain::InitDirectSound(1000));
+    EXPECT_EQ(test::TakeMessageTexts(),
+              std::vector<std::string>{"CDirectSound::Error> CDXLMain::InitDirectSound> Invalid Device Id"});
+    EXPECT_FALSE(CDXLMain::IsStreamOpen());
+
+    // A second open while one is open does nothing, also for another device.
+    ASSERT_TRUE(CDXLMain::InitDirectSound(device));
+    EXPECT_TRUE(CDXLMain::InitDirectSound(1000));
+    EXPECT_TRUE(test::TakeMessageTexts().empty());
+    CDXLMain::StopDirectSound();
+    EXPECT_FALSE(CDXLMain::IsStreamOpen());
+
+    // Without an active engine the callback writes silence.
+    std::vector<std::int16_t> block(512, 99);
+    CDXLMain::AudioCallback(nullptr, block.data(), 256);
+    EXPECT_EQ(block, std::vector<std::int16_t>(512, 0));
+
+    // Focusing a second schematic whose Direct Sound Out has a device stops the first's stream and opens the
+    // second's; focusing one without a device stops it and opens nothing.
+    test::SchematicBuilder first, second, third;
+    for (test::SchematicBuilder* schematic : {&first, &second, &third})
+        schematic->Create(kDirectSoundOutType);
+    static_cast<CInstDirectSoundOut*>(first.Synth().m_pDirectSoundOut)->Select(device);
+    static_cast<CInstDirectSoundOut*>(second.Synth().m_pDirectSoundOut)->m_selected = device;
+    CDXLMain::SetActiveSynth(&first.Synth());
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), &first.Synth());
+    EXPECT_TRUE(CDXLMain::IsStreamOpen());
+    EXPECT_EQ(ActiveDriver, SoundDriver::DirectSound);
+    CDXLMain::SetActiveSynth(&second.Synth());
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), &second.Synth());
+    EXPECT_TRUE(CDXLMain::IsStreamOpen());
+    EXPECT_EQ(ActiveDriver, SoundDriver::DirectSound);
+    CDXLMain::SetActiveSynth(&third.Synth());
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), &third.Synth());
+    EXPECT_FALSE(CDXLMain::IsStreamOpen());
+    EXPECT_EQ(ActiveDriver, SoundDriver::None);
+    CDXLMain::SetActiveSynth(nullptr);
+    EXPECT_TRUE(test::TakeMessageTexts().empty());
+}
+
+// A JACK server of its own (dummy backend, a name no other test run uses), stopped by its process id.
+class JackServer {
+public:
+    JackServer() : m_name("korvane_test_" + std::to_string(getpid()))
+    {
+        setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p",
+                   "256", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        audio::SilenceJackReports();
+        for (int attempt = 0; attempt < 100 && !m_ready; ++attempt) {
+            std::this_thread::sleep_for(50ms);
+            if (jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr)) {
+                jack_client_close(probe);
+                m_ready = true;
+            }
+        }
+    }
+    ~JackServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        unsetenv("JACK_DEFAULT_SERVER");
+    }
+    bool Ready() const { return m_ready; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+// A client of the test: its output port plays a ramp, its input port records what arrives.
+class RampClient {
+public:
+    RampClient()
+    {
+        m_client = jack_client_open("ramp_test", JackNoStartServer, nullptr);
+        if (!m_client)
+            return;
+        m_feed = jack_port_register(m_client, "feed", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        m_read = jack_port_register(m_client, "read", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        m_received.reserve(1 << 20);
+        jack_set_process_callback(m_client, &RampClient::Process, this);
+    }
+    ~RampClient()
+    {
+        if (m_client)
+            jack_client_close(m_client);
+    }
+    static float Ramp(std::size_t n) { return static_cast<float>(n % 100000) * 1e-5f; }
+    bool Start(const std::string& into, const std::string& from)
+    {
+        return m_client && jack_activate(m_client) == 0 &&
+               jack_connect(m_client, jack_port_name(m_feed), into.c_str()) == 0 &&
+               jack_connect(m_client, from.c_str(), jack_port_name(m_read)) == 0;
+    }
+    void Stop()
+    {
+        jack_deactivate(m_client);
+    }
+    const std::vector<float>& Received() const { return m_received; }
+
+private:
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto& client = *static_cast<RampClient*>(self);
+        auto* feed = static_cast<float*>(jack_port_get_buffer(client.m_feed, frames));
+        const auto* read = static_cast<const float*>(jack_port_get_buffer(client.m_read, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            feed[i] = Ramp(client.m_sent++);
+            if (client.m_received.size() < client.m_received.capacity())
+                client.m_received.push_back(read[i]);
+        }
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_feed = nullptr;
+    jack_port_t* m_read = nullptr;
+    std::size_t m_sent = 0;
+    std::vector<float> m_received;
+};
+
+TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
+{
+    test::QuietMessages quiet;
+    JackServer server;
+    ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
+    test::SchematicBuilder schematic;
+    auto& in = static_cast<CInstASIOIn&>(schematic.Create(158));
+    auto& out = static_cast<CInstASIOSoundOut&>(schematic.Create(160));
+    ASSERT_EQ(out.GetItems(), std::vector<std::string>{"JACK"});
+    out.Select(0);
+    ASSERT_EQ(ActiveDriver, SoundDriver::Asio);
+    EXPECT_EQ(AsioGetBufferSize(), 256);
+    EXPECT_EQ(schematic.Synth().GetSampleRate(), 44100.0f);
+    ASSERT_EQ(in.GetOutputCount(), 2);
+    ASSERT_EQ(out.GetInputCount(), 2);
+    EXPECT_EQ(out.m_inputs[0]->m_name, "playback_1");
+    EXPECT_EQ(in.m_outputs[1]->m_name, "capture_2");
+    schematic.Link(in, 0, out, 0);
+    schematic.Link(in, 1, out, 1);
+    schematic.Synth().Recompile(true);
+
+    auto* driver = static_cast<audio::JackAsioDriver*>(AsioGetDriver());
+    RampClient client;
+    ASSERT_TRUE(client.Start(driver->PortName(true, 0), driver->PortName(false, 0)));
+    std::this_thread::sleep_for(600ms);
+    client.Stop();
+    schematic.Synth().StopAsio(true);
+    EXPECT_EQ(out.GetFirstSelected(), -1);
+
+    // Blocks are the server's cycles of 256 frames. After the first block that brings the ramp, every block is an
+    // unchanged piece of the ramp sent a whole number of blocks earlier. Under heavy load a client can miss a server
+    // cycle (an overrun of the dummy backend's clock): that block arrives silent, or the delay grows or shrinks by
+    // whole blocks; silent blocks are counted and must stay rare.
+    const std::vector<float>& received = client.Received();
+    std::size_t block = 0;
+    while (block + 256 <= received.size() &&
+           std::all_of(received.begin() + static_cast<std::ptrdiff_t>(block),
+                       received.begin() + static_cast<std::ptrdiff_t>(block + 256), [](float v) { return v == 0.0f; }))
+        block += 256;
+    block += 256; // the first block may begin with the ramp's own zero
+    std::size_t blocks = 0, silentBlocks = 0;
+    for (; block + 256 <= received.size(); block += 256) {
+        ++blocks;
+        const float head = received[block];
+        if (head == 0.0f) {
+            ++silentBlocks;
+            continue;
+        }
+        const auto sent = static_cast<std::size_t>(std::lround(head / 1e-5f));
+        ASSERT_GT(block, sent) << "block at frame " << block;
+        const std::size_t delay = block - sent;
+        ASSERT_EQ(delay % 256, 0u) << "block at frame " << block << " delay " << delay;
+        for (std::size_t k = block; k < block + 256; ++k)
+            ASSERT_EQ(received[k], RampClient::Ramp(k - delay)) << "frame " << k;
+    }
+    EXPECT_GT(blocks, 20u) << "too few blocks came back";
+    EXPECT_LE(10 * silentBlocks, blocks) << silentBlocks << " of " << blocks << " blocks were silent";
+}
+
+} // namespace
+} // namespace korvane
