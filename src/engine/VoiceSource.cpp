@@ -1,5 +1,6 @@
 #include "engine/VoiceSource.h"
 
+#include "engine/CInstPolyToMono.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
@@ -26,6 +27,11 @@ CSoundProcess* StartVoiceProcess(CInstCustom& source, CSynth* synth, const std::
                                  std::vector<CSoundProcess*>& processes,
                                  const std::function<void(CSoundProcess&)>& openChannels)
 {
+    for (CInstCustom* consumer : consumers) {
+        const auto* section = dynamic_cast<const CInstPolyToMono*>(consumer);
+        if (section && !section->HasRoomForProcess())
+            return nullptr;
+    }
     int size = 0;
     for (CInstCustom* consumer : consumers)
         size = std::max(size, consumer->GetVoiceLaneValue(source.NewUniqueId()));

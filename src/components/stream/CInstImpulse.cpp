@@ -51,11 +51,10 @@ void CInstImpulse::L2R_TriggerId(int /*wave*/, int /*connector*/)
 {
     if (m_fired)
         return;
-    m_fired = true;
-    StartVoiceProcess(*this, m_pSynth, m_consumers, m_processes, [](CSoundProcess& process) {
+    m_fired = StartVoiceProcess(*this, m_pSynth, m_consumers, m_processes, [](CSoundProcess& process) {
         process.ActivateChannel(0, true);
         process.ReleaseChannel(0);
-    });
+    }) != nullptr;
 }
 
 void CInstImpulse::OnSoundProcessGone(CSoundProcess* process)
