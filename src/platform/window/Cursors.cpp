@@ -115,15 +115,9 @@ std::optional<CursorImage> Cursors::Draw(const std::string& script)
     // Whole coordinates are pixel corners: strokes of one pixel fall on pixel centres.
     cairo_translate(cr, 0.5, 0.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    bool good = true;
-    std::istringstream lines(script);
-    std::string line;
-    while (good && std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string command;
-        if (in >> command)
-            good = DrawCommand(cr, command, Numbers(in), image);
-    }
+    const bool good = ReadScriptLines(script, [&](const std::string& command, std::istringstream& in) {
+        return DrawCommand(cr, command, Numbers(in), image);
+    });
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     if (good) {
