@@ -120,10 +120,10 @@ void CDialog::EndDialog(std::intptr_t result)
 {
     m_result = result;
     m_ended = true;
-    if (!m_modal) {
+    // The control objects stay until the dialog is made again or goes: the end may come from one of their
+    // handlers.
+    if (!m_modal)
         DestroyWindow();
-        m_controls.clear();
-    }
 }
 
 bool CDialog::Owns(const CWnd* window) const
