@@ -259,8 +259,10 @@ int CListBox::VisibleLines() const
 
 void CListBox::Select(int index, bool notify)
 {
+    if (GetCount() == 0)
+        return;
     index = std::clamp(index, 0, GetCount() - 1);
-    if (index < 0 || index == m_selected)
+    if (index == m_selected)
         return;
     SetCurSel(index);
     if (notify)
@@ -275,11 +277,14 @@ LRESULT CListBox::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam
     case LB_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
     case LB_GETCURSEL: return m_selected < 0 ? LB_ERR : m_selected;
     case LB_GETCOUNT: return GetCount();
-    case LB_GETTEXT:
-        if (static_cast<int>(wParam) >= GetCount())
+    case LB_GETTEXT: {
+        // No line there (LB_ERR for no selection among them): nothing is written.
+        const int index = static_cast<int>(wParam);
+        if (index < 0 || index >= GetCount())
             return LB_ERR;
-        *reinterpret_cast<std::string*>(lParam) = GetText(static_cast<int>(wParam));
-        return static_cast<LRESULT>(m_items[wParam].size());
+        *reinterpret_cast<std::string*>(lParam) = GetText(index);
+        return static_cast<LRESULT>(GetText(index).size());
+    }
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }

@@ -235,6 +235,18 @@ TEST_F(DialogTest, ListBoxSelectsByClickAndKeysAndReportsDoubleClicks)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(selected, 1);
     EXPECT_EQ(text, "b.dll");
+
+    // Without a selection the text of LB_ERR is no text.
+    CListBox list;
+    list.Create(nullptr, {0, 0, 100, 100}, 0);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN); // an empty list stays without a selection
+    EXPECT_EQ(list.GetCurSel(), -1);
+    list.AddString("only");
+    std::string none = "untouched";
+    EXPECT_EQ(list.SendMessage(LB_GETTEXT, static_cast<WPARAM>(list.SendMessage(LB_GETCURSEL)),
+                               reinterpret_cast<LPARAM>(&none)),
+              LB_ERR);
+    EXPECT_EQ(none, "untouched");
     EXPECT_EQ(dialog.m_commands,
               (std::vector<std::string>{"1043 1", "1043 1", "1043 2", "1043 1", "1 0"}));
 }
