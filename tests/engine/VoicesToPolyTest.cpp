@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -22,10 +24,11 @@ using test::VoiceSourceType;
 const EnvelopePins kHold{40, 80, 0.5f, 120, true};
 
 // Sixteen overlapping notes of a Sawtooth times an envelope, with releases in the attack and after the decay,
-// rendered in uneven pieces until every voice has ended.
-std::vector<float> PlaySixteenNotes(VoiceSchematic& s)
+// rendered in pieces until every voice has ended; answers the samples and the most processes at once.
+std::pair<std::vector<float>, std::size_t> PlaySixteenNotes(VoiceSchematic& s)
 {
     std::vector<float> out;
+    std::size_t mostProcesses = 0;
     for (int t = 0; t < 3600; t += 7) {
         for (int v = 0; v < 16; ++v) {
             const int note = 36 + 3 * v;
@@ -34,10 +37,11 @@ std::vector<float> PlaySixteenNotes(VoiceSchematic& s)
             if (t == 21 * v + (v % 3 == 0 ? 35 : 1204))
                 s.NoteOff(note);
         }
+        mostProcesses = std::max(mostProcesses, s.m_midi->GetProcesses().size());
         const auto piece = s.Render(7);
         out.insert(out.end(), piece.begin(), piece.end());
     }
-    return out;
+    return {out, mostProcesses};
 }
 
 TEST(VoicesToPolyTest, SixteenNotesPlaySampleForSampleAsThroughMidiToPoly)
@@ -46,9 +50,12 @@ TEST(VoicesToPolyTest, SixteenNotesPlaySampleForSampleAsThroughMidiToPoly)
         const EnvelopePins pins{44, 441, 0.7f, 882, true};
         VoiceSchematic notes(envelope, pins, true);
         VoiceSchematic voices(envelope, pins, true, VoiceSourceType::VoicesToPoly);
-        const std::vector<float> expected = PlaySixteenNotes(notes);
-        ASSERT_EQ(expected, PlaySixteenNotes(voices)) << envelope;
-        EXPECT_NE(0.0f, *std::max_element(expected.begin(), expected.end()));
+        const auto expected = PlaySixteenNotes(notes);
+        const auto played = PlaySixteenNotes(voices);
+        ASSERT_EQ(expected.first, played.first) << envelope;
+        EXPECT_NE(0.0f, *std::max_element(expected.first.begin(), expected.first.end()));
+        EXPECT_EQ(4u, expected.second);
+        EXPECT_EQ(4u, played.second);
         // Every voice ended and was handed back.
         EXPECT_TRUE(voices.m_midi->GetProcesses().empty());
         EXPECT_TRUE(voices.m_allocator->GetVoices().empty());
@@ -60,15 +67,19 @@ TEST(VoicesToPolyTest, AStolenVoiceTakesTheNewNoteAndGivesItBackOnRelease)
 {
     VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold, false, VoiceSourceType::VoicesToPoly,
                      VoiceAllocationPins{2, true, false, false});
-    s.NoteOn(60);
+    s.NoteOn(60, 90);
     s.NoteOn(62);
-    s.Render(200); // past attack and decay: both voices sustain
+    s.Render(300); // past attack and decay: both voices sustain
     CSoundProcess& process = *s.m_midi->GetProcesses().at(0);
     ASSERT_EQ(3.0f, s.StageLane(process, 0));
+    EXPECT_EQ(VoiceVelocity(90), VoiceSchematic::CellLane(process, s.m_midi->R2L_GetOffset(2), 0));
+    EXPECT_EQ(VoiceFrequency(&s.Synth(), 60), VoiceSchematic::CellLane(process, s.m_midi->R2L_GetOffset(0), 0));
 
-    s.NoteOn(64); // steals the voice of 60 without a retrigger
+    s.NoteOn(64, 70); // steals the voice of 60 without a retrigger
     EXPECT_EQ(1u, s.m_midi->GetProcesses().size());
     EXPECT_EQ(64, process.m_note[0]);
+    EXPECT_EQ(VoiceVelocity(70), VoiceSchematic::CellLane(process, s.m_midi->R2L_GetOffset(2), 0));
+    EXPECT_EQ(VoiceFrequency(&s.Synth(), 64), VoiceSchematic::CellLane(process, s.m_midi->R2L_GetOffset(0), 0));
     EXPECT_TRUE(process.IsOn(0));
     EXPECT_EQ(3.0f, s.StageLane(process, 0)); // the envelope goes on
     EXPECT_EQ(process.FindVoiceTag(static_cast<std::uint32_t>(s.m_allocator->GetVoices().back().id)), 0);
@@ -79,9 +90,9 @@ TEST(VoicesToPolyTest, AStolenVoiceTakesTheNewNoteAndGivesItBackOnRelease)
     s.Render(16);
     EXPECT_EQ(std::string("Sound Processes = 1\n\n***** Process 1 : Notes = 2 ****\n\n"
                           "Channel 1 midi=60 note=On channel=Used releases=1\n"
-                          "Channel 2 midi=62 note=On channel=Used releases=1\n"
-                          "Channel 3 midi=256 note=Off channel=Free releases=0\n"
-                          "Channel 4 midi=256 note=Off channel=Free releases=0\n"),
+                          "Channel 2 midi=62 note=On channel=Used releases=2\n"
+                          "Channel 3 midi=256 note=Off channel=Free releases=1\n"
+                          "Channel 4 midi=256 note=Off channel=Free releases=1\n"),
               s.m_midi->R2L_GetString(0, 0, nullptr));
 
     s.NoteOff(60);
@@ -99,7 +110,7 @@ TEST(VoicesToPolyTest, AStealWithRetriggerRestartsTheEnvelope)
     VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold, false, VoiceSourceType::VoicesToPoly,
                      VoiceAllocationPins{1, false, true, false});
     s.NoteOn(60);
-    s.Render(200);
+    s.Render(300);
     CSoundProcess& process = *s.m_midi->GetProcesses().at(0);
     ASSERT_EQ(3.0f, s.StageLane(process, 0));
     s.NoteOn(67);
@@ -113,7 +124,7 @@ TEST(VoicesToPolyTest, AnUpdateOfAReleasingVoiceStartsItsEnvelopeAgain)
     VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold, false, VoiceSourceType::VoicesToPoly,
                      VoiceAllocationPins{1, false, false, false});
     s.NoteOn(60);
-    s.Render(200);
+    s.Render(300);
     s.NoteOff(60);
     s.Render(4);
     CSoundProcess& process = *s.m_midi->GetProcesses().at(0);
