@@ -662,8 +662,10 @@ void CInstCode::LoadData(CArchive& ar, int version)
             AddInputConnector(kKindTemplate);
         for (int j = 0; j < outputCount; ++j)
             AddOutputConnector(kKindTemplate);
-        UpdateConnectors(true);
     }
+    // Older records store no counts: the connectors still follow the declarations, so that the links stored after
+    // the components find them.
+    UpdateConnectors(true);
     if (version >= 71)
         m_text = programText;
     if (second && GetSynth() && (storedSse2 != 0) != HasSse2) {
