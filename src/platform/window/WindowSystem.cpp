@@ -304,6 +304,12 @@ bool WindowSystem::KillTimer(CWnd* window, std::uintptr_t id)
     return m_timers.Kill(window, id);
 }
 
+void WindowSystem::DropCharacters(CWnd* window)
+{
+    while (!m_ready.empty() && m_ready.front().message == WM_CHAR && m_ready.front().hwnd == window)
+        m_ready.pop_front();
+}
+
 void WindowSystem::UpdateGrab()
 {
     const bool want = m_capture && (m_captureGrabAlways || m_input.AnyButtonDown());

@@ -91,6 +91,8 @@ public:
     virtual std::optional<std::string> GetClipboardText() = 0;
 
     InputTranslator& Input() { return m_input; }
+    // Drops the character messages queued for the window by the key just taken (a key that became a command).
+    void DropCharacters(CWnd* window);
     // The top-most visible window of ours at the screen point, or null.
     virtual CWnd* WindowFromPoint(POINT screen) = 0;
     virtual POINT GetCursorPos() = 0;
