@@ -264,8 +264,9 @@ public:
     void RelinkWireless();
 
     // ---- Fields of the component model ----
-    // Unique-number counter: one number marks one wave or one compile pass.
-    int m_nextId = 0;
+    // Unique-number counter: one number marks one wave or one compile pass. Atomic: worker threads (Trigger
+    // Thread, Note Event) push, and so draw numbers, without the engine lock.
+    std::atomic<int> m_nextId{0};
     // While above zero the engine performs no front-panel invalidation and no redraw.
     int m_redrawHold = 0;
     // Raised while a trigger is delivered over an output with more than one link.
