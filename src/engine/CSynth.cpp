@@ -103,12 +103,6 @@ void CSynth::CreateRootModule()
     Recompile(true);
 }
 
-void CSynth::RedrawComponentInEditor(CInstCustom*, bool, bool)
-{
-    if (m_pEditorWnd)
-        ++m_editorRedrawRequests;
-}
-
 SchematicStatistics& CSynth::CountItems(SchematicStatistics& record)
 {
     record = SchematicStatistics{};

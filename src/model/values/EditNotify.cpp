@@ -7,10 +7,10 @@ namespace korvane {
 
 void SendEditNotify(CSynth* synth, CValueEditNotify& record)
 {
-    if (!synth || !synth->m_pEditorWnd || !synth->m_pEditorWnd->m_hWnd)
+    if (!synth || !synth->m_pEditorWnd)
         return;
     record.hdr.code = EDIT_NOTIFY_CODE;
-    SendWindowMessage(synth->m_pEditorWnd->m_hWnd, WM_NOTIFY, record.hdr.idFrom,
+    SendWindowMessage(synth->m_pEditorWnd, WM_NOTIFY, record.hdr.idFrom,
                       reinterpret_cast<std::intptr_t>(&record));
 }
 

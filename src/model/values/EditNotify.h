@@ -7,7 +7,7 @@ namespace korvane {
 class CSynth;
 
 // Sends the record with WM_NOTIFY (wParam: its identifier) to the engine's schematic window; nothing without an
-// engine, a schematic window or its window. The record's header names the identifier and code 1.
+// engine or a schematic window. The record's header names the identifier and code 1.
 void SendEditNotify(CSynth* synth, CValueEditNotify& record);
 
 } // namespace korvane

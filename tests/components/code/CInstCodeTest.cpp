@@ -194,15 +194,13 @@ TEST(CInstCodeTest, EditDoneSendsOneCodeEditNotification)
     EXPECT_TRUE(messages.m_sent.empty()); // no schematic window
 
     CSchematicWnd schematicWnd;
-    CWnd window;
-    schematicWnd.m_hWnd = &window;
     schematic.Synth().m_pEditorWnd = &schematicWnd;
     messages.m_sent.clear();
     code.OnEditDone("old", "new", 0, 1);
     schematic.Synth().m_pEditorWnd = nullptr;
     ASSERT_EQ(messages.m_sent.size(), 1u);
     const auto& sent = messages.m_sent[0];
-    EXPECT_EQ(sent.window, &window);
+    EXPECT_EQ(sent.window, &schematicWnd);
     EXPECT_EQ(sent.message, WM_NOTIFY);
     EXPECT_EQ(sent.first, CODE_EDIT_NOTIFY_ID);
     ASSERT_EQ(messages.m_records.size(), 1u);
