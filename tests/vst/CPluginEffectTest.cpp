@@ -425,3 +425,22 @@ TEST_F(SineInstrumentTest, TransportStopAndAJumpBackReleaseTheNotes)
         EXPECT_EQ(out, std::vector<float>(64, 0.0f));
     }
 }
+
+TEST_F(PluginTest, BlocksLongerThanTheInputBufferRunInParts)
+{
+    // Host input 0 straight through the module to host output 0.
+    CInstCustom& in = Add(kMonoIn, 1, 1);
+    CInstCustom& out = Add(kMonoOut, 40, 1);
+    m_source.Link(in, 0, out, 0);
+    const auto plugin = Build();
+    ASSERT_EQ(plugin->getAeffect()->numInputs, 1);
+    constexpr int kFrames = 40000;
+    std::vector<float> input(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        input[static_cast<std::size_t>(i)] = static_cast<float>(i % 1000) / 1000.0f;
+    std::vector<float> output(kFrames, -1.0f);
+    float* inputs[1] = {input.data()};
+    float* outputs[1] = {output.data()};
+    plugin->getAeffect()->processReplacing(plugin->getAeffect(), inputs, outputs, kFrames);
+    EXPECT_EQ(output, input);
+}
