@@ -26,6 +26,8 @@ public:
     std::int16_t m_pcKeyboardMidiChannel = 1;
     // "Auto close properties": a properties panel closes with the selection unless pinned open.
     bool m_autoCloseProperties = true;
+    // "Memory over speed": front panels keep no cached picture while their module is not on screen.
+    bool m_memoryOverSpeed = false;
 
     static constexpr std::int32_t kInternalModeCode = 5827;
 };
