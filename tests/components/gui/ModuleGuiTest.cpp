@@ -461,5 +461,53 @@ TEST_F(ModuleGuiTest, LinkedFromEndsOnCyclesAndStaysInsideTheModule)
     EXPECT_TRUE(Gui().IsLinkedFrom(&target, &Gui()));
 }
 
+TEST_F(ModuleGuiTest, APanelPictureThatCannotBeMadeDrawsNothing)
+{
+    auto& probe = m_panel.AddProbe();
+    m_panel.Link(Gui(), 0, probe, 0);
+    graphics::GraphicsRecorder recorder;
+    graphics::Graphics target(recorder);
+    // 10000 pixels per grid unit make a picture wider than the graphics layer can hold.
+    Gui().DrawPanel(&target, 0, 0, 10000.0f, nullptr, true);
+    ASSERT_NE(Gui().GetCache(), nullptr);
+    EXPECT_FALSE(Gui().GetCache()->IsValid());
+    EXPECT_TRUE(probe.m_draws.empty());
+    EXPECT_TRUE(recorder.Find("DrawImage").empty());
+}
+
+TEST_F(ModuleGuiTest, ThePropertiesPanelKeepsItsBorderWhateverItsInputThreeSays)
+{
+    CInstModule& module = m_panel.Builder().AddModule(20, 20);
+    auto& properties = static_cast<CInstModuleGui&>(m_panel.Builder().Create(400, 1, 1, &module));
+    EXPECT_TRUE(properties.IsPropertiesPanel());
+    EXPECT_EQ(properties.GetModuleWidth(), 20);
+    EXPECT_EQ(properties.GetModuleHeight(), 8);
+    auto& source = m_panel.Builder().PlaceIn(module, m_panel.Builder().Record(502, {}, {{kKindBoolean}}));
+    source.m_booleans[0] = true;
+    m_panel.Link(source, 0, properties, 3);
+    EXPECT_TRUE(properties.HasFrameMargin());
+    EXPECT_TRUE(module.IsPanelFree());
+    // Its input 3 switches mouse moves.
+    EXPECT_TRUE(properties.MouseMovesEnabled());
+    EXPECT_EQ(test::StoredBytes([&](CArchive& ar) { properties.SaveData(ar); })[16], 0x0F);
+}
+
+TEST_F(ModuleGuiTest, ForwardingHasNoWaveGuardAndEndsWhereNothingIsLinked)
+{
+    CInstCustom& blocker = m_panel.Create(442);
+    auto& probe = m_panel.AddProbe();
+    m_panel.Link(Gui(), 0, blocker, 0);
+    m_panel.Link(blocker, 0, probe, 0);
+    m_panel.Link(blocker, 0, probe, 0);
+    graphics::GraphicsRecorder recorder;
+    graphics::Graphics target(recorder);
+    Gui().DrawPanel(0, 0, &target, 10.0f, nullptr, nullptr, false);
+    ASSERT_EQ(probe.m_draws.size(), 2u);
+    EXPECT_EQ(probe.m_draws[0].wave, probe.m_draws[1].wave);
+    // The probe forwards too, to nothing: no hit, no cursor.
+    EXPECT_FALSE(Gui().HitTest(1, 1));
+    EXPECT_EQ(Gui().GetMouseCursor(1, 1), -1);
+}
+
 } // namespace
 } // namespace korvane
