@@ -8,6 +8,9 @@ source=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Fontconfig keeps its caches until the process ends; a sanitizer build would report them as leaks.
+printf 'leak:libfontconfig.so\n' > "$dir/lsan"
+export LSAN_OPTIONS="suppressions=$dir/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # The width and height in a PNG file's header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 " x " $7 * 256 + $8 }'; }
