@@ -49,7 +49,8 @@ public:
     // The handle of a system cursor, or 0 for an unknown number.
     static HCURSOR LoadSystemCursor(HCURSOR idc);
     static bool IsResourceCursor(HCURSOR cursor) { return cursor > kResourceCursorBase; }
-    // The picture of a resource cursor (drawn once), or null.
+    // The picture of a resource cursor, or null. Each number is drawn once, at its first use: a "CURSOR" resource
+    // registered later for a number already used is not seen.
     static const CursorImage* Image(HCURSOR cursor);
     // Draws a script; nothing when a line does not parse.
     static std::optional<CursorImage> Draw(const std::string& script);
