@@ -1,5 +1,6 @@
 // The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
 // A new family adds its slice here; a new component only touches its own family's slice.
+#include "components/code/CodeCreators.h"
 #include "components/data/DataCreators.h"
 #include "components/gui/GuiCreators.h"
 #include "components/host/HostCreators.h"
@@ -22,6 +23,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         DeviceCreators(),
         DataCreators(),
         HostCreators(),
+        CodeCreators(),
         GuiCreators(),
     };
     return slices;
