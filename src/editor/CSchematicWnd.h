@@ -1,19 +1,46 @@
 #pragma once
-// CSchematicWnd: the window that shows one module of an engine. So far the front-panel side of it: the engine's
-// repaint requests. Editing (selection, links, undo) comes with the editing controller.
+// CSchematicWnd: the window that shows one module of an engine. So far its front-panel mode, in which it is a
+// plug-in's editor window (or the panel command's window): it shows the root module's view with the top module's
+// front panel filling the client area, painted from a frame buffer; presses on a module's panel controls, and the
+// drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
+// (selection, links, undo) comes with the rest of the editing controller.
+#include "editor/CSchematicModifier.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace korvane {
 
 class CInstCustom;
+class CInstModule;
 class CSynth;
+struct MouseMessage;
+
+namespace graphics {
+class Graphics;
+}
 
 class CSchematicWnd : public CWnd {
 public:
     CSchematicWnd() = default;
-    ~CSchematicWnd() override = default;
+    ~CSchematicWnd() override;
 
     const char* GetRuntimeClassName() const override { return "CSchematicWnd"; }
+
+    // ---- Front-panel mode (CSchematicWndPanel.cpp) ----
+    // Creates the window for the engine's top module, a child of the native window when one is given, else a
+    // top-level window titled with the module's caption: panel size times the root module's zoom, the root view's
+    // origin on the panel's top-left corner. The window becomes the engine's editor window and editing is off.
+    bool CreateFrontPanel(CSynth& synth, CInstModule& top, std::uintptr_t nativeParent);
+    // Puts the root view's origin on the top-left corner of the top module's panel.
+    static void PlaceFrontPanel(CSynth& synth, CInstModule& top);
+    // The client size the front panel of the top module takes at the root module's zoom.
+    static SIZE FrontPanelSize(CSynth& synth, CInstModule& top);
+    // Paints the root module's view as a plug-in paints it: every module of the root draws itself at the root's
+    // zoom and view origin.
+    static void RenderFrontPanel(CSynth& synth, graphics::Graphics& graphics);
 
     // ---- Engine requests (the engine's InvalidateArea and RedrawPendingViews) ----
     // The whole client area.
@@ -25,13 +52,59 @@ public:
     // whole rectangle without a component); an empty cut draws nothing.
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
 
+    CSchematicModifier& GetModifier() { return m_modifier; }
+
     // Paints a white background; link drawing then greys white and pale-yellow links. Off when the window is
     // created, toggled by the user.
     bool m_whiteBackground = false;
 
+protected:
+    void OnPaint() override;
+    bool OnEraseBkgnd() override { return false; }
+    void OnMouseMove(std::uint32_t flags, POINT point) override;
+    void OnLButtonDown(std::uint32_t flags, POINT point) override;
+    void OnLButtonUp(std::uint32_t flags, POINT point) override;
+    void OnLButtonDblClk(std::uint32_t flags, POINT point) override;
+    void OnRButtonDown(std::uint32_t flags, POINT point) override;
+    void OnRButtonUp(std::uint32_t flags, POINT point) override;
+    void OnRButtonDblClk(std::uint32_t flags, POINT point) override;
+    void OnKillFocus(CWnd* newWindow) override;
+    void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
+    void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
+    void OnDestroy() override;
+
 private:
     // The component's block in client pixels at the zoom and view origin of the module that shows it.
     static RECT BlockRect(CInstCustom& component, float grow, float widen);
+    // The module of the shown view under the client point whose panel has a control there, or null.
+    CInstModule* ControlAt(POINT point);
+    // The last module of the shown view under the client point, or null.
+    CInstModule* ModuleAt(POINT point);
+    // Builds a message of the type at the client point (grid units of the shown view) and hands it to the module;
+    // answers whether a component handled it.
+    bool Deliver(CInstCustom* target, int type, POINT point);
+    // The press starts a control gesture on the module: it receives the types in order.
+    void StartControl(CInstModule* module, std::initializer_list<int> types, POINT point);
+    // Ends the control gesture: the engine's repaint of the whole panel.
+    void EndControl();
+    // Ends the window's mouse capture when it holds it.
+    void ReleaseWindowCapture();
+    // The engine forgets the window.
+    void LeaveEngine();
+    // The shown view's zoom and origin.
+    float ViewZoom(float& originX, float& originY) const;
+
+    CSchematicModifier m_modifier;
+    // The composed picture of the client area.
+    std::unique_ptr<graphics::Bitmap> m_frameBuffer;
+    std::uint8_t m_editingEnabled = 1;
+    std::uint8_t m_buttonDown = 0;
+    std::uint8_t m_controlDrag = 0;
+    CInstCustom* m_controlTarget = nullptr;
+    std::uint8_t m_hoverValid = 0;
+    CInstCustom* m_hoverComponent = nullptr;
+    POINT m_downPoint;
+    POINT m_lastPoint;
 };
 
 } // namespace korvane

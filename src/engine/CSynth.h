@@ -315,6 +315,10 @@ public:
     std::uint8_t m_repaintRequest = 0;
     // Set by the schematic editor while it draws modules without their marks (panel frame, properties badge).
     bool m_plainDrawing = false;
+    // Raised by the window around renders that reuse the panels' cached pictures: panels draw their last picture.
+    bool m_panelCache = false;
+    // Raised by the editor while it paints a module's contents without panel caching: panels draw straight.
+    bool m_directDraw = false;
     // The module whose panel receives the current mouse-button message, or null.
     CInstModule* m_pMouseModule = nullptr;
     // The component that holds the mouse for a drag of one of its handles (the capture owner): at most one, and

@@ -2,6 +2,7 @@
 // A new family adds its slice here; a new component only touches its own family's slice.
 #include "components/code/CodeCreators.h"
 #include "components/data/DataCreators.h"
+#include "components/gui/GuiCreators.h"
 #include "components/host/HostCreators.h"
 #include "components/stream/StreamCreators.h"
 #include "engine/DeviceCreators.h"
@@ -23,6 +24,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         DataCreators(),
         HostCreators(),
         CodeCreators(),
+        GuiCreators(),
     };
     return slices;
 }

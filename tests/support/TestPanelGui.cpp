@@ -2,8 +2,10 @@
 
 namespace korvane::test {
 
-void TestPanelGui::DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip)
+void TestPanelGui::DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip,
+                             bool cached)
 {
+    m_cached = cached;
     m_drawnAt[0] = x;
     m_drawnAt[1] = y;
     m_drawnAt[2] = zoom;

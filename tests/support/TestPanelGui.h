@@ -2,8 +2,12 @@
 // A panel GUI (front panel or properties panel) for module tests: it keeps what the module tells it and answers
 // what the test sets.
 #include "model/modules/ModulePanelGui.h"
+#include "drawing/MouseMessage.h"
 #include "platform/graphics/Graphics.h"
 #include "support/TestComponent.h"
+
+#include <array>
+#include <vector>
 
 namespace korvane::test {
 
@@ -36,7 +40,21 @@ public:
     float GetPanelLeft() override { return m_rect[0]; }
     float GetPanelTop() override { return m_rect[1]; }
     // Records the call as a rectangle outline of the panel so drawing tests see where and in which order.
-    void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip) override;
+    void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip,
+                   bool cached) override;
+    bool HitTest(float x, float y) override
+    {
+        m_hitTests.push_back({x, y});
+        return m_hitAnswer;
+    }
+    using TestComponent::HitTest;
+    int GetMouseCursor(float x, float y) override
+    {
+        m_cursorQueries.push_back({x, y});
+        return m_cursorAnswer;
+    }
+    std::uint8_t GetEdgeFlags() override { return m_edgeFlags; }
+    void OnMouse(MouseMessage& message) override { m_mouse.push_back(message); }
     bool HasFrameMargin() override { return m_frameMargin; }
     bool IsEmpty() override { return m_empty; }
 
@@ -50,6 +68,13 @@ public:
     // What the last DrawPanel was given.
     float m_drawnAt[3] = {};
     bool m_hadClip = false;
+    bool m_cached = false;
+    bool m_hitAnswer = false;
+    int m_cursorAnswer = -1;
+    std::uint8_t m_edgeFlags = 0x0F;
+    std::vector<std::array<float, 2>> m_hitTests;
+    std::vector<std::array<float, 2>> m_cursorQueries;
+    std::vector<MouseMessage> m_mouse;
     graphics::RectF m_clip;
 };
 

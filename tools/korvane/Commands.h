@@ -9,6 +9,7 @@ int RunDbCommand(const std::vector<std::string>& args);
 int RunAsmCommand(const std::vector<std::string>& args);
 int RunDevicesCommand(const std::vector<std::string>& args);
 int RunPlayCommand(const std::vector<std::string>& args);
+int RunPanelCommand(const std::vector<std::string>& args);
 
 int RunCodeCommand(const std::vector<std::string>& args);
 int RunMidiCommand(const std::vector<std::string>& args);

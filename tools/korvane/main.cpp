@@ -30,6 +30,9 @@ const std::map<std::string, Command>& Commands()
                               "                                   print each record's fields (all when none named)"}},
         {"devices", {RunDevicesCommand, "devices                          list the Direct Sound Out devices and the ASIO drivers "
                                         "with their channels, buffer sizes and rate"}},
+        {"panel", {RunPanelCommand, "panel SCHEMATIC [--zoom Z] [--png OUT.png]\n"
+                                    "                                   show a schematic's front panel in a window, or "
+                                    "render it into a PNG file"}},
         {"play", {RunPlayCommand, "play SCHEMATIC [--seconds S]     play a schematic through the device or driver it "
                                   "selects (5 seconds unless said), printing the CPU load"}},
         {"midi", {RunMidiCommand, "midi devices                     list the MIDI input and output devices by number and name,\n"

@@ -51,6 +51,15 @@ public:
     void SaveBin(CArchive& ar) override;
     void SetSize(float width, float height) override;
     bool IsResizable() override;
+    // ---- Panel operations of the component interface (CInstModulePanel.cpp) ----
+    // The shown panel takes the editor's message; a press or double click marks this module as the engine's
+    // mouse module meanwhile.
+    void OnMouse(MouseMessage& message) override;
+    // Whether the point (grid units from the module's position) lies on a control of the shown panel.
+    bool HitTestControl(float x, float y) override;
+    bool HitTestPanel(float x, float y) override;
+    // The cursor the shown panel wants at the pixel point of the parent's view; 0 where it wants none.
+    int GetEditAreaAt(float px, float py) override;
     void Initialise() override;
     void InputLinksChanged(int index) override;
     void OutputLinksChanged(int index) override;
@@ -302,6 +311,19 @@ public:
     ModulePanelGui* GetShownPanel() const { return m_pShownPanel; }
     ModulePanelGui* GetFrontPanelGui() const { return m_pFrontPanelGui; }
     bool IsPropertiesShown();
+    // The shown panel's rectangle (grid units from the module's position); 0 without a shown panel.
+    float GetPanelLeft();
+    float GetPanelTop();
+    float GetPanelWidth();
+    float GetPanelHeight();
+    // Sets the shown panel's rectangle with its edges recomputed; nothing without one.
+    void SetPanelRect(float x, float y, float width, float height);
+    // Edge-stick bit i (0 left, 1 top, 2 right, 3 bottom) of the shown panel; false otherwise.
+    bool GetPanelStateBit(int edge);
+    // The shown panel refits; then the connectors are laid out.
+    void RedrawPanel();
+    // No shown panel, or one that draws its border.
+    bool IsPanelFree();
     // The size in effect: the shown panel's module size, else the module's own.
     int GetWidth();
     int GetHeight();

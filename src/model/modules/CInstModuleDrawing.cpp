@@ -113,11 +113,13 @@ void CInstModule::Draw(Graphics* graphics, float zoom, CInstCustom* drawAt, cons
         const CInstCustom* place = drawAt ? drawAt : this;
         const float x = static_cast<float>(place->m_x) + m_pShownPanel->GetPanelLeft();
         const float y = static_cast<float>(place->m_y) + m_pShownPanel->GetPanelTop();
+        // A panel drawn at another component's place (a drag image) always comes from its cached picture.
+        const bool cached = drawAt || !m_pSynth || !m_pSynth->m_directDraw;
         if (clip) {
             const RectF moved{clip->X - x * zoom, clip->Y - y * zoom, clip->Width, clip->Height};
-            m_pShownPanel->DrawPanel(graphics, x, y, zoom, &moved);
+            m_pShownPanel->DrawPanel(graphics, x, y, zoom, &moved, cached);
         } else {
-            m_pShownPanel->DrawPanel(graphics, x, y, zoom, nullptr);
+            m_pShownPanel->DrawPanel(graphics, x, y, zoom, nullptr, cached);
         }
     }
 

@@ -2,6 +2,8 @@
 // What a module asks of the panel GUI components registered with it: the Module GUI (its front panel) and the
 // Module Properties GUI (its properties panel). While a panel is shown on the module's block, the module's size in
 // effect is the panel's module width and height, kept by the panel GUI.
+#include <cstdint>
+
 namespace korvane {
 
 class CInstCustom;
@@ -34,9 +36,17 @@ public:
     // Refits the panel to the module after a size change.
     virtual void UpdateLayout() = 0;
 
-    // Draws the panel into the schematic with its top-left corner at the grid position (x, y), clipped to the
-    // rectangle (pixels relative to that corner) when one is given.
-    virtual void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip) = 0;
+    // Draws the panel into the schematic with its top-left corner at the grid position (x, y), limited to the
+    // redraw area (pixels relative to that corner) when one is given: through the panel's cached picture, or
+    // straight into the graphics clipped to the panel.
+    virtual void DrawPanel(graphics::Graphics* graphics, float x, float y, float zoom, const graphics::RectF* clip,
+                           bool cached) = 0;
+    // Whether a control of the panel lies at the point (panel grid units); a press there goes to the panel.
+    virtual bool HitTest(float x, float y) = 0;
+    // The cursor the panel wants at the point (panel grid units), -1 for none.
+    virtual int GetMouseCursor(float x, float y) = 0;
+    // The edges of the panel that stick to the module's body: bits 0 to 3 for left, top, right, bottom.
+    virtual std::uint8_t GetEdgeFlags() = 0;
     // The module's body shows around the panel (the Module GUI asks its frame input).
     virtual bool HasFrameMargin() = 0;
     // Nothing is linked to the panel's View output.

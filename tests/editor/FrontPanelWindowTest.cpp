@@ -1,0 +1,154 @@
+// The schematic window in front-panel mode on a real X server (Xvfb, driven by xdotool): the panel's pixels, a
+// click reaching the later of two overlapping Mouse Areas, and a drag released outside the window.
+#include "components/gui/MouseComponents.h"
+#include "editor/CSchematicWnd.h"
+#include "model/links/CLink.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/window/X11WindowSystem.h"
+#include "support/PanelFixture.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace korvane {
+namespace {
+
+test::XvfbServer& Server()
+{
+    static test::XvfbServer server;
+    return server;
+}
+
+class FrontPanelWindowTest : public ::testing::Test {
+protected:
+    FrontPanelWindowTest()
+    {
+        // Module at (5, 6) with its panel at (1, 1): a 10 x 8 panel at zoom 10 is a 100 x 80 window.
+        CInstModuleGui& gui = m_panel.Gui();
+        m_panel.SizePanel(14, 10, 10.0f);
+        m_probe = &m_panel.AddProbe();
+        m_probe->m_rect = {2, 2, 4, 3};
+        m_probe->m_colour = 0xFFFF0000;
+        m_panel.Link(gui, 0, *m_probe, 0);
+        m_first = &m_panel.AddMouseArea({0, 0, 6, 6});
+        m_second = &m_panel.AddMouseArea({3, 3, 6, 4});
+        m_firstDown = &m_panel.Below<CInstMouseLDown>(*m_first, 89);
+        m_secondDown = &m_panel.Below<CInstMouseLDown>(*m_second, 89);
+        m_drag = &m_panel.Below<CInstMouseDrag>(*m_first, 55);
+    }
+
+    bool Open()
+    {
+        if (!Server().IsRunning()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return false;
+        }
+        auto system = X11WindowSystem::Open(Server().Display().c_str());
+        if (!system) {
+            ADD_FAILURE() << "the display did not open";
+            return false;
+        }
+        m_system = system.get();
+        WindowSystem::Install(std::move(system));
+        m_window = std::make_unique<CSchematicWnd>();
+        if (!m_window->CreateFrontPanel(m_panel.Synth(), m_panel.Module(), 0))
+            return false;
+        return PumpUntil([this] { return m_window->GetUpdateRect().IsEmpty(); });
+    }
+    ~FrontPanelWindowTest() override
+    {
+        m_window.reset();
+        if (m_system)
+            WindowSystem::Install(nullptr);
+    }
+
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < limit) {
+            if (m_system->PumpMessages() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return condition();
+    }
+    // xdotool with client coordinates turned into screen coordinates where a point is given.
+    void Xdotool(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "xdotool");
+        EXPECT_EQ(Server().Run(arguments), 0) << arguments[1];
+    }
+    std::vector<std::string> MoveTo(POINT client)
+    {
+        const POINT screen = m_window->ClientToScreen(client);
+        return {"mousemove", std::to_string(screen.x), std::to_string(screen.y)};
+    }
+
+    test::PanelSchematic m_panel;
+    test::ViewProbe* m_probe = nullptr;
+    CInstCustom* m_first = nullptr;
+    CInstCustom* m_second = nullptr;
+    CInstMouseButton* m_firstDown = nullptr;
+    CInstMouseButton* m_secondDown = nullptr;
+    CInstMouseDrag* m_drag = nullptr;
+    WindowSystem* m_system = nullptr;
+    std::unique_ptr<CSchematicWnd> m_window;
+};
+
+TEST_F(FrontPanelWindowTest, ShowsThePanelAndTheLaterAreaTakesTheClick)
+{
+    ASSERT_TRUE(Open());
+    const RECT client = m_window->GetClientRect();
+    EXPECT_EQ(client.Width(), 100);
+    EXPECT_EQ(client.Height(), 80);
+    const auto shown = m_window->Snapshot();
+    ASSERT_TRUE(shown);
+    graphics::ARGB pixel = 0;
+    // The probe's rectangle (2, 2, 4, 3) of the panel is (20, 20)-(60, 50) of the window.
+    shown->GetPixel(21, 21, &pixel);
+    EXPECT_EQ(pixel, 0xFFFF0000u);
+    shown->GetPixel(58, 48, &pixel);
+    EXPECT_EQ(pixel, 0xFFFF0000u);
+    shown->GetPixel(65, 55, &pixel);
+    EXPECT_NE(pixel, 0xFFFF0000u);
+
+    // Pixel (45, 42) is panel point (4.5, 4.2), inside both areas: the later link takes it.
+    auto click = MoveTo({45, 42});
+    click.insert(click.end(), {"click", "1"});
+    Xdotool(click);
+    ASSERT_TRUE(PumpUntil([this] { return m_secondDown->m_mouseX != 0.0f; }));
+    EXPECT_FLOAT_EQ(m_secondDown->m_mouseX, 4.5f);
+    EXPECT_FLOAT_EQ(m_secondDown->m_mouseY, 4.2f);
+    EXPECT_EQ(m_firstDown->m_mouseX, 0.0f);
+}
+
+TEST_F(FrontPanelWindowTest, ADragReleasedOutsideTheWindowReleasesEveryCapture)
+{
+    ASSERT_TRUE(Open());
+    auto press = MoveTo({10, 10});
+    press.insert(press.end(), {"mousedown", "1"});
+    Xdotool(press);
+    ASSERT_TRUE(PumpUntil([this] { return m_drag->m_dragging != 0; }));
+    EXPECT_EQ(m_panel.Synth().m_pCaptureOwner, m_drag);
+    EXPECT_EQ(m_system->GetCapture(), m_window.get());
+    CLink* top = m_first->m_inputs[0]->m_links.GetAt(0);
+    EXPECT_TRUE(top->m_flags & CLink::kMouseCapture);
+
+    auto away = MoveTo({300, 250});
+    Xdotool(away);
+    ASSERT_TRUE(PumpUntil([this] { return m_drag->m_mouseX > 20.0f; }));
+    // Pixel (300, 250) is panel point (30, 25), far outside the window.
+    EXPECT_FLOAT_EQ(m_drag->m_mouseX, 30.0f);
+    EXPECT_FLOAT_EQ(m_drag->m_mouseY, 25.0f);
+    Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(PumpUntil([this] { return m_drag->m_dragging == 0; }));
+    EXPECT_EQ(m_panel.Synth().m_pCaptureOwner, nullptr);
+    EXPECT_FALSE(top->m_flags & CLink::kMouseCapture);
+    EXPECT_EQ(m_system->GetCapture(), nullptr);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,87 @@
+// korvane panel: a schematic's front panel in a window, or rendered into a PNG file.
+#include "Commands.h"
+#include "SchematicFile.h"
+
+#include "editor/CSchematicWnd.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/window/WindowSystem.h"
+
+#include <cstdio>
+#include <exception>
+
+using namespace korvane;
+
+namespace {
+
+constexpr const char* kPanelUsage = "usage: korvane panel SCHEMATIC [--zoom Z] [--png OUT.png]\n";
+
+int WritePicture(CSynth& synth, CInstModule& top, const std::string& path)
+{
+    CSchematicWnd::PlaceFrontPanel(synth, top);
+    const SIZE size = CSchematicWnd::FrontPanelSize(synth, top);
+    graphics::Bitmap picture(size.cx, size.cy, graphics::PixelFormat::Format32bppPARGB);
+    if (!picture.IsValid()) {
+        std::fprintf(stderr, "korvane panel: the panel has no area to draw\n");
+        return 1;
+    }
+    {
+        graphics::Graphics target(picture);
+        target.Clear(0xFFD8D8D8);
+        CSchematicWnd::RenderFrontPanel(synth, target);
+    }
+    if (picture.Save(path, graphics::ImageFormat::Png) != graphics::Status::Ok) {
+        std::fprintf(stderr, "korvane panel: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ShowWindow(CSynth& synth, CInstModule& top)
+{
+    CSchematicWnd window;
+    if (!window.CreateFrontPanel(synth, top, 0)) {
+        std::fprintf(stderr, "korvane panel: the window cannot be created\n");
+        return 1;
+    }
+    WindowSystem::Get().RunModalLoop([&window] { return !window.IsCreated(); });
+    return 0;
+}
+
+} // namespace
+
+int RunPanelCommand(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::fputs(kPanelUsage, stderr);
+        return 2;
+    }
+    float zoom = 0.0f;
+    std::string png;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) {
+            std::fputs(kPanelUsage, stderr);
+            return 2;
+        }
+        if (args[i] == "--zoom") {
+            try {
+                zoom = std::stof(args[i + 1]);
+            } catch (const std::exception&) {
+                std::fputs(kPanelUsage, stderr);
+                return 2;
+            }
+        } else if (args[i] == "--png") {
+            png = args[i + 1];
+        } else {
+            std::fputs(kPanelUsage, stderr);
+            return 2;
+        }
+    }
+    LoadedSchematic loaded = LoadSchematicFile(args[0], GetFileVersion());
+    if (!loaded.top || !loaded.top->GetShownPanel()) {
+        std::fprintf(stderr, "korvane panel: %s has no front panel\n", args[0].c_str());
+        return 1;
+    }
+    if (zoom > 0.0f)
+        loaded.synth->GetRootModule()->SetZoom(zoom);
+    return png.empty() ? ShowWindow(*loaded.synth, *loaded.top) : WritePicture(*loaded.synth, *loaded.top, png);
+}
