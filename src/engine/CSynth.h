@@ -31,7 +31,6 @@ class CInstModule;
 class CInstWirelessOut;
 class CInstVstInput;
 class CSchematicWnd;
-class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
 class ExecutableBuffer;
@@ -274,9 +273,6 @@ public:
     std::int16_t NewSyncId();
     // Asks the schematic window to redraw the component (its connectors changed).
     void RedrawComponentInEditor(CInstCustom* component, bool connectors, bool immediately);
-    // The schematic window as a window of the window layer (edit windows open in it, edits are announced to it);
-    // null without one.
-    CWnd* GetEditorWindow() const;
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
     SchematicStatistics& CountItems(SchematicStatistics& record);
 

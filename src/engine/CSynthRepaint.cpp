@@ -53,11 +53,6 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
     InvalidateArea(component, true, left, top, right, bottom, true);
 }
 
-CWnd* CSynth::GetEditorWindow() const
-{
-    return m_pEditorWnd;
-}
-
 void CSynth::RedrawComponentInEditor(CInstCustom* component, bool, bool)
 {
     if (m_pEditorWnd && component)

@@ -8,9 +8,9 @@
 #include "engine/BindingContext.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "engine/EditorWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
-#include "model/values/EditNotify.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/Graphics.h"
 #include "registry/ComponentTypeRecord.h"
@@ -546,7 +546,7 @@ void CInstCode::OnMouse(MouseMessage& message)
     if (message.m_type != MouseMessage::kLeftDown || m_editWnd.IsCreated())
         return;
     CSynth* synth = GetSynth();
-    CWnd* schematicWindow = synth ? synth->GetEditorWindow() : nullptr;
+    CWnd* schematicWindow = GetEditorWindow(synth);
     if (!schematicWindow || !schematicWindow->IsCreated())
         return;
     float originX = 0.0f, originY = 0.0f;
