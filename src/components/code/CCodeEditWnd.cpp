@@ -2,6 +2,7 @@
 
 #include "components/code/CInstCode.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/window/WindowSystem.h"
 
 namespace korvane {
 
@@ -52,7 +53,7 @@ void CCodeEditWnd::DrawText(graphics::Graphics& graphics, int left, int top, int
 
 void CCodeEditWnd::EndEdit(int first, int second)
 {
-    if (!IsCreated())
+    if (!IsCreated() || m_closing)
         return;
     const std::string text = GetText();
     if (m_editEnded == 0) {
@@ -60,15 +61,24 @@ void CCodeEditWnd::EndEdit(int first, int second)
         if (m_owner)
             m_owner->OnEditDone(m_focusText, text, first, second);
     }
-    DestroyWindow();
+    Close();
 }
 
 void CCodeEditWnd::CloseUnreported()
 {
-    if (!IsCreated())
+    if (!IsCreated() || m_closing)
         return;
     m_editEnded = 1;
+    Close();
+}
+
+void CCodeEditWnd::Close()
+{
+    m_closing = true;
+    if (GetWindowSystem()->GetCapture() == this)
+        GetWindowSystem()->ReleaseCapture();
     DestroyWindow();
+    m_closing = false;
 }
 
 } // namespace korvane

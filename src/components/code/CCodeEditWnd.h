@@ -41,12 +41,30 @@ public:
     // The logical font of the code text at a zoom: cell height zoom * 2 + 0.5, normal weight, "Courier New".
     static LOGFONT CodeFont(float zoom);
 
+protected:
+    // ---- Window (CCodeEditWndWindow.cpp) ----
+    int OnCreate() override;
+    void OnSetFocus(CWnd* oldWindow) override;
+    void OnKillFocus(CWnd* newWindow) override;
+    void OnLButtonDown(std::uint32_t flags, POINT point) override;
+    void OnLButtonUp(std::uint32_t flags, POINT point) override;
+    void OnLButtonDblClk(std::uint32_t flags, POINT point) override;
+    void OnMouseMove(std::uint32_t flags, POINT point) override;
+    bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
+
 private:
+    // Unless the edit ended: the message to the view, then the capture again.
+    void PassToView(std::uint32_t message, std::uint32_t flags, POINT point);
+    // Releases the capture and destroys the window.
+    void Close();
+
     CKVRichEdit m_view;
     CInstCode* m_owner;
     std::string m_focusText;
     std::uint8_t m_colouring = 1;
     std::uint8_t m_editEnded = 0;
+    // Set while EndEdit destroys the window: the view's loss of focus then ends nothing more.
+    bool m_closing = false;
 };
 
 } // namespace korvane

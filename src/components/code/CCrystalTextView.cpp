@@ -1,6 +1,7 @@
 #include "components/code/CCrystalTextView.h"
 
 #include "platform/window/Clipboard.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -710,8 +711,11 @@ void CCrystalTextView::OnLButtonUp(std::uint32_t, POINT point)
         MoveCursor(ClientToText(point), false);
     }
     m_mouseSelecting = m_wordSelection = m_lineSelection = false;
-    if (IsCreated())
+    if (IsCreated()) {
         KillTimer(1001);
+        if (GetWindowSystem()->GetCapture() == this)
+            GetWindowSystem()->ReleaseCapture();
+    }
 }
 
 void CCrystalTextView::OnLButtonDblClk(std::uint32_t, POINT point)

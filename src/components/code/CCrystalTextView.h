@@ -9,6 +9,7 @@
 // selection.
 #include "components/code/CCrystalTextBuffer.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/window/Accelerators.h"
 #include "platform/window/CWnd.h"
 
 #include <memory>
@@ -158,6 +159,17 @@ public:
     virtual void OnTextEdited(int action, const std::string& text);
 
 protected:
+    // ---- Window (CCrystalTextViewWindow.cpp) ----
+    int OnCreate() override;
+    void OnDestroy() override;
+    bool OnEraseBkgnd() override;
+    void OnPaint() override;
+    void OnSetFocus(CWnd* oldWindow) override;
+    void OnKillFocus(CWnd* newWindow) override;
+    bool PreTranslateMessage(MSG& message) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(std::uintptr_t id) override;
+
     // Clipboard text.
     virtual bool TextInClipboard();
     virtual bool PutToClipboard(const std::string& text);
@@ -202,6 +214,8 @@ protected:
     CPoint m_wordStart;
     CPoint m_wordEnd;
     bool m_bookmarkExist = false;
+    // The code editor's keys (resource 22901), loaded when the window is created.
+    HACCEL m_accel;
 
 private:
     void MeasureFont();

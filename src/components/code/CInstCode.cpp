@@ -3,12 +3,14 @@
 #include "assembler/CCode.h"
 #include "assembler/LanguageEntryPoints.h"
 #include "drawing/CaptionLabel.h"
+#include "drawing/MouseMessage.h"
+#include "model/modules/CInstModule.h"
 #include "engine/BindingContext.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "engine/EditorWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
-#include "model/values/EditNotify.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/Graphics.h"
 #include "registry/ComponentTypeRecord.h"
@@ -532,6 +534,29 @@ RECT CInstCode::GetEditRect(float x, float y, float scale, float dx, float dy, f
 RECT CInstCode::GetEditRect(float scale, float dx, float dy) const
 {
     return GetEditRect(m_x, m_y, scale, dx, dy, m_width, m_height);
+}
+
+float CInstCode::GetEditZoom() const
+{
+    return m_pParent ? m_pParent->GetZoom() : 8.0f;
+}
+
+void CInstCode::OnMouse(MouseMessage& message)
+{
+    if (message.m_type != MouseMessage::kLeftDown || m_editWnd.IsCreated())
+        return;
+    CSynth* synth = GetSynth();
+    CWnd* schematicWindow = GetEditorWindow(synth);
+    if (!schematicWindow || !schematicWindow->IsCreated())
+        return;
+    float originX = 0.0f, originY = 0.0f;
+    if (m_pParent)
+        m_pParent->GetViewOrigin(originX, originY);
+    const RECT rect = GetEditRect(message.m_scale, originX, originY);
+    if (!m_editWnd.Create(schematicWindow, rect, WS_CHILD | WS_VISIBLE))
+        return;
+    m_editWnd.SetFocus();
+    message.m_handled = 1;
 }
 
 void CInstCode::GetScreenRect(int& left, int& top, int& width, int& height, float zoom)

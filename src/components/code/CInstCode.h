@@ -38,6 +38,8 @@ public:
     void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void GetScreenRect(int& left, int& top, int& width, int& height, float zoom) override;
     bool HitTestControl(float x, float y) override;
+    // A left button press opens the edit window over the edit area, as a child of the schematic window.
+    void OnMouse(MouseMessage& message) override;
     void SetSize(float width, float height) override;
     void LoadData(CArchive& ar, int version) override;
     void SaveData(CArchive& ar) override;
@@ -83,6 +85,8 @@ public:
     // The edit area's pixel rectangle for the block at grid (x, y), the scale and a translation.
     static RECT GetEditRect(float x, float y, float scale, float dx, float dy, float width, float height);
     RECT GetEditRect(float scale, float dx = 0.0f, float dy = 0.0f) const;
+    // The zoom of the module that shows the component (8 without one).
+    float GetEditZoom() const;
 
 private:
     // Steps 2 to 6 of a text change, after the source text was taken.

@@ -1,6 +1,7 @@
 #include "components/code/CKVRichEdit.h"
 
 #include "assembler/LanguageEntryPoints.h"
+#include "components/code/CCodeEditWnd.h"
 #include "components/code/CInstCode.h"
 
 #include <algorithm>
@@ -129,6 +130,19 @@ bool CKVRichEdit::ExecuteCommand(int id)
         break;
     }
     return handled;
+}
+
+void CKVRichEdit::OnKillFocus(CWnd* newWindow)
+{
+    CCrystalEditView::OnKillFocus(newWindow);
+    if (auto* window = dynamic_cast<CCodeEditWnd*>(GetParent()))
+        window->EndEdit(0, 0);
+}
+
+bool CKVRichEdit::OnMouseWheel(std::uint32_t, int delta, POINT)
+{
+    ScrollByWheel(delta);
+    return true;
 }
 
 void CKVRichEdit::ScrollByWheel(int delta)

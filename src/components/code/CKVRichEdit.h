@@ -46,6 +46,10 @@ public:
     // Scrolls by three lines, up for a positive delta, within the lines.
     void ScrollByWheel(int delta);
 
+protected:
+    void OnKillFocus(CWnd* newWindow) override;
+    bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
+
 private:
     CInstCode* m_owner;
     LineRuns m_lineRuns;
