@@ -243,6 +243,10 @@ public:
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
+    // The editor enters a module through a module reference: the module at the reference's input 0 becomes the
+    // current module, the reference is remembered for the variable overlay and the variable base becomes 0. Nothing
+    // when no module is there.
+    void EnterModule(CInstCustom* reference);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
