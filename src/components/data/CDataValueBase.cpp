@@ -9,6 +9,7 @@
 #include "registry/ComponentTypeRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -181,7 +182,8 @@ bool CDataValueBase::HitTestControl(float x, float y)
 
 void CDataValueBase::SetSize(float width, float)
 {
-    m_editWidth = std::max(width - 4.0f, 1.0f);
+    // A stored width that is not a number, or wider than the grid's one-byte positions reach, is kept in range.
+    m_editWidth = std::isfinite(width) ? std::clamp(width - 4.0f, 1.0f, kMaxEditWidth) : 1.0f;
     for (int i = 0; i < m_outputs.GetSize(); ++i) {
         m_outputs[i]->m_index = static_cast<std::uint8_t>(i);
         m_outputs[i]->m_x = static_cast<std::uint8_t>(static_cast<int>(m_editWidth + 2.0f));

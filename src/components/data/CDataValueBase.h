@@ -28,8 +28,8 @@ class CDataValueBase : public CInstCustom {
 public:
     // The resource of the "EditControl" module that Float, Int and String attach.
     static constexpr int kEditControlResource = 184;
-    // The notification's identifier and the edit's control id.
-    static constexpr int kEditControlId = 1;
+    // The widest edit field: its output connector's x offset (edit width + 2) stays within one byte.
+    static constexpr float kMaxEditWidth = 250.0f;
 
     CDataValueBase(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y,
                    std::string valueText = {}, float editWidth = 10.0f);

@@ -26,9 +26,9 @@ void CInstString::L2R_TriggerId(int wave, int)
 
 std::string CInstString::R2L_GetString(int wave, int, void* context)
 {
-    if (auto* reference = static_cast<CInstCustom*>(context); reference && reference->IsModuleRef()) {
-        const CValueBase* entry =
-            static_cast<CInstModuleRef*>(reference)->GetValueEntry(m_varIndex + static_cast<CInstModuleRef*>(reference)->m_varBase);
+    if (auto* component = static_cast<CInstCustom*>(context); component && component->IsModuleRef()) {
+        const auto* reference = static_cast<CInstModuleRef*>(component);
+        const CValueBase* entry = reference->GetValueEntry(m_varIndex + reference->m_varBase);
         return entry ? entry->GetValue() : std::string("null");
     }
     if (TakesInputOnPull(wave))

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace korvane;
 using namespace korvane::test;
 
@@ -152,7 +154,10 @@ TEST(CDataValueBaseTest, SetSizeKeepsAtLeastOneUnitAndMovesTheOutput)
         float width, edit;
         int outputX;
     };
-    for (const Case& c : {Case{5, 1, 3}, Case{2, 1, 3}, Case{20, 16, 18}, Case{14.5f, 10.5f, 12}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 1e9f;
+    for (const Case& c : {Case{5, 1, 3}, Case{2, 1, 3}, Case{20, 16, 18}, Case{nan, 1, 3}, Case{huge, 250, 252},
+                          Case{14.5f, 10.5f, 12}}) {
         value.SetSize(c.width, 4);
         EXPECT_FLOAT_EQ(value.GetEditWidth(), c.edit) << c.width;
         EXPECT_EQ(value.m_outputs[0]->m_x, c.outputX) << c.width;
