@@ -8,6 +8,7 @@
 #include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
 #include "support/ArchiveBytes.h"
+#include "support/Canvas.h"
 #include "support/DataSchematic.h"
 #include "support/EditNotifyRecorder.h"
 
@@ -437,4 +438,24 @@ TEST(ValueComponentsTest, AnAttachedModuleIsTriggeredAndItsReportIsTakenOnce)
     // Released, the module goes; the holder stays for the next attach.
     value.ReleaseAttachedModule();
     EXPECT_EQ(value.GetAttachedModuleHolder()->GetModule(), nullptr);
+}
+
+TEST(ValueComponentsTest, TheTriggerButtonShowsTheEmblemOnlyWithTheFlag)
+{
+    DataSchematic schematic;
+    auto& button = schematic.Make<CInstTriggerButton>(17);
+    button.m_x = 2;
+    button.m_y = 3;
+    // The emblem ellipse 28 x 25 at (42, 67.5), on the block's own grey, carries the light symbol: its vertical
+    // stroke (width 1.8) stands at x 50.4 from y 73.75 to 86.25.
+    Canvas plain(200, 120);
+    button.Draw(&plain.G(), 10.0f, nullptr, nullptr);
+    EXPECT_NE(plain.At(50, 80), 0xFFE6E6E6u);
+    EXPECT_TRUE(plain.Uniform(90, 80, 10, 10, 0xFFFFFFFF));
+    button.ToggleAttachedModule();
+    Canvas flagged(200, 120);
+    button.Draw(&flagged.G(), 10.0f, nullptr, nullptr);
+    flagged.Keep("trigger-emblem");
+    EXPECT_EQ(flagged.At(50, 80), 0xFFE6E6E6u);
+    EXPECT_EQ(flagged.At(45, 80), 0xFF606060u);
 }
