@@ -29,6 +29,7 @@ class CInstModule;
 class CInstWirelessOut;
 class CInstVstInput;
 class CSchematicWnd;
+class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
 class ExecutableBuffer;
@@ -243,6 +244,8 @@ public:
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
+    // The schematic window showing this engine as a window of the window layer, or null.
+    CWnd* GetEditorWindow() const;
     // The editor enters a module through a module reference: the module at the reference's input 0 becomes the
     // current module, the reference is remembered for the variable overlay and the variable base becomes 0. Nothing
     // when no module is there.

@@ -1,11 +1,17 @@
-// What the editor's module navigation asks of the engine root.
+// What the schematic editor asks of the engine root: its window, and entering a module through a reference.
 #include "engine/CSynth.h"
 
+#include "editor/CSchematicWnd.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/InputConnector.h"
 #include "model/modules/CInstModule.h"
 
 namespace korvane {
+
+CWnd* CSynth::GetEditorWindow() const
+{
+    return m_pEditorWnd;
+}
 
 void CSynth::EnterModule(CInstCustom* reference)
 {

@@ -2,7 +2,6 @@
 // and the notification at its end.
 #include "components/data/CDataValueBase.h"
 
-#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "model/values/CValueEditNotify.h"
@@ -69,7 +68,8 @@ void CDataValueBase::SendEditNotify(CWnd* sender, const std::string& oldText, co
                                     bool byClick)
 {
     CSynth* synth = GetSynth();
-    if (!synth || !synth->m_pEditorWnd)
+    CWnd* window = synth ? synth->GetEditorWindow() : nullptr;
+    if (!window)
         return;
     CValueEditNotify record;
     record.hdr.hwndFrom = sender;
@@ -81,7 +81,7 @@ void CDataValueBase::SendEditNotify(CWnd* sender, const std::string& oldText, co
     record.next = byTab ? 1 : 0;
     record.click = byClick ? 1 : 0;
     m_busy = 1;
-    SendWindowMessage(synth->m_pEditorWnd, WM_NOTIFY, VALUE_EDIT_NOTIFY_ID, reinterpret_cast<std::intptr_t>(&record));
+    SendWindowMessage(window, WM_NOTIFY, VALUE_EDIT_NOTIFY_ID, reinterpret_cast<std::intptr_t>(&record));
     m_busy = 0;
 }
 

@@ -1,7 +1,6 @@
 #include "components/data/ValueComponents.h"
 
 #include "drawing/MouseMessage.h"
-#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
@@ -220,7 +219,7 @@ void CInstBoolean::OnMouse(MouseMessage& message)
     SetValue(!m_value);
     PushNewValue();
     CSynth* synth = GetSynth();
-    SendEditNotify(synth ? synth->m_pEditorWnd : nullptr, oldText, m_valueText, false, false);
+    SendEditNotify(synth ? synth->GetEditorWindow() : nullptr, oldText, m_valueText, false, false);
 }
 
 int CInstBoolean::GetEditAreaAt(float, float)
