@@ -48,12 +48,24 @@ bool CKVBitmap::IsSameImage(const CKVBitmap* other) const
 
 namespace {
 
-// The pixel as seen over white, alpha dropped.
-std::uint32_t OverWhite(ARGB colour)
+// The pixel as seen over white, opaque.
+ARGB OverWhite(ARGB colour)
 {
     std::uint32_t p = graphics::Premultiply(colour);
     std::uint32_t cover = 255 - (p >> 24);
-    return (((p >> 16) & 0xFF) + cover) << 16 | (((p >> 8) & 0xFF) + cover) << 8 | ((p & 0xFF) + cover);
+    return 0xFF000000 | (((p >> 16) & 0xFF) + cover) << 16 | (((p >> 8) & 0xFF) + cover) << 8 |
+           ((p & 0xFF) + cover);
+}
+
+// An opaque copy of the picture as seen over white.
+std::unique_ptr<Bitmap> OverWhiteCopy(const Bitmap& picture)
+{
+    auto copy = std::make_unique<Bitmap>(picture.GetWidth(), picture.GetHeight());
+    const std::vector<ARGB> pixels = picture.GetPixels();
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            copy->SetPixel(x, y, OverWhite(pixels[static_cast<std::size_t>(y) * picture.GetWidth() + x]));
+    return copy;
 }
 
 } // namespace
@@ -62,11 +74,23 @@ bool BitmapImagesEqual(const Bitmap& a, const Bitmap& b)
 {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || !a.IsValid() || !b.IsValid())
         return false;
-    std::vector<ARGB> pa = a.GetPixels(), pb = b.GetPixels();
-    for (std::size_t i = 0; i < pa.size(); ++i)
-        if (OverWhite(pa[i]) != OverWhite(pb[i]))
-            return false;
-    return true;
+    return CompareDIBImages(OverWhiteCopy(a).get(), OverWhiteCopy(b).get()) == 1;
+}
+
+int CompareDIBImages(const Bitmap* a, const Bitmap* b)
+{
+    if (!a && !b)
+        return 1;
+    if (!a || !b)
+        return 0;
+    const auto unreadable = [](const Bitmap& picture) {
+        return !picture.IsValid() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0;
+    };
+    if (unreadable(*a) || unreadable(*b))
+        return -1;
+    if (a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight())
+        return 0;
+    return a->GetPixels() == b->GetPixels() ? 1 : 0;
 }
 
 } // namespace korvane

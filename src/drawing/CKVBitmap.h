@@ -33,4 +33,8 @@ public:
 // background (fully transparent pixels count as white, whatever colour they carry).
 bool BitmapImagesEqual(const graphics::Bitmap& a, const graphics::Bitmap& b);
 
+// Byte comparison of two pictures, either of which may be absent: 1 equal (both absent included), 0 different
+// (one absent, or sizes differ), -1 when a picture cannot be read.
+int CompareDIBImages(const graphics::Bitmap* a, const graphics::Bitmap* b);
+
 } // namespace korvane

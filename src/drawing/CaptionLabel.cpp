@@ -36,4 +36,17 @@ void DrawCaptionLabel(Graphics& graphics, ARGB, const std::string& text, float x
     graphics.DrawString(text, &font, PointF{left + width / 2, textY}, &centred, &ink);
 }
 
+void DrawValueLabel(Graphics& graphics, const std::string& text, float x, float y, float size, bool highlighted)
+{
+    FillRoundRectColour(graphics, highlighted ? 0xFFFF8080 : 0xFFFFFFFF, x - 2 * size, y, 4 * size, size, size / 2);
+    const Font font("Arial", size, FontStyleRegular, UnitPixel);
+    StringFormat centred;
+    centred.SetAlignment(StringAlignmentCenter);
+    centred.SetLineAlignment(StringAlignmentCenter);
+    graphics.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    const SolidBrush ink(0xFF000000);
+    const RectF layout = highlighted ? RectF{x - 2 * size, y, 4 * size, size} : RectF{x - 4 * size, y, 8 * size, size};
+    graphics.DrawString(text, &font, layout, &centred, &ink);
+}
+
 } // namespace korvane

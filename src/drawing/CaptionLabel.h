@@ -1,5 +1,6 @@
 #pragma once
-// The caption label that stands above a component's block in the schematic.
+// The labels of component drawings: the caption label above a block in the schematic and the value tag of the
+// signal displays.
 #include "platform/graphics/Graphics.h"
 
 #include <cstdint>
@@ -12,5 +13,11 @@ namespace korvane {
 // pass 0x80FFFFFF.
 void DrawCaptionLabel(graphics::Graphics& graphics, graphics::ARGB colour, const std::string& text, float x, float y,
                       float size, std::int32_t minimumWidth);
+
+// The value tag: a rounded box (x - 2s, y, 4s, s), red-tinted when highlighted, else white, with the text in black
+// Arial of size s centred on x, laid out in that box when highlighted and over (x - 4s, y, 8s, s) otherwise. Leaves
+// the graphics' text rendering anti-aliased.
+void DrawValueLabel(graphics::Graphics& graphics, const std::string& text, float x, float y, float size,
+                    bool highlighted);
 
 } // namespace korvane

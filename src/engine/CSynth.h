@@ -8,6 +8,7 @@
 // The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the sound-card block callbacks
 // in CSynthDevice.cpp, the registries in CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
 #include "model/persistence/BitmapStore.h"
+#include "platform/window/WindowTypes.h"
 #include "runtime/PluginMode.h"
 
 #include <atomic>
@@ -33,6 +34,9 @@ class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
 class ExecutableBuffer;
+namespace graphics {
+class Region;
+}
 class ProgressCounter;
 struct SchematicStatistics;
 
@@ -241,6 +245,22 @@ public:
     // The host MIDI input (XMIDI In) releases every held note.
     void AllNotesOffInputs();
 
+    // ---- Front-panel repaints (CSynthRepaint.cpp) ----
+    // A repaint request for the editor window: the component's whole view (no rectangle), a rectangle of client
+    // pixels (with or without a component), or the whole window (neither). Nothing without an editor window, while
+    // m_redrawHold is above zero or while the window is hidden. While the host changes parameters
+    // (HostChangePending) the request is queued and the plug-in callback asked for an editor update (kind 3) when
+    // the queue was empty or the whole view becomes dirty; RedrawPendingViews then draws the queue.
+    void InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
+                        bool refreshNavigator);
+    // The region (grid units relative to the component) of the component, in the view of the component's parent
+    // module; each conversion to pixels truncates, the size grows by two pixels.
+    void InvalidateRegion(CInstCustom* component, const graphics::Region* region);
+    // The plug-in editor's update: the queued repaints go to the window for the component, then the queue empties.
+    void RedrawPendingViews(CInstCustom* component);
+    bool IsWholeViewInvalid() const { return m_wholeViewInvalid; }
+    const std::vector<RECT>& GetInvalidRects() const { return m_invalidRects; }
+
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
@@ -268,8 +288,9 @@ public:
     void RelinkWireless();
 
     // ---- Fields of the component model ----
-    // Unique-number counter: one number marks one wave or one compile pass.
-    int m_nextId = 0;
+    // Unique-number counter: one number marks one wave or one compile pass. Atomic: worker threads (Trigger
+    // Thread, Note Event) push, and so draw numbers, without the engine lock.
+    std::atomic<int> m_nextId{0};
     // While above zero the engine performs no front-panel invalidation and no redraw.
     int m_redrawHold = 0;
     // Raised while a trigger is delivered over an output with more than one link.
@@ -414,6 +435,9 @@ private:
     int m_hostOutputCount = -1;
     std::int16_t m_syncIdCounter = 1;
     bool m_syncIdWrapped = false;
+    // The queued repaints: the whole view is dirty, or these rectangles are.
+    bool m_wholeViewInvalid = false;
+    std::vector<RECT> m_invalidRects;
 };
 
 } // namespace korvane

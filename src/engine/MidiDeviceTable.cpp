@@ -1,8 +1,10 @@
 #include "engine/MidiDeviceTable.h"
 
 #include "engine/CSynth.h"
+#include "model/CListSelectorBase.h"
 #include "platform/midi/MidiDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -131,6 +133,34 @@ void CloseAllMidiOut()
     std::lock_guard lock(g_outputMutex);
     for (auto& entry : g_outputs)
         entry.reset();
+}
+
+namespace {
+
+// The components of one direction whose device fails to open lose its item (item = device + firstItem).
+template <typename Open>
+void ReopenHeld(CSynth* engine, CInstCustom** table, int count, int firstItem, Open open)
+{
+    for (int device = 0; device < std::min(count, kMidiDeviceSlots); ++device) {
+        CInstCustom* holder = table[device];
+        if (!holder || open(engine, device))
+            continue;
+        if (auto* list = dynamic_cast<CListSelectorBase*>(holder))
+            list->Deselect(device + firstItem);
+        table[device] = nullptr;
+    }
+}
+
+} // namespace
+
+void ReopenMidiDevices(CSynth* engine)
+{
+    CloseAllMidiIn();
+    CloseAllMidiOut();
+    if (!engine)
+        return;
+    ReopenHeld(engine, engine->m_midiInByDevice, GetMidiInDeviceCount(), 1, OpenMidiInDevice);
+    ReopenHeld(engine, engine->m_midiOutByDevice, GetMidiOutDeviceCount(), 0, OpenMidiOutDevice);
 }
 
 void CloseMidiInDevicesOf(CSynth* engine)

@@ -16,6 +16,9 @@ bool OpenMidiInDevice(CSynth* engine, int device);
 bool OpenMidiOutDevice(CSynth* engine, int device);
 void CloseAllMidiIn();
 void CloseAllMidiOut();
+// Closes every device, then opens again the devices that the engine's MIDI In and MIDI Out components hold; a
+// component whose device does not open any more has that device's item deselected.
+void ReopenMidiDevices(CSynth* engine);
 // The input devices opened for an engine that goes away are closed.
 void CloseMidiInDevicesOf(CSynth* engine);
 // Sends status OR channel (0-15), data 1 and data 2 to an open output device; false when it is not open or the

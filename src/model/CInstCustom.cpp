@@ -7,11 +7,13 @@
 #include "platform/MessageBox.h"
 #include "registry/ComponentTypeRecord.h"
 
+#include <atomic>
+
 namespace korvane {
 
 namespace {
-// Wave numbers of components that reach no engine root.
-int g_detachedWaveCounter = 0;
+// Wave numbers of components that reach no engine root; drawn from any thread.
+std::atomic<int> g_detachedWaveCounter{0};
 
 // Pin glyphs that keep a component out of basic mode, in the order they are tested.
 constexpr int kAdvancedGlyphs[] = {8,  9,  11, 13, 14, 15, 18, 19, 17, 20, 23, 24, 25,

@@ -82,12 +82,16 @@ void CListSelectorBase::ClearSelection()
         SetSelection(-1);
 }
 
+bool CListSelectorBase::IsSelected(int i) const
+{
+    if (m_singleSelection)
+        return i >= 0 && m_selected == i;
+    return i >= 0 && i < static_cast<int>(m_flags.size()) && m_flags[static_cast<std::size_t>(i)];
+}
+
 void CListSelectorBase::ToggleItem(int i)
 {
-    const bool selected = m_singleSelection ? m_selected == i
-                                            : i >= 0 && i < static_cast<int>(m_flags.size()) &&
-                                                  m_flags[static_cast<std::size_t>(i)];
-    if (selected)
+    if (IsSelected(i))
         Deselect(i);
     else if (!VetoSelect(i))
         Select(i);

@@ -35,6 +35,7 @@ public:
     int GetFirstSelected() const;
     // Single mode: 1 or 0; otherwise the number of flagged items.
     int GetSelectedCount() const;
+    bool IsSelected(int i) const;
     // Forgets the selection through SetSelection(-1), which starts or stops nothing.
     void ClearSelection();
     // Deselects a selected item, selects another unless the veto refuses.

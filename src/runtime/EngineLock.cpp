@@ -33,6 +33,11 @@ void UnlockEngine()
     EngineMutex().unlock();
 }
 
+bool TryLockEngineFor(std::uint32_t ms)
+{
+    return EngineMutex().try_lock_for(std::chrono::milliseconds(ms));
+}
+
 bool LockEngineForRender()
 {
     using namespace std::chrono_literals;

@@ -2,6 +2,7 @@
 // The one lock that all audio engines of the process share, and the list of the engines that exist.
 // The lock serialises running generated code, rebuilding it, changing voice state, and the assemblers (whose working
 // state is process-wide). A thread that holds it may take it again; it releases it once per take.
+#include <cstdint>
 #include <vector>
 
 namespace korvane {
@@ -10,6 +11,8 @@ class CSynth;
 
 void LockEngine();
 void UnlockEngine();
+// Takes the lock when it becomes free within the time; answers whether it did.
+bool TryLockEngineFor(std::uint32_t ms);
 
 // Holds the engine lock for its lifetime.
 class CEngineLock {

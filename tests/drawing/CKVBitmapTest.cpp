@@ -91,6 +91,22 @@ TEST(CKVBitmap, SameImageComparesSizeAndPixelsOverWhite)
     EXPECT_TRUE(BitmapImagesEqual(*a.m_pBitmap, *premultiplied));
 }
 
+TEST(CKVBitmap, CompareDIBImagesAnswersEqualDifferentOrUnreadable)
+{
+    const auto a = Picture(3, 2, 0xFF102030);
+    const auto same = Picture(3, 2, 0xFF102030);
+    const auto other = Picture(3, 2, 0xFF102031);
+    const auto taller = Picture(3, 3, 0xFF102030);
+    const Bitmap empty(0, 0);
+    EXPECT_EQ(CompareDIBImages(nullptr, nullptr), 1);
+    EXPECT_EQ(CompareDIBImages(a.get(), nullptr), 0);
+    EXPECT_EQ(CompareDIBImages(nullptr, a.get()), 0);
+    EXPECT_EQ(CompareDIBImages(a.get(), same.get()), 1);
+    EXPECT_EQ(CompareDIBImages(a.get(), other.get()), 0);
+    EXPECT_EQ(CompareDIBImages(a.get(), taller.get()), 0);
+    EXPECT_EQ(CompareDIBImages(a.get(), &empty), -1);
+}
+
 TEST(ImageEncoder, FindsEncodersByExactMimeType)
 {
     ImageFormat format = ImageFormat::Bmp;

@@ -1,4 +1,4 @@
-// Rounded rectangles and the caption label.
+// Rounded rectangles, the caption label and the value label.
 #include "drawing/CaptionLabel.h"
 #include "drawing/RoundRect.h"
 #include "platform/graphics/GraphicsRecorder.h"
@@ -68,6 +68,34 @@ TEST(CaptionLabelTest, WideTextGrowsToBothSidesNarrowTextStartsAtX)
     const float wide = CaptionCentre("Oscillator", 50, 0);
     EXPECT_NEAR(narrow - wide, box.Width / 2, 0.01f);
     EXPECT_NEAR(narrow, box.X + 50 + (box.Width + 0.6f * box.Height) / 2, 0.01f);
+}
+
+// The value label's box and the rectangle its text is laid out in, from the recorded calls.
+TEST(ValueLabelTest, HighlightedTextStaysInTheBoxPlainTextSpreadsOverEightSizes)
+{
+    for (const bool highlighted : {true, false}) {
+        SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+        GraphicsRecorder recorder;
+        Graphics g(recorder);
+        DrawValueLabel(g, "0.50", 40, 10, 6, highlighted);
+        const auto fills = recorder.Find("FillPath");
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_NE(fills[0].args.find(highlighted ? "0xFFFF8080" : "0xFFFFFFFF"), std::string::npos) << fills[0].args;
+        const auto strings = recorder.Find("DrawString");
+        ASSERT_EQ(strings.size(), 1u);
+        const std::string layout = highlighted ? "28, 10, 24, 6" : "16, 10, 48, 6";
+        EXPECT_NE(strings[0].args.find(layout), std::string::npos) << strings[0].args;
+        EXPECT_EQ(g.GetTextRenderingHint(), TextRenderingHintAntiAlias);
+    }
+}
+
+TEST(ValueLabelTest, BoxIsFourSizesWideCentredOnX)
+{
+    Canvas canvas(80, 30);
+    DrawValueLabel(canvas.G(), "", 40, 10, 8, true);
+    EXPECT_TRUE(canvas.Uniform(26, 12, 28, 4, 0xFFFF8080));
+    EXPECT_EQ(canvas.At(23, 14), kWhite);
+    EXPECT_EQ(canvas.At(57, 14), kWhite);
 }
 
 } // namespace

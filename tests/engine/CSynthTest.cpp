@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -316,6 +319,30 @@ TEST_F(SynthTest, ANewEngineHasItsCodeBuffersAndProcessorFlags)
     EXPECT_EQ(50000, Synth().m_codeBufferSize);
     EXPECT_NE(nullptr, Synth().m_pMainProcess);
     EXPECT_EQ(Synth().GetRootModule(), Synth().m_pCurrentModule);
+}
+
+// Worker threads push without the engine lock, each push drawing a number: numbers drawn at the same time are
+// all different.
+TEST_F(SynthTest, UniqueNumbersDrawnOnSeveralThreadsAreAllDifferent)
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 20000;
+    const int first = Synth().m_nextId;
+    std::vector<std::vector<int>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (auto& numbers : drawn)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i)
+                numbers.push_back(Synth().NewUniqueId());
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<int> all;
+    for (const auto& numbers : drawn)
+        all.insert(all.end(), numbers.begin(), numbers.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all.end(), std::adjacent_find(all.begin(), all.end()));
+    EXPECT_EQ(first + kThreads * kEach, Synth().m_nextId);
 }
 
 } // namespace

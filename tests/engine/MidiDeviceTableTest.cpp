@@ -1,45 +1,25 @@
 #include "engine/MidiDeviceTable.h"
 #include "platform/midi/MidiDevice.h"
 #include "registry/ConnectionKind.h"
-#include "support/TestComponent.h"
+#include "support/MidiLoopback.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace korvane;
 using namespace korvane::test;
 
 namespace {
 
-struct LoopbackScope {
-    LoopbackScope(int inputs, int outputs) { midi::UseLoopbackMidi(inputs, outputs); }
-    ~LoopbackScope()
-    {
-        CloseAllMidiIn();
-        CloseAllMidiOut();
-        midi::UseLoopbackMidi(0, 0);
-    }
-};
-
 class NullReceiver : public midi::CMIDIReceiver {
 public:
     void OnMidiShortMessage(std::uint32_t, std::uint32_t) override {}
 };
 
-// Waits up to a second for the component to have received the count of MIDI events.
-void WaitForEvents(TestComponent& sink, std::size_t count)
-{
-    for (int i = 0; i < 1000 && sink.m_midiEvents.size() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 } // namespace
 
 TEST(MidiDeviceTableTest, InputDevicesDeliverChannelMessagesToTheirMidiInWithChannelsFromOne)
 {
-    LoopbackScope loopback(2, 2);
+    MidiLoopbackScope loopback(2, 2);
     SchematicBuilder s;
     auto& midiIn = s.Add({}, {kKindMidi});
     auto& sink = s.Add({kKindMidi}, {});
@@ -53,7 +33,7 @@ TEST(MidiDeviceTableTest, InputDevicesDeliverChannelMessagesToTheirMidiInWithCha
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0xC0, 0, 5, 0));   // program change: dropped
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0x90, 0, 60, 100));
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0xE0, 15, 0, 64));
-    WaitForEvents(sink, 2);
+    WaitForMidiEvents(sink, 2);
     EXPECT_EQ(sink.m_midiEvents, (std::vector<std::array<int, 4>>{{0x90, 1, 60, 100}, {0xE0, 16, 0, 64}}));
     EXPECT_FALSE(SendMidiOutShortMessage(0, 0x90, 0, 60, 100)); // not open
     s.Synth().m_midiInByDevice[1] = nullptr;
@@ -61,7 +41,7 @@ TEST(MidiDeviceTableTest, InputDevicesDeliverChannelMessagesToTheirMidiInWithCha
 
 TEST(MidiDeviceTableTest, DeviceNumbersBeyondTheTablesAreNeverOpened)
 {
-    LoopbackScope loopback(101, 101);
+    MidiLoopbackScope loopback(101, 101);
     SchematicBuilder s;
     EXPECT_FALSE(OpenMidiInDevice(&s.Synth(), 100));
     EXPECT_FALSE(OpenMidiOutDevice(&s.Synth(), 100));
@@ -72,7 +52,7 @@ TEST(MidiDeviceTableTest, DeviceNumbersBeyondTheTablesAreNeverOpened)
 
 TEST(MidiDeviceTableTest, DevicesAreNamedAndMissingOnesAnswerFalse)
 {
-    LoopbackScope loopback(1, 0);
+    MidiLoopbackScope loopback(1, 0);
     SchematicBuilder s;
     bool failed = true;
     EXPECT_EQ(GetMidiInDeviceName(0, &failed), "Loopback 0");
@@ -85,7 +65,7 @@ TEST(MidiDeviceTableTest, DevicesAreNamedAndMissingOnesAnswerFalse)
 
 TEST(MidiDeviceTableTest, AnEngineThatGoesAwayClosesItsInputDevices)
 {
-    LoopbackScope loopback(1, 1);
+    MidiLoopbackScope loopback(1, 1);
     {
         SchematicBuilder s;
         ASSERT_TRUE(OpenMidiInDevice(&s.Synth(), 0));

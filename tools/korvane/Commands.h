@@ -19,3 +19,4 @@ int PrintAssembly(const std::string& text);
 // The text with its "\r" removed: the programs' line ends are "\r\n", a terminal wants "\n".
 std::string TerminalText(const std::string& text);
 int RunSchematicCommand(const std::vector<std::string>& args);
+int RunWaveCommand(const std::vector<std::string>& args);

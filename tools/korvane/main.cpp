@@ -39,6 +39,9 @@ const std::map<std::string, Command>& Commands()
                        "  schematic resave [--version N] IN OUT  load a schematic and write it back in the same form\n"
                        "  (a schematic file: the bitmap store, then the top module's record, plain or as a schematic\n"
                        "  archive; read with the current format version unless --version says otherwise)"}},
+        {"wave", {RunWaveCommand, "wave info FILE                   print a wave file's format record, data size and what "
+                                  "Wave File loads,\n"
+                                  "                                   or a vawt wave table's size and count"}},
     };
     return commands;
 }

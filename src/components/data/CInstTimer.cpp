@@ -45,10 +45,12 @@ std::unique_ptr<CInstTicker25>& Master()
     return master;
 }
 
-// Thread timers of the window layer: a fresh id, the procedure called from the pump.
+// Thread timers of the window layer: a fresh id, the procedure called under the engine lock from the pump of this
+// thread, or from the layer's service thread while this thread pumps no messages.
 std::uintptr_t SetThreadTimer(std::uint32_t interval)
 {
-    return WindowSystem::Get().SetTimer(nullptr, 0, interval, &CInstTimer::TimerProc);
+    return WindowSystem::Get().SetTimer(nullptr, 0, interval, &CInstTimer::TimerProc,
+                                        {&LockEngine, &TryLockEngineFor, &UnlockEngine});
 }
 
 void KillThreadTimer(std::uintptr_t id)
@@ -86,6 +88,8 @@ void CInstTimer::Start(int interval)
 {
     if (m_running || interval <= 0)
         return;
+    // The lists change under the engine lock, which every tick holds, whichever thread it runs on.
+    CEngineLock lock;
     TimerList().push_back(this);
     m_armed = true;
     m_running = true;
@@ -96,6 +100,7 @@ void CInstTimer::StopTimer()
 {
     if (!m_running)
         return;
+    CEngineLock lock;
     KillThreadTimer(m_timerId);
     m_running = false;
     TimerList().remove(this);
@@ -278,6 +283,7 @@ CInstTicker25* CInstTicker25::GetMaster()
 
 void CInstTicker25::Register()
 {
+    CEngineLock lock;
     if (!m_pSynth || std::find(TickerList().begin(), TickerList().end(), this) != TickerList().end())
         return;
     TickerList().push_back(this);
@@ -291,6 +297,7 @@ void CInstTicker25::Unregister()
 {
     if (this == Master().get() || !m_pSynth)
         return;
+    CEngineLock lock;
     std::erase(TickerList(), this);
     if (TickerList().empty() && Master())
         Master().reset();

@@ -22,6 +22,7 @@
 #include "components/data/TextFiles.h"
 #include "components/data/TriggerFlow.h"
 #include "components/data/ValueComponents.h"
+#include "components/data/WaveFiles.h"
 
 namespace korvane {
 
@@ -113,6 +114,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {336, CreateComponent<CInstIntArray>},
     {337, CreateComponent<CInstIntGetAt>},
     {338, CreateComponent<CInstStringArray>},
+    {340, CreateComponent<CInstWaveFile>},
     {341, CreateComponent<CInstMemToInteger>},
     {344, CreateComponent<CInstMemCreate>},
     {346, CreateComponent<CInstMemGetAt>},
@@ -130,6 +132,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {360, CreateComponent<CInstFloatArrayAddArray>},
     {361, CreateComponent<CInstMemArrayGetAt>},
     {362, CreateComponent<CInstMemToMemArray>},
+    {364, CreateComponent<CInstWaveFileArray>},
     {406, CreateComponent<CInstBoolean>},
     {431, CreateComponent<CInstASCIIToString>},
     {432, CreateComponent<CInstStringToASCII>},
@@ -140,6 +143,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {437, CreateComponent<CInstStringReplace>},
     {438, CreateComponent<CInstStringToStringArray>},
     {441, CreateComponent<CInstStringArrayToString>},
+    {445, CreateComponent<CInstWavetableFile>},
     {448, CreateComponent<CInstMemToMemArrayMipmap>},
     {449, CreateComponent<CInstFloatHistory>},
     {450, CreateComponent<CInstGraphSwitch>},

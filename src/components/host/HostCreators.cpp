@@ -5,6 +5,7 @@
 #include "components/host/HostMidiComponents.h"
 #include "components/host/HostInfo.h"
 #include "components/host/MidiComponents.h"
+#include "components/host/MidiDeviceLists.h"
 #include "components/host/PresetRelays.h"
 #include "components/host/VstParameters.h"
 
@@ -16,6 +17,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {6, CreateComponent<CInstXMidiIn>},
     {34, CreateComponent<CInstMidiChord>},
     {166, CreateComponent<CInstMidiControlChange>},
+    {144, CreateComponent<CInstMidiIn>},
     {179, CreateComponent<CInstTimingInfo>},
     {189, CreateComponent<CInstVstParameter>},
     {190, CreateComponent<CInstPresetManager>},
@@ -30,6 +32,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {239, CreateComponent<CInstMidiMono>},
     {263, CreateComponent<CInstNoteEvent>},
     {267, CreateComponent<CInstNoteToInt>},
+    {330, CreateComponent<CInstMidiOut>},
     {331, CreateComponent<CInstXMidiOut>},
     {339, CreateComponent<CInstMidiBuffer>},
     {365, CreateComponent<CInstMidiToVoices>},

@@ -1,6 +1,6 @@
 #include "platform/window/CMenu.h"
 
-#include "platform/Resources.h"
+#include "platform/window/ResourceScript.h"
 #include "resources/MenuResources.h"
 
 #include <algorithm>
@@ -8,34 +8,10 @@
 
 namespace korvane {
 
-namespace {
-
-// Reads a quoted text with \t, \" and \\ escapes; false when the line has none.
-bool ReadQuoted(std::istringstream& in, std::string& text)
-{
-    char c = 0;
-    in >> std::ws;
-    if (!in.get(c) || c != '"')
-        return false;
-    text.clear();
-    while (in.get(c)) {
-        if (c == '"')
-            return true;
-        if (c == '\\' && in.get(c))
-            c = c == 't' ? '\t' : c;
-        text += c;
-    }
-    return false;
-}
-
-} // namespace
-
 bool CMenu::LoadMenu(int resourceId)
 {
-    if (auto bytes = FindResource("MENU", resourceId))
-        return LoadMenuText(std::string(bytes->begin(), bytes->end()));
-    const char* text = BuiltInMenuText(resourceId);
-    return text && LoadMenuText(text);
+    const auto script = FindResourceScript("MENU", resourceId, &BuiltInMenuText);
+    return script && LoadMenuText(*script);
 }
 
 bool CMenu::LoadMenuText(const std::string& script)

@@ -5,6 +5,7 @@
 #include "platform/window/X11WindowSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -73,13 +74,16 @@ void WindowSystem::Shutdown()
     for (CWnd* window : std::vector<CWnd*>(m_windows))
         window->NativeWindowLost();
     m_windows.clear();
-    std::lock_guard lock(m_mutex);
-    m_shutdown = true;
-    for (SentMessage* sent : m_sent) {
-        sent->done = true;
-        sent->finished.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown = true;
+        for (SentMessage* sent : m_sent) {
+            sent->done = true;
+            sent->finished.notify_all();
+        }
+        m_sent.clear();
     }
-    m_sent.clear();
+    StopTimerService();
 }
 
 bool WindowSystem::IsAlive(const CWnd* window) const
@@ -95,7 +99,10 @@ void WindowSystem::RegisterWindow(CWnd& window)
 void WindowSystem::UnregisterWindow(CWnd& window)
 {
     std::erase(m_windows, &window);
-    m_timers.KillAll(&window);
+    {
+        std::lock_guard lock(m_timerMutex);
+        m_timers.KillAll(&window);
+    }
     m_input.Forget(&window);
     std::erase_if(m_ready, [&](const MSG& m) { return m.hwnd == &window; });
     for (RawInput& raw : m_raw)
@@ -173,6 +180,7 @@ bool WindowSystem::TakePaint(MSG& message)
 
 bool WindowSystem::TakeMessage(MSG& message, std::uint64_t timerLimit, bool inputAndPosted)
 {
+    m_lastPump = Now();
     RunSentMessages();
     if (inputAndPosted) {
         if (!m_ready.empty()) {
@@ -204,7 +212,8 @@ bool WindowSystem::TakeMessage(MSG& message, std::uint64_t timerLimit, bool inpu
     }
     if (TakePaint(message))
         return true;
-    if (auto timer = m_timers.TakeDue(Now(), timerLimit)) {
+    std::unique_lock lock(m_timerMutex);
+    if (auto timer = m_timers.TakeDue(Now(), timerLimit, [&](const Timers::Timer& t) { return IsPumped(t); })) {
         // A thread timer carries 1 in lParam: DispatchMessage runs its callback.
         message = {timer->window, WM_TIMER, timer->id, timer->window ? 0 : 1, static_cast<std::uint32_t>(Now()), {}};
         return true;
@@ -214,7 +223,8 @@ bool WindowSystem::TakeMessage(MSG& message, std::uint64_t timerLimit, bool inpu
 
 int WindowSystem::MsUntilNextTimer() const
 {
-    auto next = m_timers.NextDue();
+    std::unique_lock lock(m_timerMutex);
+    auto next = m_timers.NextDue([&](const Timers::Timer& t) { return IsPumped(t); });
     if (!next)
         return -1;
     const std::uint64_t now = Now();
@@ -233,8 +243,15 @@ bool WindowSystem::GetMessage(MSG& message, bool wait)
             if (m_shutdown)
                 return false;
         }
-        WaitNativeEvents(MsUntilNextTimer());
+        WaitInPump(MsUntilNextTimer());
     }
+}
+
+void WindowSystem::WaitInPump(int timeoutMs)
+{
+    m_waitingInPump = true;
+    WaitNativeEvents(timeoutMs);
+    m_waitingInPump = false;
 }
 
 void WindowSystem::TranslateAndDispatch(MSG& message)
@@ -248,8 +265,22 @@ void WindowSystem::TranslateAndDispatch(MSG& message)
 LRESULT WindowSystem::DispatchMessage(const MSG& message)
 {
     if (message.message == WM_TIMER && !message.hwnd && message.lParam == 1) {
-        if (auto callback = m_timers.Callback(message.wParam))
-            callback(message.wParam);
+        std::function<void(std::uintptr_t)> callback;
+        TimerLock lock;
+        {
+            std::lock_guard guard(m_timerMutex);
+            if (const Timers::Timer* timer = m_timers.FindThreadTimer(message.wParam)) {
+                callback = timer->callback;
+                lock = timer->lock;
+            }
+        }
+        if (callback) {
+            if (lock.lock)
+                lock.lock();
+            FireThreadTimer(message.wParam, callback);
+            if (lock.unlock)
+                lock.unlock();
+        }
         return 0;
     }
     if (!IsAlive(message.hwnd))
@@ -293,21 +324,135 @@ void WindowSystem::RunModalLoop(const std::function<bool()>& done)
             if (m_shutdown)
                 return;
         }
-        WaitNativeEvents(MsUntilNextTimer());
+        WaitInPump(MsUntilNextTimer());
     }
 }
 
 std::uintptr_t WindowSystem::SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,
-                                      std::function<void(std::uintptr_t)> callback)
+                                      std::function<void(std::uintptr_t)> callback, TimerLock lock)
 {
     if (window && !IsAlive(window))
         return 0;
-    return m_timers.Set(window, id, elapseMs, Now(), std::move(callback));
+    std::lock_guard guard(m_timerMutex);
+    const std::uintptr_t set = m_timers.Set(window, id, elapseMs, Now(), std::move(callback), lock);
+    if (!window && !m_service.joinable() && !m_serviceStop)
+        m_service = std::thread([this] { RunTimerService(); });
+    m_timerChanged.notify_all();
+    return set;
 }
 
 bool WindowSystem::KillTimer(CWnd* window, std::uintptr_t id)
 {
-    return m_timers.Kill(window, id);
+    std::unique_lock lock(m_timerMutex);
+    const bool killed = m_timers.Kill(window, id);
+    if (!window)
+        WaitWhileFiring(lock, id);
+    return killed;
+}
+
+void WindowSystem::WaitWhileFiring(std::unique_lock<std::mutex>& lock, std::uintptr_t id)
+{
+    const auto me = std::this_thread::get_id();
+    const auto firingElsewhere = [&] {
+        return std::any_of(m_firing.begin(), m_firing.end(),
+                           [&](const auto& f) { return f.first == id && f.second != me; });
+    };
+    while (firingElsewhere()) {
+        if (IsWindowThread()) {
+            // The callback may be sending us a message: keep answering them while it runs.
+            lock.unlock();
+            RunSentMessages();
+            lock.lock();
+            m_timerChanged.wait_for(lock, std::chrono::milliseconds(2));
+        } else {
+            m_timerChanged.wait(lock);
+        }
+    }
+}
+
+void WindowSystem::FireThreadTimer(std::uintptr_t id, const std::function<void(std::uintptr_t)>& callback)
+{
+    // Killed meanwhile (while the caller took the timer's lock): nothing runs.
+    {
+        std::lock_guard guard(m_timerMutex);
+        if (!m_timers.FindThreadTimer(id))
+            return;
+        m_firing.emplace_back(id, std::this_thread::get_id());
+    }
+    struct Done {
+        WindowSystem& system;
+        std::uintptr_t id;
+        ~Done()
+        {
+            std::lock_guard guard(system.m_timerMutex);
+            const auto me = std::this_thread::get_id();
+            const auto found = std::find(system.m_firing.begin(), system.m_firing.end(), std::pair{id, me});
+            if (found != system.m_firing.end())
+                system.m_firing.erase(found);
+            system.m_timerChanged.notify_all();
+        }
+    } done{*this, id};
+    callback(id);
+}
+
+bool WindowSystem::NeedsService(const Timers::Timer& timer) const
+{
+    if (timer.window)
+        return false;
+    if (timer.owner != m_thread)
+        return true;
+    return !m_waitingInPump && Now() > m_lastPump + timer.interval;
+}
+
+void WindowSystem::RunTimerService()
+{
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    std::unique_lock lock(m_timerMutex);
+    while (!m_serviceStop) {
+        if (!m_timers.HasThreadTimers()) {
+            m_timerChanged.wait(lock);
+            continue;
+        }
+        const auto candidate =
+            m_timers.PeekDue(Now(), [&](const Timers::Timer& t) { return NeedsService(t); });
+        if (!candidate) {
+            m_timerChanged.wait_for(lock, kPoll);
+            continue;
+        }
+        // The timer's lock first, then the timer again: it may have gone, or its thread pumped it, meanwhile.
+        lock.unlock();
+        const TimerLock timerLock = candidate->lock;
+        const bool locked = !timerLock.tryLockFor || timerLock.tryLockFor(5);
+        if (locked) {
+            lock.lock();
+            const auto fired = m_timers.TakeDue(Now(), Now(), [&](const Timers::Timer& t) {
+                return !t.window && t.id == candidate->id && NeedsService(t);
+            });
+            lock.unlock();
+            if (fired)
+                FireThreadTimer(fired->id, fired->callback);
+            if (timerLock.unlock && timerLock.tryLockFor)
+                timerLock.unlock();
+        }
+        lock.lock();
+    }
+}
+
+void WindowSystem::StopTimerService()
+{
+    {
+        std::lock_guard lock(m_timerMutex);
+        m_serviceStop = true;
+        m_timerChanged.notify_all();
+    }
+    if (m_service.joinable() && m_service.get_id() != std::this_thread::get_id())
+        m_service.join();
+}
+
+void WindowSystem::DropCharacters(CWnd* window)
+{
+    while (!m_ready.empty() && m_ready.front().message == WM_CHAR && m_ready.front().hwnd == window)
+        m_ready.pop_front();
 }
 
 void WindowSystem::UpdateGrab()

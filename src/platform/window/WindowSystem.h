@@ -6,11 +6,16 @@
 //
 // Message order, as a message loop takes them: messages sent from other threads, input already translated, posted
 // messages, the next native input event, then (only on an empty queue) one paint and then one due timer.
+//
+// Thread timers belong to the thread that set them. The window thread's pump runs its own; a service thread runs
+// the others, and those of a window thread that has not pumped for one period of the timer (a plug-in whose host
+// has closed its editor and sends no idle calls), each under the timer's lock.
 #include "platform/WindowMessages.h"
 #include "platform/window/InputTranslator.h"
 #include "platform/window/Timers.h"
 #include "platform/window/WindowTypes.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -65,9 +70,12 @@ public:
     bool Post(CWnd* window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
     LRESULT Send(CWnd* window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
 
-    // Timers (window thread). A thread timer (null window) gets a fresh id and calls the callback from the pump.
+    // Timers. A window timer is set and killed on the window thread. A thread timer (null window) may be set on
+    // any thread: it gets a fresh id and calls the callback, under its lock, from its thread's pump or the service
+    // thread. Once KillTimer returns, the callback of the killed timer does not run (a callback that kills its own
+    // timer finishes).
     std::uintptr_t SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,
-                            std::function<void(std::uintptr_t)> callback = {});
+                            std::function<void(std::uintptr_t)> callback = {}, TimerLock lock = {});
     bool KillTimer(CWnd* window, std::uintptr_t id);
     // Milliseconds of the system's clock (virtual when headless).
     virtual std::uint64_t Now() const = 0;
@@ -91,6 +99,8 @@ public:
     virtual std::optional<std::string> GetClipboardText() = 0;
 
     InputTranslator& Input() { return m_input; }
+    // Drops the character messages queued for the window by the key just taken (a key that became a command).
+    void DropCharacters(CWnd* window);
     // The top-most visible window of ours at the screen point, or null.
     virtual CWnd* WindowFromPoint(POINT screen) = 0;
     virtual POINT GetCursorPos() = 0;
@@ -132,7 +142,6 @@ protected:
     bool HasQueuedInput() const { return !m_raw.empty(); }
     // For the backend's wait: milliseconds until the next timer, or -1.
     int MsUntilNextTimer() const;
-    const Timers& GetTimers() const { return m_timers; }
     // Stops the sent-message waits of other threads (answering 0) and forgets the windows; derived destructors
     // call it before their display goes.
     void Shutdown();
@@ -145,6 +154,18 @@ private:
     void RunSentMessages();
     bool TakePaint(MSG& message);
     void UpdateGrab();
+    // Timers the window thread's pump runs: window timers and its own thread timers.
+    bool IsPumped(const Timers::Timer& timer) const { return timer.window || timer.owner == m_thread; }
+    // A thread timer the service thread runs: another thread's, or the window thread's while it has not pumped
+    // for one period of the timer (waiting in the pump counts as pumping).
+    bool NeedsService(const Timers::Timer& timer) const;
+    // Runs the callback unless the timer was killed; a kill on another thread waits for it.
+    void FireThreadTimer(std::uintptr_t id, const std::function<void(std::uintptr_t)>& callback);
+    void WaitWhileFiring(std::unique_lock<std::mutex>& lock, std::uintptr_t id);
+    void RunTimerService();
+    void StopTimerService();
+    // Marks the window thread as waiting in its pump for the wait's length.
+    void WaitInPump(int timeoutMs);
 
     std::thread::id m_thread;
     WindowMessageHooks* m_previousHooks = nullptr;
@@ -155,7 +176,15 @@ private:
     std::deque<MSG> m_posted;
     std::deque<SentMessage*> m_sent;
     bool m_shutdown = false;
+    // The timers, the thread timers whose callbacks run now (id and thread), and the service thread.
+    mutable std::mutex m_timerMutex;
+    std::condition_variable m_timerChanged;
     Timers m_timers;
+    std::vector<std::pair<std::uintptr_t, std::thread::id>> m_firing;
+    std::thread m_service;
+    bool m_serviceStop = false;
+    std::atomic<std::uint64_t> m_lastPump{0};
+    std::atomic<bool> m_waitingInPump{false};
     InputTranslator m_input;
     CWnd* m_capture = nullptr;
     bool m_captureGrabAlways = false;

@@ -1,10 +1,14 @@
 #include "components/data/CInstTimer.h"
 #include "platform/window/HeadlessSession.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/EngineLock.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -210,4 +214,78 @@ TEST(TimersTest, SleepAdvancesTheVirtualClockOfAHeadlessSystem)
     time.m_ints[0] = -5;
     sleep.L2R_TriggerId(2, 0);
     EXPECT_EQ(session.System().Now() - start, 250u);
+}
+
+namespace {
+
+// Whether another thread finds the engine lock taken.
+bool EngineLockedHere()
+{
+    bool taken = false;
+    std::thread([&] {
+        taken = TryLockEngineFor(0);
+        if (taken)
+            UnlockEngine();
+    }).join();
+    return !taken;
+}
+
+// The ticks a sink saw: their threads, and whether each held the engine lock.
+struct TickLog {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    bool allLocked = true;
+
+    void Record()
+    {
+        const bool locked = EngineLockedHere();
+        std::lock_guard guard(mutex);
+        threads.push_back(std::this_thread::get_id());
+        allLocked = allLocked && locked;
+    }
+    std::size_t Count()
+    {
+        std::lock_guard guard(mutex);
+        return threads.size();
+    }
+};
+
+} // namespace
+
+TEST(TimersTest, TicksRunUnderTheEngineLockFromThePumpOrTheServiceThread)
+{
+    HeadlessSession session;
+    SchematicBuilder s;
+    TickLog timerTicks;
+    TickLog tickerTicks;
+    CInstCustom& timer = s.Create(327);
+    TestComponent& duration = s.Add({}, {kKindInt});
+    duration.m_ints[0] = 50;
+    s.Link(duration, 0, timer, 0);
+    CInstCustom& ticker = s.Create(181);
+    for (auto [component, log] : {std::pair{&timer, &timerTicks}, std::pair{&ticker, &tickerTicks}}) {
+        TestComponent& sink = s.Add({kKindTrigger}, {});
+        s.Link(*component, 0, sink, 0);
+        sink.m_onTrigger = [log](int, int) { log->Record(); };
+    }
+    timer.L2R_TriggerId(1, 1);
+
+    // Pumped: on this thread.
+    session.System().AdvanceClock(200);
+    EXPECT_EQ(timerTicks.Count(), 4u);
+    EXPECT_EQ(tickerTicks.Count(), 5u);
+
+    // A window thread that stops pumping (an exported plug-in whose editor is closed): the service thread ticks.
+    session.System().Sleep(200);
+    for (int i = 0; i < 500 && (timerTicks.Count() < 5 || tickerTicks.Count() < 6); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    dynamic_cast<CInstTimer&>(timer).Stop();
+    s.Container().DeleteAll();
+    for (TickLog* log : {&timerTicks, &tickerTicks}) {
+        std::lock_guard guard(log->mutex);
+        ASSERT_GT(log->threads.size(), 5u - (log == &timerTicks));
+        EXPECT_TRUE(log->allLocked);
+        EXPECT_EQ(log->threads.front(), std::this_thread::get_id());
+        EXPECT_NE(log->threads.back(), std::this_thread::get_id());
+    }
 }

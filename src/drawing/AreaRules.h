@@ -1,0 +1,15 @@
+#pragma once
+// The rules by which the View chain and the editor compare areas (x, y, width, height).
+#include "platform/graphics/GraphicsTypes.h"
+
+namespace korvane {
+
+// result = the overlap of a and b, written in every case (its width or height may be 0 or negative); false when
+// the width or the height is at most the float epsilon, so areas that only touch do not intersect.
+bool IntersectArea(graphics::RectF& result, const graphics::RectF& a, const graphics::RectF& b);
+// All four numbers exactly equal.
+bool AreaEquals(const graphics::RectF& a, const graphics::RectF& b);
+// Left and top edges inside, right and bottom edges outside; an area without width or height holds nothing.
+bool AreaContainsPoint(const graphics::RectF& area, float x, float y);
+
+} // namespace korvane

@@ -1,0 +1,72 @@
+// The engine's front-panel repaint requests: straight to the editor window, or queued for the plug-in editor's
+// update while the host changes parameters.
+#include "engine/CSynth.h"
+
+#include "editor/CSchematicWnd.h"
+#include "model/CInstCustom.h"
+#include "model/modules/CInstModule.h"
+#include "platform/graphics/Region.h"
+
+namespace korvane {
+
+void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
+                            bool /*refreshNavigator*/)
+{
+    if (!m_pEditorWnd || m_redrawHold > 0 || !m_pEditorWnd->IsWindowVisible())
+        return;
+    if (HostChangePending) {
+        if (m_wholeViewInvalid)
+            return;
+        const bool wasEmpty = m_invalidRects.empty();
+        if (hasRect) {
+            m_invalidRects.push_back({left, top, right, bottom});
+        } else {
+            m_invalidRects.clear();
+            m_wholeViewInvalid = true;
+        }
+        if (wasEmpty || m_wholeViewInvalid)
+            Callback(kEditorRedraw, nullptr);
+        return;
+    }
+    if (hasRect)
+        m_pEditorWnd->RedrawComponentViewRect(component, {left, top, right, bottom});
+    else if (component)
+        m_pEditorWnd->RedrawComponentView(component);
+    else
+        m_pEditorWnd->Repaint();
+}
+
+void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* region)
+{
+    if (!m_pEditorWnd || !component || !region)
+        return;
+    const graphics::RectF bounds = region->GetBounds();
+    float z = 1.0f, originX = 0.0f, originY = 0.0f;
+    if (CInstModule* parent = component->GetParent()) {
+        z = parent->GetZoom();
+        parent->GetViewOrigin(originX, originY);
+    }
+    const int left = static_cast<int>((static_cast<float>(component->m_x) + bounds.X) * z - originX);
+    const int top = static_cast<int>((static_cast<float>(component->m_y) + bounds.Y) * z - originY);
+    const int right = left + static_cast<int>(bounds.Width * z + 2);
+    const int bottom = top + static_cast<int>(bounds.Height * z + 2);
+    InvalidateArea(component, true, left, top, right, bottom, true);
+}
+
+void CSynth::RedrawPendingViews(CInstCustom* component)
+{
+    if (component && m_pEditorWnd) {
+        if (m_wholeViewInvalid) {
+            m_pEditorWnd->RedrawComponentView(component);
+        } else if (!m_invalidRects.empty()) {
+            RECT united{};
+            for (const RECT& rect : m_invalidRects)
+                united = united.United(rect);
+            m_pEditorWnd->RedrawComponentViewRect(component, united);
+        }
+    }
+    m_wholeViewInvalid = false;
+    m_invalidRects.clear();
+}
+
+} // namespace korvane
