@@ -459,3 +459,30 @@ TEST(ValueComponentsTest, TheTriggerButtonShowsTheEmblemOnlyWithTheFlag)
     EXPECT_EQ(flagged.At(50, 80), 0xFFE6E6E6u);
     EXPECT_EQ(flagged.At(45, 80), 0xFF606060u);
 }
+
+TEST(ValueComponentsTest, APushRepaintsTheBlockOnlyInTheModuleTheEditorShows)
+{
+    HeadlessSession session;
+    DataSchematic schematic;
+    CSchematicWnd window;
+    window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
+    session.System().PumpMessages();
+    schematic.Synth().m_pEditorWnd = &window;
+    schematic.Root().SetZoom(8.0f);
+    schematic.Root().SetViewOrigin(0.0f, 0.0f);
+    schematic.Synth().m_pCurrentModule = &schematic.Root();
+
+    CInstModule& inner = schematic.AddModule(30, 30);
+    auto& hidden = dynamic_cast<CInstInt&>(schematic.Create(29, 2, 2, &inner));
+    hidden.L2R_TriggerId(1, 0);
+    EXPECT_TRUE(window.GetUpdateRect().IsEmpty());
+
+    auto& shown = schematic.Make<CInstInt>(29);
+    shown.m_x = 4;
+    shown.m_y = 5;
+    shown.L2R_TriggerId(2, 0);
+    const RECT dirty = window.GetUpdateRect();
+    EXPECT_FALSE(dirty.IsEmpty());
+    EXPECT_TRUE(dirty.Contains({5 * 8, 5 * 8})) << "the block's edit field";
+    schematic.Synth().m_pEditorWnd = nullptr;
+}
