@@ -148,12 +148,18 @@ void CInstMidiToPoly::AllocateVoice(int /*channel*/, int note, int velocity)
         if (process->FindNote(stored) >= 0)
             return;
     }
+    StartVoice(stored, velocity, 0, nullptr);
+}
+
+void CInstMidiToPoly::StartVoice(int note, int velocity, std::uint32_t tag, CVoiceReleaseListener* listener)
+{
     for (CSoundProcess* process : m_processes) {
         const int free = process->FindFreeChannel();
         if (free < 0)
             continue;
-        process->m_note.at(static_cast<std::size_t>(free)) = static_cast<std::uint16_t>(stored);
+        process->m_note.at(static_cast<std::size_t>(free)) = static_cast<std::uint16_t>(note);
         process->m_velocity.at(static_cast<std::size_t>(free)) = static_cast<std::uint16_t>(velocity & 0xFF);
+        process->m_voiceTag.at(static_cast<std::size_t>(free)) = tag;
         process->ActivateChannel(free, true);
         if (m_pSynth) {
             for (CInstCustom* consumer : m_consumers)
@@ -163,7 +169,12 @@ void CInstMidiToPoly::AllocateVoice(int /*channel*/, int note, int velocity)
         }
         return;
     }
-    AddProcess(stored, velocity);
+    const std::size_t before = m_processes.size();
+    AddProcess(note, velocity);
+    if (m_processes.size() > before) {
+        m_processes.back()->m_voiceTag[0] = tag;
+        m_processes.back()->m_pVoiceReleaseListener = listener;
+    }
 }
 
 void CInstMidiToPoly::AddProcess(int note, int velocity)

@@ -16,6 +16,8 @@
 
 namespace korvane {
 
+class CVoiceReleaseListener;
+
 // The values a voice source writes into a channel's lanes: the note's frequency in units of half the sample rate
 // (22050 Hz without an engine), the note number and the velocity scaled by 1/127, each in single precision. A note
 // beyond the 128-entry note table, such as the marker of a channel without a note, takes the table's last entry.
@@ -75,6 +77,16 @@ public:
     const std::vector<MidiEventRecord>& GetDeferredNoteOffs() const { return m_deferred; }
     bool IsSustained() const { return m_sustain; }
 
+protected:
+    // Gives a voice a channel: the first free one in process order, else channel 0 of a new process (none when a
+    // consumer's block table is full). The channel carries the tag as its key (0 for none), and the process tells
+    // the listener when a tagged channel of it is free again.
+    void StartVoice(int note, int velocity, std::uint32_t tag, CVoiceReleaseListener* listener);
+
+    CSynth* m_pSynth;
+    std::vector<CSoundProcess*> m_processes;
+    std::vector<CInstCustom*> m_consumers;
+
 private:
     void ReleaseNote(int channel, int note, int velocity);
     void AllocateVoice(int channel, int note, int velocity);
@@ -84,13 +96,10 @@ private:
     void CarryOutDeferred(int note);
     float LaneValue(int output, const CSoundProcess& process, int lane) const;
 
-    CSynth* m_pSynth;
     int m_allocId = -1;
     int m_collectId = -1;
     int m_compileId = -1;
     std::vector<std::int32_t> m_outOffsets;
-    std::vector<CSoundProcess*> m_processes;
-    std::vector<CInstCustom*> m_consumers;
     std::vector<MidiEventRecord> m_deferred;
     bool m_sustain = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/CInstMidiToPoly.h"
 #include "engine/CInstPolyToMono.h"
 #include "engine/CInstRunOnce.h"
+#include "engine/CInstVoicesToPoly.h"
 
 namespace korvane {
 
@@ -12,6 +13,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {8, CreateComponent<CInstPolyToMono>},
     {13, CreateComponent<CInstMidiToPoly>},
     {145, CreateComponent<CInstRunOnce>},
+    {366, CreateComponent<CInstVoicesToPoly>},
 };
 
 } // namespace

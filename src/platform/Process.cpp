@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +106,32 @@ void Drain(int readEnd, const ProcessOptions& options, ProcessResult& result)
     }
 }
 
+// The program a name stands for: a name with a '/' itself, another the first executable file of that name in a
+// folder of PATH (an empty entry is the current folder). Empty when there is none. Looking it up here, rather than
+// learning it from the spawn, also holds where the spawn cannot report a failed exec (a user-mode emulator runs
+// the child as a plain fork, which then just exits 127).
+std::string FindProgram(const std::string& name)
+{
+    const auto executable = [](const std::string& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos)
+        return executable(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/bin:/usr/bin";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = folders.find(':', start);
+        std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (executable(candidate))
+            return candidate;
+        if (end == std::string::npos)
+            return {};
+        start = end + 1;
+    }
+}
+
 int Reap(pid_t pid)
 {
     int status = 0;
@@ -133,6 +161,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     if (!actions.Set(writeEnd.Get(), options.captureStandardError) || !attributes.IsValid())
         return result;
 
+    const std::string program = FindProgram(argv[0]);
+    if (program.empty())
+        return result;
+
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
@@ -140,8 +172,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     args.push_back(nullptr);
 
     pid_t pid = 0;
-    // posix_spawnp searches PATH only for a name without '/', and reports a program that cannot be executed.
-    if (::posix_spawnp(&pid, args[0], actions.Get(), attributes.Get(), args.data(), environ) != 0)
+    if (::posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), args.data(), environ) != 0)
         return result;
     result.started = true;
 

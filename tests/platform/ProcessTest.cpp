@@ -1,4 +1,3 @@
-#include "platform/Emulation.h"
 #include "platform/Process.h"
 #include "support/TempFolder.h"
 
@@ -110,16 +109,10 @@ TEST(ProcessTest, AProgramThatCannotStartCapturesNothing)
         {""},
         {},
     };
-    // Under user-mode emulation posix_spawn's child does not share its parent's memory, so a program that cannot
-    // start looks there like one that ended with status 127.
-    const bool emulated = RunsUnderEmulation();
+    // The same natively and under user-mode emulation, where the spawn itself cannot tell a failed exec.
     for (const auto& argv : cases) {
         const ProcessResult r = RunProcess(argv);
         EXPECT_EQ(r.output, "");
-        if (emulated && r.started) {
-            EXPECT_EQ(r.exitCode, 127) << argv[0];
-            continue;
-        }
         EXPECT_FALSE(r.started) << (argv.empty() ? "(none)" : argv[0]);
         EXPECT_EQ(r.exitCode, -1);
     }

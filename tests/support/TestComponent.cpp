@@ -86,6 +86,16 @@ FloatArrayValue* TestComponent::R2L_GetFloatArray(int, int connector)
     return ValueAt(m_floatArrays, connector);
 }
 
+MemBuffer* TestComponent::R2L_GetMem(int, int connector)
+{
+    return ValueAt(m_mems, connector);
+}
+
+MemArrayValue* TestComponent::R2L_GetMemArray(int, int connector)
+{
+    return ValueAt(m_memArrays, connector);
+}
+
 StringArrayValue* TestComponent::R2L_GetStringArray(int, int connector)
 {
     return ValueAt(m_stringArrays, connector);

@@ -58,6 +58,8 @@ public:
     std::map<int, CFloatBuffer*> m_graphs;
     std::map<int, FloatArrayValue*> m_floatArrays;
     std::map<int, StringArrayValue*> m_stringArrays;
+    std::map<int, MemBuffer*> m_mems;
+    std::map<int, MemArrayValue*> m_memArrays;
     std::map<int, int> m_linkedTypes;
     std::map<int, int> m_cursors;
     std::map<int, bool> m_hitTests;
@@ -95,6 +97,8 @@ public:
     CFloatBuffer* R2L_GetGraph(int wave, int connector) override;
     FloatArrayValue* R2L_GetFloatArray(int wave, int connector) override;
     StringArrayValue* R2L_GetStringArray(int wave, int connector) override;
+    MemBuffer* R2L_GetMem(int wave, int connector) override;
+    MemArrayValue* R2L_GetMemArray(int wave, int connector) override;
     void R2L_SetInOutType(int wave, int kind, int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_GetCompileInsts(int wave, ComponentList* list, int connector) override;

@@ -16,15 +16,31 @@ constexpr int kSawtoothType = 27;
 constexpr int kMultiplyType = 20;
 constexpr int kPolyToMonoType = 8;
 constexpr int kMidiToPolyType = 13;
+constexpr int kMidiToVoicesType = 365;
+constexpr int kVoicesToPolyType = 366;
 constexpr int kNoteOn = 144;
 constexpr int kNoteOff = 128;
 constexpr int kController = 176;
 } // namespace
 
-VoiceSchematic::VoiceSchematic(int envelopeType, const EnvelopePins& pins, bool withSawtooth)
+VoiceSchematic::VoiceSchematic(int envelopeType, const EnvelopePins& pins, bool withSawtooth,
+                               VoiceSourceType source, const VoiceAllocationPins& allocation)
 {
     StartWaveTablesForTests();
-    m_midi = &Add<CInstMidiToPoly>(kMidiToPolyType);
+    if (source == VoiceSourceType::MidiToPoly) {
+        m_midi = &Add<CInstMidiToPoly>(kMidiToPolyType);
+        m_noteInput = m_midi;
+    } else {
+        m_allocator = &Add<CInstMidiToVoices>(kMidiToVoicesType);
+        m_midi = &Add<CInstMidiToPoly>(kVoicesToPolyType);
+        m_noteInput = m_allocator;
+        m_allocationPins = &Schematic().Add({}, {kKindInt, kKindBoolean, kKindBoolean, kKindBoolean});
+        m_allocationPins->m_ints = {{0, allocation.max}};
+        m_allocationPins->m_booleans = {{1, allocation.hold}, {2, allocation.retriggerNew}, {3, allocation.retriggerOld}};
+        for (int pin = 0; pin < 4; ++pin)
+            Link(*m_allocationPins, pin, *m_allocator, pin + 1);
+        Link(*m_allocator, 0, *m_midi, 0);
+    }
     m_envelope = &Add<CAdsrEnvelope>(envelopeType);
     m_poly = &Add<CInstPolyToMono>(kPolyToMonoType);
     m_pins = &Schematic().Add({}, {kKindInt, kKindInt, kKindFloat, kKindInt, kKindBoolean});
@@ -54,17 +70,17 @@ VoiceSchematic::VoiceSchematic(int envelopeType, const EnvelopePins& pins, bool 
 
 void VoiceSchematic::NoteOn(int note, int velocity)
 {
-    m_midi->L2R_MidiEvent(Synth().NewUniqueId(), kNoteOn, 1, note, velocity, 0);
+    m_noteInput->L2R_MidiEvent(Synth().NewUniqueId(), kNoteOn, 1, note, velocity, 0);
 }
 
 void VoiceSchematic::NoteOff(int note)
 {
-    m_midi->L2R_MidiEvent(Synth().NewUniqueId(), kNoteOff, 1, note, 0, 0);
+    m_noteInput->L2R_MidiEvent(Synth().NewUniqueId(), kNoteOff, 1, note, 0, 0);
 }
 
 void VoiceSchematic::Pedal(int value)
 {
-    m_midi->L2R_MidiEvent(Synth().NewUniqueId(), kController, 1, 64, value, 0);
+    m_noteInput->L2R_MidiEvent(Synth().NewUniqueId(), kController, 1, 64, value, 0);
 }
 
 Channel VoiceSchematic::Render(int count)

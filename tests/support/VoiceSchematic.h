@@ -1,10 +1,13 @@
 #pragma once
-// A polyphonic plug-in schematic for the voice tests: MIDI to Poly feeding an envelope (ADSR or ADSR (sampling
+// A polyphonic plug-in schematic for the voice tests: a voice source feeding an envelope (ADSR or ADSR (sampling
 // rate)) whose pins come from a test component, optionally multiplied with a Sawtooth driven by the note
-// frequency, summed by Poly to Mono into one Mono Out. Notes enter through MIDI to Poly's MIDI input between block
-// pieces. AdsrLaneModel computes one lane of the envelope program in single precision for comparison.
+// frequency, summed by Poly to Mono into one Mono Out. The voice source is MIDI to Poly, or Voices to Poly fed by
+// a MidiToVoices whose Max, Hold, R-new and R-old come from a test component; notes enter through the MIDI input
+// of either between block pieces. AdsrLaneModel computes one lane of the envelope program in single precision for
+// comparison.
 #include "assembler/CCode.h"
 #include "assembler/CVar.h"
+#include "components/host/CInstMidiToVoices.h"
 #include "components/stream/Adsr.h"
 #include "engine/CInstMidiToPoly.h"
 #include "engine/CInstPolyToMono.h"
@@ -22,12 +25,23 @@ struct EnvelopePins {
     bool hold;
 };
 
+enum class VoiceSourceType { MidiToPoly, VoicesToPoly };
+
+// The MidiToVoices pins of a Voices to Poly schematic.
+struct VoiceAllocationPins {
+    int max = -1;
+    bool hold = false;
+    bool retriggerNew = false;
+    bool retriggerOld = false;
+};
+
 class VoiceSchematic : public StreamSchematic {
 public:
     static constexpr int kAdsrType = 28;
     static constexpr int kAdsrSampleRateType = 217;
 
-    VoiceSchematic(int envelopeType, const EnvelopePins& pins, bool withSawtooth = false);
+    VoiceSchematic(int envelopeType, const EnvelopePins& pins, bool withSawtooth = false,
+                   VoiceSourceType source = VoiceSourceType::MidiToPoly, const VoiceAllocationPins& allocation = {});
 
     void NoteOn(int note, int velocity = 100);
     void NoteOff(int note);
@@ -40,7 +54,12 @@ public:
     float EnvelopeLane(const CSoundProcess& process, int lane) const;
     float StageLane(const CSoundProcess& process, int lane) const;
 
+    // The voice source: MIDI to Poly, or Voices to Poly (which is one).
     CInstMidiToPoly* m_midi = nullptr;
+    // Where notes enter: the voice source, or the MidiToVoices ahead of Voices to Poly.
+    CInstCustom* m_noteInput = nullptr;
+    CInstMidiToVoices* m_allocator = nullptr;
+    TestComponent* m_allocationPins = nullptr;
     CAdsrEnvelope* m_envelope = nullptr;
     CInstPolyToMono* m_poly = nullptr;
     CInstCustom* m_product = nullptr; // the Multiply with a Sawtooth, else null

@@ -40,6 +40,10 @@ inline std::string PullString(CInstCustom& component, int input)
     return component.m_inputs[input]->R2L_GetString(component.NewUniqueId());
 }
 
+// Fires output 1 of the component with a new wave; raises std::invalid_argument when it has no second output.
+// Poly to Graph's generated code calls it.
+void TriggerSecondOutput(CInstCustom& component);
+
 // A count read from a stored record: each element takes at least elementBytes; a count that cannot fit in the
 // bytes left fails the load with the archive's error.
 void CheckStoredCount(CArchive& ar, std::int32_t count, std::uint32_t elementBytes, const char* what);

@@ -304,7 +304,10 @@ void CInstWaveFileArray::SaveData(CArchive& ar)
 
 void CInstWaveFileArray::LoadData(CArchive& ar, int version)
 {
-    Replace({}, NewUniqueId());
+    // The slots held before go first (their readers told); a load fires nothing.
+    std::vector<WaveBlock> previous = std::exchange(m_slots, {});
+    RefreshArray();
+    previous.clear();
     if (version > 84)
         m_mode = ar.ReadInt() == 1 ? 1 : 2;
     const std::int32_t count = ar.ReadInt();

@@ -40,14 +40,28 @@ CInstMidiToVoices::CInstMidiToVoices(CSynth* synth, CInstModule* parent, Compone
 
 CInstMidiToVoices::~CInstMidiToVoices()
 {
+    LeaveProcesses();
     if (CSynth* synth = GetSynth())
         synth->RemoveMidiToVoices(this);
+}
+
+void CInstMidiToVoices::LeaveProcesses()
+{
+    CSynth* synth = GetSynth();
+    if (!synth)
+        return;
+    CEngineLock lock;
+    for (CSoundProcess* process : synth->GetLiveProcesses()) {
+        if (process->m_pVoiceReleaseListener == this)
+            process->m_pVoiceReleaseListener = nullptr;
+    }
 }
 
 void CInstMidiToVoices::DetachLinks()
 {
     CInstNamed::DetachLinks();
     Reset();
+    LeaveProcesses();
     if (CSynth* synth = GetSynth())
         synth->RemoveMidiToVoices(this);
 }
@@ -153,6 +167,11 @@ void CInstMidiToVoices::ReleaseVoice(int voiceId)
     CEngineLock lock;
     std::erase_if(m_voices, [voiceId](const Voice& v) { return v.id == voiceId; });
     UpdateDebugText();
+}
+
+void CInstMidiToVoices::ReleaseVoice(std::uint32_t voiceId, int)
+{
+    ReleaseVoice(static_cast<int>(voiceId));
 }
 
 void CInstMidiToVoices::L2R_MidiAllNotesOff(int, int)

@@ -4,6 +4,7 @@
 // the stealing note ends. A released voice stays in the list until the voice engine reports that its release
 // ended (ReleaseVoice). All voice events are sent under the engine lock.
 #include "components/data/CInstNamed.h"
+#include "engine/CSoundProcess.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace korvane {
 
-class CInstMidiToVoices : public CInstNamed {
+class CInstMidiToVoices : public CInstNamed, public CVoiceReleaseListener {
 public:
     struct Voice {
         int id;
@@ -25,6 +26,8 @@ public:
 
     // The voice engine freed the channel of a released voice.
     void ReleaseVoice(int voiceId);
+    // The same, from the sound process whose channel carried the voice id.
+    void ReleaseVoice(std::uint32_t voiceId, int note) override;
     // Forgets every voice without sending anything.
     void Reset();
 
@@ -44,6 +47,8 @@ private:
     // The first voice playing the note, or end.
     std::vector<Voice>::iterator FindVoice(int note);
     bool ReadFlag(int input);
+    // The live sound processes stop telling this component about their channels (it leaves the schematic).
+    void LeaveProcesses();
     void UpdateDebugText();
 
     std::vector<Voice> m_voices;

@@ -228,6 +228,8 @@ void CInstPresetManager::SetCurrentProgram(int index, bool notify)
     synth->EndPresetChange(!notify);
     if (notify) {
         synth->Recompile(true);
+        // The whole front panel shows the new program.
+        synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
         synth->NotifyHostProgramChanged();
     }
 }

@@ -18,13 +18,7 @@ bool CMenu::LoadMenuText(const std::string& script)
 {
     std::vector<CMenu*> open{this};
     m_items.clear();
-    std::istringstream lines(script);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string keyword;
-        if (!(in >> keyword))
-            continue;
+    const bool read = ReadScriptLines(script, [&](const std::string& keyword, std::istringstream& in) {
         if (keyword == "END") {
             if (open.size() < 2)
                 return false;
@@ -40,7 +34,6 @@ bool CMenu::LoadMenuText(const std::string& script)
             open.push_back(popup);
         } else if (keyword == "MENUITEM") {
             Item item;
-            std::string rest;
             if (ReadQuoted(in, item.text)) {
                 char comma = 0;
                 if (!(in >> comma >> item.id) || comma != ',')
@@ -49,20 +42,20 @@ bool CMenu::LoadMenuText(const std::string& script)
                 std::getline(in, options);
                 std::replace(options.begin(), options.end(), ',', ' ');
                 std::istringstream flags(options);
-                while (flags >> keyword) {
-                    if (keyword == "GRAYED")
+                std::string option;
+                while (flags >> option) {
+                    if (option == "GRAYED")
                         item.flags |= MF_GRAYED;
-                    else if (keyword == "CHECKED")
+                    else if (option == "CHECKED")
                         item.flags |= MF_CHECKED;
-                    else if (keyword == "MENUBREAK")
+                    else if (option == "MENUBREAK")
                         item.flags |= MF_MENUBREAK;
                     else
                         return false;
                 }
             } else {
-                std::istringstream again(line);
-                again >> keyword >> rest;
-                if (rest != "SEPARATOR")
+                std::string rest;
+                if (!(in >> rest) || rest != "SEPARATOR")
                     return false;
                 item.flags = MF_SEPARATOR;
             }
@@ -70,8 +63,9 @@ bool CMenu::LoadMenuText(const std::string& script)
         } else {
             return false;
         }
-    }
-    return open.size() == 1;
+        return true;
+    });
+    return read && open.size() == 1;
 }
 
 void CMenu::AppendMenu(std::uint32_t flags, std::uint32_t id, const std::string& text)

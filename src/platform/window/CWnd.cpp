@@ -176,6 +176,21 @@ bool CWnd::IsWindowVisible() const
     return m_system != nullptr;
 }
 
+bool CWnd::EnableWindow(bool enable)
+{
+    const bool wasDisabled = (m_style & WS_DISABLED) != 0;
+    m_style = enable ? (m_style & ~WS_DISABLED) : (m_style | WS_DISABLED);
+    return wasDisabled;
+}
+
+bool CWnd::IsWindowEnabled() const
+{
+    for (const CWnd* window = this; window; window = window->m_parent)
+        if (window->m_style & WS_DISABLED)
+            return false;
+    return true;
+}
+
 POINT CWnd::ClientToScreen(POINT client) const
 {
     const POINT origin = m_system ? m_system->ClientOrigin(*this) : POINT{};

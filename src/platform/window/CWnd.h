@@ -24,6 +24,7 @@ class WindowSystem;
 constexpr std::uint32_t WS_POPUP = 0x80000000;
 constexpr std::uint32_t WS_CHILD = 0x40000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+constexpr std::uint32_t WS_DISABLED = 0x08000000;
 constexpr std::uint32_t WS_BORDER = 0x00800000;
 // Class style: the window gets double-click messages.
 constexpr std::uint32_t CS_DBLCLKS = 0x0008;
@@ -78,6 +79,10 @@ public:
     void ShowWindow(bool show);
     // Visible itself and every parent of ours visible.
     bool IsWindowVisible() const;
+    // A disabled window (or one in a disabled parent) takes no mouse input and no focus from a click. Answers
+    // whether the window was disabled before.
+    bool EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
     POINT ClientToScreen(POINT client) const;
     POINT ScreenToClient(POINT screen) const;
 

@@ -110,7 +110,7 @@ void InputTranslator::Pointer(const RawInput& input, std::deque<MSG>& out)
 
     CWnd* capture = m_system.GetCapture();
     CWnd* target = capture ? capture : under;
-    if (!target)
+    if (!target || !target->IsWindowEnabled())
         return;
     if (press && !capture && target != m_system.GetFocus())
         m_system.SetFocus(target);
@@ -154,7 +154,7 @@ void InputTranslator::Key(const RawInput& input, std::deque<MSG>& out)
             m_toggled[key] = !m_toggled[key];
     }
     CWnd* target = m_system.GetFocus();
-    if (!target)
+    if (!target || !target->IsWindowEnabled())
         return;
     if (key) {
         // Repeat count 1; bit 30: the key was down before; bit 31: released.

@@ -2,7 +2,7 @@
 // InputTranslator: turns native input of either window system (X11 events, or what a headless test injects) into
 // window messages: client coordinates with button, Shift and Ctrl flags, capture routing, set-cursor before every
 // uncaptured move, double clicks for windows that ask, the wheel to the focus window, virtual keys with repeat
-// flags, characters, and the layer's own key-state table.
+// flags, characters, and the layer's own key-state table. Disabled windows (EnableWindow) get no input.
 #include "platform/window/WindowTypes.h"
 
 #include <array>

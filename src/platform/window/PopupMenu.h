@@ -1,7 +1,8 @@
 #pragma once
 // Popup menus drawn by us: a popup window at a screen point, laid out in columns (an item with MF_MENUBREAK or
 // MF_MENUBARBREAK starts a new one), tracked with either mouse button or the keys. The pointer is grabbed while the
-// menu is up, so that a press anywhere else dismisses it. Popups inside the menu are shown as greyed items.
+// menu is up, so that a press anywhere else dismisses it. A popup item opens its menu beside it when the pointer
+// rests on it (or with Right or Return); Left and Escape close the deepest open popup.
 #include "platform/window/CMenu.h"
 #include "platform/window/WindowTypes.h"
 

@@ -13,6 +13,20 @@ std::optional<std::string> FindResourceScript(const char* type, int number, cons
     return std::nullopt;
 }
 
+bool ReadScriptLines(const std::string& script,
+                     const std::function<bool(const std::string& keyword, std::istringstream& rest)>& reader)
+{
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string keyword;
+        if ((in >> keyword) && !reader(keyword, in))
+            return false;
+    }
+    return true;
+}
+
 bool ReadQuoted(std::istringstream& in, std::string& text)
 {
     char c = 0;

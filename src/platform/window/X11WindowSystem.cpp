@@ -2,12 +2,15 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
+#include "platform/window/Cursors.h"
 #include "platform/window/Snapshot.h"
 #include "platform/window/X11ErrorTrap.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo.h>
 #include <chrono>
@@ -320,11 +323,44 @@ void X11WindowSystem::SetNativeCursor(CWnd* window, std::uintptr_t cursor, bool 
     X11ErrorTrap trap(m_display);
     if (!visible)
         XDefineCursor(m_display, window->GetNativeWindow(), m_hiddenCursor);
-    else if (cursor)
-        XDefineCursor(m_display, window->GetNativeWindow(), cursor);
+    else if (const std::uintptr_t native = NativeCursor(cursor))
+        XDefineCursor(m_display, window->GetNativeWindow(), native);
     else
         XUndefineCursor(m_display, window->GetNativeWindow());
     XFlush(m_display);
+}
+
+std::uintptr_t X11WindowSystem::NativeCursor(std::uintptr_t cursor)
+{
+    if (!cursor)
+        return 0;
+    if (auto found = m_cursors.find(cursor); found != m_cursors.end())
+        return found->second;
+    // The system's cursors from the cursor font; ours from their pictures.
+    static constexpr std::pair<std::uintptr_t, unsigned> kShapes[] = {
+        {IDC_ARROW, XC_left_ptr},           {IDC_IBEAM, XC_xterm},
+        {IDC_WAIT, XC_watch},               {IDC_CROSS, XC_crosshair},
+        {IDC_SIZENWSE, XC_bottom_right_corner}, {IDC_SIZENESW, XC_bottom_left_corner},
+        {IDC_SIZEWE, XC_sb_h_double_arrow}, {IDC_SIZENS, XC_sb_v_double_arrow},
+        {IDC_SIZEALL, XC_fleur},            {IDC_NO, XC_X_cursor},
+        {IDC_HAND, XC_hand2},
+    };
+    Cursor native = 0;
+    if (const CursorImage* picture = Cursors::Image(cursor)) {
+        if (XcursorImage* image = XcursorImageCreate(CursorImage::kSize, CursorImage::kSize)) {
+            image->xhot = static_cast<XcursorDim>(picture->hotX);
+            image->yhot = static_cast<XcursorDim>(picture->hotY);
+            std::copy(picture->pixels.begin(), picture->pixels.end(), image->pixels);
+            native = XcursorImageLoadCursor(m_display, image);
+            XcursorImageDestroy(image);
+        }
+    } else {
+        for (const auto& [handle, shape] : kShapes)
+            if (handle == cursor)
+                native = XCreateFontCursor(m_display, shape);
+    }
+    m_cursors[cursor] = native;
+    return native;
 }
 
 RawInput X11WindowSystem::PointerInput(CWnd* window, int x, int y, int rootX, int rootY, unsigned state,

@@ -64,12 +64,15 @@ private:
     // The clipboard's side of the events: answers other programs' requests for our selection.
     bool HandleSelectionEvent(_XEvent& event);
     std::uintptr_t InternAtom(const char* name);
+    // The X cursor of a cursor handle (Cursors.h), made on first use; 0 for the default.
+    std::uintptr_t NativeCursor(std::uintptr_t cursor);
 
     Display* m_display = nullptr;
     int m_wakePipe[2] = {-1, -1};
     std::unordered_map<std::uintptr_t, Native> m_natives;
     std::uintptr_t m_deleteAtom = 0;
     std::uintptr_t m_hiddenCursor = 0;
+    std::unordered_map<std::uintptr_t, std::uintptr_t> m_cursors;
     // The hidden window that owns our selection, and the text it offers (none: we do not own the clipboard).
     std::uintptr_t m_selectionWindow = 0;
     std::optional<std::string> m_clipboardText;

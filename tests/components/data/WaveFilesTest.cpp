@@ -352,13 +352,22 @@ TEST(WaveFileArrayTest, PayloadAgainstBytesAndRoundTrip)
     EXPECT_EQ(expected, StoredBytes([&](CArchive& ar) { rig.array.SaveData(ar); }));
 
     auto& loaded = schematic.Make<CInstWaveFileArray>(364);
+    TestComponent& loadedSink = schematic.Sink(loaded);
     EXPECT_EQ(0u, ReadBytes(expected, [&](CArchive& ar) { loaded.LoadData(ar, 86); }));
     ASSERT_EQ(2u, loaded.R2L_GetMemArray(0, 0)->size());
+    // Loading replaces the slots without firing; Initialise then hands the array on.
+    RecordingReader reader;
+    reader.Keep((*loaded.R2L_GetMemArray(0, 0))[1]);
+    EXPECT_EQ(0, DataSchematic::Fires(loadedSink, 0));
+    loaded.Initialise();
+    EXPECT_EQ(1, DataSchematic::Fires(loadedSink, 0));
     EXPECT_EQ(nullptr, (*loaded.R2L_GetMemArray(0, 0))[0]);
     EXPECT_EQ((std::vector<float>{1.0f, -1.0f}), Floats((*loaded.R2L_GetMemArray(0, 0))[1]));
     // Version 84 and older stored no mode; the slots take the current one.
     EXPECT_EQ(0u, ReadBytes(Concat({Le32(1), Le32(1), FloatBytes({0.5f})}),
                             [&](CArchive& ar) { loaded.LoadData(ar, 84); }));
+    EXPECT_EQ(1u, reader.released.size());
+    EXPECT_EQ(1, DataSchematic::Fires(loadedSink, 0));
     EXPECT_EQ(2, (*loaded.R2L_GetMemArray(0, 0))[0]->GetChannels());
     EXPECT_EQ(0u, ReadBytes(Concat({Le32(1), Le32(1), Le32(1), FloatBytes({0.5f})}),
                             [&](CArchive& ar) { loaded.LoadData(ar, 85); }));

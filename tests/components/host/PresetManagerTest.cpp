@@ -1,6 +1,8 @@
 #include "components/host/PresetRelays.h"
+#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
+#include "platform/window/HeadlessSession.h"
 #include "support/ArchiveBytes.h"
 #include "support/PluginEngine.h"
 #include "support/PresetRig.h"
@@ -281,6 +283,35 @@ TEST(PresetManagerTest, ProgramChangesTriggerAndRecompileOnlyWhenNotified)
 
     rig.manager.SetCurrentProgram(3, true); // out of range
     EXPECT_EQ(rig.manager.GetCurrentProgram(), 1);
+}
+
+TEST(PresetManagerTest, ANotifiedProgramChangeRepaintsTheWholeFrontPanel)
+{
+    HeadlessSession session;
+    SchematicBuilder s;
+    CSchematicWnd window;
+    window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
+    session.System().PumpMessages();
+    s.Synth().m_pEditorWnd = &window;
+    std::vector<int> kinds;
+    s.Synth().SetCallback([](void* user, int kind, void*) { static_cast<std::vector<int>*>(user)->push_back(kind); },
+                          &kinds);
+    PresetRig rig(s);
+    rig.SetProgramCount(3);
+
+    rig.manager.SetCurrentProgram(1, false);
+    EXPECT_TRUE(kinds.empty());
+    rig.manager.SetCurrentProgram(2, true);
+    EXPECT_EQ(window.GetUpdateRect(), (RECT{0, 0, 400, 300}));
+    session.System().PumpMessages();
+
+    // While the host drives parameters the repaint waits for the editor's update.
+    HostChangePending = true;
+    rig.manager.SetCurrentProgram(0, true);
+    HostChangePending = false;
+    EXPECT_TRUE(s.Synth().IsWholeViewInvalid());
+    EXPECT_EQ(kinds, (std::vector<int>{CSynth::kEditorRedraw}));
+    s.Synth().m_pEditorWnd = nullptr;
 }
 
 namespace {

@@ -85,6 +85,11 @@ protected:
     // Tracks the menu at (100, 100); the input runs from a timer once the menu is up.
     std::uint32_t Track(std::uint32_t flags, const std::function<void(HeadlessWindowSystem&)>& input)
     {
+        return Track(m_menu, flags, input);
+    }
+    std::uint32_t Track(const CMenu& menu, std::uint32_t flags,
+                        const std::function<void(HeadlessWindowSystem&)>& input)
+    {
         HeadlessWindowSystem& system = m_session.System();
         system.MoveMouse({100, 100});
         system.PumpMessages();
@@ -93,9 +98,15 @@ protected:
             system.KillTimer(nullptr, id);
             input(system);
         });
-        const std::uint32_t answer = TrackPopupMenu(m_menu, flags, 100, 100, &m_owner);
+        const std::uint32_t answer = TrackPopupMenu(menu, flags, 100, 100, &m_owner);
         system.PumpMessages();
         return answer;
+    }
+    // A level of a menu lies at the screen point.
+    bool IsMenuAt(POINT at)
+    {
+        CWnd* under = m_session.System().WindowFromPoint(at);
+        return under && std::string(under->GetRuntimeClassName()) == "PopupMenuWindow";
     }
 
     HeadlessSession m_session;
@@ -162,6 +173,98 @@ TEST_F(HeadlessPopupMenuTest, KeysMoveOverSelectableItemsOnly)
               64003u);
 }
 
+// A menu with a popup inside a popup, and the screen places of its levels when the top is at (100, 100).
+struct NestedMenu {
+    NestedMenu()
+    {
+        menu.LoadMenuText("MENUITEM \"Top\", 100\n"
+                          "POPUP \"&More\"\n"
+                          "  MENUITEM \"Inner\", 200\n"
+                          "  POPUP \"Deeper\"\n"
+                          "    MENUITEM \"Deepest\", 300\n"
+                          "  END\n"
+                          "  MENUITEM \"Greyed\", 201, GRAYED\n"
+                          "END\n"
+                          "MENUITEM \"Last\", 101\n");
+        top = LayoutMenu(menu);
+        more = LayoutMenu(*menu.GetSubMenu(1));
+        moreAt = {100 + top.items[1].right, 100 + top.items[1].top - 2};
+        deeperAt = {moreAt.x + more.items[1].right, moreAt.y + more.items[1].top - 2};
+        deeper = LayoutMenu(*menu.GetSubMenu(1)->GetSubMenu(1));
+    }
+    CMenu menu;
+    MenuLayout top, more, deeper;
+    POINT moreAt, deeperAt;
+};
+
+void Click(HeadlessWindowSystem& s, POINT at)
+{
+    s.MoveMouse(at);
+    s.Press(1);
+    s.Release(1);
+}
+
+void Key(HeadlessWindowSystem& s, std::uint32_t keysym)
+{
+    s.KeyDown(keysym);
+    s.KeyUp(keysym);
+}
+
+TEST_F(HeadlessPopupMenuTest, PopupItemsOpenTheirMenusBesideThem)
+{
+    const NestedMenu n;
+    // Hovering "More" opens it; an item of a popup of a popup chooses.
+    EXPECT_EQ(Track(n.menu, TPM_RETURNCMD, [&](HeadlessWindowSystem& s) {
+                  s.MoveMouse(Centre(n.top, 1, {100, 100}));
+                  s.MoveMouse(Centre(n.more, 1, n.moreAt));
+                  Click(s, Centre(n.deeper, 0, n.deeperAt));
+              }),
+              300u);
+    // Clicking a popup item chooses nothing; moving to another item of its menu closes the popup.
+    bool openAfterClick = false;
+    bool openAfterMove = true;
+    EXPECT_EQ(Track(n.menu, TPM_RETURNCMD, [&](HeadlessWindowSystem& s) {
+                  Click(s, Centre(n.top, 1, {100, 100}));
+                  s.PumpMessages();
+                  openAfterClick = IsMenuAt(Centre(n.more, 0, n.moreAt));
+                  s.MoveMouse(Centre(n.top, 2, {100, 100}));
+                  s.PumpMessages();
+                  openAfterMove = IsMenuAt(Centre(n.more, 0, n.moreAt));
+                  Click(s, Centre(n.top, 2, {100, 100}));
+              }),
+              101u);
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_FALSE(openAfterMove);
+    // A greyed item inside a popup does not choose; a press outside every level ends the menu.
+    EXPECT_EQ(Track(n.menu, 0, [&](HeadlessWindowSystem& s) {
+                  s.MoveMouse(Centre(n.top, 1, {100, 100}));
+                  Click(s, Centre(n.more, 2, n.moreAt));
+                  Click(s, {390, 290});
+              }),
+              0u);
+    EXPECT_TRUE(std::none_of(m_log.begin(), m_log.end(), [](auto& l) { return l.find("command") != l.npos; }));
+}
+
+TEST_F(HeadlessPopupMenuTest, KeysOpenAndClosePopups)
+{
+    const NestedMenu n;
+    // Down to "More", Right opens it on "Inner", Down to "Deeper", Return opens it, Return chooses "Deepest".
+    EXPECT_EQ(Track(n.menu, 0, [&](HeadlessWindowSystem& s) {
+                  for (std::uint32_t key : {0xFF54u, 0xFF54u, 0xFF53u, 0xFF54u, 0xFF0Du, 0xFF0Du})
+                      Key(s, key);
+              }),
+              1u);
+    EXPECT_EQ(m_log.back(), "O command 300 code 0");
+    // Left and Escape close the deepest popup only; Escape on the top level ends the menu.
+    m_log.clear();
+    EXPECT_EQ(Track(n.menu, 0, [&](HeadlessWindowSystem& s) {
+                  for (std::uint32_t key : {0xFF54u, 0xFF54u, 0xFF53u, 0xFF51u, 0xFF53u, 0xFF1Bu, 0xFF1Bu})
+                      Key(s, key);
+              }),
+              0u);
+    EXPECT_TRUE(std::none_of(m_log.begin(), m_log.end(), [](auto& l) { return l.find("command") != l.npos; }));
+}
+
 TEST(X11PopupMenuTest, XdotoolPicksAnItemOfTheSecondColumnAndEscapeSendsNothing)
 {
     XvfbSession session;
@@ -192,6 +295,30 @@ TEST(X11PopupMenuTest, XdotoolPicksAnItemOfTheSecondColumnAndEscapeSendsNothing)
     log.clear();
     EXPECT_EQ(trackWith({"key", "Escape"}), 0u);
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](auto& l) { return l.find("command") != l.npos; }));
+}
+
+TEST(X11PopupMenuTest, XdotoolPicksAnItemOfAPopupInsideTheMenu)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.IsReady());
+    std::vector<std::string> log;
+    LogWindow owner("O", log);
+    ASSERT_TRUE(owner.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE));
+    const NestedMenu n;
+    session.Xdotool({"mousemove", "100", "100"});
+    session.Settle();
+    const POINT more = Centre(n.top, 1, {100, 100});
+    const POINT inner = Centre(n.more, 0, n.moreAt);
+    X11WindowSystem& system = session.System();
+    system.SetTimer(nullptr, 0, 200, [&](std::uintptr_t id) {
+        system.KillTimer(nullptr, id);
+        session.Xdotool({"mousemove", std::to_string(more.x), std::to_string(more.y)});
+        session.Settle();
+        session.Xdotool({"mousemove", std::to_string(inner.x), std::to_string(inner.y), "click", "1"});
+    });
+    EXPECT_EQ(TrackPopupMenu(n.menu, 0, 100, 100, &owner), 1u);
+    session.Settle();
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "O command 200 code 0") != log.end());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // thread that stopped pumping for a period, each under the timer's lock; a kill waits for a callback running on
 // another thread; the service never blocks on a lock held by a thread that stops the system.
 #include "HeadlessSession.h"
+#include "XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,20 @@ TEST(TimerServiceTest, TheServiceWaitsForTheLockAndNeverBlocksAStopThatHoldsIt)
     const std::size_t count = ticks.Count();
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(ticks.Count(), count);
+}
+
+TEST(TimerServiceTest, AWindowThreadWaitingInItsLoopRunsItsOwnTimersOnRealTime)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.IsReady());
+    X11WindowSystem& system = session.System();
+    Ticks ticks;
+    const std::uintptr_t id = system.SetTimer(nullptr, 0, 20, ticks.Callback(), kTestLock);
+    system.RunModalLoop([&] { return ticks.Count() >= 10; });
+    system.KillTimer(nullptr, id);
+    std::lock_guard guard(ticks.mutex);
+    EXPECT_TRUE(ticks.allLocked);
+    EXPECT_EQ(std::set<std::thread::id>(ticks.threads.begin(), ticks.threads.end()), std::set{std::this_thread::get_id()});
 }
 
 } // namespace
