@@ -5,9 +5,9 @@
 #include "engine/CInstPolyToMono.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "engine/VoiceSource.h"
 #include "runtime/EngineLock.h"
 #include "runtime/SharedTables.h"
-#include "model/connectors/OutputConnector.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -179,33 +179,11 @@ void CInstMidiToPoly::StartVoice(int note, int velocity, std::uint32_t tag, CVoi
 
 void CInstMidiToPoly::AddProcess(int note, int velocity)
 {
-    // A block table that is full takes no further process: the note gets no voice.
-    for (CInstCustom* consumer : m_consumers) {
-        const auto* section = dynamic_cast<const CInstPolyToMono*>(consumer);
-        if (section && !section->HasRoomForProcess())
-            return;
-    }
-    int size = 0;
-    for (CInstCustom* consumer : m_consumers)
-        size = std::max(size, consumer->GetVoiceLaneValue(NewUniqueId()));
-    auto* process = new CSoundProcess(m_pSynth, size);
-    process->m_note[0] = static_cast<std::uint16_t>(note);
-    process->m_velocity[0] = static_cast<std::uint16_t>(velocity & 0xFF);
-    process->ActivateChannel(0, true);
-    m_processes.push_back(process);
-    process->AddOwner(this);
-    const int id = NewUniqueId();
-    for (CInstCustom* consumer : m_consumers) {
-        if (m_pSynth) {
-            for (int lane = 0; lane < CSoundProcess::kChannelCount; ++lane)
-                consumer->InitVoiceLane(id, process, lane);
-        }
-        consumer->AddVoiceProcess(process);
-    }
-    if (m_pSynth) {
-        for (CInstCustom* consumer : m_consumers)
-            consumer->RunVoiceCode(NewUniqueId(), process);
-    }
+    StartVoiceProcess(*this, m_pSynth, m_consumers, m_processes, [&](CSoundProcess& process) {
+        process.m_note[0] = static_cast<std::uint16_t>(note);
+        process.m_velocity[0] = static_cast<std::uint16_t>(velocity & 0xFF);
+        process.ActivateChannel(0, true);
+    });
 }
 
 void CInstMidiToPoly::L2R_MidiAllNotesOff(int /*wave*/, int /*connector*/)
@@ -224,15 +202,7 @@ void CInstMidiToPoly::vCompile(int wave, std::uint8_t* /*dataBlock*/)
     if (wave == m_collectId)
         return;
     m_collectId = wave;
-    ComponentList list{this};
-    for (auto& output : m_outputs)
-        output->L2R_GetCompileInsts(wave, &list);
-    list.erase(list.begin());
-    m_consumers = std::move(list);
-    CSoundProcess* active = m_pSynth ? m_pSynth->GetActiveSoundProcess() : nullptr;
-    std::uint8_t* block = active ? active->GetDataBlock() : nullptr;
-    for (CInstCustom* consumer : std::vector<CInstCustom*>(m_consumers))
-        consumer->vCompile(wave, block);
+    m_consumers = CollectVoiceConsumers(*this, m_pSynth, wave);
 }
 
 void CInstMidiToPoly::ReBindSection(int wave, std::uint8_t* dataBlock)

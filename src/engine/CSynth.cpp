@@ -112,6 +112,20 @@ SchematicStatistics& CSynth::CountItems(SchematicStatistics& record)
     return record;
 }
 
+// ---- Mouse capture ----
+
+void CSynth::CaptureMouse()
+{
+    if (m_mouseCaptureHook)
+        m_mouseCaptureHook(true);
+}
+
+void CSynth::ReleaseMouseCapture()
+{
+    if (m_mouseCaptureHook)
+        m_mouseCaptureHook(false);
+}
+
 // ---- Sample rate ----
 
 bool CSynth::SetSampleRate(int rate)

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -146,6 +147,11 @@ public:
     void TriggerAfterLoad();
     // Release bookkeeping of every live sound process after a device block.
     void UpdateAllReleases(int samples);
+
+    // ---- Mouse capture ----
+    // The window showing this engine captures the mouse, so that a drag goes on outside it; or releases it.
+    void CaptureMouse();
+    void ReleaseMouseCapture();
 
     // ---- Sample rate ----
     float GetSampleRate() const { return static_cast<float>(m_sampleRate); }
@@ -312,6 +318,12 @@ public:
     bool m_plainDrawing = false;
     // The module whose panel receives the current mouse-button message, or null.
     CInstModule* m_pMouseModule = nullptr;
+    // The component that holds the mouse for a drag of one of its handles (the capture owner): at most one, and
+    // while it is set no other component starts a drag. Cleared by the owner when its drag ends.
+    CInstCustom* m_pCaptureOwner = nullptr;
+    // What makes the window showing this engine capture the mouse (true) or release it (false); the window installs
+    // it. Without one (headless) capturing does nothing.
+    std::function<void(bool capture)> m_mouseCaptureHook;
     // Kept by module navigation for the variable overlay.
     CInstCustom* m_pVarTarget = nullptr;
     int m_varBase = -1;

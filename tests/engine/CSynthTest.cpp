@@ -309,6 +309,19 @@ TEST_F(SynthTest, RelativeFilesResolveAgainstTheBaseFolder)
     SetModuleFilePath("");
 }
 
+// Headless the engine has no window and capturing does nothing; the window showing it installs the hook.
+TEST_F(SynthTest, MouseCaptureGoesToTheWindowsHook)
+{
+    Synth().CaptureMouse();
+    Synth().ReleaseMouseCapture();
+    std::vector<bool> calls;
+    Synth().m_mouseCaptureHook = [&](bool capture) { calls.push_back(capture); };
+    Synth().CaptureMouse();
+    Synth().ReleaseMouseCapture();
+    EXPECT_EQ((std::vector<bool>{true, false}), calls);
+    EXPECT_EQ(nullptr, Synth().m_pCaptureOwner);
+}
+
 TEST_F(SynthTest, ANewEngineHasItsCodeBuffersAndProcessorFlags)
 {
     EXPECT_TRUE(HasSse2); // the build targets SSE2

@@ -2,6 +2,7 @@
 
 #include "components/stream/Adsr.h"
 #include "components/stream/BandLimitedOscillators.h"
+#include "components/stream/CInstImpulse.h"
 #include "components/stream/CInstMonoOut.h"
 #include "components/stream/CInstSamplePosition.h"
 #include "components/stream/CInstVstInput.h"
@@ -49,6 +50,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {32, CreateComponent<CInstRamp>},
     {33, CreateComponent<CInstSine>},
     {35, CreateComponent<CInstPitchToFreq>},
+    {36, CreateComponent<CInstImpulse>},
     {38, CreateComponent<CInstPolyInvert>},
     {40, CreateComponent<CInstBiquad>},
     {41, CreateComponent<CInstFilterCoefficients>},

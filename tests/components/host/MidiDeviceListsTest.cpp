@@ -227,3 +227,22 @@ TEST_F(MidiDeviceListsTest, ReopeningDeselectsTheItemWhoseDeviceDoesNotOpen)
     ASSERT_TRUE(WaitForMidiEvents(sink, 1));
     EXPECT_EQ(sink.m_midiEvents, (Events{{0x90, 1, 60, 100}}));
 }
+
+TEST(MidiDeviceListsBoundsTest, DeviceOneHundredIsNeitherListedNorOpened)
+{
+    MidiLoopbackScope loopback(101, 101);
+    SchematicBuilder s;
+    auto& in = dynamic_cast<CInstMidiIn&>(s.Create(144));
+    auto& out = dynamic_cast<CInstMidiOut&>(s.Create(330));
+    ASSERT_EQ(101, in.GetItemCount()); // the PC keyboard and devices 0 to 99
+    ASSERT_EQ(100, out.GetItemCount());
+    EXPECT_EQ(-1, in.DeviceOf(101));
+    EXPECT_EQ(-1, out.DeviceOf(100));
+    out.Select(100);
+    in.Select(101);
+    EXPECT_EQ(0, out.GetSelectedCount() + in.GetSelectedCount());
+    out.ToggleItem(99);
+    in.ToggleItem(100);
+    EXPECT_EQ(&out, s.Synth().m_midiOutByDevice[99]);
+    EXPECT_EQ(&in, s.Synth().m_midiInByDevice[99]);
+}
