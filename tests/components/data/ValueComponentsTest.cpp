@@ -308,8 +308,11 @@ TEST_F(DragTest, TheHandleIsTheLastUnitOfTheField)
 TEST_F(DragTest, CtrlDragsByOnePerEightPixelsAndEveryStepPushes)
 {
     TestComponent& sink = m_schematic.Sink(*m_float);
+    std::vector<bool> captures;
+    m_schematic.Synth().m_mouseCaptureHook = [&](bool capture) { captures.push_back(capture); };
     MouseMessage down = Mouse(MouseMessage::kLeftDown, kStartX, kStartY);
     m_float->OnMouse(down);
+    EXPECT_EQ(captures, std::vector<bool>{true});
     EXPECT_TRUE(m_float->IsDragging());
     EXPECT_EQ(m_schematic.Synth().m_pCaptureOwner, m_float);
     EXPECT_FALSE(m_float->IsEditOpen());
@@ -328,6 +331,7 @@ TEST_F(DragTest, CtrlDragsByOnePerEightPixelsAndEveryStepPushes)
     m_float->OnMouse(up);
     EXPECT_FALSE(m_float->IsDragging());
     EXPECT_EQ(m_schematic.Synth().m_pCaptureOwner, nullptr);
+    EXPECT_EQ(captures, (std::vector<bool>{true, false}));
     EXPECT_FLOAT_EQ(m_float->GetValue(), 2.0f);
     EXPECT_EQ(m_float->GetValueText(), "2");
     EXPECT_EQ(DataSchematic::Fires(sink, 0), 7);
