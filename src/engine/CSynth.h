@@ -31,6 +31,7 @@ class CInstModule;
 class CInstWirelessOut;
 class CInstVstInput;
 class CSchematicWnd;
+class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
 class ExecutableBuffer;
@@ -270,6 +271,12 @@ public:
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
+    // The schematic window showing this engine as a window of the window layer, or null.
+    CWnd* GetEditorWindow() const;
+    // The editor enters a module through a module reference: the module at the reference's input 0 becomes the
+    // current module, the reference is remembered for the variable overlay and the variable base becomes 0. Nothing
+    // when no module is there.
+    void EnterModule(CInstCustom* reference);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
     // Asks the schematic window to redraw the component (its connectors changed).

@@ -122,8 +122,8 @@ TEST_F(SchematicContainerStreamTest, UnresolvedLinkIsDroppedAndTheNextFillsItsSl
 TEST_F(SchematicContainerStreamTest, UnknownTypeAbandonsTheLoadWithOneMessage)
 {
     QuietMessages quiet;
-    // A Float In, then a Float (type 11, whose class is not built), then bytes that would be its record.
-    const Bytes bytes{3, 3, 0, 0, 0, 0, 11, 0, 1, 2, 0, 5, 0, 0, 0, 0, 0, 0};
+    // A Float In, then type 14 ("Test", which has a type record and no class), then bytes that would be its record.
+    const Bytes bytes{3, 3, 0, 0, 0, 0, 14, 0, 1, 2, 0, 5, 0, 0, 0, 0, 0, 0};
     EXPECT_THROW(Load(m_module, bytes, 86), CArchiveException);
     const auto shown = TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);

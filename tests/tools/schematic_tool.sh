@@ -47,8 +47,8 @@ status=$?
 [ $status -eq 1 ] || fail "truncated stream gave status $status"
 grep -q "end of file" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
 
-# The Float (type 11) has no class yet: the load stops at it.
-schematic '\x0b' > "$dir/unknown"
+# Type 14 ("Test") has a type record but no class: the load stops at it.
+schematic '\x0e' > "$dir/unknown"
 "$tool" schematic resave "$dir/unknown" "$dir/out" > /dev/null 2> "$dir/err"
 status=$?
 [ $status -eq 1 ] || fail "unknown type gave status $status"

@@ -1,6 +1,8 @@
 #include "components/data/DataCreators.h"
 
 #include "components/data/ArrayComponents.h"
+#include "components/data/CClickableBase.h"
+#include "components/data/CInstString.h"
 #include "components/data/BiquadResponse.h"
 #include "components/data/CInstFindFiles.h"
 #include "components/data/CInstMemToMemArrayMipmap.h"
@@ -13,23 +15,39 @@
 #include "components/data/FloatStack.h"
 #include "components/data/GraphComponents.h"
 #include "components/data/MemoryBuffers.h"
+#include "components/data/ModuleComponents.h"
 #include "components/data/ParserRules.h"
 #include "components/data/StringComponents.h"
 #include "components/data/Switches.h"
 #include "components/data/TextFiles.h"
 #include "components/data/TriggerFlow.h"
+#include "components/data/ValueComponents.h"
 #include "components/data/WaveFiles.h"
 
 namespace korvane {
 
 namespace {
 
+// The instance-variable forms of the value components (117 String, 118 Float, 119 Int).
+template <typename Component>
+CInstCustom* CreateVariable(CInstModule& factoryModule, CSynth* synth, CInstModule* parent, ComponentTypeRecord* record,
+                            int x, int y)
+{
+    auto* component = static_cast<Component*>(CreateComponent<Component>(factoryModule, synth, parent, record, x, y));
+    component->SetInstanceVariable(true);
+    return component;
+}
+
 constexpr ComponentCreatorEntry kCreators[] = {
+    {11, CreateComponent<CInstFloat>},
+    {17, CreateComponent<CInstTriggerButton>},
+    {29, CreateComponent<CInstInt>},
     {52, CreateComponent<CInstLogData>},
     {67, CreateComponent<CInstTriggerBlocker>},
     {68, CreateComponent<CInstMessageLog>},
     {70, CreateComponent<CInstGUITest>},
     {87, CreateComponent<CInstFloatArray>},
+    {88, CreateComponent<CInstString>},
     {90, CreateComponent<CInstIntSampleAndHold>},
     {93, CreateComponent<CInstIntSwitch>},
     {94, CreateComponent<CInstStringSelect>},
@@ -37,7 +55,14 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {100, CreateComponent<CInstFloatSampleAndHold>},
     {101, CreateComponent<CInstFloatSelect>},
     {104, CreateComponent<CInstStringSampleAndHold>},
+    {117, CreateVariable<CInstString>},
+    {118, CreateVariable<CInstFloat>},
+    {119, CreateVariable<CInstInt>},
+    {120, CreateComponent<CInstModuleRef>},
+    {121, CreateComponent<CInstPointer>},
+    {124, CreateComponent<CInstChild>},
     {125, CreateComponent<CInstStringSwitch>},
+    {126, CreateComponent<CInstSync>},
     {147, CreateComponent<CInstGraphSort>},
     {148, CreateComponent<CInstGraphSum>},
     {168, CreateComponent<CInstGraphSection>},
@@ -48,6 +73,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {195, CreateComponent<CInstGraphNorm>},
     {197, CreateComponent<CInstBoolToTrueTrigger>},
     {198, CreateComponent<CInstBoolToFalseTrigger>},
+    {201, CreateComponent<CInstPolyToPoly>},
     {204, CreateComponent<CInstCrash>},
     {229, CreateComponent<CInstGraphLog>},
     {231, CreateComponent<CInstTriggerDiv>},
@@ -107,6 +133,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {361, CreateComponent<CInstMemArrayGetAt>},
     {362, CreateComponent<CInstMemToMemArray>},
     {364, CreateComponent<CInstWaveFileArray>},
+    {406, CreateComponent<CInstBoolean>},
     {431, CreateComponent<CInstASCIIToString>},
     {432, CreateComponent<CInstStringToASCII>},
     {433, CreateComponent<CInstStringExtract>},

@@ -31,6 +31,12 @@ WindowSystem* WindowSystem::Current()
     return g_system.get();
 }
 
+std::int16_t GetKeyState(std::uint32_t virtualKey)
+{
+    WindowSystem* system = WindowSystem::Current();
+    return system ? system->Input().GetKeyState(virtualKey) : 0;
+}
+
 WindowSystem& WindowSystem::Get()
 {
     std::lock_guard lock(g_systemMutex);

@@ -194,4 +194,8 @@ private:
     std::uintptr_t m_cursor = 0;
 };
 
+// The state of a key as the running window system's input last left it (high bit: down; low bit: toggled); 0
+// without a window system.
+std::int16_t GetKeyState(std::uint32_t virtualKey);
+
 } // namespace korvane

@@ -1,6 +1,6 @@
-// Every data component type of the switch, stack, debug, string, file, program and database families: made by the
-// factory with its display name, stored with its base record (and payload), read back to the same bytes, and made
-// without an engine too.
+// Every data component type of the value, module, switch, stack, debug, string, file, program and database
+// families: made by the factory with its display name, stored with its base record (and payload), read back to the
+// same bytes, and made without an engine too.
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "registry/ComponentTypeRecord.h"
@@ -34,6 +34,11 @@ const TypeName kTypes[] = {
     {434, "String Length"},    {435, "String Find"},          {436, "String Split"},
     {437, "String Replace"},   {438, "String to String Array"}, {441, "String Array to String"},
     {449, "Float History"},    {450, "Graph Switch"},
+    {11, "Float"},             {17, "Trigger Button"},        {29, "Int"},
+    {88, "String"},            {117, "String"},               {118, "Float"},
+    {119, "Int"},              {120, ""},                     {121, ""},
+    {124, "Child"},            {126, "Sync"},                 {201, "Poly To Poly"},
+    {406, "Boolean"},
 };
 
 } // namespace
