@@ -75,9 +75,10 @@ struct ControlRig {
     // A drag move to a point of the body, as pixels.
     void DragTo(float bodyX, float bodyY) { control.SetControlValue(0, kZoom * (11 + bodyX), kZoom * (6 + bodyY)); }
 
+    // Declared first: the control's destructor may still release the capture through the hook.
+    std::vector<bool> captures;
     test::StreamSchematic schematic;
     Control& control;
-    std::vector<bool> captures;
 };
 
 // ---- ADSR Ctrl: values ----
