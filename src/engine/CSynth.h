@@ -271,6 +271,8 @@ public:
     std::string GetBaseFolder() const;
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
+    // Asks the schematic window to redraw the component (its connectors changed).
+    void RedrawComponentInEditor(CInstCustom* component, bool connectors, bool immediately);
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
     SchematicStatistics& CountItems(SchematicStatistics& record);
 
@@ -300,6 +302,9 @@ public:
     ProgressCounter* m_pProgress = nullptr;
     // Set only while an exporter writes the top module of an exported file, and the module it writes.
     bool m_exportMode = false;
+    // Set by the plug-in export from "Save SSE with plugin" while it saves: Code components then also store their
+    // code for the other processor form.
+    bool m_exportSse = false;
     CInstModule* m_pExportModule = nullptr;
     // The module the schematic editor shows.
     CInstModule* m_pCurrentModule = nullptr;

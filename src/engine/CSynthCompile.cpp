@@ -214,7 +214,8 @@ void CSynth::Refresh(bool recompile, bool relinkWireless, bool refreshChildren)
     if (recompile) {
         for (CInstCustom* voices : std::vector<CInstCustom*>(m_midiToVoices))
             voices->ResetVoices();
-        if (ActiveDriver != SoundDriver::None)
+        // A sound card plays, or the host runs the plug-in.
+        if (ActiveDriver != SoundDriver::None || PluginMode)
             Recompile(true);
     }
     if (refreshChildren && m_pCurrentModule) {

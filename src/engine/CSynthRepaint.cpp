@@ -53,6 +53,12 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
     InvalidateArea(component, true, left, top, right, bottom, true);
 }
 
+void CSynth::RedrawComponentInEditor(CInstCustom* component, bool, bool)
+{
+    if (m_pEditorWnd && component)
+        m_pEditorWnd->RedrawComponentView(component);
+}
+
 void CSynth::RedrawPendingViews(CInstCustom* component)
 {
     if (component && m_pEditorWnd) {

@@ -1,5 +1,6 @@
 // The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
 // A new family adds its slice here; a new component only touches its own family's slice.
+#include "components/code/CodeCreators.h"
 #include "components/data/DataCreators.h"
 #include "components/host/HostCreators.h"
 #include "components/stream/StreamCreators.h"
@@ -21,6 +22,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         DeviceCreators(),
         DataCreators(),
         HostCreators(),
+        CodeCreators(),
     };
     return slices;
 }

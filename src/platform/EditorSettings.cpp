@@ -29,6 +29,8 @@ void EditorSettings::Load()
     // A 4-byte value of which the low 16 bits are kept.
     m_pcKeyboardMidiChannel = static_cast<std::int16_t>(readInt("PC Kekbd MIDI Channel", m_pcKeyboardMidiChannel));
     m_autoCloseProperties = readInt("Auto close properties", m_autoCloseProperties ? 1 : 0) != 0;
+    m_compileAsYouType = readInt("Compile as you type", m_compileAsYouType ? 1 : 0) != 0;
+    m_saveSseWithPlugin = readInt("Save SSE with plugin", m_saveSseWithPlugin ? 1 : 0) != 0;
 }
 
 EditorSettings& GetEditorSettings()

@@ -26,6 +26,10 @@ public:
     std::int16_t m_pcKeyboardMidiChannel = 1;
     // "Auto close properties": a properties panel closes with the selection unless pinned open.
     bool m_autoCloseProperties = true;
+    // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit.
+    bool m_compileAsYouType = true;
+    // "Save SSE with plugin": an exported Code component also carries its code for the other processor form.
+    bool m_saveSseWithPlugin = false;
 
     static constexpr std::int32_t kInternalModeCode = 5827;
 };
