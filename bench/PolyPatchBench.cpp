@@ -1,8 +1,10 @@
-// Sixty seconds of a polyphonic patch at 44.1 kHz: MIDI to Poly, band-limited Sawtooth times ADSR, Poly to Mono,
-// times 1/16, Mono Out, rendered through CSynth::ProcessBlock in host blocks of 512 samples split at the note
-// events. Sixteen voices play notes 36, 39, ..., 81, each retriggered every 0.5 s with its gate on for 0.3 s (the
-// voices start 1378 samples apart). Beside it, a hand-written reference of the same arithmetic: SSE intrinsics, four
-// voices per register, the engine's saw table with its row choice and interpolation, the same envelope and the same
+// Sixty seconds of a polyphonic patch at 44.1 kHz: MIDI to Poly, band-limited Sawtooth through one 2-pole low-pass
+// section (the biquad with coefficient inputs, fed by Filter Coefficients at 1200 Hz, that is 1200/22050, and
+// resonance 2) times ADSR, Poly to Mono, times 1/16, Mono Out, rendered through CSynth::ProcessBlock in host blocks of
+// 512 samples split at the note events. Sixteen voices play notes 36, 39, ..., 81, each retriggered every 0.5 s with
+// its gate on for 0.3 s (the voices start 1378 samples apart). Beside it, a hand-written reference of the same
+// arithmetic: SSE intrinsics, four voices per register, the engine's saw table with its row choice and
+// interpolation, the same coefficients (sine table, approximate reciprocals), section and envelope, and the same
 // events. The reference is first checked to agree with the engine within 1e-3 on every sample of ten seconds.
 //
 // The CPU time per iteration of each benchmark is the processor time for 60 s of audio.
@@ -38,11 +40,15 @@ constexpr int kDecay = 4410;
 constexpr float kSustain = 0.7f;
 constexpr int kRelease = 8820;
 constexpr float kGain = 1.0f / 16.0f;
+constexpr float kCutoff = 1200.0f / 22050.0f;
+constexpr float kResonance = 2.0f;
 
 constexpr int kMidiToPolyId = 13;
 constexpr int kSawtoothId = 27;
 constexpr int kAdsrId = 28;
 constexpr int kMultiplyId = 20;
+constexpr int kBiquadId = 40;
+constexpr int kFilterCoefficientsId = 41;
 constexpr int kPolyToMonoId = 8;
 constexpr int kMonoOutId = 332;
 
@@ -93,7 +99,8 @@ void Play(int length, const std::vector<Event>& events, Render render, Apply app
 
 // ---- The engine's patch ----
 
-// The benchmark's own source of the envelope's pin values and the output gain.
+// The benchmark's own source of the envelope's pin values (0 to 4), the output gain (5), the cut-off (6) and the
+// resonance (7).
 class Constants : public CInstCustom {
 public:
     using CInstCustom::CInstCustom;
@@ -108,7 +115,19 @@ public:
             return kRelease;
         }
     }
-    float R2L_GetFloat(int, int connector) override { return ConnectorIndex(connector) == 2 ? kSustain : kGain; }
+    float R2L_GetFloat(int, int connector) override
+    {
+        switch (ConnectorIndex(connector)) {
+        case 2:
+            return kSustain;
+        case 6:
+            return kCutoff;
+        case 7:
+            return kResonance;
+        default:
+            return kGain;
+        }
+    }
     bool R2L_GetBoolean(int, int) override { return true; }
 };
 
@@ -119,13 +138,15 @@ public:
         StartTables();
         CInstCustom* midi = Place(kMidiToPolyId);
         CInstCustom* saw = Place(kSawtoothId);
+        CInstCustom* coefficients = Place(kFilterCoefficientsId);
+        CInstCustom* biquad = Place(kBiquadId);
         CInstCustom* adsr = Place(kAdsrId);
         CInstCustom* product = Place(kMultiplyId);
         CInstCustom* poly = Place(kPolyToMonoId);
         CInstCustom* gain = Place(kMultiplyId);
         CInstCustom* out = Place(kMonoOutId);
         m_record.m_typeId = 500;
-        for (int kind : {kKindInt, kKindInt, kKindFloat, kKindInt, kKindBoolean, kKindFloat})
+        for (int kind : {kKindInt, kKindInt, kKindFloat, kKindInt, kKindBoolean, kKindFloat, kKindFloat, kKindFloat})
             m_record.AddOutputPin(kind, 0.0f, 0.0f, "");
         auto constants = std::make_unique<Constants>(&Synth(), Root(), &m_record, 0, 0);
         CInstCustom* values = constants.get();
@@ -133,7 +154,12 @@ public:
         Link(midi, 0, saw, 0);
         for (int pin = 0; pin < 5; ++pin)
             Link(values, pin, adsr, pin);
-        Link(saw, 0, product, 0);
+        Link(values, 6, coefficients, 0);
+        Link(values, 7, coefficients, 1);
+        Link(saw, 0, biquad, 0);
+        for (int coefficient = 0; coefficient < 5; ++coefficient)
+            Link(coefficients, coefficient, biquad, coefficient + 1);
+        Link(biquad, 0, product, 0);
         Link(adsr, 0, product, 1);
         Link(product, 0, poly, 0);
         Link(poly, 0, gain, 0);
@@ -228,9 +254,54 @@ struct Sawtooth {
     }
 };
 
+// The low pass's coefficients as Filter Coefficients computes them on its ticks: the cut-off clamped to 0.01 .. 0.997,
+// sin and cos of half the angle as the nearest entries of the sine table, K = sin x rcp(cos), and the bilinear low
+// pass normalised by rcp(K x K + 1 + K x rcp(Q)).
+struct Coefficients {
+    __m128 a0, a1, a2, b1, b2;
+
+    Coefficients(float cutoff, float resonance)
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 two = _mm_set1_ps(2.0f);
+        const __m128 minusOne = _mm_set1_ps(-1.0f);
+        const __m128 c = _mm_max_ps(_mm_min_ps(_mm_set1_ps(cutoff), _mm_set1_ps(0.997f)), _mm_set1_ps(0.01f));
+        const __m128 index = _mm_mul_ps(_mm_mul_ps(c, _mm_set1_ps(65536.0f)), _mm_set1_ps(0.25f));
+        const __m128 sin = _mm_set1_ps(SineTable[_mm_cvtss_si32(index) & (kSineTableSize - 1)]);
+        const __m128 cos = _mm_set1_ps(
+            SineTable[_mm_cvtss_si32(_mm_add_ps(index, _mm_set1_ps(16384.0f))) & (kSineTableSize - 1)]);
+        const __m128 k = _mm_mul_ps(sin, _mm_rcp_ps(cos));
+        const __m128 k2 = _mm_mul_ps(k, k);
+        const __m128 qk = _mm_mul_ps(_mm_rcp_ps(_mm_max_ps(_mm_set1_ps(resonance), _mm_set1_ps(0.01f))), k);
+        const __m128 norm = _mm_rcp_ps(_mm_add_ps(_mm_add_ps(k2, one), qk));
+        a0 = _mm_mul_ps(k2, norm);
+        a2 = a0;
+        a1 = _mm_mul_ps(a0, two);
+        b1 = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(k2, minusOne), two), norm);
+        b2 = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(qk, minusOne), _mm_add_ps(k2, one)), norm);
+    }
+};
+
+// Four voices of one direct-form-II section with the coefficients negated as the program negates them and the
+// denormal guard on the second state.
+struct Section {
+    __m128 s1, s2;
+
+    __m128 Next(__m128 x, const Coefficients& c)
+    {
+        const __m128 minusOne = _mm_set1_ps(-1.0f);
+        __m128 w = _mm_mul_ps(s2, _mm_mul_ps(c.b2, minusOne));
+        w = _mm_add_ps(_mm_add_ps(w, _mm_mul_ps(s1, _mm_mul_ps(c.b1, minusOne))), x);
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w, c.a0), _mm_mul_ps(s2, c.a2)), _mm_mul_ps(s1, c.a1));
+        s2 = _mm_add_ps(_mm_add_ps(s1, _mm_set1_ps(1e-18f)), _mm_set1_ps(-1e-18f));
+        s1 = w;
+        return y;
+    }
+};
+
 class Reference {
 public:
-    Reference()
+    Reference() : m_coefficients(kCutoff, kResonance)
     {
         const AdsrLaneParameters p = ComputeAdsrLaneParameters(true, kAttack, kDecay, kSustain, kRelease);
         for (Envelope& e : m_envelopes) {
@@ -239,6 +310,8 @@ public:
         }
         for (Sawtooth& s : m_saws)
             s = {_mm_set1_ps(0.5f), _mm_setzero_ps()};
+        for (Section& s : m_sections)
+            s = {_mm_setzero_ps(), _mm_setzero_ps()};
         m_release = p.release;
     }
 
@@ -273,6 +346,9 @@ private:
         Sawtooth& saw = m_saws[e.voice / 4];
         SetLane(saw.phase, lane, 0.0f);
         SetLane(saw.frequency, lane, static_cast<float>(NoteFrequencies[::Note(e.voice)]) / (kSampleRate * 0.5f));
+        Section& section = m_sections[e.voice / 4];
+        SetLane(section.s1, lane, 0.0f);
+        SetLane(section.s2, lane, 0.0f);
     }
 
     void Samples(float* out, int count)
@@ -283,7 +359,8 @@ private:
             for (int r = 0; r < kVoices / 4; ++r) {
                 if (tick)
                     m_envelopes[r].Tick();
-                sum = _mm_add_ps(sum, _mm_mul_ps(m_saws[r].Next(), m_envelopes[r].value));
+                const __m128 filtered = m_sections[r].Next(m_saws[r].Next(), m_coefficients);
+                sum = _mm_add_ps(sum, _mm_mul_ps(filtered, m_envelopes[r].value));
             }
             alignas(16) float lanes[4];
             _mm_store_ps(lanes, sum);
@@ -293,6 +370,8 @@ private:
 
     Envelope m_envelopes[kVoices / 4];
     Sawtooth m_saws[kVoices / 4];
+    Section m_sections[kVoices / 4];
+    Coefficients m_coefficients;
     float m_release = 0.0f;
     std::int32_t m_counter = 0;
 };

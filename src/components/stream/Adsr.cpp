@@ -54,30 +54,41 @@ const char* const kTick =
     "movaps xmm4,release; movaps xmm3,xmm2; andnps xmm3,xmm4; orps xmm6,xmm3; movaps release,xmm6;\n"
     "movaps xmm4,bcalculated; movaps xmm3,xmm2; andnps xmm3,xmm4; movaps xmm4,one; andps xmm4,xmm2;\n"
     "orps xmm3,xmm4; movaps bcalculated,xmm3;\n"
-    // finished lanes output 0; the result stays within 0 and 1
-    "movaps xmm2,xmm7; cmpps xmm2,stageFree,2; andps xmm0,xmm2;\n"
-    "maxps xmm0,zero; minps xmm0,one; movaps value,xmm0;\n";
+    // finished lanes output 0
+    "movaps xmm2,xmm7; cmpps xmm2,stageFree,2; andps xmm0,xmm2;\n";
+
+// The clamp of the result to 0 .. 1.
+const char* const kClamp = "maxps xmm0,zero; minps xmm0,one;\n";
 
 std::unique_ptr<CCode> g_adsrCode;
 
 } // namespace
 
-std::string AdsrProgramText(bool controlRate)
+std::string AdsrProgramText(bool controlRate, bool clamp)
 {
     std::string text = kCells;
     text += "movaps xmm0,value;\n";
     if (controlRate)
         text += streamtext::ControlRateGuard();
-    return text + kTick + "end:\nmovaps out0,xmm0;\n";
+    text += kTick;
+    if (clamp)
+        text += kClamp;
+    return text + "movaps value,xmm0;\nend:\nmovaps out0,xmm0;\n";
 }
 
 AdsrLaneParameters ComputeAdsrLaneParameters(bool controlRate, int attack, int decay, float sustain, int release)
 {
     const int minimum = controlRate ? kControlRateMinimum : kSampleRateMinimum;
+    return AdsrLaneFromSamples(controlRate, std::max(attack, minimum), std::max(decay, minimum), sustain,
+                               std::max(release, minimum));
+}
+
+AdsrLaneParameters AdsrLaneFromSamples(bool controlRate, int attack, int decay, float sustain, int release)
+{
     // The floating-point unit's precision, rounded once to single precision.
-    const long double a = std::max(attack, minimum);
-    const long double d = std::max(decay, minimum);
-    const int r = std::max(release, minimum);
+    const long double a = attack;
+    const long double d = decay;
+    const int r = release;
     const long double s = sustain;
     AdsrLaneParameters lane{};
     lane.sustain = sustain;
@@ -94,6 +105,27 @@ AdsrLaneParameters ComputeAdsrLaneParameters(bool controlRate, int attack, int d
         lane.relSamples = static_cast<float>(-r);
     }
     return lane;
+}
+
+float* AdsrLaneCell(const CCode* code, CSoundProcess* process, const char* name, int lane)
+{
+    const CVar* var = code ? code->FindVar(name) : nullptr;
+    if (!var)
+        return nullptr;
+    return reinterpret_cast<float*>(process->GetDataBlock() + var->GetDataOffset() + 4 * lane);
+}
+
+void WriteAdsrLane(const CCode* code, CSoundProcess* process, int lane, const AdsrLaneParameters& parameters)
+{
+    const std::pair<const char*, float> cells[] = {{"sustain", parameters.sustain},
+                                                   {"attack", parameters.attack},
+                                                   {"decay", parameters.decay},
+                                                   {"release", parameters.release},
+                                                   {"relSamples", parameters.relSamples}};
+    for (const auto& [name, value] : cells) {
+        if (float* cell = AdsrLaneCell(code, process, name, lane))
+            *cell = value;
+    }
 }
 
 // ---- Shared behaviour ----
@@ -122,14 +154,6 @@ void CAdsrEnvelope::R2L_InitData(int wave, BindingContext* context, int /*connec
     }
 }
 
-float* CAdsrEnvelope::LaneCell(CSoundProcess* process, const char* name, int lane) const
-{
-    const CVar* var = m_pCode ? m_pCode->FindVar(name) : nullptr;
-    if (!var)
-        return nullptr;
-    return reinterpret_cast<float*>(process->GetDataBlock() + var->GetDataOffset() + 4 * lane);
-}
-
 AdsrLaneParameters CAdsrEnvelope::ReadPins(int wave)
 {
     const float sustain = m_inputs[kSustainPin]->R2L_GetFloat(wave);
@@ -139,22 +163,9 @@ AdsrLaneParameters CAdsrEnvelope::ReadPins(int wave)
     return ComputeAdsrLaneParameters(m_controlRate, attack, decay, sustain, release);
 }
 
-void CAdsrEnvelope::WriteLaneParameters(CSoundProcess* process, int lane, const AdsrLaneParameters& parameters)
-{
-    const std::pair<const char*, float> cells[] = {{"sustain", parameters.sustain},
-                                                   {"attack", parameters.attack},
-                                                   {"decay", parameters.decay},
-                                                   {"release", parameters.release},
-                                                   {"relSamples", parameters.relSamples}};
-    for (const auto& [name, value] : cells) {
-        if (float* cell = LaneCell(process, name, lane))
-            *cell = value;
-    }
-}
-
 void CAdsrEnvelope::WatchStage(CSoundProcess* process, int lane, bool hold)
 {
-    float* stage = LaneCell(process, "stage", lane);
+    float* stage = AdsrLaneCell(m_pCode.get(), process, "stage", lane);
     if (!stage)
         return;
     if (hold)
@@ -165,7 +176,7 @@ void CAdsrEnvelope::WatchStage(CSoundProcess* process, int lane, bool hold)
 
 void CAdsrEnvelope::OnVoiceStart(int wave, CSoundProcess* process, int lane)
 {
-    WriteLaneParameters(process, lane, ReadPins(wave));
+    WriteAdsrLane(m_pCode.get(), process, lane, ReadPins(wave));
 }
 
 void CAdsrEnvelope::OnVoiceStop(int wave, CSoundProcess* process, int lane)
@@ -175,13 +186,13 @@ void CAdsrEnvelope::OnVoiceStop(int wave, CSoundProcess* process, int lane)
 
 void CAdsrEnvelope::InitLane(int wave, CSoundProcess* process, int lane, int /*connector*/)
 {
-    WriteLaneParameters(process, lane, ReadPins(wave));
+    WriteAdsrLane(m_pCode.get(), process, lane, ReadPins(wave));
     WatchStage(process, lane, m_inputs[kHoldPin]->R2L_GetBoolean(wave));
 }
 
 void CAdsrEnvelope::ResetReleaseSlope(CSoundProcess* process, int lane)
 {
-    if (float* cell = LaneCell(process, "bcalculated", lane))
+    if (float* cell = AdsrLaneCell(m_pCode.get(), process, "bcalculated", lane))
         *cell = 0.0f;
 }
 

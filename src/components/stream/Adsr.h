@@ -14,8 +14,9 @@
 
 namespace korvane {
 
-// The program text; controlRate adds the gate that skips three samples in four.
-std::string AdsrProgramText(bool controlRate);
+// The program text; controlRate adds the gate that skips three samples in four, clamp keeps the result within 0
+// and 1 (ADSR Ctrl leaves it out).
+std::string AdsrProgramText(bool controlRate, bool clamp = true);
 
 // The five cells of a lane, as the voice start writes them, from the pin values.
 struct AdsrLaneParameters {
@@ -26,6 +27,15 @@ struct AdsrLaneParameters {
     float relSamples;
 };
 AdsrLaneParameters ComputeAdsrLaneParameters(bool controlRate, int attack, int decay, float sustain, int release);
+// The same from times already in samples (at least 1), without the envelopes' minimum times.
+AdsrLaneParameters AdsrLaneFromSamples(bool controlRate, int attack, int decay, float sustain, int release);
+
+class CCode;
+
+// The address of the lane of the named cell in the process's block; null for a cell the code does not know.
+float* AdsrLaneCell(const CCode* code, CSoundProcess* process, const char* name, int lane);
+// The five cells of the lane, those the code knows.
+void WriteAdsrLane(const CCode* code, CSoundProcess* process, int lane, const AdsrLaneParameters& parameters);
 
 // What both envelopes share: the lane parameters, the stage watch, the release slope reset and the binding walk.
 class CAdsrEnvelope : public CAdsrBase {
@@ -42,9 +52,6 @@ protected:
     CAdsrEnvelope(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y, bool controlRate);
 
 private:
-    // The address of the lane of the named cell in the process's block; null for a cell the code does not know.
-    float* LaneCell(CSoundProcess* process, const char* name, int lane) const;
-    void WriteLaneParameters(CSoundProcess* process, int lane, const AdsrLaneParameters& parameters);
     void WatchStage(CSoundProcess* process, int lane, bool hold);
     AdsrLaneParameters ReadPins(int wave);
 

@@ -2,7 +2,9 @@
 
 #include "components/stream/Adsr.h"
 #include "components/stream/BandLimitedOscillators.h"
+#include "components/stream/CInstAdsrCtrl.h"
 #include "components/stream/CInstImpulse.h"
+#include "components/stream/CInstSlider.h"
 #include "components/stream/CInstMonoOut.h"
 #include "components/stream/CInstSamplePosition.h"
 #include "components/stream/CInstVstInput.h"
@@ -60,6 +62,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {45, CreateComponent<CInstRampLfo>},
     {46, CreateComponent<CInstSineLfo>},
     {47, CreateComponent<CInstLowPassFilter>},
+    {50, CreateComponent<CInstAdsrCtrl>},
+    {71, CreateComponent<CInstSlider>},
     {72, CreateComponent<CInstSawtoothNI>},
     {77, CreateComponent<CInstDelay>},
     {78, CreateComponent<CInstStreamMultiply>},

@@ -401,6 +401,8 @@ public:
     std::int16_t m_formatVersion;
     // Set while the editor edits the front panel; not saved.
     std::uint8_t m_panelEditMode = 0;
+    // Toggled by the schematic editor for the module it shows; a Slider inside ignores presses while it is set.
+    std::uint8_t m_editorFlag = 0;
     // Grid columns and rows the module moved to keep an opening properties panel inside the window.
     std::uint8_t m_movedLeft = 0;
     std::uint8_t m_movedUp = 0;
