@@ -134,6 +134,23 @@ void SchematicContainer::CollectToParentManagers(ComponentList& out)
     }
 }
 
+void SchematicContainer::CollectToParentMGuis(ComponentList& out)
+{
+    for (auto& component : m_components) {
+        CInstModule* module = nullptr;
+        if (component->IsModule())
+            module = static_cast<CInstModule*>(component.get());
+        else if (component->HasAttachedModule() && component->GetAttachedModuleHolder())
+            module = component->GetAttachedModuleHolder()->GetModule();
+        if (!module)
+            continue;
+        if (CInstCustom* toParent = module->GetToParentMGui())
+            out.push_back(toParent);
+        if (!module->GetChildMguiLinker())
+            module->GetContainer()->CollectToParentMGuis(out);
+    }
+}
+
 CInstCustom* SchematicContainer::FindSubModulePresetManager()
 {
     for (auto& component : m_components) {

@@ -49,6 +49,9 @@ public:
     CInstCustom* FindComponentByControlId(int windowId);
     // Appends the To Parent Manager components, entering the modules without a Preset Manager of their own.
     void CollectToParentManagers(ComponentList& out);
+    // Appends, for every module (or module attached to a component) in array order, the To Parent MGUI feeding
+    // its front panel, and walks on into it unless its front panel gathers its own children.
+    void CollectToParentMGuis(ComponentList& out);
     // The Preset Manager of the first inner module that has one, depth first, or null.
     CInstCustom* FindSubModulePresetManager();
     // Adds the counts of this container and of every module and attached module below it.

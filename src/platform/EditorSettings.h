@@ -30,6 +30,8 @@ public:
     bool m_compileAsYouType = true;
     // "Save SSE with plugin": an exported Code component also carries its code for the other processor form.
     bool m_saveSseWithPlugin = false;
+    // "Advanced Mode": modules and panels are editable whatever they hold, with every editor command.
+    bool m_advancedMode = true;
     // "Memory over speed": front panels keep no cached picture while their module is not on screen.
     bool m_memoryOverSpeed = false;
 

@@ -4,24 +4,16 @@
 #include "editor/CSchematicWnd.h"
 #include "model/links/CLink.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/window/X11WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 #include "support/PanelFixture.h"
-#include "support/XvfbServer.h"
+#include "support/FrontPanelSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace korvane {
 namespace {
-
-test::XvfbServer& Server()
-{
-    static test::XvfbServer server;
-    return server;
-}
 
 class FrontPanelWindowTest : public ::testing::Test {
 protected:
@@ -41,51 +33,10 @@ protected:
         m_drag = &m_panel.Below<CInstMouseDrag>(*m_first, 55);
     }
 
-    bool Open()
-    {
-        if (!Server().IsRunning()) {
-            ADD_FAILURE() << "Xvfb did not start";
-            return false;
-        }
-        auto system = X11WindowSystem::Open(Server().Display().c_str());
-        if (!system) {
-            ADD_FAILURE() << "the display did not open";
-            return false;
-        }
-        m_system = system.get();
-        WindowSystem::Install(std::move(system));
-        m_window = std::make_unique<CSchematicWnd>();
-        if (!m_window->CreateFrontPanel(m_panel.Synth(), m_panel.Module(), 0))
-            return false;
-        return PumpUntil([this] { return m_window->GetUpdateRect().IsEmpty(); });
-    }
-    ~FrontPanelWindowTest() override
-    {
-        m_window.reset();
-        if (m_system)
-            WindowSystem::Install(nullptr);
-    }
-
-    bool PumpUntil(const std::function<bool()>& condition)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < limit) {
-            if (m_system->PumpMessages() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
-    }
-    // xdotool with client coordinates turned into screen coordinates where a point is given.
-    void Xdotool(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), "xdotool");
-        EXPECT_EQ(Server().Run(arguments), 0) << arguments[1];
-    }
-    std::vector<std::string> MoveTo(POINT client)
-    {
-        const POINT screen = m_window->ClientToScreen(client);
-        return {"mousemove", std::to_string(screen.x), std::to_string(screen.y)};
-    }
+    bool Open() { return m_session.Open(); }
+    bool PumpUntil(const std::function<bool()>& condition) { return m_session.PumpUntil(condition); }
+    void Xdotool(std::vector<std::string> arguments) { m_session.Xdotool(std::move(arguments)); }
+    std::vector<std::string> MoveTo(POINT client) { return m_session.MoveTo(client); }
 
     test::PanelSchematic m_panel;
     test::ViewProbe* m_probe = nullptr;
@@ -94,17 +45,16 @@ protected:
     CInstMouseButton* m_firstDown = nullptr;
     CInstMouseButton* m_secondDown = nullptr;
     CInstMouseDrag* m_drag = nullptr;
-    WindowSystem* m_system = nullptr;
-    std::unique_ptr<CSchematicWnd> m_window;
+    test::FrontPanelSession m_session{m_panel};
 };
 
 TEST_F(FrontPanelWindowTest, ShowsThePanelAndTheLaterAreaTakesTheClick)
 {
     ASSERT_TRUE(Open());
-    const RECT client = m_window->GetClientRect();
+    const RECT client = m_session.Window().GetClientRect();
     EXPECT_EQ(client.Width(), 100);
     EXPECT_EQ(client.Height(), 80);
-    const auto shown = m_window->Snapshot();
+    const auto shown = m_session.Window().Snapshot();
     ASSERT_TRUE(shown);
     graphics::ARGB pixel = 0;
     // The probe's rectangle (2, 2, 4, 3) of the panel is (20, 20)-(60, 50) of the window.
@@ -133,7 +83,7 @@ TEST_F(FrontPanelWindowTest, ADragReleasedOutsideTheWindowReleasesEveryCapture)
     Xdotool(press);
     ASSERT_TRUE(PumpUntil([this] { return m_drag->m_dragging != 0; }));
     EXPECT_EQ(m_panel.Synth().m_pCaptureOwner, m_drag);
-    EXPECT_EQ(m_system->GetCapture(), m_window.get());
+    EXPECT_EQ(m_session.System().GetCapture(), &m_session.Window());
     CLink* top = m_first->m_inputs[0]->m_links.GetAt(0);
     EXPECT_TRUE(top->m_flags & CLink::kMouseCapture);
 
@@ -147,7 +97,7 @@ TEST_F(FrontPanelWindowTest, ADragReleasedOutsideTheWindowReleasesEveryCapture)
     ASSERT_TRUE(PumpUntil([this] { return m_drag->m_dragging == 0; }));
     EXPECT_EQ(m_panel.Synth().m_pCaptureOwner, nullptr);
     EXPECT_FALSE(top->m_flags & CLink::kMouseCapture);
-    EXPECT_EQ(m_system->GetCapture(), nullptr);
+    EXPECT_EQ(m_session.System().GetCapture(), nullptr);
 }
 
 } // namespace

@@ -84,9 +84,9 @@ public:
     // module only. Every component is entered once, so cycles end.
     bool IsLinkedFrom(CInstCustom* target, CInstCustom* start);
     // The module's To Child MGUIs component when this Module GUI reaches it, else null.
-    CInstCustom* GetChildLinker();
+    CInstCustom* GetChildLinker() override;
     // The component feeding input 0 that is a To Parent MGUI, else null.
-    CInstCustom* FindToParentMgui();
+    CInstCustom* FindToParentMgui() override;
     // Whether mouse moves reach the panel: "Enable mouse moves (opt)", or the default without a link.
     bool MouseMovesEnabled();
 

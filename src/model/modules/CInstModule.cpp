@@ -85,6 +85,17 @@ bool CInstModule::IsBasicComponent()
     return CInstCustom::IsBasicComponent();
 }
 
+bool CInstModule::IsEditableInBasicMode()
+{
+    if (GetEditorSettings().m_advancedMode)
+        return true;
+    for (int i = 0; i < m_pContainer->GetComponentCount(); ++i) {
+        if (!m_pContainer->GetComponent(i)->IsBasicComponent())
+            return false;
+    }
+    return true;
+}
+
 int CInstModule::GetRefreshLevel()
 {
     return 3;
@@ -234,6 +245,8 @@ void CInstModule::InitialiseQuiet()
 
 void CInstModule::OnRefresh()
 {
+    if (m_pToChildMGuis)
+        m_pToChildMGuis->OnRefresh();
     for (int i = 0; i < m_pContainer->GetComponentCount(); ++i) {
         CInstCustom* component = m_pContainer->GetComponent(i);
         if (component->IsModule())
@@ -358,6 +371,32 @@ void CInstModule::ClearChildMguiComponent(CInstCustom* component)
 {
     if (m_pToChildMGuis == component)
         m_pToChildMGuis = nullptr;
+}
+
+void CInstModule::CollectSubModuleWindows(ComponentList& out)
+{
+    m_pContainer->CollectToParentMGuis(out);
+}
+
+CInstCustom* CInstModule::GetToParentMGui()
+{
+    ModulePanelGui* gui = FindFrontPanelGui();
+    return gui ? gui->FindToParentMgui() : nullptr;
+}
+
+CInstCustom* CInstModule::GetChildMguiLinker()
+{
+    ModulePanelGui* gui = FindFrontPanelGui();
+    return gui && m_pToChildMGuis ? gui->GetChildLinker() : nullptr;
+}
+
+CInstCustom* CInstModule::FindParentModuleGui(CInstModule* module)
+{
+    for (; module; module = module->GetParent()) {
+        if (CInstCustom* linker = module->GetChildMguiLinker())
+            return linker;
+    }
+    return nullptr;
 }
 
 void CInstModule::SetChildPresetsComponent(CInstCustom* component)

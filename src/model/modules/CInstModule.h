@@ -194,6 +194,8 @@ public:
     CInstCustom* FindComponentByType(std::int16_t typeId, int* index = nullptr);
     CInstCustom* FindTooltipHelp();
     CInstCustom* FindDeveloperComponent();
+    // With "Advanced Mode" on, true; otherwise true only while every inner component is a basic one.
+    bool IsEditableInBasicMode();
     // The outer connector paired with the inner component by position; null when it is not an inner one.
     InputConnector* FindOuterInput(const CInstCustom* inner);
     OutputConnector* FindOuterOutput(const CInstCustom* inner);
@@ -240,6 +242,16 @@ public:
     // ---- Registration by the panel and preset components ----
     void SetChildMguiComponent(CInstCustom* component);
     void ClearChildMguiComponent(CInstCustom* component);
+    // The To Parent MGUI components of the sub-modules' panels, as far as no To Child MGUIs of their own gathers
+    // them (SchematicContainer::CollectToParentMGuis).
+    void CollectSubModuleWindows(ComponentList& out);
+    // The To Parent MGUI feeding the front-panel Module GUI; null without a front panel.
+    CInstCustom* GetToParentMGui();
+    // The To Child MGUIs component when the front-panel Module GUI reaches it; otherwise null.
+    CInstCustom* GetChildMguiLinker();
+    // From this module up the parent chain: the first To Child MGUIs component that a front-panel Module GUI
+    // reaches; null at the root.
+    static CInstCustom* FindParentModuleGui(CInstModule* module);
     void SetChildPresetsComponent(CInstCustom* component);
     void ClearChildPresetsComponent(CInstCustom* component);
     // The To Parent Manager components of the modules below, as far as no Preset Manager of their own hides them.

@@ -51,6 +51,10 @@ public:
     virtual bool HasFrameMargin() = 0;
     // Nothing is linked to the panel's View output.
     virtual bool IsEmpty() = 0;
+    // The To Parent MGUI component feeding the panel's View input, or null.
+    virtual CInstCustom* FindToParentMgui() { return nullptr; }
+    // The module's To Child MGUIs component when the panel reaches it through its View links, or null.
+    virtual CInstCustom* GetChildLinker() { return nullptr; }
 };
 
 } // namespace korvane
