@@ -1,10 +1,18 @@
 #include "components/gui/GuiCreators.h"
 
 #include "components/gui/AreaComponents.h"
+#include "components/gui/CInstFloatArrayDraw.h"
 #include "components/gui/CInstModuleGui.h"
+#include "components/gui/CInstSystemFonts.h"
+#include "components/gui/CInstText.h"
+#include "components/gui/ColourMatrixComponents.h"
 #include "components/gui/DragAccumulators.h"
+#include "components/gui/DrawingTools.h"
+#include "components/gui/GradientComponents.h"
+#include "components/gui/GraphComponents.h"
 #include "components/gui/MouseComponents.h"
 #include "components/gui/RedrawComponents.h"
+#include "components/gui/ShapeComponents.h"
 #include "components/gui/SubModulePanels.h"
 #include "components/gui/ViewQueries.h"
 #include "components/gui/ViewTransforms.h"
@@ -16,14 +24,19 @@ namespace {
 
 constexpr ComponentCreatorEntry kCreators[] = {
     {16, CreateComponent<CInstModuleGui>},
+    {53, CreateComponent<CInstFilledRoundRectangle>},
     {54, CreateComponent<CInstFloatToArea>},
     {55, CreateComponent<CInstMouseDrag>},
+    {62, CreateComponent<CInstLine>},
     {65, CreateComponent<CInstMouseArea>},
     {84, CreateComponent<CInstTranslate>},
     {89, CreateComponent<CInstMouseLDown>},
+    {96, CreateComponent<CInstText>},
+    {98, CreateComponent<CInstRoundRectangle>},
     {102, CreateComponent<CInstMouseDragA>},
     {107, CreateComponent<CInstRotate>},
     {108, CreateComponent<CInstYDragAccumulate>},
+    {109, CreateComponent<CInstArc>},
     {110, CreateComponent<CInstXDragAccumulate>},
     {111, CreateComponent<CInstXYDragAccumulate>},
     {116, CreateComponent<CInstDrawLoop>},
@@ -34,17 +47,30 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {133, CreateComponent<CInstAreaUnion>},
     {146, CreateComponent<CInstGuiObject>},
     {162, CreateComponent<CInstScale>},
+    {163, CreateComponent<CInstGraphLines>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
     {209, CreateComponent<CInstMouseRDown>},
     {213, CreateComponent<CInstMouseLUp>},
+    {214, CreateComponent<CInstPen>},
+    {215, CreateComponent<CInstFont>},
+    {216, CreateComponent<CInstStringFormat>},
+    {218, CreateComponent<CInstFilledRectangle>},
+    {219, CreateComponent<CInstRectangle>},
+    {220, CreateComponent<CInstFilledEllipse>},
+    {221, CreateComponent<CInstEllipse>},
     {222, CreateComponent<CInstMouseMove>},
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
+    {230, CreateComponent<CInstGraphLinesCL>},
+    {241, CreateComponent<CInstPALines>},
+    {242, CreateComponent<CInstGraphToPointArray>},
     {333, CreateComponent<CInstMouseRUp>},
     {334, CreateComponent<CInstMouseLDblClick>},
     {335, CreateComponent<CInstMouseRDblClick>},
     {370, CreateComponent<CInstDrawCustom>},
+    {373, CreateComponent<CInstColourMatrix>},
+    {374, CreateComponent<CInstColourMatrixSet>},
     {400, CreateComponent<CInstModulePropertiesGui>},
     {405, CreateComponent<CInstDeveloper>},
     {420, CreateComponent<CInstViewArea>},
@@ -56,6 +82,11 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {426, CreateComponent<CInstMouseCapture>},
     {428, CreateComponent<CInstClip>},
     {442, CreateComponent<CInstMouseMoveBlocker>},
+    {443, CreateComponent<CInstSystemFonts>},
+    {446, CreateComponent<CInstLinearGradient>},
+    {447, CreateComponent<CInstRadialGradient>},
+    {613, CreateComponent<CInstFloatArrayDraw>},
+    {618, CreateComponent<CInstGraphDots>},
 };
 
 } // namespace
