@@ -2,7 +2,9 @@
 // What the engine benchmarks share: the shared tables and wavetables built once in a temporary folder, and an
 // engine root whose root module takes components from the factory and links between them, and a front panel of
 // factory components under one Module GUI.
+#include "components/data/CInstString.h"
 #include "components/gui/CInstModuleGui.h"
+#include "drawing/MouseMessage.h"
 #include "engine/CSynth.h"
 #include "runtime/SharedTables.h"
 #include "runtime/WaveTables.h"
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace korvane::bench {
 
@@ -77,8 +80,28 @@ public:
             m_gui->DrawPanel(&graphics, 0, 0, 10.0f, nullptr, cached);
     }
 
+    // Hands the module one mouse message of the type at the point (the module's grid frame) per benchmark pass.
+    void PressRepeatedly(benchmark::State& state, int type, float x, float y)
+    {
+        for (auto _ : state) {
+            MouseMessage message;
+            message.m_type = type;
+            message.m_x = message.m_untransformedX = x;
+            message.m_y = message.m_untransformedY = y;
+            m_module->OnMouse(message);
+            benchmark::DoNotOptimize(message.m_handled);
+        }
+    }
+
     // The factory's component of the type, placed in the panel's module.
     CInstCustom* Place(int typeId) { return PlaceIn(*m_module, typeId); }
+    // A String component holding the text, which answers areas and colours from it.
+    CInstCustom* PlaceText(const std::string& text)
+    {
+        auto* string = static_cast<CInstString*>(Place(88));
+        string->SetValue(text);
+        return string;
+    }
     void Link(CInstCustom* from, int output, CInstCustom* to, int input)
     {
         auto link = std::make_unique<CLink>(m_module);

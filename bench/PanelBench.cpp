@@ -47,13 +47,7 @@ BENCHMARK(DirectPanelDraw);
 void MousePressThroughPanel(benchmark::State& state)
 {
     BenchPanel panel;
-    for (auto _ : state) {
-        MouseMessage message;
-        message.m_x = message.m_untransformedX = 2.0f;
-        message.m_y = message.m_untransformedY = 2.0f;
-        panel.Module().OnMouse(message);
-        benchmark::DoNotOptimize(message.m_handled);
-    }
+    panel.PressRepeatedly(state, MouseMessage::kLeftDown, 2.0f, 2.0f);
 }
 BENCHMARK(MousePressThroughPanel);
 

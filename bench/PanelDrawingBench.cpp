@@ -1,7 +1,6 @@
 // Front-panel drawing: a panel of 500 shapes (filled and outlined rectangles, ellipses, round rectangles and lines)
 // and 50 texts under one Module GUI, drawn cached and direct; one Colour Matrix parse.
 #include "BenchSchematic.h"
-#include "components/data/CInstString.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "platform/graphics/Graphics.h"
@@ -18,8 +17,8 @@ public:
     ShapePanel() : BenchPanelModule(44, 34)
     {
         CInstCustom* pen = Place(214);
-        Link(Text("BLUE"), 0, pen, 0);
-        CInstCustom* colour = Text("(255:40:160:90)");
+        Link(PlaceText("BLUE"), 0, pen, 0);
+        CInstCustom* colour = PlaceText("(255:40:160:90)");
         const int shapes[] = {218, 219, 220, 221, 53, 98, 62};
         for (int i = 0; i < 500; ++i) {
             const int typeId = shapes[i % std::size(shapes)];
@@ -28,27 +27,20 @@ public:
             Link(Area(i), 0, shape, 1);
             Link(typeId == 218 || typeId == 220 || typeId == 53 ? colour : pen, 0, shape, 2);
         }
-        CInstCustom* black = Text("BLACK");
+        CInstCustom* black = PlaceText("BLACK");
         for (int i = 0; i < 50; ++i) {
             CInstCustom* text = Place(96);
             Link(&Gui(), 0, text, 0);
             Link(Area(i * 7), 0, text, 1);
             Link(black, 0, text, 2);
-            Link(Text("Label " + std::to_string(i)), 0, text, 3);
+            Link(PlaceText("Label " + std::to_string(i)), 0, text, 3);
         }
     }
 
 private:
-    // A String component holding the text, which answers areas and colours from it.
-    CInstCustom* Text(const std::string& text)
-    {
-        auto* string = static_cast<CInstString*>(Place(88));
-        string->SetValue(text);
-        return string;
-    }
     CInstCustom* Area(int i)
     {
-        return Text(std::to_string(1 + i % 20 * 2) + "," + std::to_string(1 + i / 20 % 15 * 2) + ",3,2");
+        return PlaceText(std::to_string(1 + i % 20 * 2) + "," + std::to_string(1 + i / 20 % 15 * 2) + ",3,2");
     }
 };
 

@@ -1,11 +1,13 @@
 // examples/front_panel.kvs is written by this code: a module "Front Panel" whose Module GUI feeds a Filled Rectangle
 // and a Line (areas and colour from String components, a Pen with its defaults), a GUI Object and two overlapping
 // Mouse Areas with button, drag and hover components. The file must stay what the code writes;
-// with KORVANE_WRITE_EXAMPLES set the test writes it anew.
+// with KORVANE_WRITE_EXAMPLES set the test writes it anew. examples/knob.kvs is the knob that a drag turns
+// (support/KnobPanel.h), written the same way.
 #include "components/data/CInstString.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "support/ArchiveBytes.h"
+#include "support/KnobPanel.h"
 #include "support/PanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +54,26 @@ test::Bytes ExampleBytes()
     return test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); });
 }
 
-TEST(ExampleSchematicTest, TheExampleIsWhatTheCodeWrites)
+// The stored file must hold the bytes; with KORVANE_WRITE_EXAMPLES set it is written first.
+void ExpectExample(const std::string& name, const test::Bytes& bytes)
 {
-    const std::string path = std::string(KORVANE_SOURCE_DIR) + "/examples/front_panel.kvs";
-    const test::Bytes bytes = ExampleBytes();
+    const std::string path = std::string(KORVANE_SOURCE_DIR) + "/examples/" + name;
     if (std::getenv("KORVANE_WRITE_EXAMPLES"))
         CDiskFile::WriteAll(path, bytes);
     EXPECT_EQ(CDiskFile::ReadAll(path), bytes);
+}
+
+TEST(ExampleSchematicTest, TheExampleIsWhatTheCodeWrites)
+{
+    ExpectExample("front_panel.kvs", ExampleBytes());
+}
+
+TEST(ExampleSchematicTest, TheKnobExampleIsWhatTheCodeWrites)
+{
+    test::PanelSchematic panel;
+    test::BuildKnob(panel);
+    ExpectExample("knob.kvs",
+                  test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); }));
 }
 
 } // namespace

@@ -61,14 +61,7 @@ private:
 
 class KnobWindowTest : public ::testing::Test {
 protected:
-    KnobWindowTest()
-    {
-        // The pointer: a bar of 3 by 0.4 grid units from the rotation's origin to the right.
-        m_bar = &m_panel.AddProbe();
-        m_bar->m_rect = {0, -0.2f, 3, 0.4f};
-        m_bar->m_colour = 0xFFFF0000;
-        m_knob = test::BuildKnob(m_panel, *m_bar);
-    }
+    KnobWindowTest() : m_knob(test::BuildKnob(m_panel)) {}
     CSingleDragAccumulate& Accumulator() { return *static_cast<CSingleDragAccumulate*>(m_knob.accumulator); }
     // Moves the pointer to the client point and waits until the value has taken the expected one.
     bool DragTo(POINT client, float value)
@@ -80,12 +73,11 @@ protected:
     {
         graphics::ARGB pixel = 0;
         picture.GetPixel(x, y, &pixel);
-        return pixel == 0xFFFF0000u;
+        return pixel == test::kKnobColour;
     }
 
     test::PanelSchematic m_panel;
-    test::ViewProbe* m_bar = nullptr;
-    test::KnobPanel m_knob{};
+    test::KnobPanel m_knob;
     test::FrontPanelSession m_session{m_panel};
 };
 
@@ -96,7 +88,7 @@ TEST_F(KnobWindowTest, ADragTurnsThePointerAndTheHiddenPointerStaysOnScreen)
     ASSERT_TRUE(observer.IsOpen());
     CSchematicWnd& window = m_session.Window();
     ASSERT_EQ(window.GetClientRect().Width(), 100);
-    // At angle 0 the bar lies right of the centre (50, 40).
+    // At angle 0 the line runs right from the centre (50, 40).
     auto shown = window.Snapshot();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(Red(*shown, 70, 40));
@@ -112,7 +104,7 @@ TEST_F(KnobWindowTest, ADragTurnsThePointerAndTheHiddenPointerStaysOnScreen)
     EXPECT_FALSE(m_session.System().IsCursorShown());
     EXPECT_FALSE(observer.CursorVisible());
 
-    // Nine grid units down: 90 degrees, the bar points down from the centre.
+    // Nine grid units down: 90 degrees, the line points down from the centre.
     ASSERT_TRUE(DragTo({50, 110}, 90.0f));
     ASSERT_TRUE(m_session.Painted());
     shown = window.Snapshot();
@@ -120,7 +112,7 @@ TEST_F(KnobWindowTest, ADragTurnsThePointerAndTheHiddenPointerStaysOnScreen)
     EXPECT_TRUE(Red(*shown, 50, 55));
     EXPECT_TRUE(Red(*shown, 50, 66));
     EXPECT_FALSE(Red(*shown, 70, 40));
-    // Back three units: 60 degrees, the bar's middle at 15 pixels from the centre along that angle.
+    // Back three units: 60 degrees, the line's middle at 15 pixels from the centre along that angle.
     ASSERT_TRUE(DragTo({50, 80}, 60.0f));
     ASSERT_TRUE(m_session.Painted());
     shown = window.Snapshot();

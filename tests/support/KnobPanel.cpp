@@ -1,49 +1,63 @@
 #include "support/KnobPanel.h"
 
+#include "components/data/CInstString.h"
 #include "components/data/ValueComponents.h"
 
 namespace korvane::test {
 
 namespace {
 
-constexpr int kFloat = 11, kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107, kViewArea = 420,
-              kMouseArea = 65, kYDrag = 108;
+constexpr int kFloat = 11, kString = 88, kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107,
+              kLine = 62, kPen = 214, kViewArea = 420, kMouseArea = 65, kYDrag = 108;
 
-CInstCustom& FloatInto(PanelSchematic& panel, float value, CInstCustom& to, int input, int x, int y)
+void FloatInto(PanelSchematic& panel, float value, CInstCustom& to, int input, int x, int y)
 {
     auto& constant = static_cast<CInstFloat&>(panel.Create(kFloat, x, y));
     constant.SetValue(value);
     panel.Link(constant, 0, to, input);
-    return constant;
+}
+
+// A String component holding the text, which answers areas and colours from it.
+void TextInto(PanelSchematic& panel, const char* text, CInstCustom& to, int input, int x, int y)
+{
+    auto& string = static_cast<CInstString&>(panel.Create(kString, x, y));
+    string.SetValue(text);
+    panel.Link(string, 0, to, input);
 }
 
 } // namespace
 
-KnobPanel BuildKnob(PanelSchematic& panel, CInstCustom& pointer)
+KnobPanel BuildKnob(PanelSchematic& panel)
 {
     panel.Module().SetCaption("Knob");
     panel.SizePanel(14, 10, 10.0f);
     CInstCustom& gui = panel.Gui();
     CInstCustom& redraw = panel.Create(kRedraw, 4, 1);
-    CInstCustom& translate = panel.Create(kTranslate, 7, 1);
-    CInstCustom& rotate = panel.Create(kRotate, 10, 1);
+    CInstCustom& translate = panel.Create(kTranslate, 8, 1);
+    CInstCustom& rotate = panel.Create(kRotate, 12, 1);
+    CInstCustom& line = panel.Create(kLine, 16, 1);
+    CInstCustom& pen = panel.Create(kPen, 16, 5);
     panel.Link(gui, 0, redraw, 0);
     panel.Link(redraw, 0, translate, 0);
     panel.Link(translate, 0, rotate, 0);
-    panel.Link(rotate, 0, pointer, 0);
-    FloatInto(panel, 5.0f, translate, 1, 5, 4);
-    FloatInto(panel, 4.0f, translate, 2, 5, 6);
+    panel.Link(rotate, 0, line, 0);
+    panel.Link(pen, 0, line, 2);
+    FloatInto(panel, 5.0f, translate, 1, 4, 5);
+    FloatInto(panel, 4.0f, translate, 2, 4, 7);
+    TextInto(panel, "0,0,3,0", line, 1, 12, 5);
+    TextInto(panel, "(255:255:0:0)", pen, 0, 12, 7);
+    FloatInto(panel, 0.4f, pen, 1, 12, 9);
 
-    CInstCustom& viewArea = panel.Create(kViewArea, 4, 8);
-    CInstCustom& mouseArea = panel.Create(kMouseArea, 7, 8);
-    CInstCustom& accumulator = panel.Create(kYDrag, 10, 8);
+    CInstCustom& viewArea = panel.Create(kViewArea, 4, 12);
+    CInstCustom& mouseArea = panel.Create(kMouseArea, 8, 12);
+    CInstCustom& accumulator = panel.Create(kYDrag, 12, 12);
     panel.Link(gui, 0, viewArea, 0);
     panel.Link(gui, 0, mouseArea, 0);
     panel.Link(viewArea, 0, mouseArea, 1);
     panel.Link(mouseArea, 0, accumulator, 0);
-    FloatInto(panel, kKnobMax, accumulator, 2, 7, 11);
-    FloatInto(panel, kKnobScale, accumulator, 3, 7, 13);
-    auto& hide = static_cast<CInstBoolean&>(panel.Create(kBoolean, 7, 15));
+    FloatInto(panel, kKnobMax, accumulator, 2, 8, 15);
+    FloatInto(panel, kKnobScale, accumulator, 3, 8, 17);
+    auto& hide = static_cast<CInstBoolean&>(panel.Create(kBoolean, 8, 19));
     hide.SetValue(true);
     panel.Link(hide, 0, accumulator, 5);
     panel.Link(accumulator, 0, rotate, 3);

@@ -19,6 +19,9 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 " x " $7 * 2
 cmp "$source/tests/data/panels/front_panel.png" "$dir/panel.png" || fail "the picture differs"
 [ "$(png_size "$dir/panel.png")" = "96 x 80" ] || fail "size $(png_size "$dir/panel.png")"
 
+"$tool" panel "$source/examples/knob.kvs" --png "$dir/knob.png" || fail "panel knob --png"
+cmp "$source/tests/data/panels/knob.png" "$dir/knob.png" || fail "the knob picture differs"
+
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 20 --png "$dir/big.png" || fail "panel --zoom 20"
 [ "$(png_size "$dir/big.png")" = "240 x 200" ] || fail "zoomed size $(png_size "$dir/big.png")"
 
