@@ -333,7 +333,7 @@ float CInstFloatPower::R2L_GetFloat(int wave, int)
 
 CInstPitchToFrequency::CInstPitchToFrequency(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x,
                                              int y)
-    : CInstNamed(synth, parent, type, x, y, kPitchToFrequencyNames)
+    : CInstPassEvery(synth, parent, type, x, y, kPitchToFrequencyNames)
 {
 }
 
@@ -345,11 +345,6 @@ float CInstPitchToFrequency::R2L_GetFloat(int wave, int connector)
     constexpr float kA440At44100 = 0.0099773239f;
     const float pitch = m_inputs[0]->R2L_GetFloat(wave);
     return static_cast<float>(std::exp2(static_cast<double>((pitch - 57.0f) * kTwelfth)) * kA440At44100);
-}
-
-void CInstPitchToFrequency::L2R_TriggerId(int wave, int)
-{
-    m_outputs[0]->L2R_TriggerId(wave);
 }
 
 } // namespace korvane

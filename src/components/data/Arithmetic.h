@@ -7,6 +7,7 @@
 //
 // The function components (the trigonometric family, Log10, Float Power) keep their last result; Pitch to
 // Frequency converts a pitch for the fixed rate of 44100 Hz.
+#include "components/data/CInstPassEvery.h"
 #include "components/data/CInstPassOnce.h"
 
 namespace korvane {
@@ -87,11 +88,10 @@ private:
 };
 
 // 2^((p - 57) / 12) × 440 / 44100 at output 0, whatever the engine's rate; passes every push on.
-class CInstPitchToFrequency : public CInstNamed {
+class CInstPitchToFrequency : public CInstPassEvery {
 public:
     CInstPitchToFrequency(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     float R2L_GetFloat(int wave, int connector) override;
-    void L2R_TriggerId(int wave, int connector) override;
 };
 
 } // namespace korvane

@@ -89,18 +89,13 @@ bool CInstBooleanAnd::R2L_GetBoolean(int wave, int)
 }
 
 CInstNot::CInstNot(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstNamed(synth, parent, type, x, y, kNotNames)
+    : CInstPassEvery(synth, parent, type, x, y, kNotNames)
 {
 }
 
 bool CInstNot::R2L_GetBoolean(int wave, int)
 {
     return !m_inputs[0]->R2L_GetBoolean(wave);
-}
-
-void CInstNot::L2R_TriggerId(int wave, int)
-{
-    m_outputs[0]->L2R_TriggerId(wave);
 }
 
 // ---- Int Select ----

@@ -3,6 +3,7 @@
 // 32-bit floats, where a NaN makes every comparison false; strings byte for byte); Or and And do not pull input 1
 // when input 0 decides. They pass each push on once; Not passes every push on. Int Select answers input 1 or input
 // 0 by its stored selector, which only pushes at the selector input (and loading) change.
+#include "components/data/CInstPassEvery.h"
 #include "components/data/CInstPassOnce.h"
 
 namespace korvane {
@@ -21,11 +22,10 @@ KORVANE_PASS_ONCE_COMPONENT(CInstIntEquals, bool R2L_GetBoolean(int wave, int co
 KORVANE_PASS_ONCE_COMPONENT(CInstBooleanOr, bool R2L_GetBoolean(int wave, int connector))
 KORVANE_PASS_ONCE_COMPONENT(CInstBooleanAnd, bool R2L_GetBoolean(int wave, int connector))
 
-class CInstNot : public CInstNamed {
+class CInstNot : public CInstPassEvery {
 public:
     CInstNot(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     bool R2L_GetBoolean(int wave, int connector) override;
-    void L2R_TriggerId(int wave, int connector) override;
 };
 
 class CInstIntSelect : public CInstNamed {

@@ -3,11 +3,14 @@
 #include "components/data/ArrayComponents.h"
 #include "components/data/Arithmetic.h"
 #include "components/data/Comparisons.h"
+#include "components/data/Converters.h"
 #include "components/data/GenericArithmetic.h"
 #include "components/data/CClickableBase.h"
 #include "components/data/CInstString.h"
 #include "components/data/BiquadResponse.h"
+#include "components/data/CInstEditML.h"
 #include "components/data/CInstFindFiles.h"
+#include "components/data/CInstMessageBox.h"
 #include "components/data/CInstMemToMemArrayMipmap.h"
 #include "components/data/CInstShellExecute.h"
 #include "components/data/CInstStateMachine.h"
@@ -42,9 +45,15 @@ CInstCustom* CreateVariable(CInstModule& factoryModule, CSynth* synth, CInstModu
 }
 
 constexpr ComponentCreatorEntry kCreators[] = {
+    {7, CreateComponent<CInstFloatToString>},
     {11, CreateComponent<CInstFloat>},
     {17, CreateComponent<CInstTriggerButton>},
+    {18, CreateComponent<CInstMessageBox>},
+    {19, CreateComponent<CInstFloatToPoly>},
+    {25, CreateComponent<CInstEditML>},
     {29, CreateComponent<CInstInt>},
+    {31, CreateComponent<CInstCodeToString>},
+    {37, CreateComponent<CInstFloatToTrigger>},
     {52, CreateComponent<CInstLogData>},
     {56, CreateComponent<CInstFloatMult>},
     {57, CreateComponent<CInstFloatMin>},
@@ -75,6 +84,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {125, CreateComponent<CInstStringSwitch>},
     {126, CreateComponent<CInstSync>},
     {127, CreateComponent<CInstAdd>},
+    {128, CreateComponent<CInstStringAdd>},
     {147, CreateComponent<CInstGraphSort>},
     {148, CreateComponent<CInstGraphSum>},
     {164, CreateComponent<CInstMultiply>},
@@ -102,6 +112,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {246, CreateComponent<CInstRuleOr>},
     {247, CreateComponent<CInstRuleString>},
     {248, CreateComponent<CInstRuleStar>},
+    {249, CreateComponent<CInstNewLine>},
     {250, CreateComponent<CInstRuleAction>},
     {251, CreateComponent<CInstRuleAlnum>},
     {252, CreateComponent<CInstRuleSequence>},
@@ -175,6 +186,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {362, CreateComponent<CInstMemToMemArray>},
     {364, CreateComponent<CInstWaveFileArray>},
     {406, CreateComponent<CInstBoolean>},
+    {407, CreateComponent<CInstFormatString>},
     {410, CreateComponent<CInstTrigonometric>},
     {411, CreateComponent<CInstTrigonometric>},
     {412, CreateComponent<CInstTrigonometric>},
