@@ -1,5 +1,6 @@
 #pragma once
-// The factory slice of the GUI family: the front-panel roots, the mouse components and the area components.
+// The factory slice of the GUI family: the front-panel roots, the mouse, key and area components, the cursor and
+// tooltip-help components, and the signal displays.
 #include "registry/ComponentFactoryTable.h"
 
 namespace korvane {

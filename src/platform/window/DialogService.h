@@ -1,7 +1,9 @@
 #pragma once
-// The dialogs the system asks of the desktop: the file chooser, the colour chooser and the message box. On X they
-// are zenity processes (ZenityDialogService); headless, tests queue the answers (HeadlessDialogService). While a
-// dialog waits, our windows keep painting and their input waits.
+// The dialogs the system asks of the desktop: the file chooser, the colour chooser, the message box and the HTML
+// window. On X they are zenity processes and the htmlview helper (ZenityDialogService); headless, tests queue the
+// answers (HeadlessDialogService). While a modal dialog waits, our windows keep painting and their input waits.
+#include "platform/window/HtmlWindow.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +36,8 @@ public:
     virtual std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) = 0;
     // True for OK (Yes for a question).
     virtual bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) = 0;
+    // A new, hidden HTML window; null when it cannot be made.
+    virtual std::unique_ptr<HtmlWindow> OpenHtmlWindow() = 0;
 };
 
 // The service of the process's window system: zenity on X, the headless one otherwise.

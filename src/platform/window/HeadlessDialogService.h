@@ -4,6 +4,7 @@
 #include "platform/window/DialogService.h"
 
 #include <deque>
+#include <memory>
 
 namespace korvane {
 
@@ -25,11 +26,24 @@ public:
     std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) override;
     bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) override;
 
+    // What an HTML window of this service was asked to do: the pages it showed, in order, and its Show count.
+    // Events queued here are answered by its TakeEvents.
+    struct HtmlRecord {
+        std::vector<std::string> pages;
+        int shows = 0;
+        std::vector<std::string> events;
+    };
+    // A window that records into a new record, or null while HTML windows are refused.
+    std::unique_ptr<HtmlWindow> OpenHtmlWindow() override;
+    const std::vector<std::shared_ptr<HtmlRecord>>& HtmlWindows() const { return m_htmlWindows; }
+    bool m_refuseHtmlWindows = false;
+
 private:
     std::optional<std::string> Next();
 
     std::deque<std::optional<std::string>> m_answers;
     std::vector<Request> m_requests;
+    std::vector<std::shared_ptr<HtmlRecord>> m_htmlWindows;
 };
 
 } // namespace korvane

@@ -91,6 +91,7 @@ public:
     CWnd* GetFocus() const { return m_focus; }
     // The cursor counter: shown while it is 0 or more. Answers the new count.
     int ShowCursor(bool show);
+    int GetCursorCount() const { return m_cursorCount; }
     void SetCursor(CWnd* window, std::uintptr_t cursor);
     std::uintptr_t GetCurrentCursor() const { return m_cursor; }
 
