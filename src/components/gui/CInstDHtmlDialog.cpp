@@ -27,8 +27,11 @@ void CKVDHtmlDialog::ShowWindow()
 
 void CKVDHtmlDialog::SetText(const std::string& text)
 {
-    if (!m_window || !m_window->SetText(text))
-        ShowMessage("CKVDHtmlDialog::SetText> pDoc==NULL");
+    if (m_window && m_window->SetText(text))
+        return;
+    // A window that went away (its helper ended) is made anew at the next showing.
+    m_window.reset();
+    ShowMessage("CKVDHtmlDialog::SetText> pDoc==NULL");
 }
 
 CInstDHtmlDialog::CInstDHtmlDialog(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)

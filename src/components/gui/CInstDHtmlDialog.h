@@ -17,7 +17,8 @@ public:
     bool Create();
     bool IsCreated() const { return m_window != nullptr; }
     void ShowWindow();
-    // Replaces the whole page by the text; without a window the message "CKVDHtmlDialog::SetText> pDoc==NULL".
+    // Replaces the whole page by the text. Without a window, or when the window is gone, the message
+    // "CKVDHtmlDialog::SetText> pDoc==NULL"; a gone window is made anew at the next Create.
     void SetText(const std::string& text);
     HtmlWindow* GetWindow() const { return m_window.get(); }
 
