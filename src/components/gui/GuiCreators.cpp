@@ -5,12 +5,20 @@
 #include "components/gui/CInstDHtmlDialog.h"
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
+#include "components/gui/CInstFloatArrayDraw.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/CInstPolyDisplay.h"
 #include "components/gui/CInstShowCursor.h"
+#include "components/gui/CInstSystemFonts.h"
+#include "components/gui/CInstText.h"
 #include "components/gui/CInstTooltipHelp.h"
+#include "components/gui/ColourMatrixComponents.h"
+#include "components/gui/DrawingTools.h"
+#include "components/gui/GradientComponents.h"
+#include "components/gui/GraphComponents.h"
 #include "components/gui/KeyComponents.h"
 #include "components/gui/MouseComponents.h"
+#include "components/gui/ShapeComponents.h"
 #include "components/gui/SignalDisplays.h"
 
 namespace korvane {
@@ -24,23 +32,39 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {48, CreateComponent<CInstFFTDisplayLog>},
     {49, CreateComponent<CInstEnvelope>},
     {51, CreateComponent<CInstWaveDisplay>},
+    {53, CreateComponent<CInstFilledRoundRectangle>},
     {54, CreateComponent<CInstFloatToArea>},
     {55, CreateComponent<CInstMouseDrag>},
+    {62, CreateComponent<CInstLine>},
     {65, CreateComponent<CInstMouseArea>},
     {89, CreateComponent<CInstMouseLDown>},
+    {96, CreateComponent<CInstText>},
+    {98, CreateComponent<CInstRoundRectangle>},
     {102, CreateComponent<CInstMouseDragA>},
     {103, CreateComponent<CInstFileDialog>},
+    {109, CreateComponent<CInstArc>},
     {129, CreateComponent<CInstAreaSampleHold>},
     {130, CreateComponent<CInstAreaToFloat>},
     {133, CreateComponent<CInstAreaUnion>},
     {146, CreateComponent<CInstGuiObject>},
+    {163, CreateComponent<CInstGraphLines>},
     {170, CreateComponent<CInstTooltipHelp>},
     {209, CreateComponent<CInstMouseRDown>},
     {210, CreateComponent<CInstKeyDown>},
     {211, CreateComponent<CInstKeyUp>},
     {213, CreateComponent<CInstMouseLUp>},
+    {214, CreateComponent<CInstPen>},
+    {215, CreateComponent<CInstFont>},
+    {216, CreateComponent<CInstStringFormat>},
+    {218, CreateComponent<CInstFilledRectangle>},
+    {219, CreateComponent<CInstRectangle>},
+    {220, CreateComponent<CInstFilledEllipse>},
+    {221, CreateComponent<CInstEllipse>},
     {222, CreateComponent<CInstMouseMove>},
     {225, CreateComponent<CInstMouseOver>},
+    {230, CreateComponent<CInstGraphLinesCL>},
+    {241, CreateComponent<CInstPALines>},
+    {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
     {285, CreateComponent<CInstCustomDialog>},
     {329, CreateComponent<CInstShowCursor>},
@@ -49,9 +73,16 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {335, CreateComponent<CInstMouseRDblClick>},
     {370, CreateComponent<CInstDrawCustom>},
     {371, CreateComponent<CInstDHtmlDialog>},
+    {373, CreateComponent<CInstColourMatrix>},
+    {374, CreateComponent<CInstColourMatrixSet>},
     {400, CreateComponent<CInstModulePropertiesGui>},
     {426, CreateComponent<CInstMouseCapture>},
     {442, CreateComponent<CInstMouseMoveBlocker>},
+    {443, CreateComponent<CInstSystemFonts>},
+    {446, CreateComponent<CInstLinearGradient>},
+    {447, CreateComponent<CInstRadialGradient>},
+    {613, CreateComponent<CInstFloatArrayDraw>},
+    {618, CreateComponent<CInstGraphDots>},
 };
 
 } // namespace
