@@ -16,7 +16,7 @@ std::optional<std::string> HeadlessDialogService::Next()
 
 std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogRequest& request)
 {
-    m_requests.push_back({request.save ? "save" : "open", request, 0, {}, {}});
+    m_requests.push_back({request.save ? "save" : "open", request, 0, {}, {}, {}});
     auto answer = Next();
     if (answer && request.save)
         return WithDefaultExtension(*answer, request.defaultExtension);
@@ -25,7 +25,7 @@ std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogReq
 
 std::optional<std::uint32_t> HeadlessDialogService::ColourDialog(std::uint32_t initial)
 {
-    m_requests.push_back({"colour", {}, initial, {}, {}});
+    m_requests.push_back({"colour", {}, initial, {}, {}, {}});
     auto answer = Next();
     if (!answer)
         return std::nullopt;
@@ -36,7 +36,7 @@ bool HeadlessDialogService::MessageBox(const std::string& text, const std::strin
 {
     FileDialogRequest titled;
     titled.title = title;
-    m_requests.push_back({"message", titled, 0, text, kind});
+    m_requests.push_back({"message", titled, 0, text, kind, {}});
     return Next().has_value();
 }
 
@@ -67,6 +67,12 @@ std::unique_ptr<HtmlWindow> HeadlessDialogService::OpenHtmlWindow()
         return nullptr;
     m_htmlWindows.push_back(std::make_shared<HtmlRecord>());
     return std::make_unique<HeadlessHtmlWindow>(m_htmlWindows.back());
+}
+
+int HeadlessDialogService::ButtonBox(const ButtonBoxRequest& request)
+{
+    m_requests.push_back({"buttons", {}, 0, request.text, MessageBoxKind::Information, request});
+    return ButtonBoxAnswer(request.buttons, Next().has_value());
 }
 
 } // namespace korvane

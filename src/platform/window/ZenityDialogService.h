@@ -17,12 +17,14 @@ public:
     bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) override;
     // The htmlview helper on our display.
     std::unique_ptr<HtmlWindow> OpenHtmlWindow() override;
+    int ButtonBox(const ButtonBoxRequest& request) override;
 
     // The argument vectors, for tests.
     std::vector<std::string> FileDialogArguments(const FileDialogRequest& request) const;
     std::vector<std::string> ColourDialogArguments(std::uint32_t initial) const;
     std::vector<std::string> MessageBoxArguments(const std::string& text, const std::string& title,
                                                  MessageBoxKind kind) const;
+    std::vector<std::string> ButtonBoxArguments(const ButtonBoxRequest& request) const;
     // Reads zenity's colour answer ("rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb") as COLORREF.
     static std::optional<std::uint32_t> ParseColour(const std::string& text);
 
