@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace korvane {
 
@@ -51,6 +52,12 @@ public:
     // The client rectangle grown by max(1, zoom / 8) pixels on every side and cut to the component's block (the
     // whole rectangle without a component); an empty cut draws nothing.
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
+
+    // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
+    // A text a component changed through a dialog: the change is executed, the component receiving the new text
+    // through ApplyUndoValue, and the window repaints. The flag is kept with the change and not used further.
+    void RecordComponentText(CInstCustom* component, const std::string& oldText, const std::string& newText,
+                             std::uint8_t flag);
 
     CSchematicModifier& GetModifier() { return m_modifier; }
 

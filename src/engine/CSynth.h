@@ -29,6 +29,7 @@ class CInstCustom;
 class CInstDynBase2;
 class CInstModule;
 class CInstWirelessOut;
+class CKeyListener;
 class CInstVstInput;
 class CSchematicWnd;
 class CWnd;
@@ -144,6 +145,14 @@ public:
     void AddOutput(CInstCustom* output);
     bool RemoveOutput(CInstCustom* output);
 
+    // The Key Down and Key Up components: appended once; the removes take out every occurrence.
+    void AddKeyDown(CKeyListener* component);
+    void AddKeyUp(CKeyListener* component);
+    void RemoveKeyDown(CKeyListener* component);
+    void RemoveKeyUp(CKeyListener* component);
+    const std::vector<CKeyListener*>& GetKeyDownList() const { return m_keyDown; }
+    const std::vector<CKeyListener*>& GetKeyUpList() const { return m_keyUp; }
+
     // Fires output 0 of every After Load component with a new unique id.
     void TriggerAfterLoad();
     // Release bookkeeping of every live sound process after a device block.
@@ -234,6 +243,7 @@ public:
     void SendMidiToInputs(int status, int channel, int data1, int data2);
     void SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2);
     bool HasPcKeyboardInput() const { return m_pKeyboardMidiIn != nullptr; }
+    // Every Key Down (Key Up) component in list order hears the key first, then the PC keyboard plays its note.
     void OnKeyDown(int vk, int repeat, int flags);
     void OnKeyUp(int vk, int repeat, int flags);
     // The note of a PC-keyboard key, or -1 for an unmapped key.
@@ -318,6 +328,8 @@ public:
     CInstModule* m_pCurrentModule = nullptr;
     // The schematic window showing this engine, or null.
     CSchematicWnd* m_pEditorWnd = nullptr;
+    // The dialog window a Custom Dialog component shows modally, or null.
+    CWnd* m_pOpenDialog = nullptr;
     // Set to 1 when a link's loop warning changes while its module is the current module.
     std::uint8_t m_repaintRequest = 0;
     // Set by the schematic editor while it draws modules without their marks (panel frame, properties badge).
@@ -406,6 +418,8 @@ public:
     std::vector<CInstCustom*> m_polySources;
     std::vector<CInstCustom*> m_polyToMono;
     std::vector<CInstCustom*> m_midiToVoices;
+    std::vector<CKeyListener*> m_keyDown;
+    std::vector<CKeyListener*> m_keyUp;
     std::list<CInstCustom*> m_samplePositions;
     std::list<CInstCustom*> m_sampleRateListeners;
     // In registration order: entry i serves host input i, entry j of m_outputs host output j.

@@ -1,10 +1,12 @@
 // MIDI into the engine's input components: host events, MIDI device events and the PC keyboard's notes.
 #include "platform/EditorSettings.h"
+#include "engine/CKeyListener.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/OutputConnector.h"
 
 #include <cstring>
+#include <vector>
 
 namespace korvane {
 
@@ -59,8 +61,19 @@ int CSynth::KeyToNote(int vk)
     return -1;
 }
 
-void CSynth::OnKeyDown(int vk, int /*repeat*/, int /*flags*/)
+namespace {
+// Each listener of a copy of the list: a listener may leave the list while it hears the key.
+void TellKeyListeners(const std::vector<CKeyListener*>& listeners, int vk, int repeat, int flags)
 {
+    for (CKeyListener* listener : std::vector<CKeyListener*>(listeners))
+        listener->OnKey(vk, repeat, flags);
+}
+
+} // namespace
+
+void CSynth::OnKeyDown(int vk, int repeat, int flags)
+{
+    TellKeyListeners(m_keyDown, vk, repeat, flags);
     if (IsPluginOnlyMode() || vk < 0 || vk > 255 || m_keyLatch[vk])
         return;
     // The latch also holds back auto-repeat of unmapped keys until their key-up.
@@ -73,8 +86,9 @@ void CSynth::OnKeyDown(int vk, int /*repeat*/, int /*flags*/)
     SendKeyNote(kNoteOn, note);
 }
 
-void CSynth::OnKeyUp(int vk, int /*repeat*/, int /*flags*/)
+void CSynth::OnKeyUp(int vk, int repeat, int flags)
 {
+    TellKeyListeners(m_keyUp, vk, repeat, flags);
     if (IsPluginOnlyMode() || vk < 0 || vk > 255 || !m_keyLatch[vk])
         return;
     m_keyLatch[vk] = 0;

@@ -1,4 +1,5 @@
 // The engine root's registries of special components.
+#include "engine/CKeyListener.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
 #include "runtime/EngineLock.h"
@@ -44,6 +45,26 @@ bool RemoveFirst(std::vector<T*>& items, T* item)
 }
 
 } // namespace
+
+void CSynth::AddKeyDown(CKeyListener* component)
+{
+    AddOnce(m_keyDown, component);
+}
+
+void CSynth::AddKeyUp(CKeyListener* component)
+{
+    AddOnce(m_keyUp, component);
+}
+
+void CSynth::RemoveKeyDown(CKeyListener* component)
+{
+    std::erase(m_keyDown, component);
+}
+
+void CSynth::RemoveKeyUp(CKeyListener* component)
+{
+    std::erase(m_keyUp, component);
+}
 
 bool CSynth::AddWirelessSource(CInstCustom* component)
 {

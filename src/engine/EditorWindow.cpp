@@ -19,4 +19,13 @@ void SendEditNotify(CSynth* synth, CValueEditNotify& record)
     SendWindowMessage(window, WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<std::intptr_t>(&record));
 }
 
+bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,
+                         const std::string& newText, std::uint8_t flag)
+{
+    if (!synth || !synth->m_pEditorWnd)
+        return false;
+    synth->m_pEditorWnd->RecordComponentText(component, oldText, newText, flag);
+    return true;
+}
+
 } // namespace korvane

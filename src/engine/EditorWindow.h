@@ -3,8 +3,12 @@
 // announced to it.
 #include "model/values/CValueEditNotify.h"
 
+#include <cstdint>
+#include <string>
+
 namespace korvane {
 
+class CInstCustom;
 class CSynth;
 class CWnd;
 
@@ -14,5 +18,10 @@ CWnd* GetEditorWindow(const CSynth* synth);
 // Sends the record with WM_NOTIFY (wParam: its identifier) to the engine's schematic window; nothing without an
 // engine or a schematic window. The record's header gets code 1.
 void SendEditNotify(CSynth* synth, CValueEditNotify& record);
+
+// Hands a text a component changed through a dialog to the engine's schematic window, which records and executes
+// the change (CSchematicWnd::RecordComponentText). False, doing nothing, without an engine or a schematic window.
+bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,
+                         const std::string& newText, std::uint8_t flag);
 
 } // namespace korvane

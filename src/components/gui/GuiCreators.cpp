@@ -1,18 +1,27 @@
 #include "components/gui/GuiCreators.h"
 
 #include "components/gui/AreaComponents.h"
+#include "components/gui/CInstCustomDialog.h"
+#include "components/gui/CInstDHtmlDialog.h"
+#include "components/gui/CInstEnvelope.h"
+#include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
 #include "components/gui/CInstModuleGui.h"
+#include "components/gui/CInstPolyDisplay.h"
+#include "components/gui/CInstShowCursor.h"
 #include "components/gui/CInstSystemFonts.h"
 #include "components/gui/CInstText.h"
+#include "components/gui/CInstTooltipHelp.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "components/gui/DragAccumulators.h"
 #include "components/gui/DrawingTools.h"
 #include "components/gui/GradientComponents.h"
 #include "components/gui/GraphComponents.h"
+#include "components/gui/KeyComponents.h"
 #include "components/gui/MouseComponents.h"
 #include "components/gui/RedrawComponents.h"
 #include "components/gui/ShapeComponents.h"
+#include "components/gui/SignalDisplays.h"
 #include "components/gui/SubModulePanels.h"
 #include "components/gui/ViewQueries.h"
 #include "components/gui/ViewTransforms.h"
@@ -24,6 +33,11 @@ namespace {
 
 constexpr ComponentCreatorEntry kCreators[] = {
     {16, CreateComponent<CInstModuleGui>},
+    {21, CreateComponent<CInstPolyDisplay>},
+    {26, CreateComponent<CInstFFTDisplay>},
+    {48, CreateComponent<CInstFFTDisplayLog>},
+    {49, CreateComponent<CInstEnvelope>},
+    {51, CreateComponent<CInstWaveDisplay>},
     {53, CreateComponent<CInstFilledRoundRectangle>},
     {54, CreateComponent<CInstFloatToArea>},
     {55, CreateComponent<CInstMouseDrag>},
@@ -34,6 +48,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {96, CreateComponent<CInstText>},
     {98, CreateComponent<CInstRoundRectangle>},
     {102, CreateComponent<CInstMouseDragA>},
+    {103, CreateComponent<CInstFileDialog>},
     {107, CreateComponent<CInstRotate>},
     {108, CreateComponent<CInstYDragAccumulate>},
     {109, CreateComponent<CInstArc>},
@@ -48,9 +63,12 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {146, CreateComponent<CInstGuiObject>},
     {162, CreateComponent<CInstScale>},
     {163, CreateComponent<CInstGraphLines>},
+    {170, CreateComponent<CInstTooltipHelp>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
     {209, CreateComponent<CInstMouseRDown>},
+    {210, CreateComponent<CInstKeyDown>},
+    {211, CreateComponent<CInstKeyUp>},
     {213, CreateComponent<CInstMouseLUp>},
     {214, CreateComponent<CInstPen>},
     {215, CreateComponent<CInstFont>},
@@ -65,10 +83,14 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {230, CreateComponent<CInstGraphLinesCL>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
+    {253, CreateComponent<CInstIsKeyPressed>},
+    {285, CreateComponent<CInstCustomDialog>},
+    {329, CreateComponent<CInstShowCursor>},
     {333, CreateComponent<CInstMouseRUp>},
     {334, CreateComponent<CInstMouseLDblClick>},
     {335, CreateComponent<CInstMouseRDblClick>},
     {370, CreateComponent<CInstDrawCustom>},
+    {371, CreateComponent<CInstDHtmlDialog>},
     {373, CreateComponent<CInstColourMatrix>},
     {374, CreateComponent<CInstColourMatrixSet>},
     {400, CreateComponent<CInstModulePropertiesGui>},

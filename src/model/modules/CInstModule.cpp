@@ -139,6 +139,22 @@ CInstCustom* CInstModule::FindTooltipHelp()
     return FindComponentByType(kTooltipHelpId);
 }
 
+std::string CInstModule::PullHelpText(CInstCustom& help)
+{
+    return help.GetInputCount() > 0 ? help.m_inputs[0]->R2L_GetString(help.NewUniqueId()) : std::string();
+}
+
+std::string CInstModule::GetTooltipText()
+{
+    CInstCustom* help = FindTooltipHelp();
+    if (!help)
+        return {};
+    std::string text = PullHelpText(*help);
+    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    return text;
+}
+
 CInstCustom* CInstModule::FindDeveloperComponent()
 {
     return FindComponentByType(kDeveloperId);

@@ -193,6 +193,11 @@ public:
     // The first inner component of the type id, with its index; null and the component count when none is.
     CInstCustom* FindComponentByType(std::int16_t typeId, int* index = nullptr);
     CInstCustom* FindTooltipHelp();
+    // The help text of a Tooltip Help component: the text of its input 0 under a new wave, empty without one.
+    static std::string PullHelpText(CInstCustom& help);
+    // The first Tooltip Help's text with every two characters backslash and n turned into a line feed; empty when
+    // the module holds none.
+    std::string GetTooltipText();
     CInstCustom* FindDeveloperComponent();
     // With "Advanced Mode" on, true; otherwise true only while every inner component is a basic one.
     bool IsEditableInBasicMode();

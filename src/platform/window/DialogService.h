@@ -1,8 +1,9 @@
 #pragma once
-// The dialogs the system asks of the desktop: the file chooser, the colour chooser and the message box. On X they
-// are zenity processes (ZenityDialogService); headless, tests queue the answers (HeadlessDialogService). While a
-// dialog waits, our windows keep painting and their input waits.
+// The dialogs the system asks of the desktop: the file chooser, the colour chooser, the message box and the HTML
+// window. On X they are zenity processes and the htmlview helper (ZenityDialogService); headless, tests queue the
+// answers (HeadlessDialogService). While a modal dialog waits, our windows keep painting and their input waits.
 #include "platform/MessageBox.h"
+#include "platform/window/HtmlWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     virtual std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) = 0;
     // True for OK (Yes for a question).
     virtual bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) = 0;
+    // A new, hidden HTML window; null when it cannot be made.
+    virtual std::unique_ptr<HtmlWindow> OpenHtmlWindow() = 0;
     // Waits for the answer: OK or Yes when accepted, Cancel or No otherwise; a box with OK alone answers OK.
     virtual int ButtonBox(const ButtonBoxRequest& request) = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/window/HeadlessDialogService.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace korvane {
 
@@ -37,6 +38,35 @@ bool HeadlessDialogService::MessageBox(const std::string& text, const std::strin
     titled.title = title;
     m_requests.push_back({"message", titled, 0, text, kind, {}});
     return Next().has_value();
+}
+
+namespace {
+
+class HeadlessHtmlWindow : public HtmlWindow {
+public:
+    explicit HeadlessHtmlWindow(std::shared_ptr<HeadlessDialogService::HtmlRecord> record) : m_record(std::move(record))
+    {
+    }
+    void Show() override { ++m_record->shows; }
+    bool SetText(const std::string& html) override
+    {
+        m_record->pages.push_back(html);
+        return true;
+    }
+    std::vector<std::string> TakeEvents() override { return std::exchange(m_record->events, {}); }
+
+private:
+    std::shared_ptr<HeadlessDialogService::HtmlRecord> m_record;
+};
+
+} // namespace
+
+std::unique_ptr<HtmlWindow> HeadlessDialogService::OpenHtmlWindow()
+{
+    if (m_refuseHtmlWindows)
+        return nullptr;
+    m_htmlWindows.push_back(std::make_shared<HtmlRecord>());
+    return std::make_unique<HeadlessHtmlWindow>(m_htmlWindows.back());
 }
 
 int HeadlessDialogService::ButtonBox(const ButtonBoxRequest& request)

@@ -4,6 +4,7 @@
 #include "platform/window/DialogService.h"
 
 #include <deque>
+#include <memory>
 
 namespace korvane {
 
@@ -28,11 +29,24 @@ public:
     // A queued answer accepts, an empty queue declines.
     int ButtonBox(const ButtonBoxRequest& request) override;
 
+    // What an HTML window of this service was asked to do: the pages it showed, in order, and its Show count.
+    // Events queued here are answered by its TakeEvents.
+    struct HtmlRecord {
+        std::vector<std::string> pages;
+        int shows = 0;
+        std::vector<std::string> events;
+    };
+    // A window that records into a new record, or null while HTML windows are refused.
+    std::unique_ptr<HtmlWindow> OpenHtmlWindow() override;
+    const std::vector<std::shared_ptr<HtmlRecord>>& HtmlWindows() const { return m_htmlWindows; }
+    bool m_refuseHtmlWindows = false;
+
 private:
     std::optional<std::string> Next();
 
     std::deque<std::optional<std::string>> m_answers;
     std::vector<Request> m_requests;
+    std::vector<std::shared_ptr<HtmlRecord>> m_htmlWindows;
 };
 
 } // namespace korvane

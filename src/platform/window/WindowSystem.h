@@ -92,6 +92,7 @@ public:
     // The cursor counter: shown while it is 0 or more. Answers the new count.
     int ShowCursor(bool show);
     bool IsCursorShown() const { return m_cursorCount >= 0; }
+    int GetCursorCount() const { return m_cursorCount; }
     void SetCursor(CWnd* window, std::uintptr_t cursor);
     std::uintptr_t GetCurrentCursor() const { return m_cursor; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/window/HtmlViewProcess.h"
 #include "platform/window/WindowSystem.h"
 
 #include <atomic>
@@ -137,6 +138,11 @@ std::optional<std::uint32_t> ZenityDialogService::ColourDialog(std::uint32_t ini
 bool ZenityDialogService::MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind)
 {
     return Run(MessageBoxArguments(text, title, kind)).has_value();
+}
+
+std::unique_ptr<HtmlWindow> ZenityDialogService::OpenHtmlWindow()
+{
+    return HtmlViewProcess::Start(HtmlViewProcess::FindProgram(), m_display);
 }
 
 int ZenityDialogService::ButtonBox(const ButtonBoxRequest& request)

@@ -15,6 +15,8 @@ public:
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) override;
     bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) override;
+    // The htmlview helper on our display.
+    std::unique_ptr<HtmlWindow> OpenHtmlWindow() override;
     int ButtonBox(const ButtonBoxRequest& request) override;
 
     // The argument vectors, for tests.
