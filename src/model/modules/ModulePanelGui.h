@@ -51,6 +51,8 @@ public:
     virtual bool HasFrameMargin() = 0;
     // Nothing is linked to the panel's View output.
     virtual bool IsEmpty() = 0;
+    // A component of the panel holds the mouse capture through the panel's View output.
+    virtual bool HoldsMouseCapture() = 0;
 };
 
 } // namespace korvane
