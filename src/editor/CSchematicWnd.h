@@ -40,17 +40,20 @@ public:
     // The client size the front panel of the top module takes at the root module's zoom.
     static SIZE FrontPanelSize(CSynth& synth, CInstModule& top);
     // Paints the root module's view as a plug-in paints it: every module of the root draws itself at the root's
-    // zoom and view origin.
-    static void RenderFrontPanel(CSynth& synth, graphics::Graphics& graphics);
+    // zoom and view origin; with a redraw area (pixels of the root's view, origin not subtracted) only the panel
+    // views under it draw.
+    static void RenderFrontPanel(CSynth& synth, graphics::Graphics& graphics,
+                                 const graphics::RectF* area = nullptr);
 
     // ---- Engine requests (the engine's InvalidateArea and RedrawPendingViews) ----
-    // The whole client area.
+    // Each one paints at once, straight onto the window.
+    // The whole client area, rendered anew into the frame buffer.
     void Repaint();
-    // The component's block grown by a quarter grid unit on every side and by a further half unit in width. Nothing
-    // for a null component.
+    // The component's block grown by a quarter grid unit on every side and by a further half unit in width,
+    // painted through a bitmap of its size; the frame buffer keeps its last render. Nothing for a null component.
     void RedrawComponentView(CInstCustom* component);
     // The client rectangle grown by max(1, zoom / 8) pixels on every side and cut to the component's block (the
-    // whole rectangle without a component); an empty cut draws nothing.
+    // whole rectangle without a component), painted as for RedrawComponentView; an empty cut draws nothing.
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
@@ -81,6 +84,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The view on its background, all of it or what lies under the client rectangle.
+    void RenderView(graphics::Graphics& graphics, const RECT* rect = nullptr);
+    // Renders the whole view into the frame buffer (made again at the client size when needed) and draws it.
+    void PaintFrame(graphics::Graphics& target);
+    // Paints the client rectangle through a bitmap of its size and shows it.
+    void PaintRect(const RECT& rect);
     // The component's block in client pixels at the zoom and view origin of the module that shows it.
     static RECT BlockRect(CInstCustom& component, float grow, float widen);
     // The module of the shown view under the client point whose panel has a control there, or null.
@@ -107,6 +116,8 @@ private:
     std::uint8_t m_editingEnabled = 1;
     std::uint8_t m_buttonDown = 0;
     std::uint8_t m_controlDrag = 0;
+    // The next WM_PAINT draws even while a gesture owns the picture.
+    std::uint8_t m_forcePaint = 0;
     CInstCustom* m_controlTarget = nullptr;
     std::uint8_t m_hoverValid = 0;
     CInstCustom* m_hoverComponent = nullptr;

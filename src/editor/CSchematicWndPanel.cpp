@@ -70,7 +70,7 @@ void CSchematicWnd::OnDestroy()
 
 // ---- Painting ----
 
-void CSchematicWnd::RenderFrontPanel(CSynth& synth, Graphics& graphics)
+void CSchematicWnd::RenderFrontPanel(CSynth& synth, Graphics& graphics, const graphics::RectF* area)
 {
     CInstModule& root = *synth.GetRootModule();
     float originX = 0.0f, originY = 0.0f;
@@ -82,15 +82,30 @@ void CSchematicWnd::RenderFrontPanel(CSynth& synth, Graphics& graphics)
     for (int i = 0; i < container.GetComponentCount(); ++i) {
         CInstCustom* component = container.GetComponent(i);
         if (component->IsModule())
-            component->Draw(&graphics, zoom, nullptr, nullptr);
+            component->Draw(&graphics, zoom, nullptr, area);
     }
     graphics.Restore(state);
 }
 
-void CSchematicWnd::OnPaint()
+void CSchematicWnd::RenderView(Graphics& graphics, const RECT* rect)
 {
-    CPaintDC dc(*this);
+    graphics.Clear(0xFFD8D8D8);
     CSynth* synth = m_modifier.GetSynth();
+    if (!synth)
+        return;
+    if (!rect) {
+        RenderFrontPanel(*synth, graphics);
+        return;
+    }
+    float originX = 0.0f, originY = 0.0f;
+    synth->GetRootModule()->GetViewOrigin(originX, originY);
+    const graphics::RectF area{static_cast<float>(rect->left) + originX, static_cast<float>(rect->top) + originY,
+                               static_cast<float>(rect->Width()), static_cast<float>(rect->Height())};
+    RenderFrontPanel(*synth, graphics, &area);
+}
+
+void CSchematicWnd::PaintFrame(Graphics& target)
+{
     const RECT client = GetClientRect();
     if (!m_frameBuffer || m_frameBuffer->GetWidth() != client.Width() || m_frameBuffer->GetHeight() != client.Height())
         m_frameBuffer = std::make_unique<graphics::Bitmap>(client.Width(), client.Height(),
@@ -99,11 +114,19 @@ void CSchematicWnd::OnPaint()
         return;
     {
         Graphics frame(*m_frameBuffer);
-        frame.Clear(0xFFD8D8D8);
-        if (synth)
-            RenderFrontPanel(*synth, frame);
+        RenderView(frame);
     }
-    dc.GetGraphics().DrawImage(m_frameBuffer.get(), 0.0f, 0.0f);
+    target.DrawImage(m_frameBuffer.get(), 0.0f, 0.0f);
+}
+
+void CSchematicWnd::OnPaint()
+{
+    CPaintDC dc(*this);
+    // A control gesture paints its own changes at once; the picture stays as it is until the gesture ends.
+    if (m_controlDrag && !m_forcePaint)
+        return;
+    m_forcePaint = 0;
+    PaintFrame(dc.GetGraphics());
 }
 
 // ---- Mouse ----
@@ -158,7 +181,10 @@ bool CSchematicWnd::Deliver(CInstCustom* target, int type, POINT point)
     const float zoom = ViewZoom(originX, originY);
     const std::int32_t pixel[2] = {static_cast<std::int32_t>(static_cast<float>(point.x) + originX),
                                    static_cast<std::int32_t>(static_cast<float>(point.y) + originY)};
+    // A graphics on the client area, for components that draw at once; what they draw shows when it ends.
+    CClientDC dc(*this);
     MouseMessage message;
+    message.m_pGraphics = &dc.GetGraphics();
     message.m_x = message.m_untransformedX = static_cast<float>(pixel[0]) / zoom;
     message.m_y = message.m_untransformedY = static_cast<float>(pixel[1]) / zoom;
     message.m_scale = zoom;
@@ -274,6 +300,7 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow)
     }
     m_buttonDown = 0;
     ReleaseWindowCapture();
+    m_forcePaint = 1;
 }
 
 // ---- Keys ----

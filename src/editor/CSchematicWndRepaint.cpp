@@ -2,6 +2,8 @@
 
 #include "model/CInstCustom.h"
 #include "model/modules/CInstModule.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/window/PaintDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +45,36 @@ RECT CSchematicWnd::BlockRect(CInstCustom& component, float grow, float widen)
 
 void CSchematicWnd::Repaint()
 {
-    Invalidate(false);
+    if (!IsCreated())
+        return;
+    m_frameBuffer.reset();
+    ValidateRect(nullptr);
+    CClientDC dc(*this);
+    PaintFrame(dc.GetGraphics());
+}
+
+void CSchematicWnd::PaintRect(const RECT& rect)
+{
+    const RECT area = rect.Intersected(GetClientRect());
+    if (!IsCreated() || area.IsEmpty())
+        return;
+    graphics::Bitmap picture(area.Width(), area.Height(), graphics::PixelFormat::Format32bppPARGB);
+    if (!picture.IsValid())
+        return;
+    {
+        graphics::Graphics graphics(picture);
+        graphics.TranslateTransform(static_cast<float>(-area.left), static_cast<float>(-area.top));
+        RenderView(graphics, &area);
+    }
+    CClientDC dc(*this, area);
+    dc.GetGraphics().DrawImage(&picture, static_cast<float>(area.left), static_cast<float>(area.top));
 }
 
 void CSchematicWnd::RedrawComponentView(CInstCustom* component)
 {
     if (!component)
         return;
-    const RECT rect = BlockRect(*component, 0.25f, 0.5f);
-    InvalidateRect(&rect, false);
+    PaintRect(BlockRect(*component, 0.25f, 0.5f));
 }
 
 void CSchematicWnd::RedrawComponentViewRect(CInstCustom* component, const RECT& rect)
@@ -65,9 +88,7 @@ void CSchematicWnd::RedrawComponentViewRect(CInstCustom* component, const RECT& 
     RECT area{rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
     if (component)
         area = area.Intersected(BlockRect(*component, 0.0f, 0.0f));
-    if (area.IsEmpty())
-        return;
-    InvalidateRect(&area, false);
+    PaintRect(area);
 }
 
 } // namespace korvane

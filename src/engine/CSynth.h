@@ -270,6 +270,9 @@ public:
     // the queue was empty or the whole view becomes dirty; RedrawPendingViews then draws the queue.
     void InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
                         bool refreshNavigator);
+    // Before all that, a second window (m_pSecondWnd) is invalidated whole; after a request that reached the editor
+    // window, with refreshNavigator and the setting "Navigator Updates" below 2, the window's controller redraws
+    // its navigator (every cell when the setting is 0, else the current cell).
     // The region (grid units relative to the component) of the component, in the view of the component's parent
     // module; each conversion to pixels truncates, the size grows by two pixels.
     void InvalidateRegion(CInstCustom* component, const graphics::Region* region);
@@ -289,8 +292,9 @@ public:
     void EnterModule(CInstCustom* reference);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
-    // Asks the schematic window to redraw the component (its connectors changed).
-    void RedrawComponentInEditor(CInstCustom* component, bool connectors, bool immediately);
+    // Asks the schematic window to redraw the component (its connectors changed); the navigator follows when asked,
+    // as for InvalidateArea.
+    void RedrawComponentInEditor(CInstCustom* component, bool wide, bool refreshNavigator);
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
     SchematicStatistics& CountItems(SchematicStatistics& record);
 
@@ -330,6 +334,8 @@ public:
     CSchematicWnd* m_pEditorWnd = nullptr;
     // The dialog window a Custom Dialog component shows modally, or null.
     CWnd* m_pOpenDialog = nullptr;
+    // A second window showing this engine, or null: every front-panel repaint request invalidates it whole.
+    CWnd* m_pSecondWnd = nullptr;
     // Set to 1 when a link's loop warning changes while its module is the current module.
     std::uint8_t m_repaintRequest = 0;
     // Set by the schematic editor while it draws modules without their marks (panel frame, properties badge).

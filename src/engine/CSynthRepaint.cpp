@@ -5,13 +5,29 @@
 #include "editor/CSchematicWnd.h"
 #include "model/CInstCustom.h"
 #include "model/modules/CInstModule.h"
+#include "platform/EditorSettings.h"
 #include "platform/graphics/Region.h"
 
 namespace korvane {
 
-void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
-                            bool /*refreshNavigator*/)
+namespace {
+
+// The navigator follows the editor's repaints unless the setting "Navigator Updates" is 2 or more; at 0 the strip
+// keeps its position.
+void RefreshNavigator(CSchematicWnd& window, bool refreshNavigator)
 {
+    const int updates = GetEditorSettings().m_navigatorUpdates;
+    if (refreshNavigator && updates < 2)
+        window.GetModifier().Redraw(updates == 0);
+}
+
+} // namespace
+
+void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
+                            bool refreshNavigator)
+{
+    if (m_pSecondWnd && m_pSecondWnd->IsCreated())
+        m_pSecondWnd->Invalidate(false);
     if (!m_pEditorWnd || m_redrawHold > 0 || !m_pEditorWnd->IsWindowVisible())
         return;
     if (HostChangePending) {
@@ -34,6 +50,7 @@ void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int 
         m_pEditorWnd->RedrawComponentView(component);
     else
         m_pEditorWnd->Repaint();
+    RefreshNavigator(*m_pEditorWnd, refreshNavigator);
 }
 
 void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* region)
@@ -53,10 +70,13 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
     InvalidateArea(component, true, left, top, right, bottom, true);
 }
 
-void CSynth::RedrawComponentInEditor(CInstCustom* component, bool, bool)
+void CSynth::RedrawComponentInEditor(CInstCustom* component, bool, bool refreshNavigator)
 {
-    if (m_pEditorWnd && component)
+    if (!m_pEditorWnd)
+        return;
+    if (component)
         m_pEditorWnd->RedrawComponentView(component);
+    RefreshNavigator(*m_pEditorWnd, refreshNavigator);
 }
 
 void CSynth::RedrawPendingViews(CInstCustom* component)

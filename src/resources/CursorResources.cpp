@@ -142,6 +142,10 @@ BOX 20,20 10,10
 POLY 12,14 24,2 28,6 16,18
 DARK 12,14 16,18 10,24 4,30 2,30 2,28 6,22
 )"},
+    // Arrow pointing up and right: the code editor's margin, where a click selects whole lines.
+    {22900, R"(HOTSPOT 30,1
+POLY 30,1 30,18 26,14 23,21 20,20 23,13 18,13
+)"},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // becomes, focus loss during a drag, and the frame-buffer rendering of a plug-in's view.
 #include "drawing/MouseMessage.h"
 #include "editor/CSchematicWnd.h"
+#include "platform/graphics/Brush.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/HeadlessSession.h"
 #include "registry/ConnectionKind.h"
@@ -53,6 +54,24 @@ protected:
     {
         System().Release(button);
         System().PumpMessages();
+    }
+    // A probe filling panel rectangle (2, 2, 4, 3), client pixels (20, 20)-(60, 50), painted in the window.
+    test::ViewProbe& ShowProbe(graphics::ARGB colour)
+    {
+        auto& probe = m_panel.AddProbe();
+        probe.m_rect = {2, 2, 4, 3};
+        probe.m_colour = colour;
+        m_panel.Link(m_panel.Gui(), 0, probe, 0);
+        m_window.Invalidate();
+        System().PumpMessages();
+        return probe;
+    }
+    graphics::ARGB Pixel(int x, int y)
+    {
+        graphics::ARGB value = 0;
+        if (const auto shown = m_window.Snapshot())
+            shown->GetPixel(x, y, &value);
+        return value;
     }
 
     test::HeadlessSession m_session;
@@ -149,19 +168,49 @@ TEST_F(FrontPanelInputTest, KeysReachTheEngine)
 
 TEST_F(FrontPanelInputTest, PaintingDrawsThePanelFromTheFrameBuffer)
 {
-    auto& probe = m_panel.AddProbe();
-    probe.m_rect = {2, 2, 4, 3};
-    probe.m_colour = 0xFF00FF00;
-    m_panel.Link(m_panel.Gui(), 0, probe, 0);
-    m_window.Invalidate();
-    System().PumpMessages();
-    const auto shown = m_window.Snapshot();
-    ASSERT_TRUE(shown);
-    graphics::ARGB pixel = 0;
-    shown->GetPixel(21, 21, &pixel);
-    EXPECT_EQ(pixel, 0xFF00FF00u);
-    shown->GetPixel(61, 51, &pixel);
-    EXPECT_NE(pixel, 0xFF00FF00u);
+    ShowProbe(0xFF00FF00);
+    EXPECT_EQ(Pixel(21, 21), 0xFF00FF00u);
+    EXPECT_NE(Pixel(61, 51), 0xFF00FF00u);
+}
+
+TEST_F(FrontPanelInputTest, EngineRequestsPaintAtOnce)
+{
+    test::ViewProbe& probe = ShowProbe(0xFF00FF00);
+    probe.m_colour = 0xFF0000FF;
+    // The probe covers client pixels (20, 20)-(60, 50); the request's rectangle grows by one pixel.
+    m_panel.Synth().InvalidateArea(nullptr, true, 21, 21, 40, 35, false);
+    EXPECT_EQ(Pixel(21, 21), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(40, 35), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(42, 37), 0xFF00FF00u);
+    EXPECT_TRUE(m_window.GetUpdateRect().IsEmpty());
+    // The module's whole view, then the whole window.
+    probe.m_colour = 0xFFFF0000;
+    m_panel.Synth().InvalidateArea(&m_panel.Module(), false, 0, 0, 0, 0, false);
+    EXPECT_EQ(Pixel(58, 48), 0xFFFF0000u);
+    probe.m_colour = 0xFF00FFFF;
+    m_panel.Synth().InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
+    EXPECT_EQ(Pixel(21, 21), 0xFF00FFFFu);
+}
+
+TEST_F(FrontPanelInputTest, MessagesCarryAGraphicsOnTheWindow)
+{
+    std::vector<bool> hadGraphics;
+    m_receiver->m_onMouse = [&](int, MouseMessage* message, int) {
+        hadGraphics.push_back(message->m_pGraphics != nullptr);
+        // A component that draws at once, at the client pixel of the message.
+        if (message->m_type == MouseMessage::kLeftDown && message->m_pGraphics) {
+            const graphics::SolidBrush red(0xFFFF0000);
+            message->m_pGraphics->FillRectangle(&red, static_cast<float>(message->m_pPixelPoint[0] - 60),
+                                                static_cast<float>(message->m_pPixelPoint[1] - 70), 3.0f, 3.0f);
+        }
+    };
+    MoveTo({25, 32});
+    Press(1);
+    EXPECT_EQ(Pixel(26, 33), 0xFFFF0000u);
+    MoveTo({30, 32});
+    Release(1);
+    // The hover, the press and the release (the receiver holds no capture for the captured types).
+    EXPECT_EQ(hadGraphics, std::vector<bool>(3, true));
 }
 
 } // namespace

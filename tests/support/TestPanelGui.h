@@ -57,6 +57,7 @@ public:
     void OnMouse(MouseMessage& message) override { m_mouse.push_back(message); }
     bool HasFrameMargin() override { return m_frameMargin; }
     bool IsEmpty() override { return m_empty; }
+    bool HoldsMouseCapture() override { return m_holdsCapture; }
 
     bool m_properties;
     int m_moduleWidth = 6;
@@ -65,6 +66,7 @@ public:
     int m_layouts = 0;
     bool m_frameMargin = true;
     bool m_empty = false;
+    bool m_holdsCapture = false;
     // What the last DrawPanel was given.
     float m_drawnAt[3] = {};
     bool m_hadClip = false;

@@ -75,6 +75,7 @@ void CCodeEditWnd::CloseUnreported()
 void CCodeEditWnd::Close()
 {
     m_closing = true;
+    m_pressedBar = nullptr;
     if (GetWindowSystem()->GetCapture() == this)
         GetWindowSystem()->ReleaseCapture();
     DestroyWindow();

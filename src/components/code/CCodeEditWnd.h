@@ -53,7 +53,8 @@ protected:
     bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
 
 private:
-    // Unless the edit ended: the message to the view, then the capture again.
+    // Unless the edit ended: the message to the view (or to the view's scroll bar under a press, which then takes
+    // the moves and the release), then the capture again.
     void PassToView(std::uint32_t message, std::uint32_t flags, POINT point);
     // Releases the capture and destroys the window.
     void Close();
@@ -65,6 +66,8 @@ private:
     std::uint8_t m_editEnded = 0;
     // Set while EndEdit destroys the window: the view's loss of focus then ends nothing more.
     bool m_closing = false;
+    // The view's scroll bar that took the last press, until the release.
+    CWnd* m_pressedBar = nullptr;
 };
 
 } // namespace korvane

@@ -68,11 +68,15 @@ void CCodeEditWnd::OnLButtonDblClk(std::uint32_t flags, POINT point)
 
 void CCodeEditWnd::OnMouseMove(std::uint32_t flags, POINT point)
 {
-    if (!m_editEnded)
-        m_view.SendMessage(WM_MOUSEMOVE, flags, PointParam(point));
     CWnd::OnMouseMove(flags, point);
-    if (!m_editEnded && IsCreated())
-        SetCapture();
+    PassToView(WM_MOUSEMOVE, flags, point);
+    // The window holds the capture, so the view is asked for its cursor here.
+    if (!m_editEnded && IsCreated() && !m_pressedBar) {
+        if (GetClientRect().Contains(point) && !m_view.ScrollBarAt(point))
+            m_view.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(&m_view), MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+        else
+            SetCursor(0);
+    }
 }
 
 bool CCodeEditWnd::OnMouseWheel(std::uint32_t, int, POINT)
@@ -84,9 +88,20 @@ void CCodeEditWnd::PassToView(std::uint32_t message, std::uint32_t flags, POINT 
 {
     if (m_editEnded || !IsCreated())
         return;
-    // The view fills the client area: the same point in its own pixels.
-    m_view.SendMessage(message, flags, PointParam(point));
-    SetCapture();
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    if (press)
+        m_pressedBar = m_view.ScrollBarAt(point);
+    if (CWnd* bar = m_pressedBar) {
+        const RECT place = bar->GetWindowRectInParent();
+        bar->SendMessage(message, flags, PointParam({point.x - place.left, point.y - place.top}));
+    } else {
+        // The view fills the client area: the same point in its own pixels.
+        m_view.SendMessage(message, flags, PointParam(point));
+    }
+    if (message == WM_LBUTTONUP)
+        m_pressedBar = nullptr;
+    if (!m_editEnded && IsCreated())
+        SetCapture();
 }
 
 } // namespace korvane

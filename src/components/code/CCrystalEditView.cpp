@@ -240,4 +240,96 @@ bool CCrystalEditView::IsCommandEnabled(int id)
     }
 }
 
+// ---- Drag and drop ----
+
+namespace {
+// Within this many pixels of an edge a drag scrolls the view.
+constexpr int kDragScrollMargin = 5;
+} // namespace
+
+CCrystalEditView::~CCrystalEditView()
+{
+    RevokeDragDrop(*this);
+}
+
+int CCrystalEditView::OnCreate()
+{
+    if (CCrystalTextView::OnCreate() == -1)
+        return -1;
+    RegisterDragDrop(*this, *this);
+    return 0;
+}
+
+void CCrystalEditView::OnDestroy()
+{
+    RevokeDragDrop(*this);
+    CCrystalTextView::OnDestroy();
+}
+
+std::uint32_t CCrystalEditView::OnDragEnter(CWnd& window, const std::string&, std::uint32_t keyState, POINT point)
+{
+    return OnDragOver(window, keyState, point);
+}
+
+std::uint32_t CCrystalEditView::OnDragOver(CWnd&, std::uint32_t keyState, POINT point)
+{
+    if (!QueryEditable()) {
+        m_dropPosShown = false;
+        return DROPEFFECT_NONE;
+    }
+    const RECT area = GetPaintArea();
+    if (point.y < area.top + kDragScrollMargin)
+        ScrollToLine(m_topLine - 1);
+    else if (point.y >= area.bottom - kDragScrollMargin)
+        ScrollToLine(m_topLine + 1);
+    if (point.x < area.left + GetMarginWidth() + kDragScrollMargin)
+        ScrollToChar(m_offsetChar - 1);
+    else if (point.x >= area.right - kDragScrollMargin)
+        ScrollToChar(m_offsetChar + 1);
+    m_dropPos = ClientToText(point);
+    m_dropPosShown = true;
+    Invalidate();
+    return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CCrystalEditView::OnDragLeave(CWnd&)
+{
+    m_dropPosShown = false;
+    Invalidate();
+}
+
+bool CCrystalEditView::OnDrop(CWnd&, const std::string& text, std::uint32_t, POINT point)
+{
+    m_dropPosShown = false;
+    Invalidate();
+    if (!QueryEditable())
+        return false;
+    const CPoint pos = ClientToText(point);
+    // Onto the selection it came from: nothing moves.
+    if (m_draggingText && !(pos < m_draggedTextBegin) && !(m_draggedTextEnd < pos))
+        return false;
+    int endLine = 0, endChar = 0;
+    if (!m_pTextBuffer->InsertText(this, pos.y, pos.x, text, endLine, endChar, CE_ACTION_DRAGDROP))
+        return false;
+    m_anchor = pos;
+    MoveCursor({endChar, endLine}, true);
+    return true;
+}
+
+void CCrystalEditView::OnDragSourceEnded(std::uint32_t effect)
+{
+    if (effect != DROPEFFECT_MOVE || !QueryEditable())
+        return;
+    const CPoint start = m_draggedTextBegin, end = m_draggedTextEnd;
+    m_pTextBuffer->DeleteText(this, start.y, start.x, end.y, end.x, CE_ACTION_DRAGDROP);
+}
+
+bool CCrystalEditView::GetCaretTextPos(CPoint& pos)
+{
+    if (!m_dropPosShown)
+        return CCrystalTextView::GetCaretTextPos(pos);
+    pos = m_dropPos;
+    return true;
+}
+
 } // namespace korvane

@@ -16,8 +16,10 @@ constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_EDIT_UNDO = 57643;
 constexpr int ID_EDIT_REDO = 57644;
 
-class CCrystalEditView : public CCrystalTextView {
+class CCrystalEditView : public CCrystalTextView, public DropTarget {
 public:
+    ~CCrystalEditView() override;
+
     const char* GetRuntimeClassName() const override { return "CCrystalEditView"; }
 
     // A buffer is attached and not read-only.
@@ -35,6 +37,17 @@ public:
     void SetAutoIndent(bool autoIndent) { m_autoIndent = autoIndent; }
     void SetDisableBSAtSOL(bool disable) { m_disableBSAtSOL = disable; }
 
+    // ---- Dropping text (DropTarget) ----
+    // Text is taken while the view may be edited: copied with Ctrl, else moved. The drop position shows as the
+    // caret; near an edge the view scrolls.
+    std::uint32_t OnDragEnter(CWnd& window, const std::string& text, std::uint32_t keyState, POINT point) override;
+    std::uint32_t OnDragOver(CWnd& window, std::uint32_t keyState, POINT point) override;
+    void OnDragLeave(CWnd& window) override;
+    bool OnDrop(CWnd& window, const std::string& text, std::uint32_t effect, POINT point) override;
+    // The text position where a drop would go, while text is dragged over the view.
+    bool IsDropPosShown() const { return m_dropPosShown; }
+    CPoint GetDropPos() const { return m_dropPos; }
+
 protected:
     // Deletes the selection (when there is one) and puts the cursor at its start.
     bool DeleteCurrentSelection(int action);
@@ -44,10 +57,20 @@ protected:
     void Untab();
     void Undo();
     void Redo();
+    // The window registers its drop target when created and revokes it when destroyed.
+    int OnCreate() override;
+    void OnDestroy() override;
+    std::uint32_t GetDragEffects() override { return DROPEFFECT_COPY | DROPEFFECT_MOVE; }
+    // A move deletes the dragged text at its old place.
+    void OnDragSourceEnded(std::uint32_t effect) override;
+    // While text is dragged over the view the caret shows where it would go.
+    bool GetCaretTextPos(CPoint& pos) override;
 
     bool m_overwrite = false;
     bool m_autoIndent = true;
     bool m_disableBSAtSOL = false;
+    bool m_dropPosShown = false;
+    CPoint m_dropPos;
 };
 
 } // namespace korvane

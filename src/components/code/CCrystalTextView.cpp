@@ -52,6 +52,7 @@ void CCrystalTextView::AttachToBuffer(CCrystalTextBuffer* buffer)
     if (m_pTextBuffer)
         m_pTextBuffer->AddView(this);
     ResetView();
+    RecalcScrollBars();
 }
 
 void CCrystalTextView::DetachFromBuffer()
@@ -154,6 +155,7 @@ void CCrystalTextView::SetFont(const LOGFONT& font)
     m_lineHeight = m_charWidth = -1;
     m_lineBitmap.reset();
     if (IsCreated()) {
+        RecalcScrollBars();
         UpdateCaret();
         Invalidate();
     }
@@ -189,7 +191,22 @@ int CCrystalTextView::GetCharWidth()
 
 RECT CCrystalTextView::GetPaintArea() const
 {
-    return IsCreated() ? GetClientRect() : m_paintRect;
+    if (!IsCreated())
+        return m_paintRect;
+    RECT area = GetClientRect();
+    if (m_vertBar.GetStyle() & WS_VISIBLE)
+        area.right -= CScrollBar::kThickness;
+    if (m_horzBar.GetStyle() & WS_VISIBLE)
+        area.bottom -= CScrollBar::kThickness;
+    return area;
+}
+
+int CCrystalTextView::GetMaxLineLength()
+{
+    int longest = 0;
+    for (int line = 0, count = GetLineCount(); line < count; ++line)
+        longest = std::max(longest, GetLineActualLength(line));
+    return longest;
 }
 
 int CCrystalTextView::GetScreenLines()
@@ -358,6 +375,19 @@ void CCrystalTextView::ScrollToLine(int line)
         if (IsCreated())
             Invalidate();
         UpdateCaret();
+        RecalcScrollBars();
+    }
+}
+
+void CCrystalTextView::ScrollToChar(int column)
+{
+    const int clamped = std::max(0, column);
+    if (clamped != m_offsetChar) {
+        m_offsetChar = clamped;
+        if (IsCreated())
+            Invalidate();
+        UpdateCaret();
+        RecalcScrollBars();
     }
 }
 
@@ -371,9 +401,9 @@ void CCrystalTextView::EnsureVisible(CPoint pos)
     const int column = CalculateActualOffset(pos.y, pos.x);
     const int chars = std::max(1, GetScreenChars());
     if (column < m_offsetChar)
-        m_offsetChar = column;
+        ScrollToChar(column);
     else if (column >= m_offsetChar + chars)
-        m_offsetChar = column - chars + 1;
+        ScrollToChar(column - chars + 1);
 }
 
 void CCrystalTextView::MoveCursor(CPoint pos, bool select, bool keepIdeal)
@@ -664,7 +694,7 @@ void CCrystalTextView::OnLButtonDown(std::uint32_t flags, POINT point)
             const int last = GetLineCount() - 1;
             MoveCursor(pos.y < last ? CPoint{0, pos.y + 1} : CPoint{GetLineLength(last), last}, true);
         }
-    } else if (!shift && !control && IsSelection() && !(pos < m_selStart) && pos < m_selEnd) {
+    } else if (!shift && !control && IsInsideSelection(pos)) {
         m_dragPending = true;
         return;
     } else if (control) {
@@ -685,6 +715,11 @@ void CCrystalTextView::OnLButtonDown(std::uint32_t flags, POINT point)
 
 void CCrystalTextView::OnMouseMove(std::uint32_t, POINT point)
 {
+    if (m_dragPending) {
+        m_dragPending = false;
+        StartTextDrag();
+        return;
+    }
     if (!m_mouseSelecting)
         return;
     CPoint pos = ClientToText(point);
@@ -731,9 +766,29 @@ void CCrystalTextView::OnLButtonDblClk(std::uint32_t, POINT point)
 void CCrystalTextView::OnRButtonDown(std::uint32_t, POINT point)
 {
     const CPoint pos = ClientToText(point);
-    if (IsSelection() && !(pos < m_selStart) && pos < m_selEnd)
+    if (IsInsideSelection(pos))
         return;
     MoveCursor(pos, false);
+}
+
+void CCrystalTextView::StartTextDrag()
+{
+    if (!IsCreated() || !IsSelection())
+        return;
+    m_draggingText = true;
+    GetSelection(m_draggedTextBegin, m_draggedTextEnd);
+    CCrystalTextBuffer* buffer = m_pTextBuffer;
+    if (buffer)
+        buffer->BeginUndoGroup();
+    const std::weak_ptr<int> alive = m_lifeToken;
+    const std::uint32_t effect = DoDragDrop(*this, GetSelectedText(), GetDragEffects());
+    if (alive.expired())
+        return;
+    OnDragSourceEnded(effect);
+    // The group closes even when the window (and with it the view's hold on the buffer) went meanwhile.
+    if (buffer)
+        buffer->FlushUndoGroup(m_pTextBuffer ? this : nullptr);
+    m_draggingText = false;
 }
 
 // ---- Notifications ----
@@ -761,8 +816,13 @@ void CCrystalTextView::UpdateView(CCrystalTextView*, const CUpdateContext* conte
         context->RecalcPoint(m_anchor);
         context->RecalcPoint(m_selStart);
         context->RecalcPoint(m_selEnd);
+        if (m_draggingText) {
+            context->RecalcPoint(m_draggedTextBegin);
+            context->RecalcPoint(m_draggedTextEnd);
+        }
     }
     InvalidateLines(line, INT_MAX);
+    RecalcScrollBars();
 }
 
 void CCrystalTextView::OnTextEdited(int, const std::string&) {}

@@ -11,6 +11,8 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/window/Accelerators.h"
 #include "platform/window/CWnd.h"
+#include "platform/window/DragDrop.h"
+#include "platform/window/ScrollBar.h"
 
 #include <memory>
 #include <string>
@@ -108,7 +110,16 @@ public:
     int GetScreenLines();
     int GetScreenChars();
     void SetPaintRect(const RECT& rect) { m_paintRect = rect; }
+    // The client rectangle less the scroll bars shown, or without a window the paint rectangle.
     RECT GetPaintArea() const;
+    // The longest line's displayed length.
+    int GetMaxLineLength();
+    // Each scroll bar shows while the lines or the columns do not fit, with the view's range, page and position.
+    void RecalcScrollBars();
+    CScrollBar& GetVertScrollBar() { return m_vertBar; }
+    CScrollBar& GetHorzScrollBar() { return m_horzBar; }
+    // The scroll bar shown at the client point, or null.
+    CWnd* ScrollBarAt(POINT point);
 
     // ---- Drawing ----
     // Draws every visible line from the top line into the rectangle of the context, one line bitmap at a time.
@@ -130,6 +141,8 @@ public:
     int GetTopLine() const { return m_topLine; }
     int GetOffsetChar() const { return m_offsetChar; }
     void ScrollToLine(int line);
+    // The first visible display column (at least 0).
+    void ScrollToChar(int column);
     void EnsureVisible(CPoint pos);
     bool IsFocused() const { return m_focused; }
     void SetFocused(bool focused) { m_focused = focused; }
@@ -151,6 +164,13 @@ public:
     void OnRButtonDown(std::uint32_t flags, POINT point) override;
     // The text position nearest to a client point (a click lands on the nearest character boundary).
     CPoint ClientToText(POINT point);
+    // While this view is the source of a drag: the dragged selection, kept up to date by the buffer's changes.
+    bool IsDraggingText() const { return m_draggingText; }
+    void GetDraggedText(CPoint& start, CPoint& end) const
+    {
+        start = m_draggedTextBegin;
+        end = m_draggedTextEnd;
+    }
 
     // ---- Notifications ----
     // From the buffer: every change, with what it did to positions.
@@ -169,6 +189,13 @@ protected:
     bool PreTranslateMessage(MSG& message) override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(std::uintptr_t id) override;
+    // The margin cursor in the margin, the arrow over the selection, the I-beam elsewhere.
+    bool OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32_t message) override;
+    void OnSize(std::uint32_t type, int cx, int cy) override;
+    LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // The scroll bars' messages: a scroll code and, while the thumb moves, its position.
+    void OnVScroll(int code, int position);
+    void OnHScroll(int code, int position);
 
     // Clipboard text.
     virtual bool TextInClipboard();
@@ -184,10 +211,21 @@ protected:
                         int index, int count, CPoint textPos);
     void MoveCursor(CPoint pos, bool select, bool keepIdeal = false);
     void UpdateCaret();
+    // Where the caret shows: the cursor while focused.
+    virtual bool GetCaretTextPos(CPoint& pos);
     void InvalidateLines(int first, int last);
     CPoint WordToLeft(CPoint pos);
     CPoint WordToRight(CPoint pos);
     void SelectAll();
+    bool IsInsideSelection(CPoint pos) const { return IsSelection() && !(pos < m_selStart) && pos < m_selEnd; }
+
+    // ---- Dragging the selection ----
+    // Drags the selected text to wherever it is dropped; the whole drag is one undo step.
+    void StartTextDrag();
+    // The effects this view's drags offer: a text view's text is copied.
+    virtual std::uint32_t GetDragEffects() { return DROPEFFECT_COPY; }
+    // After a drag from this view ended with the effect.
+    virtual void OnDragSourceEnded(std::uint32_t /*effect*/) {}
 
     CCrystalTextBuffer* m_pTextBuffer = nullptr;
     int m_tabSize = 4;
@@ -211,11 +249,18 @@ protected:
     bool m_wordSelection = false;
     bool m_lineSelection = false;
     bool m_dragPending = false;
+    bool m_draggingText = false;
+    // Gone with the view: a drag that outlives its source (deleted while the drag ran) touches nothing of it.
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
+    CPoint m_draggedTextBegin;
+    CPoint m_draggedTextEnd;
     CPoint m_wordStart;
     CPoint m_wordEnd;
     bool m_bookmarkExist = false;
     // The code editor's keys (resource 22901), loaded when the window is created.
     HACCEL m_accel;
+    CScrollBar m_vertBar;
+    CScrollBar m_horzBar;
 
 private:
     void MeasureFont();

@@ -66,6 +66,7 @@ public:
     // its border.
     bool HasFrameMargin() override;
     bool IsEmpty() override;
+    bool HoldsMouseCapture() override { return GetCaptureLink() != nullptr; }
 
     // ---- Panel operations ----
     // The panel with its top-left corner at the grid point (x, y) of the graphics: through m_cache or straight.

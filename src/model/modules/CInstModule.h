@@ -60,6 +60,8 @@ public:
     bool HitTestPanel(float x, float y) override;
     // The cursor the shown panel wants at the pixel point of the parent's view; 0 where it wants none.
     int GetEditAreaAt(float px, float py) override;
+    // A panel is shown and one of its components holds the mouse capture.
+    bool QueryShownPanel() override;
     void Initialise() override;
     void InputLinksChanged(int index) override;
     void OutputLinksChanged(int index) override;

@@ -39,6 +39,11 @@ bool CInstModule::HitTestControl(float x, float y)
     return m_pShownPanel->HitTest(x - m_pShownPanel->GetPanelLeft(), y - m_pShownPanel->GetPanelTop());
 }
 
+bool CInstModule::QueryShownPanel()
+{
+    return m_pShownPanel && m_pShownPanel->HoldsMouseCapture();
+}
+
 bool CInstModule::HitTestPanel(float x, float y)
 {
     return m_pShownPanel && m_pShownPanel->GetPanelComponent()->HitTestPanel(x, y);

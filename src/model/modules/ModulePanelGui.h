@@ -55,6 +55,8 @@ public:
     virtual CInstCustom* FindToParentMgui() { return nullptr; }
     // The module's To Child MGUIs component when the panel reaches it through its View links, or null.
     virtual CInstCustom* GetChildLinker() { return nullptr; }
+    // A component of the panel holds the mouse capture through the panel's View output.
+    virtual bool HoldsMouseCapture() = 0;
 };
 
 } // namespace korvane

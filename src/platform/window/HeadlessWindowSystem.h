@@ -31,6 +31,8 @@ public:
     CWnd* GrabbedWindow() const { return m_grabbed; }
     bool IsCursorVisible() const { return m_cursorVisible; }
     int PresentCount() const { return m_presents; }
+    // The rectangle (client pixels) of the last copy to the screen.
+    RECT LastPresented() const { return m_lastPresented; }
 
     bool SetClipboardText(const std::string& text) override
     {
@@ -49,7 +51,11 @@ public:
     void MoveNativeWindow(CWnd&) override {}
     void ShowNativeWindow(CWnd&, bool) override {}
     void SetNativeTitle(CWnd&) override {}
-    void PresentNative(CWnd&, const RECT&) override { ++m_presents; }
+    void PresentNative(CWnd&, const RECT& rect) override
+    {
+        ++m_presents;
+        m_lastPresented = rect;
+    }
     POINT ClientOrigin(const CWnd& window) override;
     std::unique_ptr<graphics::Bitmap> SnapshotNative(const CWnd& window) override;
 
@@ -76,6 +82,7 @@ private:
     bool m_shiftDown = false;
     bool m_controlDown = false;
     int m_presents = 0;
+    RECT m_lastPresented;
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeSignal;
     bool m_woken = false;

@@ -13,6 +13,11 @@ CClientDC::CClientDC(CWnd& window) : m_window(window), m_shown(window.GetClientR
                                                       cairo_image_surface_get_height(buffer));
 }
 
+CClientDC::CClientDC(CWnd& window, const RECT& shown) : CClientDC(window)
+{
+    m_shown = shown;
+}
+
 CClientDC::~CClientDC()
 {
     m_graphics.reset();

@@ -124,6 +124,26 @@ TEST_F(CodeEditWindow, ClickTypeClickOutsideReportsOnce)
 }
 
 // The typed letter joins the step of the line break: one undo takes both back.
+TEST_F(CodeEditWindow, TheViewsScrollBarTakesPressesWhileTheWindowHoldsTheCapture)
+{
+    std::string text = "streamin a;";
+    for (int i = 0; i < 60; ++i)
+        text += "\r\nb = a;";
+    m_code->SetSourceText(text);
+    Open();
+    CCodeEditWnd& edit = m_code->EditWindow();
+    ASSERT_TRUE(edit.IsCreated());
+    CScrollBar& bar = edit.View().GetVertScrollBar();
+    ASSERT_TRUE(bar.GetStyle() & WS_VISIBLE);
+    // The bar's down arrow: one line down, and the edit goes on.
+    const RECT place = bar.GetWindowRectInParent();
+    ClickAt(edit.ClientToScreen({place.left + 8, place.bottom - 4}));
+    EXPECT_TRUE(edit.IsCreated());
+    EXPECT_EQ(edit.View().GetTopLine(), 1);
+    EXPECT_EQ(bar.GetScrollPos(), 1);
+    EXPECT_TRUE(m_window.m_records.empty());
+}
+
 TEST_F(CodeEditWindow, KeysEditAndUndoGoesBackAStep)
 {
     Open();

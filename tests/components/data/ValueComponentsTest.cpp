@@ -478,15 +478,17 @@ TEST(ValueComponentsTest, APushRepaintsTheBlockOnlyInTheModuleTheEditorShows)
 
     CInstModule& inner = schematic.AddModule(30, 30);
     auto& hidden = dynamic_cast<CInstInt&>(schematic.Create(29, 2, 2, &inner));
+    const int presents = session.System().PresentCount();
     hidden.L2R_TriggerId(1, 0);
-    EXPECT_TRUE(window.GetUpdateRect().IsEmpty());
+    EXPECT_EQ(session.System().PresentCount(), presents);
 
     auto& shown = schematic.Make<CInstInt>(29);
     shown.m_x = 4;
     shown.m_y = 5;
     shown.L2R_TriggerId(2, 0);
-    const RECT dirty = window.GetUpdateRect();
-    EXPECT_FALSE(dirty.IsEmpty());
-    EXPECT_TRUE(dirty.Contains({5 * 8, 5 * 8})) << "the block's edit field";
+    // The window paints the block at once.
+    EXPECT_GT(session.System().PresentCount(), presents);
+    const RECT painted = session.System().LastPresented();
+    EXPECT_TRUE(painted.Contains({5 * 8, 5 * 8})) << "the block's edit field";
     schematic.Synth().m_pEditorWnd = nullptr;
 }

@@ -371,6 +371,22 @@ TEST_F(ModuleGuiTest, ModuleAsksTheShownPanelWithinItsRectangle)
     EXPECT_FALSE(module.IsPanelFree());
 }
 
+TEST_F(ModuleGuiTest, TheModuleKnowsWhenItsShownPanelHoldsTheCapture)
+{
+    auto& receiver = m_panel.Builder().PlaceIn(m_panel.Module(), m_panel.Builder().Record(504, {{kKindView}}, {}));
+    m_panel.Link(Gui(), 0, receiver, 0);
+    CInstModule& module = m_panel.Module();
+    EXPECT_FALSE(module.QueryShownPanel());
+    receiver.m_inputs[0]->R2L_SetCapture(Synth().NewUniqueId());
+    EXPECT_TRUE(module.QueryShownPanel());
+    receiver.m_inputs[0]->R2L_ReleaseCapture(Synth().NewUniqueId());
+    EXPECT_FALSE(module.QueryShownPanel());
+    // Without a shown panel the capture does not count.
+    receiver.m_inputs[0]->R2L_SetCapture(Synth().NewUniqueId());
+    module.SetModuleGui(nullptr);
+    EXPECT_FALSE(module.QueryShownPanel());
+}
+
 class RepaintRoadTest : public ModuleGuiTest {
 protected:
     RepaintRoadTest()

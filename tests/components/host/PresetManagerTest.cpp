@@ -302,7 +302,7 @@ TEST(PresetManagerTest, ANotifiedProgramChangeRepaintsTheWholeFrontPanel)
     rig.manager.SetCurrentProgram(1, false);
     EXPECT_TRUE(kinds.empty());
     rig.manager.SetCurrentProgram(2, true);
-    EXPECT_EQ(window.GetUpdateRect(), (RECT{0, 0, 400, 300}));
+    EXPECT_EQ(session.System().LastPresented(), (RECT{0, 0, 400, 300}));
     session.System().PumpMessages();
 
     // While the host drives parameters the repaint waits for the editor's update.

@@ -18,7 +18,7 @@ namespace korvane::test {
 namespace {
 
 constexpr int kResourceCursors[] = {104, 105, 142, 143, 155, 156, 157, 158, 159, 160, 163,
-                                    164, 165, 167, 169, 171, 172, 173, 174, 175, 177, 178};
+                                    164, 165, 167, 169, 171, 172, 173, 174, 175, 177, 178, 22900};
 
 std::uint32_t PixelAt(const CursorImage& image, int x, int y)
 {
