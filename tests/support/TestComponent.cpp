@@ -331,6 +331,12 @@ CLink* SchematicBuilder::Connect(CInstCustom& from, int output, CInstCustom& to,
     return link;
 }
 
+std::unique_ptr<CLink> SchematicBuilder::Unlink(CLink* link)
+{
+    link->Detach(true);
+    return std::unique_ptr<CLink>(link);
+}
+
 } // namespace korvane::test
 
 namespace korvane::test {

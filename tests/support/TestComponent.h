@@ -167,6 +167,9 @@ public:
     CLink* Link(CInstCustom& from, int output, CInstCustom& to, int input);
     // The same, followed by the notices the editor sends when it links: the output's, then the input's.
     CLink* Connect(CInstCustom& from, int output, CInstCustom& to, int input);
+    // Takes the link out of both connectors and the container with the notices the editor sends when it deletes
+    // one; the caller holds it (undo puts it back: release it and call Reattach).
+    std::unique_ptr<CLink> Unlink(CLink* link);
 
 private:
     std::vector<std::unique_ptr<ComponentTypeRecord>> m_records;

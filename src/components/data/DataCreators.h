@@ -3,7 +3,8 @@
 // their instance-variable flag set) and the module components, parser rules, the State Machine, trigger flow,
 // switches, selects and sample-and-hold, float stack and history, debugging components, string components, text
 // files, programs, file search and databases, arrays, graphs, memory buffers, biquad responses and wave-table
-// mipmaps.
+// mipmaps, the typed and generic arithmetic, the functions, comparisons and logic, the converters and text
+// utilities, Message Box and Multi-line Edit.
 #include "registry/ComponentFactoryTable.h"
 
 namespace korvane {

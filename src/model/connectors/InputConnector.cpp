@@ -5,6 +5,7 @@
 #include "model/links/LinkOrder.h"
 #include "model/connectors/OutputConnector.h"
 #include "model/WindowAreaSearch.h"
+#include "platform/IntegerMaths.h"
 #include "registry/ConnectionTypeRecord.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ float InputConnector::R2L_GetFloat(int wave)
 
 int InputConnector::R2L_GetInt(int wave)
 {
-    return static_cast<int>(R2L_GetFloat(wave));
+    return SaturatingInt(R2L_GetFloat(wave));
 }
 
 bool InputConnector::R2L_GetBoolean(int wave)

@@ -9,6 +9,7 @@
 #include "assembler/CCode.h"
 #include "model/links/LinkOrder.h"
 #include "platform/CLocaleText.h"
+#include "platform/IntegerMaths.h"
 #include "registry/ConnectionTypeRecord.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ int OutputConnector::GetInt(int wave)
     case kKindFloat: {
         // Values a hair below a whole number round up to it: 2.999995 gives 3, -2.999995 gives -3.
         const double v = m_pOwner->R2L_GetFloat(wave, connector);
-        return static_cast<int>(v < 0 ? v - 0.00001 : v + 0.00001);
+        return SaturatingInt(v < 0 ? v - 0.00001 : v + 0.00001);
     }
     case kKindTrigger:
         return 0;

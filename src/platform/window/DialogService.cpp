@@ -40,6 +40,18 @@ void SetDialogService(std::unique_ptr<DialogService> service)
     g_service = std::move(service);
 }
 
+int ButtonBoxAnswer(MessageButtons buttons, bool accepted)
+{
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+        return accepted ? kAnswerOk : kAnswerCancel;
+    case MessageButtons::YesNo:
+        return accepted ? kAnswerYes : kAnswerNo;
+    default:
+        return kAnswerOk;
+    }
+}
+
 std::vector<std::pair<std::string, std::vector<std::string>>> ParseFileFilter(const std::string& filter)
 {
     std::vector<std::string> parts;

@@ -2,6 +2,8 @@
 // The dialogs the system asks of the desktop: the file chooser, the colour chooser and the message box. On X they
 // are zenity processes (ZenityDialogService); headless, tests queue the answers (HeadlessDialogService). While a
 // dialog waits, our windows keep painting and their input waits.
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +26,20 @@ struct FileDialogRequest {
 
 enum class MessageBoxKind { Information, Warning, Error, Question };
 
+// A message box that asks: its buttons and icon, and no owner window.
+enum class MessageButtons { Ok, OkCancel, YesNo };
+struct ButtonBoxRequest {
+    std::string text;
+    std::string title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+};
+// The answers of a button box: the code of the button pressed.
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -34,7 +50,12 @@ public:
     virtual std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) = 0;
     // True for OK (Yes for a question).
     virtual bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) = 0;
+    // Waits for the answer: OK or Yes when accepted, Cancel or No otherwise; a box with OK alone answers OK.
+    virtual int ButtonBox(const ButtonBoxRequest& request) = 0;
 };
+
+// The code of the button that accepts (OK, Yes) or declines (Cancel, No) a box with those buttons.
+int ButtonBoxAnswer(MessageButtons buttons, bool accepted);
 
 // The service of the process's window system: zenity on X, the headless one otherwise.
 DialogService& GetDialogService();

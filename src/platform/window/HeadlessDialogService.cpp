@@ -15,7 +15,7 @@ std::optional<std::string> HeadlessDialogService::Next()
 
 std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogRequest& request)
 {
-    m_requests.push_back({request.save ? "save" : "open", request, 0, {}, {}});
+    m_requests.push_back({request.save ? "save" : "open", request, 0, {}, {}, {}});
     auto answer = Next();
     if (answer && request.save)
         return WithDefaultExtension(*answer, request.defaultExtension);
@@ -24,7 +24,7 @@ std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogReq
 
 std::optional<std::uint32_t> HeadlessDialogService::ColourDialog(std::uint32_t initial)
 {
-    m_requests.push_back({"colour", {}, initial, {}, {}});
+    m_requests.push_back({"colour", {}, initial, {}, {}, {}});
     auto answer = Next();
     if (!answer)
         return std::nullopt;
@@ -35,8 +35,14 @@ bool HeadlessDialogService::MessageBox(const std::string& text, const std::strin
 {
     FileDialogRequest titled;
     titled.title = title;
-    m_requests.push_back({"message", titled, 0, text, kind});
+    m_requests.push_back({"message", titled, 0, text, kind, {}});
     return Next().has_value();
+}
+
+int HeadlessDialogService::ButtonBox(const ButtonBoxRequest& request)
+{
+    m_requests.push_back({"buttons", {}, 0, request.text, MessageBoxKind::Information, request});
+    return ButtonBoxAnswer(request.buttons, Next().has_value());
 }
 
 } // namespace korvane

@@ -10,11 +10,12 @@ namespace korvane {
 class HeadlessDialogService : public DialogService {
 public:
     struct Request {
-        std::string kind; // "open", "save", "colour", "message"
+        std::string kind; // "open", "save", "colour", "message", "buttons"
         FileDialogRequest file;
         std::uint32_t colour = 0;
         std::string text;
         MessageBoxKind messageKind = MessageBoxKind::Information;
+        ButtonBoxRequest buttonBox;
     };
 
     // OK with the value (a path, or a colour as decimal text); nothing: Cancel.
@@ -24,6 +25,8 @@ public:
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) override;
     bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) override;
+    // A queued answer accepts, an empty queue declines.
+    int ButtonBox(const ButtonBoxRequest& request) override;
 
 private:
     std::optional<std::string> Next();

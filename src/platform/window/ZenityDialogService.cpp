@@ -54,6 +54,25 @@ std::vector<std::string> ZenityDialogService::MessageBoxArguments(const std::str
     return arguments;
 }
 
+std::vector<std::string> ZenityDialogService::ButtonBoxArguments(const ButtonBoxRequest& request) const
+{
+    const char* icons[] = {"", "dialog-information", "dialog-question", "dialog-warning", "dialog-error"};
+    std::vector<std::string> arguments{"zenity", "--display=" + m_display};
+    if (request.buttons == MessageButtons::Ok) {
+        arguments.push_back("--info");
+    } else {
+        const bool yesNo = request.buttons == MessageButtons::YesNo;
+        arguments.push_back("--question");
+        arguments.push_back(yesNo ? "--ok-label=Yes" : "--ok-label=OK");
+        arguments.push_back(yesNo ? "--cancel-label=No" : "--cancel-label=Cancel");
+    }
+    arguments.push_back("--icon-name=" + std::string(icons[static_cast<int>(request.icon)]));
+    arguments.push_back("--no-markup");
+    arguments.push_back("--text=" + request.text);
+    arguments.push_back("--title=" + request.title);
+    return arguments;
+}
+
 std::optional<std::uint32_t> ZenityDialogService::ParseColour(const std::string& text)
 {
     unsigned r = 0;
@@ -118,6 +137,11 @@ std::optional<std::uint32_t> ZenityDialogService::ColourDialog(std::uint32_t ini
 bool ZenityDialogService::MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind)
 {
     return Run(MessageBoxArguments(text, title, kind)).has_value();
+}
+
+int ZenityDialogService::ButtonBox(const ButtonBoxRequest& request)
+{
+    return ButtonBoxAnswer(request.buttons, Run(ButtonBoxArguments(request)).has_value());
 }
 
 } // namespace korvane

@@ -15,12 +15,14 @@ public:
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) override;
     bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) override;
+    int ButtonBox(const ButtonBoxRequest& request) override;
 
     // The argument vectors, for tests.
     std::vector<std::string> FileDialogArguments(const FileDialogRequest& request) const;
     std::vector<std::string> ColourDialogArguments(std::uint32_t initial) const;
     std::vector<std::string> MessageBoxArguments(const std::string& text, const std::string& title,
                                                  MessageBoxKind kind) const;
+    std::vector<std::string> ButtonBoxArguments(const ButtonBoxRequest& request) const;
     // Reads zenity's colour answer ("rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb") as COLORREF.
     static std::optional<std::uint32_t> ParseColour(const std::string& text);
 

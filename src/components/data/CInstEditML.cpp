@@ -1,0 +1,78 @@
+#include "components/data/CInstEditML.h"
+
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
+
+namespace korvane {
+
+namespace {
+
+const ComponentNames kEditMLNames{"Multi-line Edit", ""};
+
+int Pixels(float units)
+{
+    return static_cast<int>(units);
+}
+
+} // namespace
+
+CInstEditML::CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CInstNamed(synth, parent, type, x, y, kEditMLNames)
+{
+}
+
+void CInstEditML::AttachToWindow(CSchematicWnd*, float zoom, float scrollX, float scrollY)
+{
+    m_shown = true;
+    m_placement = {Pixels((m_x + 2) * zoom - scrollX), Pixels((m_y + 2) * zoom - scrollY), Pixels(32 * zoom),
+                   Pixels(38 * zoom)};
+}
+
+void CInstEditML::DetachFromWindow()
+{
+    m_shown = false;
+}
+
+void CInstEditML::SetPosition(int x, int y, int z)
+{
+    CInstNamed::SetPosition(x, y, z);
+    if (m_shown)
+        m_placement = {(m_x + 2) * z, (m_y + 2) * z, 32 * z, 28 * z};
+}
+
+void CInstEditML::MoveBy(int dx, int dy, int z)
+{
+    CInstNamed::MoveBy(dx, dy, z);
+    if (m_shown) {
+        m_placement.left += dx * z;
+        m_placement.top += dy * z;
+    }
+}
+
+void CInstEditML::L2R_TriggerId(int, int)
+{
+    m_text = m_inputs[0]->R2L_GetString(NewUniqueId());
+}
+
+void CInstEditML::OnTextChanged(const std::string& text)
+{
+    m_text = text;
+    m_outputs[0]->L2R_TriggerId(NewUniqueId());
+}
+
+std::string CInstEditML::R2L_GetString(int, int, void*)
+{
+    return m_text;
+}
+
+void CInstEditML::SaveData(CArchive& ar)
+{
+    ar << m_text;
+}
+
+void CInstEditML::LoadData(CArchive& ar, int)
+{
+    ar >> m_text;
+}
+
+} // namespace korvane
