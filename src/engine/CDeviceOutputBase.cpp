@@ -202,6 +202,17 @@ bool CDeviceOutputBase::RunSampleCodeMulti(int frames, int channels)
     return true;
 }
 
+int CDeviceOutputBase::HostedPieceLength(int wanted) const
+{
+    return m_pSynth ? m_pSynth->DeviceHostedPieceLength(wanted) : wanted;
+}
+
+void CDeviceOutputBase::ProcessHostedPlugins(int frames)
+{
+    if (m_pSynth)
+        m_pSynth->ProcessHostedForDevice(frames);
+}
+
 void CDeviceOutputBase::UpdateReleases(int frames)
 {
     if (!m_pSynth || !LockEngineForRender())

@@ -62,6 +62,9 @@ protected:
     // each piece's frames from the channel buffers. Then the release bookkeeping of the engine's processes.
     template <typename Piece>
     void RenderInPieces(int frames, int channels, Piece&& piece);
+    // The piece length the engine's hosted plug-ins allow, and their processing after a piece.
+    int HostedPieceLength(int wanted) const;
+    void ProcessHostedPlugins(int frames);
     // The release bookkeeping of the engine's live processes after a block, under the engine lock.
     void UpdateReleases(int frames);
 
@@ -85,8 +88,9 @@ template <typename Piece>
 void CDeviceOutputBase::RenderInPieces(int frames, int channels, Piece&& piece)
 {
     for (int done = 0; done < frames;) {
-        const int count = std::min(frames - done, m_bufferFrames);
+        const int count = HostedPieceLength(std::min(frames - done, m_bufferFrames));
         RunSampleCodeMulti(count, channels);
+        ProcessHostedPlugins(count);
         piece(done, count);
         done += count;
     }

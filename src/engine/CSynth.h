@@ -199,7 +199,14 @@ public:
     // renders it while DirectSound plays, otherwise it is silence; the CPU meter is updated either way, except
     // while the engine is closing.
     void RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer);
-    // In the internal mode the device callbacks drive the hosted plug-ins themselves: one block each, then idle.
+    // Hosted plug-ins process whenever their ring position reaches a multiple of 256: the generated code runs in
+    // pieces that end there. The length of the next piece, at most wanted; then, after a piece of that many
+    // samples, every hosted plug-in processes what it has completed.
+    int HostedPieceLength(int wanted) const;
+    void ProcessHostedPieces(int frames);
+    // The same for the device callbacks, which drive the hosted plug-ins only in the internal mode (their editors
+    // idle on the window thread, never here).
+    int DeviceHostedPieceLength(int wanted) const;
     void ProcessHostedForDevice(int frames);
 
     // ---- Sound-card drivers (CSynthDrivers.cpp) ----

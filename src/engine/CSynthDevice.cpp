@@ -32,14 +32,15 @@ void ZeroChannels(float** outputs, int outputCount, int frames)
 
 } // namespace
 
+int CSynth::DeviceHostedPieceLength(int wanted) const
+{
+    return GetEditorSettings().m_internal == EditorSettings::kInternalModeCode ? HostedPieceLength(wanted) : wanted;
+}
+
 void CSynth::ProcessHostedForDevice(int frames)
 {
-    if (GetEditorSettings().m_internal != EditorSettings::kInternalModeCode)
-        return;
-    for (CInstCustom* plugin : m_hostedPlugins) {
-        plugin->ProcessHostedBlock(frames);
-        plugin->EditIdle();
-    }
+    if (GetEditorSettings().m_internal == EditorSettings::kInternalModeCode)
+        ProcessHostedPieces(frames);
 }
 
 void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
@@ -57,7 +58,6 @@ void CSynth::RenderDirectSoundBlock(int sampleCount, std::int16_t* buffer)
         std::fill(buffer, buffer + sampleCount, std::int16_t{0});
         return;
     }
-    ProcessHostedForDevice(frames);
     if (m_pDirectSoundOut && ActiveDriver == SoundDriver::DirectSound && m_pSampleCode && m_pInitCode)
         m_pDirectSoundOut->FillOutputBlock(sampleCount, buffer);
     else
@@ -78,7 +78,6 @@ int AsioBufferSwitch(float** inputs, float** outputs, int inputCount, int output
     CSynth* engine = output->GetOutputSynth();
     const float blockSeconds = static_cast<float>(frames) / engine->GetSampleRate();
     const MeterClock::time_point started = MeterClock::now();
-    engine->ProcessHostedForDevice(frames);
     const bool playing = ActiveDriver == SoundDriver::Asio;
     if (CAsioInput* input = ActiveAsioIn; input && playing)
         input->CopyInputBlock(inputs, outputs, inputCount, outputCount, frames, samplePosition);

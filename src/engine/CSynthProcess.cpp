@@ -69,6 +69,20 @@ void CSynth::WriteOutputs(float** outputs, int index, int outputCount, bool repl
     }
 }
 
+int CSynth::HostedPieceLength(int wanted) const
+{
+    int piece = wanted;
+    for (CInstCustom* plugin : m_hostedPlugins)
+        piece = std::min(piece, plugin->HostedFramesToBoundary());
+    return std::max(piece, 1);
+}
+
+void CSynth::ProcessHostedPieces(int frames)
+{
+    for (CInstCustom* plugin : m_hostedPlugins)
+        plugin->ProcessHostedBlock(frames);
+}
+
 void CSynth::Process(int count, float** outputs, int start, bool commit, bool replace)
 {
     const CEngineBlockMark block;
@@ -87,13 +101,15 @@ void CSynth::Process(int count, float** outputs, int start, bool commit, bool re
     std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
     const std::int32_t counter = m_sampleCounter;
     WriteCounterCell(dataBlock, counter);
-    for (CInstCustom* plugin : m_hostedPlugins)
-        plugin->ProcessHostedBlock(count);
-    for (int i = 0; i < count; ++i) {
-        CallGeneratedCode(m_pSampleCode, dataBlock, counter + i);
-        WriteOutputs(outputs, start + i, outputCount, replace);
-        if (commit)
-            WriteCounterCell(dataBlock, counter + i + 1);
+    for (int i = 0; i < count;) {
+        const int piece = HostedPieceLength(count - i);
+        for (const int end = i + piece; i < end; ++i) {
+            CallGeneratedCode(m_pSampleCode, dataBlock, counter + i);
+            WriteOutputs(outputs, start + i, outputCount, replace);
+            if (commit)
+                WriteCounterCell(dataBlock, counter + i + 1);
+        }
+        ProcessHostedPieces(piece);
     }
     UpdateAllReleases(count);
     m_postBlockSnapshot.assign(m_postBlock.begin(), m_postBlock.end());

@@ -66,6 +66,9 @@ public:
     virtual void SaveData(CArchive& ar);
     virtual void OnBlockEnd();
     virtual void ProcessHostedBlock(int frames);
+    // How many samples the generated code may run before a hosted plug-in must process (the engine cuts its
+    // pieces there); a large number for every other component.
+    virtual int HostedFramesToBoundary();
     virtual void EditIdle();
     virtual void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY);
     virtual void MoveBy(int dx, int dy, int z);

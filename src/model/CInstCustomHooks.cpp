@@ -6,6 +6,8 @@
 #include "model/connectors/OutputConnector.h"
 #include "registry/ComponentTypeRecord.h"
 
+#include <limits>
+
 namespace korvane {
 
 namespace {
@@ -168,6 +170,7 @@ int CInstCustom::FindBusEntry(std::string, int, int) { return 0; }
 void CInstCustom::OnSoundProcessGone(CSoundProcess*) {}
 void CInstCustom::OnBlockEnd() {}
 void CInstCustom::ProcessHostedBlock(int) {}
+int CInstCustom::HostedFramesToBoundary() { return std::numeric_limits<int>::max(); }
 void CInstCustom::EditIdle() {}
 void CInstCustom::vCompile(int, std::uint8_t*) {}
 void CInstCustom::AllocateVoiceOffsets(int, int*) {}

@@ -3,6 +3,7 @@
 // HKEY_CURRENT_USER "Software\Velmora\Korvane". Every value starts with its built-in default; a value that is missing
 // or cannot be read keeps it. The settings that the engine reads are here.
 #include <cstdint>
+#include <string>
 
 namespace korvane {
 
@@ -24,6 +25,8 @@ public:
     std::int32_t m_internal = 0;
     // The MIDI channel of the PC keyboard's notes.
     std::int16_t m_pcKeyboardMidiChannel = 1;
+    // "Plugins Folder": the folder of the VST plug-ins a schematic hosts; their file names are relative to it.
+    std::string m_pluginsFolder;
     // "Auto close properties": a properties panel closes with the selection unless pinned open.
     bool m_autoCloseProperties = true;
     // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit.

@@ -117,9 +117,11 @@ public:
         this->wave = wave;
     }
     void ProcessHostedBlock(int frames) override { calls.push_back("ProcessHostedBlock " + std::to_string(frames)); }
+    int HostedFramesToBoundary() override { return boundary; }
     void EditIdle() override { calls.push_back("EditIdle"); }
 
     std::vector<std::string> calls;
+    int boundary = 256;
     int wave = -1;
     std::uint8_t* block = nullptr;
 };
@@ -281,25 +283,27 @@ TEST_F(DeviceTest, AClosingEngineAnswersDirectSoundWithUnmeteredSilence)
     EXPECT_TRUE(m_log.calls.empty());
 }
 
-TEST_F(DeviceTest, InTheInternalModeDeviceBlocksDriveTheHostedPlugins)
+// The device renders run their generated code in pieces that end where a hosted plug-in must process, and the
+// plug-ins process after each piece; only in the internal mode, and their editors never idle from here.
+TEST_F(DeviceTest, InTheInternalModeDevicePiecesEndAtTheHostedPluginsBoundaries)
 {
     EngineHooks& plugin = Hooks();
+    plugin.boundary = 100;
     Synth().AddHostedPlugin(&plugin);
-    std::array<std::int16_t, 6> buffer{};
-    Synth().RenderDirectSoundBlock(6, buffer.data());
+    EXPECT_EQ(1000, Synth().DeviceHostedPieceLength(1000));
+    Synth().ProcessHostedForDevice(6);
     EXPECT_TRUE(plugin.calls.empty());
 
     EditorSettings& settings = GetEditorSettings();
     const std::int32_t saved = settings.m_internal;
     settings.m_internal = EditorSettings::kInternalModeCode;
-    Synth().RenderDirectSoundBlock(6, buffer.data());
-    ActiveAsioOut = &m_asioOut;
-    std::array<float, 4> channel{};
-    float* outputs[] = {channel.data()};
-    AsioBufferSwitch(nullptr, outputs, 0, 1, 4, 0);
+    EXPECT_EQ(100, Synth().DeviceHostedPieceLength(1000));
+    EXPECT_EQ(60, Synth().DeviceHostedPieceLength(60));
+    plugin.boundary = 0;
+    EXPECT_EQ(1, Synth().DeviceHostedPieceLength(60));
+    Synth().ProcessHostedForDevice(3);
     settings.m_internal = saved;
-    EXPECT_EQ((std::vector<std::string>{"ProcessHostedBlock 3", "EditIdle", "ProcessHostedBlock 4", "EditIdle"}),
-              plugin.calls);
+    EXPECT_EQ((std::vector<std::string>{"ProcessHostedBlock 3"}), plugin.calls);
 }
 
 // ---- ASIO block ----

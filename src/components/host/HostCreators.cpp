@@ -2,6 +2,7 @@
 
 #include "components/host/CInstMidiToVoices.h"
 #include "components/host/CInstPresetManager.h"
+#include "components/host/CInstVstPlugin.h"
 #include "components/host/HostMidiComponents.h"
 #include "components/host/HostInfo.h"
 #include "components/host/MidiComponents.h"
@@ -17,6 +18,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {6, CreateComponent<CInstXMidiIn>},
     {34, CreateComponent<CInstMidiChord>},
     {166, CreateComponent<CInstMidiControlChange>},
+    {140, CreateComponent<CInstVstPlugin>},
     {144, CreateComponent<CInstMidiIn>},
     {179, CreateComponent<CInstTimingInfo>},
     {189, CreateComponent<CInstVstParameter>},

@@ -1,0 +1,84 @@
+#pragma once
+// CVstPluginHost: the host side of one VST 2 plug-in that a "VST plugin" component runs inside a schematic. It loads
+// the plug-in library, checks the record the entry hands back, opens it with fixed settings (the engine's sample
+// rate, block size 256, resumed), forwards dispatcher calls, and answers the plug-in's calls back through
+// HostAudioMaster, the one host callback every hosted plug-in gets. The wrapper keeps itself in the record's user
+// field; that is how the callback finds it and its owner.
+#include "platform/SharedLibrary.h"
+#include "vst/VstInterface.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+class CInstVstPlugin;
+
+class CVstPluginHost {
+public:
+    // Load results.
+    static constexpr int kLoaded = 0;
+    static constexpr int kNotLoadable = -1;
+    static constexpr int kNoEntry = -2;
+    static constexpr int kNoPlugin = -3;
+    // The block size the plug-in is told last, and the length of every block it is given.
+    static constexpr int kBlockSize = 256;
+    // More pins than this is a record the wrapper does not trust.
+    static constexpr int kMaxPins = 64;
+
+    explicit CVstPluginHost(CInstVstPlugin* owner);
+    ~CVstPluginHost();
+    CVstPluginHost(const CVstPluginHost&) = delete;
+    CVstPluginHost& operator=(const CVstPluginHost&) = delete;
+
+    // Loads the library at the native path and opens the plug-in: kLoaded, or one of the failures, which leave the
+    // wrapper unloaded.
+    int Load(const std::string& path);
+    vst::VstIntPtr Dispatch(std::int32_t opcode, std::int32_t index = 0, vst::VstIntPtr value = 0,
+                            void* pointer = nullptr, float opt = 0.0f);
+    // The plug-in's answer to effCanDo is above 0.
+    bool CanDo(const std::string& text);
+    bool ReceivesMidi() { return CanDo("receiveVstMidiEvent"); }
+    bool SendsMidi() { return CanDo("sendVstMidiEvent"); }
+    // The rate the plug-in runs at and the time information reports; a loaded plug-in is suspended, told the new
+    // rate and resumed.
+    void SetSampleRate(double rate);
+    // Moves the time information's sample position on by the samples the plug-in processed.
+    void AdvanceTime(int frames) { m_time.samplePos += frames; }
+
+    bool IsLoaded() const { return m_loaded; }
+    vst::AEffect* GetEffect() const { return m_effect; }
+    CInstVstPlugin* GetOwner() const { return m_owner; }
+    const std::string& GetName() const { return m_name; }
+    bool IsSynth() const { return m_synth; }
+    int GetNumInputs() const { return m_numInputs; }
+    int GetNumOutputs() const { return m_numOutputs; }
+    bool NeedsIdle() const { return m_needsIdle; }
+    const vst::VstTimeInfo& GetTimeInfo() const { return m_time; }
+
+    // The host callback of every hosted plug-in.
+    static vst::VstIntPtr HostAudioMaster(vst::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                          vst::VstIntPtr value, void* pointer, float opt);
+
+private:
+    vst::VstIntPtr Answer(std::int32_t opcode, void* pointer);
+    void Unload();
+
+    SharedLibrary m_library;
+    vst::VstTimeInfo m_time{};
+    bool m_loaded = false;
+    bool m_synth = false;
+    int m_numInputs = 0;
+    int m_numOutputs = 0;
+    std::string m_name;
+    vst::AEffect* m_effect = nullptr;
+    std::atomic<bool> m_needsIdle{false};
+    CInstVstPlugin* m_owner;
+};
+
+// The plug-in's name from its file when it gives none: the text between the last separator and the first "." after
+// it ("C:\Plugins\My Synth.dll" gives "My Synth").
+std::string PluginNameFromPath(const std::string& path);
+
+} // namespace korvane

@@ -1,0 +1,7 @@
+// A plug-in entry that gives no record.
+#include "vst/VstInterface.h"
+
+extern "C" __attribute__((visibility("default"))) korvane::vst::AEffect* VSTPluginMain(korvane::vst::audioMasterCallback)
+{
+    return nullptr;
+}
