@@ -78,10 +78,10 @@ vst::VstIntPtr CRenderHost::Dispatch(std::int32_t opcode, std::int32_t index, vs
     return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
 }
 
-std::string CRenderHost::Text(std::int32_t opcode)
+std::string CRenderHost::Text(std::int32_t opcode, std::int32_t index)
 {
     char text[256] = {};
-    Dispatch(opcode, 0, 0, text);
+    Dispatch(opcode, index, 0, text);
     text[sizeof text - 1] = 0;
     return text;
 }

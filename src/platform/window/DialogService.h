@@ -1,6 +1,7 @@
 #pragma once
-// The dialogs the system asks of the desktop: the file chooser, the colour chooser and the message box. On X they
-// are zenity processes (ZenityDialogService); headless, tests queue the answers (HeadlessDialogService). While a
+// The dialogs the system asks of the desktop: the file and folder chooser, the colour chooser and the message box.
+// On X they are zenity processes (ZenityDialogService); headless, tests and tools queue the answers
+// (HeadlessDialogService), also for our own template dialogs (CDialog), which then run without a person. While a
 // dialog waits, our windows keep painting and their input waits.
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,16 @@ struct FileDialogRequest {
     bool overwritePrompt = false;
     // Added to a saved name without an extension ("txt", no dot).
     std::string defaultExtension;
+    // Chooses a folder instead of a file.
+    bool directory = false;
+};
+
+// A scripted answer to a template dialog: the control texts and check states are put in, then the buttons are
+// pressed in order (the dialog's own handlers run for each, as for a click).
+struct DialogAnswer {
+    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::pair<int, int>> checks;
+    std::vector<int> buttons;
 };
 
 enum class MessageBoxKind { Information, Warning, Error, Question };
@@ -34,6 +45,8 @@ public:
     virtual std::optional<std::uint32_t> ColourDialog(std::uint32_t initial) = 0;
     // True for OK (Yes for a question).
     virtual bool MessageBox(const std::string& text, const std::string& title, MessageBoxKind kind) = 0;
+    // The scripted answer for the next showing of the template dialog, if one waits; a person answers otherwise.
+    virtual std::optional<DialogAnswer> TakeDialogAnswer(int /*templateId*/) { return std::nullopt; }
 };
 
 // The service of the process's window system: zenity on X, the headless one otherwise.
