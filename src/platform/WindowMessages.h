@@ -67,7 +67,6 @@ constexpr std::uint32_t HTCLIENT = 1;
 constexpr std::uint32_t SIZE_RESTORED = 0;
 
 // Notification codes of edit controls and buttons (in the high word of WM_COMMAND's wParam).
-constexpr std::uint32_t EN_KILLFOCUS = 0x0200;
 constexpr std::uint32_t EN_CHANGE = 0x0300;
 constexpr std::uint32_t BN_CLICKED = 0;
 

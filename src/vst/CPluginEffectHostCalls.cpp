@@ -5,6 +5,7 @@
 #include "engine/CSynth.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "model/CPresetManagerBase.h"
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/CInstAllOut.h"
 #include "model/modules/CInstModule.h"
@@ -133,7 +134,10 @@ bool CPluginEffect::getParameterProperties(int, vst::VstParameterProperties* pro
 
 int CPluginEffect::getProgram()
 {
-    return HasPrograms() ? m_pTopModule->GetCurrentProgram() : 0;
+    if (!HasPrograms())
+        return 0;
+    auto* manager = dynamic_cast<CPresetManagerBase*>(m_pTopModule->FindPresetManager());
+    return manager ? manager->GetCurrentProgram() : 0;
 }
 
 void CPluginEffect::setProgram(int program)

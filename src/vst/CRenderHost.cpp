@@ -151,6 +151,14 @@ vst::VstIntPtr CRenderHost::Answer(std::int32_t opcode, vst::VstIntPtr, void* pt
     }
 }
 
+void CRenderHost::Resume()
+{
+    if (m_started)
+        return;
+    Dispatch(vst::effMainsChanged, 0, 1);
+    m_started = true;
+}
+
 std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames)
 {
     const int inputCount = std::max(m_effect->numInputs, 0);
@@ -167,10 +175,7 @@ std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiE
         inputPointers.push_back(block.data());
     for (auto& block : outputBlocks)
         outputPointers.push_back(block.data());
-    if (!m_started) {
-        Dispatch(vst::effMainsChanged, 0, 1);
-        m_started = true;
-    }
+    Resume();
     const bool replacing = (m_effect->flags & vst::effFlagsCanReplacing) != 0;
     auto next = events.begin();
     vst::VstEventBlock block;

@@ -48,6 +48,9 @@ public:
     std::string ProductName();
     bool IsSynth() const;
 
+    // Switches the plug-in on (effMainsChanged 1), as a host does before it plays or restores a plug-in's state;
+    // Render does it when it has not been done.
+    void Resume();
     // Renders frames samples, sending the events (sorted by sample) at their offsets; answers the output channels.
     std::vector<std::vector<float>> Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames);
     // The MIDI the plug-in sent, stamped with the block's first sample plus the event's offset.

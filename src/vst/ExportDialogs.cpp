@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/window/DialogControls.h"
 #include "platform/window/DialogService.h"
+#include "platform/window/EditControl.h"
 #include "vst/PluginHeader.h"
 
 #include <chrono>
@@ -41,9 +42,8 @@ bool IsRefusedIdCode(int code)
 
 PluginIdClock PluginIdClock::Now()
 {
-    using namespace std::chrono;
-    const auto now = system_clock::now().time_since_epoch();
-    const auto ms = duration_cast<milliseconds>(now).count();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     return {static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
 }
 

@@ -79,8 +79,7 @@ std::string WriteWithProgress(CInstModule& module, const char* text, const std::
     ProgressCounter counter(synth, 0);
     CProgressDlg progress(synth);
     progress.Show(text);
-    synth->m_pLastExportedModule = &module;
-    synth->m_lastExportedName = name;
+    RememberExport(module, name);
     write();
     const bool cancelled = counter.IsCancelled();
     if (!cancelled)

@@ -77,6 +77,13 @@ void WriteExportedModule(CArchive& ar, CInstModule& module, bool saveSse)
 
 } // namespace
 
+void RememberExport(CInstModule& module, const std::string& name)
+{
+    CSynth* synth = module.GetSynth();
+    synth->m_pLastExportedModule = &module;
+    synth->m_lastExportedName = name;
+}
+
 PluginExportSettings ProposePluginExport(CInstModule& module, PluginExportSettings settings)
 {
     const CSynth* synth = module.GetSynth();

@@ -22,6 +22,9 @@ struct PluginExportSettings {
     bool saveSse = true;
 };
 
+// The engine remembers the module it exported last and the name it was exported under.
+void RememberExport(CInstModule& module, const std::string& name);
+
 // The dialog's proposal over the given start: the name the module was last exported under, else its caption;
 // "instrument" for exactly one MIDI input and two Mono outputs; then whatever a VST Plugin Info component directly
 // in the module fills in.

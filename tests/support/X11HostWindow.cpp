@@ -42,8 +42,8 @@ unsigned long X11HostWindow::PixelAt(int x, int y)
 
 std::vector<std::uintptr_t> X11HostWindow::Children()
 {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
     unsigned count = 0;
     std::vector<std::uintptr_t> list;
     XSync(Connection(m_display), False);
@@ -57,7 +57,7 @@ std::vector<std::uintptr_t> X11HostWindow::Children()
 
 std::vector<int> X11HostWindow::Geometry(std::uintptr_t window)
 {
-    Window root = 0;
+    ::Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(Connection(m_display), window, &root, &x, &y, &width, &height, &border, &depth))

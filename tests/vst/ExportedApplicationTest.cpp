@@ -38,7 +38,7 @@ std::vector<std::int16_t> ReceivedFrames(const std::string& path)
     return std::vector<std::int16_t>(frames.begin() + static_cast<long>(first), frames.end());
 }
 
-int Run(const std::string& command, const std::string& log)
+int RunLogged(const std::string& command, const std::string& log)
 {
     return std::system((command + " > '" + log + "' 2>&1").c_str());
 }
@@ -82,9 +82,8 @@ TEST(ExportedApplicationTest, PlaysItsPackageAsThePlayCommandPlaysTheSchematic)
         ar.Close();
         CDiskFile::WriteAll(home.Path("ramp.kvs"), file.Bytes());
     }
-    ASSERT_EQ(Run(std::string(KORVANE_BINARY_DIR) + "/tools/korvane play " + home.Path("ramp.kvs") + " --seconds 0.5",
-                  home.Path("play.log")),
-              0);
+    const std::string play = std::string(KORVANE_BINARY_DIR) + "/tools/korvane play " + home.Path("ramp.kvs");
+    ASSERT_EQ(RunLogged(play + " --seconds 0.5", home.Path("play.log")), 0);
     const std::vector<std::int16_t> played = ReceivedFrames(home.OutputPath());
     std::filesystem::remove(home.OutputPath());
     ASSERT_GT(played.size(), 2u * 10000);
@@ -93,7 +92,7 @@ TEST(ExportedApplicationTest, PlaysItsPackageAsThePlayCommandPlaysTheSchematic)
     ASSERT_EQ(ExportWithDialog(module, ExportForm::Application, "Ramp App", home.Path("")), kPackageSuccess);
 
     const std::string app = home.Path("Ramp App");
-    const int status = Run("'" + app + "' --seconds 0.5", home.Path("app.log"));
+    const int status = RunLogged("'" + app + "' --seconds 0.5", home.Path("app.log"));
     const auto log = CDiskFile::ReadAll(home.Path("app.log"));
     ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
     EXPECT_NE(std::string(log.begin(), log.end()).find("Ramp App by Korvane: playing through Direct Sound Out"),
@@ -104,5 +103,5 @@ TEST(ExportedApplicationTest, PlaysItsPackageAsThePlayCommandPlaysTheSchematic)
     EXPECT_TRUE(std::equal(played.begin(), played.begin() + 2 * 10000, frames.begin()));
 
     // Without its package the template says so.
-    EXPECT_NE(Run(std::string(KORVANE_BINARY_DIR) + "/templates/exe --seconds 0", home.Path("bare.log")), 0);
+    EXPECT_NE(RunLogged(std::string(KORVANE_BINARY_DIR) + "/templates/exe --seconds 0", home.Path("bare.log")), 0);
 }

@@ -2,12 +2,14 @@
 // headless dialog service: the file is the template, the entry and a 27-byte directory (compression on and off),
 // Cancel in the dialog or in the progress window writes nothing, a folder that does not exist reverts, the
 // settings are written on OK, names that cannot be file names and a copy that cannot be made are told to the user.
+#include "components/data/CInstString.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicArchive.h"
 #include "platform/CLocaleText.h"
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
+#include "platform/window/DialogControls.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "support/ArchiveBytes.h"
 #include "support/PresetPlugin.h"
@@ -15,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
+#include "vst/PackageEntry.h"
 #include "vst/PluginExport.h"
 #include "vst/PluginHeader.h"
 
@@ -126,6 +129,9 @@ protected:
 
 TEST_F(ModuleExportTest, APluginIsTheTemplateTheEntryAndA27ByteDirectory)
 {
+    // A long text that zips well: the compressed entry is smaller than the plain one, so the zip is kept.
+    auto& text = dynamic_cast<CInstString&>(m_schematic.Source().Create(88, 1, 60, &m_schematic.Module()));
+    text.SetValue(std::string(4000, 'a'));
     for (const bool compressed : {false, true}) {
         GetEditorSettings().m_fileCompression = compressed;
         AnswerPlugin("Synth A");
@@ -136,8 +142,9 @@ TEST_F(ModuleExportTest, APluginIsTheTemplateTheEntryAndA27ByteDirectory)
         const PluginExportSettings chosen{"Synth A", "Velmora", "abcd", "7b", m_folder / "plugins", false, true};
         EXPECT_EQ(PlainEntry(entry), BuildPluginEntry(m_schematic.Module(), chosen, false)) << compressed;
         // Without compression the entry starts with the header's two counts: 3 programs, 2 parameters.
-        if (!compressed)
+        if (!compressed) {
             EXPECT_EQ(Bytes(entry.begin(), entry.begin() + 4), Concat({Le16(3), Le16(2)}));
+        }
     }
     EXPECT_TRUE(TakeMessageTexts().empty());
     const std::vector<std::string> kinds = [&] {
@@ -147,9 +154,9 @@ TEST_F(ModuleExportTest, APluginIsTheTemplateTheEntryAndA27ByteDirectory)
         return dialogs;
     }();
     EXPECT_EQ(kinds, (std::vector<std::string>{"dialog 109", "dialog 181", "dialog 109", "dialog 181"}));
-    CSynth& synth = *m_schematic.Module().GetSynth();
-    EXPECT_EQ(synth.m_pLastExportedModule, &m_schematic.Module());
-    EXPECT_EQ(synth.m_lastExportedName, "Synth A");
+    // The next proposal for the module is the name it was exported under.
+    m_schematic.Module().SetCaption("Renamed");
+    EXPECT_EQ(ProposePluginExport(m_schematic.Module()).name, "Synth A");
 }
 
 TEST_F(ModuleExportTest, OkWritesTheSettingsThatTheNextExportProposes)
@@ -243,7 +250,8 @@ TEST_F(ModuleExportTest, PluginIdsForAFixedClockAndTheCodesTheyAvoid)
 
 TEST_F(ModuleExportTest, NamesThatCannotBeFileNamesAreRefusedWithAMessage)
 {
-    for (const std::string name : {"", "a/b", "a\\b", "..", "up..", "tab\there", std::string("nul\x01")}) {
+    for (const std::string& name :
+         std::vector<std::string>{"", "a/b", "a\\b", "..", "up..", "tab\there", std::string("nul\x01")}) {
         AnswerPlugin(name);
         EXPECT_EQ(ExportAsPlugin(m_schematic.Module()), kExportCancelled) << name;
         const std::vector<std::string> messages = TakeMessageTexts();

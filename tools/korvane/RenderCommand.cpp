@@ -111,10 +111,12 @@ std::pair<int, float> ParameterSetting(const std::string& text)
     return {static_cast<int>(index), static_cast<float>(Number(text.substr(equals + 1), "a parameter value"))};
 }
 
-// The chunk from the file, the program and the parameters, in this order, as a host restores a plug-in's state.
+// The chunk from the file, the program and the parameters, in this order, as a host restores a plug-in's state
+// once it has switched it on.
 void RestoreState(CRenderHost& host, const RenderOptions& options)
 {
     vst::AEffect* effect = host.Effect();
+    host.Resume();
     if (!options.chunkIn.empty()) {
         std::vector<std::uint8_t> chunk = CDiskFile::ReadAll(options.chunkIn);
         const auto taken = host.Dispatch(vst::effSetChunk, options.preset ? 1 : 0,

@@ -264,7 +264,6 @@ public:
     std::string GetParameterName(int index);
     std::string GetParameterDisplay(int index);
     std::string GetParameterLabel(int index);
-    int GetCurrentProgram();
     void SetProgram(int index, bool notify);
     void SetProgramName(const std::string& name);
     std::string GetCurrentProgramName();

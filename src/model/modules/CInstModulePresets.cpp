@@ -79,12 +79,6 @@ std::string CInstModule::GetParameterLabel(int index)
     return manager ? manager->GetParameterLabel(index) : std::string();
 }
 
-int CInstModule::GetCurrentProgram()
-{
-    CPresetManagerBase* manager = AsManager(m_pPresetManager);
-    return manager ? manager->GetCurrentProgram() : 0;
-}
-
 void CInstModule::SetProgram(int index, bool notify)
 {
     if (CPresetManagerBase* manager = AsManager(m_pPresetManager))

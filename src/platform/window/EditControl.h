@@ -11,6 +11,9 @@
 
 namespace korvane {
 
+// The notification an edit sends its parent when it loses the focus (EN_CHANGE is with the window messages).
+constexpr std::uint32_t EN_KILLFOCUS = 0x0200;
+
 constexpr std::uint32_t ES_MULTILINE = 0x0004;
 constexpr std::uint32_t ES_AUTOVSCROLL = 0x0040;
 constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
