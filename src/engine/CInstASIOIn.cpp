@@ -276,21 +276,6 @@ int CInstASIOIn::GetHeight()
     return std::max(CListSelectorBase::GetHeight() + 2, 2 * GetOutputCount() + 3);
 }
 
-bool CInstASIOIn::HasDeviceSelected() const
-{
-    return GetFirstSelected() >= 0;
-}
-
-int CInstASIOIn::GetSelectedDevice() const
-{
-    return GetFirstSelected();
-}
-
-void CInstASIOIn::StopOutput()
-{
-    ClearSelection();
-}
-
 void CInstASIOIn::StartInput(int driver)
 {
     SetSelection(driver);

@@ -5,7 +5,7 @@
 // each channel per frame, reading from its own buffers at a read position that wraps at the block's length. It
 // builds and assembles its program itself and answers the compile passes itself.
 #include "engine/AsioChannelConnectors.h"
-#include "engine/CSoundCardOutput.h"
+#include "engine/CListSelectedDevice.h"
 #include "model/CListSelectorBase.h"
 
 #include <array>
@@ -18,7 +18,7 @@ namespace korvane {
 
 class CCode;
 
-class CInstASIOIn : public CListSelectorBase, public CAsioInput {
+class CInstASIOIn : public CListSelectorBase, public CListSelectedDevice<CInstASIOIn, CAsioInput> {
 public:
     // Every channel the host can enable, and blocks as long as ASIO Out renders in one piece.
     static constexpr int kChannels = 32;
@@ -62,9 +62,6 @@ public:
     const float* GetChannelBuffer(int c) const { return m_channelBuffers[static_cast<std::size_t>(c)].data(); }
 
     // ---- The engine's side ----
-    bool HasDeviceSelected() const override;
-    int GetSelectedDevice() const override;
-    void StopOutput() override;
     void StartInput(int driver) override;
     // Copies the block's input channels (as many as fit) into the component's buffers.
     void CopyInputBlock(float** inputs, float** outputs, int inputCount, int outputCount, int frames,

@@ -175,21 +175,6 @@ int CInstASIOSoundOut::GetHeight()
     return std::max(CListSelectorBase::GetHeight() + 2, 2 * GetInputCount() + 3);
 }
 
-bool CInstASIOSoundOut::HasDeviceSelected() const
-{
-    return GetFirstSelected() >= 0;
-}
-
-int CInstASIOSoundOut::GetSelectedDevice() const
-{
-    return GetFirstSelected();
-}
-
-void CInstASIOSoundOut::StopOutput()
-{
-    ClearSelection();
-}
-
 void CInstASIOSoundOut::StartOutput(int driver)
 {
     SetSelection(driver);

@@ -5,10 +5,11 @@
 // button opens the driver's control panel.
 #include "engine/AsioChannelConnectors.h"
 #include "engine/CDeviceOutputBase.h"
+#include "engine/CListSelectedDevice.h"
 
 namespace korvane {
 
-class CInstASIOSoundOut : public CDeviceOutputBase, public CAsioOutput {
+class CInstASIOSoundOut : public CDeviceOutputBase, public CListSelectedDevice<CInstASIOSoundOut, CAsioOutput> {
 public:
     static constexpr int kInputSlots = 32;
     static constexpr int kBufferFrames = 32768;
@@ -39,9 +40,6 @@ public:
     const SparePool<InputConnector>& GetSparePool() const { return m_sparePool; }
 
     // ---- The engine's side ----
-    bool HasDeviceSelected() const override;
-    int GetSelectedDevice() const override;
-    void StopOutput() override;
     void Compile(int id) override;
     CSoundProcess* GetSoundProcess() const override { return m_pProcess; }
     CSynth* GetOutputSynth() const override { return m_pSynth; }

@@ -127,21 +127,6 @@ int CInstDirectSoundOut::GetHeight()
     return std::max(CListSelectorBase::GetHeight(), 2 * GetInputCount() + 3);
 }
 
-bool CInstDirectSoundOut::HasDeviceSelected() const
-{
-    return GetFirstSelected() >= 0;
-}
-
-int CInstDirectSoundOut::GetSelectedDevice() const
-{
-    return GetFirstSelected();
-}
-
-void CInstDirectSoundOut::StopOutput()
-{
-    ClearSelection();
-}
-
 void CInstDirectSoundOut::Compile(int id)
 {
     CompileInto(id, true);

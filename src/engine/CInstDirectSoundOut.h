@@ -3,10 +3,11 @@
 // list holds the output devices (CDXLMain); clicking one selects it and starts the stream. Two Mono inputs carry the
 // left and right channels; each block is rendered as interleaved 16-bit stereo.
 #include "engine/CDeviceOutputBase.h"
+#include "engine/CListSelectedDevice.h"
 
 namespace korvane {
 
-class CInstDirectSoundOut : public CDeviceOutputBase, public CDirectSoundOutput {
+class CInstDirectSoundOut : public CDeviceOutputBase, public CListSelectedDevice<CInstDirectSoundOut, CDirectSoundOutput> {
 public:
     static constexpr int kInputSlots = 16;
     static constexpr int kBufferFrames = 8192;
@@ -26,9 +27,6 @@ public:
     int GetHeight() override;
 
     // ---- The engine's side ----
-    bool HasDeviceSelected() const override;
-    int GetSelectedDevice() const override;
-    void StopOutput() override;
     void Compile(int id) override;
     CSoundProcess* GetSoundProcess() const override { return m_pProcess; }
     // count 16-bit values (count / 2 frames); values beyond full scale saturate. Silence before the first compile.

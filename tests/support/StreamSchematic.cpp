@@ -6,6 +6,9 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace korvane::test {
 
@@ -14,12 +17,29 @@ constexpr int kPackId = 205;
 constexpr int kUnpackId = 206;
 } // namespace
 
+namespace {
+// Under CTest every test program shares one table folder per run (emptied when the run starts): the first program
+// computes the band-limited tables, the others read them. A test program started on its own computes them in a
+// folder of its own.
+std::string WaveTableFolderForTests()
+{
+    if (const char* shared = std::getenv("KORVANE_TEST_TABLE_FOLDER"); shared != nullptr && *shared != '\0') {
+        std::error_code error;
+        std::filesystem::create_directories(shared, error);
+        if (!error)
+            return shared;
+    }
+    static TempFolder folder;
+    return folder.Path().string();
+}
+} // namespace
+
 void StartWaveTablesForTests()
 {
-    static TempFolder folder;
+    const std::string folder = WaveTableFolderForTests();
     BuildSharedTables();
-    StartSawTable(folder.Path().string(), true);
-    StartTriangleTable(folder.Path().string(), true);
+    StartSawTable(folder, true);
+    StartTriangleTable(folder, true);
 }
 
 CInstCustom* StreamSchematic::Create(int typeId)

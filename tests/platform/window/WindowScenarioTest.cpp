@@ -70,7 +70,7 @@ const Scenario kScenarios[] = {
       "A move 350,50 L", "A lup 350,50 -", "A capturechanged", "B setcursor", "B move 60,50 -"},
      true},
     {"TimersInOrder",
-     {{Step::StartTimers}, {Step::Advance, 400}},
+     {{Step::StartTimers}, {Step::Advance, 1300}},
      {"A timer 1", "A timer 1", "A timer 1", "A timer 2"}},
     {"FocusNamesTheOtherWindow",
      {MoveTo(150, 150), Press(), Release(), MoveTo(450, 150), Press(3), Release(3)},
@@ -119,7 +119,9 @@ public:
     static void StartTimers(LogWindow& a)
     {
         a.m_timerTicks = {{1, 3}, {2, 1}};
-        a.SetTimer(2, 200);
+        // Timer 2 is far enough behind timer 1's three ticks that a slow run (emulated, sanitized, loaded)
+        // still sees them first.
+        a.SetTimer(2, 1000);
         a.SetTimer(1, 30);
     }
 
@@ -131,7 +133,9 @@ class XdotoolDriver : public Driver {
 public:
     explicit XdotoolDriver(XvfbSession& session) : m_session(session)
     {
-        XkbSetAutoRepeatRate(session.System().GetDisplay(), XkbUseCoreKbd, 300, 1000);
+        // The first repeat comes after 300 ms, the next only after ten seconds, so a slow run between key
+        // down and key up still sees exactly one.
+        XkbSetAutoRepeatRate(session.System().GetDisplay(), XkbUseCoreKbd, 300, 10000);
     }
 
     void Run(const Step& step, LogWindow& a) override
@@ -144,8 +148,7 @@ public:
         case Step::Wheel: m_session.Xdotool({"click", step.x > 0 ? "4" : "5"}); break;
         case Step::KeyDown: m_session.Xdotool({"keydown", step.keyName}); break;
         case Step::KeyRepeat:
-            // The key is down: the server's auto-repeat (first repeat after 300 ms, the next after a second)
-            // gives one repeated press.
+            // The key is down: the server's auto-repeat gives one repeated press.
             m_session.PumpFor(std::chrono::milliseconds(500));
             break;
         case Step::KeyUp: m_session.Xdotool({"keyup", step.keyName}); break;
