@@ -214,7 +214,8 @@ TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroupAndSpaceClicksTheFocusedButto
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.GetCheckedRadioButton(1049, 1050), 0) << "the controls went with the window";
-    EXPECT_EQ(dialog.m_commands, (std::vector<std::string>{"1050 0", "1049 0", "1005 0", "2 0"}));
+    // The name edit had the focus first: the click on 1050 takes it away (EN_KILLFOCUS, 512).
+    EXPECT_EQ(dialog.m_commands, (std::vector<std::string>{"1000 512", "1050 0", "1049 0", "1005 0", "2 0"}));
 }
 
 TEST_F(DialogTest, EscapeCancelsWithoutOK)
