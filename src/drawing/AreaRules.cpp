@@ -24,4 +24,9 @@ bool AreaContainsPoint(const graphics::RectF& area, float x, float y)
     return x >= area.X && x < area.X + area.Width && y >= area.Y && y < area.Y + area.Height;
 }
 
+graphics::RectF AreaToPixels(const graphics::RectF& area, float originX, float originY, float scale)
+{
+    return {area.X * scale - originX, area.Y * scale - originY, area.Width * scale, area.Height * scale};
+}
+
 } // namespace korvane

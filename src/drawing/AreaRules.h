@@ -11,5 +11,8 @@ bool IntersectArea(graphics::RectF& result, const graphics::RectF& a, const grap
 bool AreaEquals(const graphics::RectF& a, const graphics::RectF& b);
 // Left and top edges inside, right and bottom edges outside; an area without width or height holds nothing.
 bool AreaContainsPoint(const graphics::RectF& area, float x, float y);
+// An area in grid units as a pixel rectangle of a drawing at that origin and scale: (x * scale - originX,
+// y * scale - originY, width * scale, height * scale).
+graphics::RectF AreaToPixels(const graphics::RectF& area, float originX, float originY, float scale);
 
 } // namespace korvane

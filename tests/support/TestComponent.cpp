@@ -81,6 +81,26 @@ CFloatBuffer* TestComponent::R2L_GetGraph(int, int connector)
     return ValueAt(m_graphs, connector);
 }
 
+Colour TestComponent::R2L_GetColor(int, int connector)
+{
+    return ValueAt(m_colours, connector);
+}
+
+graphics::RectF* TestComponent::R2L_GetArea(int, int connector)
+{
+    return ValueAt(m_areas, connector);
+}
+
+PointArray* TestComponent::R2L_GetPointArray(int, int connector)
+{
+    return ValueAt(m_pointArrays, connector);
+}
+
+float* TestComponent::R2L_GetColourMatrix(int, int connector)
+{
+    return ValueAt(m_colourMatrices, connector);
+}
+
 FloatArrayValue* TestComponent::R2L_GetFloatArray(int, int connector)
 {
     return ValueAt(m_floatArrays, connector);

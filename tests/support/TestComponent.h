@@ -56,6 +56,10 @@ public:
     std::map<int, std::string> m_strings;
     std::map<int, bool> m_booleans;
     std::map<int, CFloatBuffer*> m_graphs;
+    std::map<int, Colour> m_colours;
+    std::map<int, graphics::RectF*> m_areas;
+    std::map<int, PointArray*> m_pointArrays;
+    std::map<int, float*> m_colourMatrices;
     std::map<int, FloatArrayValue*> m_floatArrays;
     std::map<int, StringArrayValue*> m_stringArrays;
     std::map<int, MemBuffer*> m_mems;
@@ -95,6 +99,10 @@ public:
     std::string R2L_GetString(int wave, int connector, void* context) override;
     bool R2L_GetBoolean(int wave, int connector) override;
     CFloatBuffer* R2L_GetGraph(int wave, int connector) override;
+    Colour R2L_GetColor(int wave, int connector) override;
+    graphics::RectF* R2L_GetArea(int wave, int connector) override;
+    PointArray* R2L_GetPointArray(int wave, int connector) override;
+    float* R2L_GetColourMatrix(int wave, int connector) override;
     FloatArrayValue* R2L_GetFloatArray(int wave, int connector) override;
     StringArrayValue* R2L_GetStringArray(int wave, int connector) override;
     MemBuffer* R2L_GetMem(int wave, int connector) override;

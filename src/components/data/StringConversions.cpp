@@ -1,5 +1,6 @@
 #include "components/data/StringConversions.h"
 
+#include "drawing/DrawingKeywords.h"
 #include "platform/Array.h"
 #include "platform/CLocaleText.h"
 #include "platform/SplitText.h"
@@ -18,11 +19,6 @@ std::string Upper(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
-}
-
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
 }
 
 CStringArray Pieces(const std::string& text, const char* separator)
@@ -50,15 +46,9 @@ constexpr NamedColour kColourNames[] = {
     {"GREY", 0xFF808080},   {"TGREY", 0x80808080},
 };
 
-// Piece i as a number, 0 when missing.
-int IntPiece(const CStringArray& pieces, int index)
+std::string Piece(const CStringArray& pieces, int index)
 {
-    return index < pieces.GetSize() ? AtoiC(pieces.GetAt(index)) : 0;
-}
-
-std::string UpperPiece(const CStringArray& pieces, int index)
-{
-    return index < pieces.GetSize() ? Upper(pieces.GetAt(index)) : std::string();
+    return index < pieces.GetSize() ? pieces.GetAt(index) : std::string();
 }
 
 } // namespace
@@ -96,17 +86,8 @@ std::unique_ptr<graphics::Pen> ParsePenText(const std::string& text, float scale
         colour = ParseColourText(pieces.GetAt(0));
     if (pieces.GetSize() >= 2)
         width = static_cast<float>(AtofC(pieces.GetAt(1))) * scale;
-    if (pieces.GetSize() >= 3) {
-        const std::string style = UpperPiece(pieces, 2);
-        if (style == "1" || style == "DASH")
-            dash = graphics::DashStyleDash;
-        else if (style == "2" || style == "DOT")
-            dash = graphics::DashStyleDot;
-        else if (style == "3" || style == "DASHDOT")
-            dash = graphics::DashStyleDashDot;
-        else if (style == "4" || style == "DASHDOTDOT")
-            dash = graphics::DashStyleDashDotDot;
-    }
+    if (pieces.GetSize() >= 3)
+        dash = DashStyleFromText(pieces.GetAt(2));
     auto pen = std::make_unique<graphics::Pen>(colour, width);
     pen->SetDashStyle(dash);
     return pen;
@@ -122,44 +103,17 @@ std::unique_ptr<graphics::Font> ParseFontText(const std::string& text, float sca
         typeface = pieces.GetAt(0);
         size = static_cast<float>(AtofC(pieces.GetAt(1)));
     }
-    if (pieces.GetSize() >= 3) {
-        style = IntPiece(pieces, 2);
-        if (style == 0) {
-            const std::string words = UpperPiece(pieces, 2);
-            style = (Contains(words, "BOLD") ? graphics::FontStyleBold : 0) |
-                    (Contains(words, "ITALIC") ? graphics::FontStyleItalic : 0) |
-                    (Contains(words, "UNDERLINE") ? graphics::FontStyleUnderline : 0) |
-                    (Contains(words, "STRIKE") ? graphics::FontStyleStrikeout : 0);
-        }
-    }
+    if (pieces.GetSize() >= 3)
+        style = FontStyleFromText(pieces.GetAt(2));
     return std::make_unique<graphics::Font>(typeface, size * scale, style, graphics::UnitPixel);
 }
 
 std::unique_ptr<graphics::StringFormat> ParseStringFormatText(const std::string& text)
 {
     const CStringArray pieces = Pieces(text, ",");
-    int flags = IntPiece(pieces, 0);
-    if (flags == 0) {
-        const std::string words = UpperPiece(pieces, 0);
-        flags = (Contains(words, "RIGHTTO") ? graphics::StringFormatFlagsDirectionRightToLeft : 0) |
-                (Contains(words, "VERT") ? graphics::StringFormatFlagsDirectionVertical : 0) |
-                (Contains(words, "NOWRAP") ? graphics::StringFormatFlagsNoWrap : 0);
-    }
-    int alignment = IntPiece(pieces, 1);
-    if (alignment == 0) {
-        const std::string words = UpperPiece(pieces, 1);
-        alignment = Contains(words, "CENT")                                ? graphics::StringAlignmentCenter
-                    : Contains(words, "RIGHT") || Contains(words, "FAR") ? graphics::StringAlignmentFar
-                                                                           : graphics::StringAlignmentNear;
-    }
-    int lineAlignment = IntPiece(pieces, 2);
-    if (lineAlignment == 0) {
-        const std::string words = UpperPiece(pieces, 2);
-        lineAlignment = Contains(words, "CENT") ? graphics::StringAlignmentCenter
-                        : Contains(words, "BOTT") || Contains(words, "DOWN") || Contains(words, "FAR")
-                            ? graphics::StringAlignmentFar
-                            : graphics::StringAlignmentNear;
-    }
+    const int flags = StringFormatFlagsFromText(Piece(pieces, 0));
+    const int alignment = HorizontalAlignmentFromText(Piece(pieces, 1));
+    const int lineAlignment = VerticalAlignmentFromText(Piece(pieces, 2));
     auto format = std::make_unique<graphics::StringFormat>();
     format->SetFormatFlags(flags);
     format->SetAlignment(alignment);

@@ -642,6 +642,9 @@ Status Graphics::Stroke(const Pen* pen, const GraphicsPath& path)
 {
     if (!pen)
         return SetStatus(Status::InvalidParameter);
+    // A negative (or not a number) width draws nothing; 0 draws one device pixel wide.
+    if (!(pen->GetWidth() >= 0))
+        return Status::Ok;
     Painter painter(*this);
     if (painter.Skip())
         return Status::Ok;

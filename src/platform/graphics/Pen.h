@@ -1,6 +1,6 @@
 #pragma once
 // A pen: colour (or brush), width in world units, dash style, caps and joins. A pen thinner than one device
-// pixel draws one pixel wide. Dash lengths are multiples of the width: dash 3-1, dot 1-1, dash-dot 3-1-1-1,
+// pixel (width 0 included) draws one pixel wide; a pen of negative width draws nothing. Dash lengths are multiples of the width: dash 3-1, dot 1-1, dash-dot 3-1-1-1,
 // dash-dot-dot 3-1-1-1-1-1, or a custom pattern.
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/GraphicsTypes.h"

@@ -1,0 +1,83 @@
+// Front-panel drawing: a panel of 500 shapes (filled and outlined rectangles, ellipses, round rectangles and lines)
+// and 50 texts under one Module GUI, drawn cached and direct; one Colour Matrix parse.
+#include "BenchSchematic.h"
+#include "components/data/CInstString.h"
+#include "components/gui/CInstModuleGui.h"
+#include "components/gui/ColourMatrixComponents.h"
+#include "platform/graphics/Graphics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace korvane {
+namespace {
+
+class ShapePanel : public bench::BenchPanelModule {
+public:
+    ShapePanel() : BenchPanelModule(44, 34)
+    {
+        CInstCustom* pen = Place(214);
+        Link(Text("BLUE"), 0, pen, 0);
+        CInstCustom* colour = Text("(255:40:160:90)");
+        const int shapes[] = {218, 219, 220, 221, 53, 98, 62};
+        for (int i = 0; i < 500; ++i) {
+            const int typeId = shapes[i % std::size(shapes)];
+            CInstCustom* shape = Place(typeId);
+            Link(&Gui(), 0, shape, 0);
+            Link(Area(i), 0, shape, 1);
+            Link(typeId == 218 || typeId == 220 || typeId == 53 ? colour : pen, 0, shape, 2);
+        }
+        CInstCustom* black = Text("BLACK");
+        for (int i = 0; i < 50; ++i) {
+            CInstCustom* text = Place(96);
+            Link(&Gui(), 0, text, 0);
+            Link(Area(i * 7), 0, text, 1);
+            Link(black, 0, text, 2);
+            Link(Text("Label " + std::to_string(i)), 0, text, 3);
+        }
+    }
+
+private:
+    // A String component holding the text, which answers areas and colours from it.
+    CInstCustom* Text(const std::string& text)
+    {
+        auto* string = static_cast<CInstString*>(Place(88));
+        string->SetValue(text);
+        return string;
+    }
+    CInstCustom* Area(int i)
+    {
+        return Text(std::to_string(1 + i % 20 * 2) + "," + std::to_string(1 + i / 20 % 15 * 2) + ",3,2");
+    }
+};
+
+void DrawShapePanel(benchmark::State& state, bool cached)
+{
+    ShapePanel panel;
+    panel.DrawRepeatedly(state, cached);
+}
+
+void CachedShapePanelDraw(benchmark::State& state)
+{
+    DrawShapePanel(state, true);
+}
+BENCHMARK(CachedShapePanelDraw)->Unit(benchmark::kMillisecond);
+
+void DirectShapePanelDraw(benchmark::State& state)
+{
+    DrawShapePanel(state, false);
+}
+BENCHMARK(DirectShapePanelDraw)->Unit(benchmark::kMillisecond);
+
+void ColourMatrixParse(benchmark::State& state)
+{
+    const std::string text = "0.3,0.3,0.3,0,0, 0.59,0.59,0.59,0,0, 0.11,0.11,0.11,0,0, 0,0,0,1,0, 0,0,0,0,1";
+    ColourMatrixCells cells{};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseColourMatrixText(text, cells));
+}
+BENCHMARK(ColourMatrixParse);
+
+} // namespace
+} // namespace korvane
