@@ -335,6 +335,9 @@ public:
     // code for the other processor form.
     bool m_exportSse = false;
     CInstModule* m_pExportModule = nullptr;
+    // The module exported last and the name it was exported under: the next export of it proposes that name.
+    CInstModule* m_pLastExportedModule = nullptr;
+    std::string m_lastExportedName;
     // The module the schematic editor shows.
     CInstModule* m_pCurrentModule = nullptr;
     // The schematic window showing this engine, or null.

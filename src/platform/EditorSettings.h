@@ -14,6 +14,8 @@ public:
 
     // Reads every value from the registry; without the key every value keeps its default.
     void Load();
+    // Writes the values the export dialogs take (folders, last names, id, vendor, versions, the two check boxes).
+    void SaveExportSettings() const;
 
     // "Link Curvature": the tension of link curves through bend points.
     float m_linkCurvature = 0.5f;
@@ -32,9 +34,25 @@ public:
     // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit.
     bool m_compileAsYouType = true;
     // "Save SSE with plugin": an exported Code component also carries its code for the other processor form.
-    bool m_saveSseWithPlugin = false;
+    bool m_saveSseWithPlugin = true;
     // "Advanced Mode": modules and panels are editable whatever they hold, with every editor command.
     bool m_advancedMode = true;
+    // "File Compression": exports store the schematic as a scrambled zip.
+    bool m_fileCompression = true;
+    // "Launch Exe on Completion": the application export dialog's check box.
+    bool m_launchExeOnCompletion = true;
+    // Export targets: "Plugins Folder" (hosts on Linux look in ~/.vst) and "Exe Folder" (the install folder's
+    // "Executables", empty while no install folder is known).
+    std::string m_pluginsFolder;
+    std::string m_exeFolder;
+    // What the export dialogs propose next: "Last Plugin Name", "Last Exe Name", "Last Plugins ID",
+    // "Last Vendor Name", "Last Plugin Version", "Last Exe Version".
+    std::string m_lastPluginName;
+    std::string m_lastExeName;
+    std::string m_lastPluginsId;
+    std::string m_lastVendorName = "Korvane";
+    std::int32_t m_lastPluginVersion = 1;
+    std::int32_t m_lastExeVersion = 1;
     // "Memory over speed": front panels keep no cached picture while their module is not on screen.
     bool m_memoryOverSpeed = false;
 
@@ -43,5 +61,12 @@ public:
 
 // The single instance, created and loaded on first use.
 EditorSettings& GetEditorSettings();
+
+// The install folder, where the export templates lie: the "Install Folder" value of the installation key under
+// HKEY_LOCAL_MACHINE, else the fallback folder when one is set (the command-line tool's build folder). Without
+// either, a missing key shows "The install folder could not be found. Try re-installing the software" and the
+// answer is empty.
+std::string GetEditorInstallFolder();
+void SetFallbackInstallFolder(const std::string& folder);
 
 } // namespace korvane

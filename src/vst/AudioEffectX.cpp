@@ -68,6 +68,14 @@ AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, int programs, int pa
     m_effect.version = 1;
 }
 
+AudioEffectX::~AudioEffectX() = default;
+
+void AudioEffectX::setEditor(std::unique_ptr<AEffEditor> editor)
+{
+    m_editor = std::move(editor);
+    hasEditor(m_editor != nullptr);
+}
+
 int AudioEffectX::getPlugCategory()
 {
     return (m_effect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown;
@@ -121,6 +129,18 @@ VstIntPtr AudioEffectX::dispatcher(std::int32_t opcode, std::int32_t index, VstI
             resume();
         else
             suspend();
+        return 0;
+    case effEditGetRect:
+        return m_editor && ptr ? m_editor->getRect(static_cast<ERect**>(ptr)) : 0;
+    case effEditOpen:
+        return m_editor ? m_editor->open(ptr) : 0;
+    case effEditClose:
+        if (m_editor)
+            m_editor->close();
+        return 0;
+    case effEditIdle:
+        if (m_editor)
+            m_editor->idle();
         return 0;
     case effGetChunk:
         return getChunk(static_cast<void**>(ptr), index != 0);
@@ -192,6 +212,12 @@ void AudioEffectX::wantEvents(int filter)
 void AudioEffectX::automateParameter(int index, float value)
 {
     Master(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void AudioEffectX::setParameterAutomated(int index, float value)
+{
+    setParameter(index, value);
+    automateParameter(index, value);
 }
 
 } // namespace korvane::vst

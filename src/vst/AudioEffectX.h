@@ -1,8 +1,12 @@
 #pragma once
 // AudioEffectX: the plug-in side of the VST 2 interface as a class. It owns the effect record handed to the host,
-// routes the host's dispatcher, process and parameter calls to virtual operations (each with a neutral default),
-// and wraps the calls a plug-in makes to its host. No exception leaves through the record's entry points.
+// routes the host's dispatcher, process and parameter calls to virtual operations (each with a neutral default) and
+// the editor calls to its editor object, and wraps the calls a plug-in makes to its host. No exception leaves
+// through the record's entry points.
+#include "vst/AEffEditor.h"
 #include "vst/VstInterface.h"
+
+#include <memory>
 
 namespace korvane::vst {
 
@@ -10,7 +14,7 @@ class AudioEffectX {
 public:
     // Program and parameter counts as the host sees them.
     AudioEffectX(audioMasterCallback audioMaster, int programs, int parameters);
-    virtual ~AudioEffectX() = default;
+    virtual ~AudioEffectX();
     AudioEffectX(const AudioEffectX&) = delete;
     AudioEffectX& operator=(const AudioEffectX&) = delete;
 
@@ -62,6 +66,9 @@ public:
     void hasVu(bool state) { SetFlag(effFlagsHasVu, state); }
     void hasClip(bool state) { SetFlag(effFlagsHasClip, state); }
     void hasEditor(bool state) { SetFlag(effFlagsHasEditor, state); }
+    // The editor object, owned from here on (null removes it); the has-editor flag follows.
+    void setEditor(std::unique_ptr<AEffEditor> editor);
+    AEffEditor* getEditor() const { return m_editor.get(); }
 
     // ---- Calls to the host ----
     VstIntPtr Master(std::int32_t opcode, std::int32_t index = 0, VstIntPtr value = 0, void* ptr = nullptr,
@@ -76,6 +83,8 @@ public:
     void wantEvents(int filter = 1);
     // Tells the host that a parameter moved (automation recording).
     void automateParameter(int index, float value);
+    // The parameter takes the value (setParameter), then the host hears of it (automateParameter).
+    void setParameterAutomated(int index, float value);
     float getSampleRate() const { return m_sampleRate; }
     int getBlockSize() const { return m_blockSize; }
 
@@ -89,6 +98,7 @@ private:
     void SetFlag(std::int32_t flag, bool state);
 
     AEffect m_effect{};
+    std::unique_ptr<AEffEditor> m_editor;
 };
 
 } // namespace korvane::vst

@@ -3,7 +3,9 @@
 #include "platform/DiskFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane {
@@ -79,21 +81,39 @@ int CPackageWriter::WritePackage(CFile& target, PackageCallback callback, void* 
 }
 
 int CPackageWriter::WriteToCopy(const std::string& templatePath, const std::string& targetPath,
-                                PackageCallback callback, void* user)
+                                PackageCallback callback, void* user, bool executable)
 {
     if (m_count == 0)
         return kPackageEmpty;
-    std::error_code error;
-    std::filesystem::copy_file(templatePath, targetPath, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
+    // The copy is made beside the target and renamed over it once complete: a host that has the old file mapped
+    // keeps it whole, and a failure leaves no partial file.
+    std::string temporary = targetPath + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
         return kPackageCopyFailed;
+    ::close(descriptor);
+    const auto fail = [&temporary](int result) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return result;
+    };
+    std::error_code error;
+    std::filesystem::copy_file(templatePath, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return fail(kPackageCopyFailed);
     try {
-        CDiskFile target(targetPath, CDiskFile::Mode::ReadWrite);
+        CDiskFile target(temporary, CDiskFile::Mode::ReadWrite);
         target.SeekToEnd();
-        return WritePackage(target, callback, user);
+        if (const int result = WritePackage(target, callback, user); result != kPackageSuccess)
+            return fail(result);
     } catch (const CFileException&) {
-        return kPackageWriteFailed;
+        return fail(kPackageWriteFailed);
     }
+    const auto permissions = executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644);
+    std::filesystem::permissions(temporary, permissions, error);
+    if (error || ::rename(temporary.c_str(), targetPath.c_str()) != 0)
+        return fail(kPackageCopyFailed);
+    return kPackageSuccess;
 }
 
 } // namespace korvane

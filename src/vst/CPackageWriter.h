@@ -25,10 +25,11 @@ public:
     // Appends every entry and the directory at the target's current position: kPackageSuccess or
     // kPackageWriteFailed (also when a stream holds fewer bytes than its entry says).
     int WritePackage(CFile& target, PackageCallback callback = nullptr, void* user = nullptr);
-    // Copies the template over the target path and appends the package to the copy: kPackageSuccess,
-    // kPackageCopyFailed, kPackageEmpty or kPackageWriteFailed.
+    // Copies the template to a temporary file beside the target, appends the package to it and renames it over
+    // the target (an executable one when asked): kPackageSuccess, kPackageCopyFailed (the copy or the rename
+    // cannot be made), kPackageEmpty or kPackageWriteFailed. A failure leaves the target as it was.
     int WriteToCopy(const std::string& templatePath, const std::string& targetPath, PackageCallback callback = nullptr,
-                    void* user = nullptr);
+                    void* user = nullptr, bool executable = false);
 
 private:
     std::array<PackageEntry, kMaxEntries> m_entries;

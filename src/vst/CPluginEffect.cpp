@@ -12,8 +12,7 @@
 #include "platform/FolderFunctions.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/PluginMode.h"
-
-#include <cstring>
+#include "vst/CPluginEditor.h"
 
 namespace korvane {
 
@@ -27,14 +26,6 @@ constexpr int kHostRow = 10;
 int AtLeastOne(int count)
 {
     return count == 0 ? 1 : count;
-}
-
-bool CopyText(char* target, const std::string& text, std::size_t capacity)
-{
-    const std::size_t length = std::min(text.size(), capacity - 1);
-    std::memcpy(target, text.data(), length);
-    target[length] = 0;
-    return true;
 }
 
 } // namespace
@@ -67,8 +58,9 @@ CPluginEffect::CPluginEffect(vst::audioMasterCallback audioMaster, int programs,
     canProcessReplacing(true);
     if (m_header.programs > 0)
         m_pTopModule->SetProgram(0, true);
-    // The front panel's editor comes with the editor window; until then no plug-in shows one.
     hasEditor(false);
+    if (m_pTopModule->FindFrontPanelGui())
+        setEditor(std::make_unique<CPluginEditor>(this, m_pSynth.get(), m_pTopModule));
     --m_pSynth->m_redrawHold;
     m_hostMidiAnswer = canHostDo("receiveVstMidiEvent");
     programsAreChunks(true);
@@ -81,7 +73,9 @@ CPluginEffect::CPluginEffect(vst::audioMasterCallback audioMaster, int programs,
 
 CPluginEffect::~CPluginEffect()
 {
-    // The engine root deletes the root module, the top module and every inserted component.
+    // The editor's window shows the engine: it goes first. The engine root then deletes the root module, the top
+    // module and every inserted component.
+    setEditor(nullptr);
     m_pSynth.reset();
 }
 
@@ -161,16 +155,6 @@ void CPluginEffect::WireOutputs()
     }
 }
 
-bool CPluginEffect::getEffectName(char* name)
-{
-    return CopyText(name, m_header.name, vst::kVstMaxEffectNameLen);
-}
-
-bool CPluginEffect::getVendorString(char* text)
-{
-    return CopyText(text, m_header.vendor, vst::kVstMaxVendorStrLen);
-}
-
 void CPluginEffect::PluginCallback(void* plugin, int kind, void* data)
 {
     auto* effect = static_cast<CPluginEffect*>(plugin);
@@ -189,7 +173,8 @@ void CPluginEffect::PluginCallback(void* plugin, int kind, void* data)
         effect->AutomateParameter(*static_cast<std::int32_t*>(values[0]), *static_cast<float*>(values[1]));
         break;
     case CSynth::kEditorRedraw:
-        // No editor object yet: nothing to update.
+        if (vst::AEffEditor* editor = effect->getEditor())
+            editor->postUpdate();
         break;
     case CSynth::kLatency:
         effect->SetLatency(*static_cast<std::int32_t*>(values[0]));
@@ -197,11 +182,6 @@ void CPluginEffect::PluginCallback(void* plugin, int kind, void* data)
     default:
         break;
     }
-}
-
-void CPluginEffect::AutomateParameter(int index, float value)
-{
-    automateParameter(index, value);
 }
 
 void CPluginEffect::SetLatency(int delay)

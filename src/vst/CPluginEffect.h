@@ -4,12 +4,15 @@
 // host through inserted host components, compiles, selects program 0 and reports its latency; it starts suspended.
 // The host's audio calls cut each block at the offsets of the queued host MIDI events (CPluginEffectProcess.cpp).
 // The engine talks back through PluginCallback: display update, MIDI to the host, automation, redraw, latency.
+// Parameters, programs, chunks and names are the top module's Preset Manager's, asked through the module's
+// forwarders (CPluginEffectHostCalls.cpp); a guard keeps a host value from echoing back as automation.
 #include "platform/MemFile.h"
 #include "vst/AudioEffectX.h"
 #include "vst/PendingMidiQueue.h"
 #include "vst/PluginHeader.h"
 #include "vst/VstEventBlock.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +53,28 @@ public:
     int getPlugCategory() override { return m_category; }
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
-    bool getProductString(char* text) override { return getEffectName(text); }
+    bool getProductString(char* text) override;
     int getVendorVersion() override { return m_header.version; }
+
+    // ---- Parameters, programs, chunks, pins and capabilities (CPluginEffectHostCalls.cpp) ----
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    bool canParameterBeAutomated(int index) override;
+    bool string2parameter(int index, char* text) override;
+    void getParameterName(int index, char* text) override;
+    void getParameterDisplay(int index, char* text) override;
+    void getParameterLabel(int index, char* text) override;
+    bool getParameterProperties(int index, vst::VstParameterProperties* properties) override;
+    int getProgram() override;
+    void setProgram(int program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int category, int index, char* text) override;
+    int getChunk(void** data, bool isPreset) override;
+    int setChunk(void* data, int byteSize, bool isPreset) override;
+    bool getInputProperties(int index, vst::VstPinProperties* properties) override;
+    bool getOutputProperties(int index, vst::VstPinProperties* properties) override;
+    int canDo(char* text) override;
 
     // Reads the header, creates the engine root and loads the top module into it.
     void ReadModule(CArchive& ar);
@@ -75,6 +98,9 @@ public:
     bool IsPlaying() const { return m_playing; }
     int GetHostMidiAnswer() const { return m_hostMidiAnswer; }
     int GetDelay() const { return m_delay; }
+    bool IsHostChangePending() const { return m_hostChange; }
+    // The editor's update: the host's parameter changes have been drawn.
+    void ClearHostChange();
     std::size_t GetOutgoingCount() const { return m_outgoing.size(); }
     const PendingMidiQueue& GetPendingEvents() const { return m_pending; }
     const std::vector<InputConnector*>& GetAudioInputs() const { return m_audioInputs; }
@@ -90,6 +116,8 @@ private:
     void ProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
     // One piece of a block, run in parts the VST inputs' buffers hold.
     void RunPiece(float** inputs, float** outputs, int count, int start, bool replacing);
+    // The header counts programs: program and chunk calls reach the module.
+    bool HasPrograms() const { return m_pTopModule && m_header.programs > 0; }
 
     double m_previousSamplePosition = 0.0;
     CInstModule* m_pTopModule = nullptr;
@@ -111,6 +139,10 @@ private:
     vst::VstEventBlock m_eventBlock;
     int m_hostMidiAnswer = 0;
     int m_delay = 0;
+    // Set while a host value is applied or an automation report goes out: neither starts the other.
+    std::atomic<bool> m_inParameterCall = false;
+    // The host changed a parameter since the editor's last update (HostChangePending is its process-wide twin).
+    std::atomic<bool> m_hostChange = false;
     // Set while a host audio call (process, processReplacing, processEvents) holds the engine lock: only then may
     // MIDI go to the host at once.
     bool m_inAudioCall = false;

@@ -78,10 +78,10 @@ vst::VstIntPtr CRenderHost::Dispatch(std::int32_t opcode, std::int32_t index, vs
     return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
 }
 
-std::string CRenderHost::Text(std::int32_t opcode)
+std::string CRenderHost::Text(std::int32_t opcode, std::int32_t index)
 {
     char text[256] = {};
-    Dispatch(opcode, 0, 0, text);
+    Dispatch(opcode, index, 0, text);
     text[sizeof text - 1] = 0;
     return text;
 }
@@ -151,6 +151,14 @@ vst::VstIntPtr CRenderHost::Answer(std::int32_t opcode, vst::VstIntPtr, void* pt
     }
 }
 
+void CRenderHost::Resume()
+{
+    if (m_started)
+        return;
+    Dispatch(vst::effMainsChanged, 0, 1);
+    m_started = true;
+}
+
 std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames)
 {
     const int inputCount = std::max(m_effect->numInputs, 0);
@@ -167,10 +175,7 @@ std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiE
         inputPointers.push_back(block.data());
     for (auto& block : outputBlocks)
         outputPointers.push_back(block.data());
-    if (!m_started) {
-        Dispatch(vst::effMainsChanged, 0, 1);
-        m_started = true;
-    }
+    Resume();
     const bool replacing = (m_effect->flags & vst::effFlagsCanReplacing) != 0;
     auto next = events.begin();
     vst::VstEventBlock block;

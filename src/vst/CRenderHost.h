@@ -38,11 +38,19 @@ public:
     const std::string& Error() const { return m_error; }
 
     vst::AEffect* Effect() const { return m_effect; }
+    // A dispatcher call as a host makes it.
+    vst::VstIntPtr Dispatch(std::int32_t opcode, std::int32_t index = 0, vst::VstIntPtr value = 0,
+                            void* ptr = nullptr, float opt = 0.0f);
+    // A text call (names, labels, displays) into a zeroed buffer.
+    std::string Text(std::int32_t opcode, std::int32_t index = 0);
     std::string EffectName();
     std::string VendorName();
     std::string ProductName();
     bool IsSynth() const;
 
+    // Switches the plug-in on (effMainsChanged 1), as a host does before it plays or restores a plug-in's state;
+    // Render does it when it has not been done.
+    void Resume();
     // Renders frames samples, sending the events (sorted by sample) at their offsets; answers the output channels.
     std::vector<std::vector<float>> Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames);
     // The MIDI the plug-in sent, stamped with the block's first sample plus the event's offset.
@@ -52,9 +60,6 @@ private:
     static vst::VstIntPtr Master(vst::AEffect* effect, std::int32_t opcode, std::int32_t index, vst::VstIntPtr value,
                                  void* ptr, float opt);
     vst::VstIntPtr Answer(std::int32_t opcode, vst::VstIntPtr value, void* ptr);
-    vst::VstIntPtr Dispatch(std::int32_t opcode, std::int32_t index = 0, vst::VstIntPtr value = 0,
-                            void* ptr = nullptr, float opt = 0.0f);
-    std::string Text(std::int32_t opcode);
     void Close();
 
     int m_sampleRate;

@@ -9,7 +9,6 @@
 #include "model/persistence/SchematicStream.h"
 #include "platform/EditorSettings.h"
 #include "platform/MemFile.h"
-#include "vst/CPackageWriter.h"
 #include "vst/PluginHeader.h"
 
 #include <ctime>
@@ -55,29 +54,40 @@ void FillCommonFields(Header& header, CInstModule& module, const PluginExportSet
 }
 
 // The bitmap store and the module's record, with the engine in export mode meanwhile.
-void WriteExportedModule(CArchive& ar, CInstModule& module)
+void WriteExportedModule(CArchive& ar, CInstModule& module, bool saveSse)
 {
     CSynth* synth = module.GetSynth();
     synth->m_bitmapStore.SaveBin(ar);
+    const auto leave = [synth] {
+        synth->m_exportMode = false;
+        synth->m_exportSse = false;
+        synth->m_pExportModule = nullptr;
+    };
     synth->m_exportMode = true;
+    synth->m_exportSse = saveSse;
     synth->m_pExportModule = &module;
     try {
         module.SaveBin(ar);
     } catch (...) {
-        synth->m_exportMode = false;
-        synth->m_pExportModule = nullptr;
+        leave();
         throw;
     }
-    synth->m_exportMode = false;
-    synth->m_pExportModule = nullptr;
+    leave();
 }
 
 } // namespace
 
-PluginExportSettings ProposePluginExport(CInstModule& module)
+void RememberExport(CInstModule& module, const std::string& name)
 {
-    PluginExportSettings settings;
-    settings.name = module.GetCaption();
+    CSynth* synth = module.GetSynth();
+    synth->m_pLastExportedModule = &module;
+    synth->m_lastExportedName = name;
+}
+
+PluginExportSettings ProposePluginExport(CInstModule& module, PluginExportSettings settings)
+{
+    const CSynth* synth = module.GetSynth();
+    settings.name = synth && synth->m_pLastExportedModule == &module ? synth->m_lastExportedName : module.GetCaption();
     settings.instrument = module.IsMidiInStereoOut();
     auto* info = dynamic_cast<CInstVstPluginInfo*>(module.FindComponentByType(kVstPluginInfoType));
     if (!info)
@@ -111,7 +121,7 @@ std::string WriteVstExportHeader(CArchive& ar, CInstModule& module, const Plugin
     header.synth = settings.instrument ? 1 : 0;
     header.version = ParseVersionText(settings.versionText);
     header.Write(ar);
-    WriteExportedModule(ar, module);
+    WriteExportedModule(ar, module, settings.saveSse);
     return settings.name;
 }
 
@@ -124,7 +134,7 @@ std::string WriteExeExportHeader(CArchive& ar, CInstModule& module, const Plugin
         header.panelHeight = static_cast<std::int32_t>(panel->GetPanelHeight() * header.panelZoom);
     }
     header.Write(ar);
-    WriteExportedModule(ar, module);
+    WriteExportedModule(ar, module, settings.saveSse);
     return settings.name;
 }
 
@@ -142,16 +152,6 @@ std::vector<std::uint8_t> BuildPluginEntry(CInstModule& module, const PluginExpo
         ar.Close();
     }
     return entry.Bytes();
-}
-
-int ExportPlugin(const std::string& libraryPath, const std::string& targetPath, CInstModule& module,
-                 const PluginExportSettings& settings, bool compressed)
-{
-    const std::vector<std::uint8_t> bytes = BuildPluginEntry(module, settings, compressed);
-    CMemFile entry(bytes.data(), bytes.size());
-    CPackageWriter writer;
-    writer.AddPackageEntry(&entry, kPluginEntryName);
-    return writer.WriteToCopy(libraryPath, targetPath);
 }
 
 } // namespace korvane

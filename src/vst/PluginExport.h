@@ -1,7 +1,7 @@
 #pragma once
 // Exporting a module as a plug-in: the values the export dialog holds, what it proposes for a module, the "mod.vst"
 // entry (plug-in header, bitmap store, module in export mode; plain or as a scrambled schematic archive) and the
-// package appended to a copy of the plug-in library. The application header of "mod.kve" is written the same way.
+// application header of "mod.kve" written the same way.
 #include "platform/Archive.h"
 
 #include <cstdint>
@@ -22,9 +22,13 @@ struct PluginExportSettings {
     bool saveSse = true;
 };
 
-// The dialog's proposal: the module's caption as the name, "instrument" for exactly one MIDI input and two Mono
-// outputs, then whatever a VST Plugin Info component directly in the module fills in.
-PluginExportSettings ProposePluginExport(CInstModule& module);
+// The engine remembers the module it exported last and the name it was exported under.
+void RememberExport(CInstModule& module, const std::string& name);
+
+// The dialog's proposal over the given start: the name the module was last exported under, else its caption;
+// "instrument" for exactly one MIDI input and two Mono outputs; then whatever a VST Plugin Info component directly
+// in the module fills in.
+PluginExportSettings ProposePluginExport(CInstModule& module, PluginExportSettings start = {});
 
 // Writes the plug-in header from the settings (counts from the module's Preset Manager, the panel zoom of the
 // module's parent, the setting "Default Zoom", today's date in UTC), the engine's bitmap store and the module in
@@ -36,10 +40,5 @@ std::string WriteExeExportHeader(CArchive& ar, CInstModule& module, const Plugin
 // The bytes of the "mod.vst" entry.
 std::vector<std::uint8_t> BuildPluginEntry(CInstModule& module, const PluginExportSettings& settings,
                                            bool compressed);
-
-// Copies the plug-in library to the target and appends a package holding the module's "mod.vst" entry; answers
-// the package writer's result.
-int ExportPlugin(const std::string& libraryPath, const std::string& targetPath, CInstModule& module,
-                 const PluginExportSettings& settings, bool compressed);
 
 } // namespace korvane

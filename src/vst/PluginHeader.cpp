@@ -46,6 +46,14 @@ std::int32_t PluginHeader::UniqueId() const
     return VstUniqueIdFromText(id);
 }
 
+void ApplicationHeader::Read(CArchive& ar)
+{
+    ar >> panelWidth >> panelHeight;
+    panelZoom = ReadZoom(ar);
+    defaultZoom = ReadZoom(ar);
+    ar >> name >> vendor >> constant >> reserved >> day >> month >> year;
+}
+
 void ApplicationHeader::Write(CArchive& ar) const
 {
     ar << panelWidth << panelHeight;

@@ -44,6 +44,7 @@ struct ApplicationHeader {
     std::int16_t month = 0;
     std::int16_t year = 0;
 
+    void Read(CArchive& ar);
     void Write(CArchive& ar) const;
 };
 

@@ -250,6 +250,11 @@ struct VstParameterProperties {
     char future[16];
 };
 
+// Flags of VstParameterProperties::flags.
+enum : std::int32_t {
+    kVstParameterUsesFloatStep = 4,
+};
+
 struct ERect {
     std::int16_t top;
     std::int16_t left;

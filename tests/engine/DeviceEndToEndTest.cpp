@@ -12,8 +12,8 @@
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
 #include "platform/audio/JackAsioDriver.h"
+#include "support/FilePcmHome.h"
 #include "support/QuietMessages.h"
-#include "support/TempFolder.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
-#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,43 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kDirectSoundOutType = 169;
-constexpr const char* kFilePcm = "korvanefile";
-
-// HOME points at a folder whose ALSA configuration has a null default device and a hinted file PCM that writes raw
-// frames into "out.raw" there; the previous HOME comes back afterwards.
-class FilePcmHome {
-public:
-    FilePcmHome()
-    {
-        const char* home = std::getenv("HOME");
-        m_previous = home ? home : "";
-        std::ofstream(m_folder / ".asoundrc") << "pcm.!default { type null }\n"
-                                                 "pcm."
-                                              << kFilePcm
-                                              << " {\n  type file\n  slave.pcm \"null\"\n  file \""
-                                              << OutputPath() << "\"\n  format \"raw\"\n"
-                                                 "  hint { show on description \"Korvane test file\" }\n}\n";
-        setenv("HOME", m_folder.Path().c_str(), 1);
-    }
-    ~FilePcmHome() { setenv("HOME", m_previous.c_str(), 1); }
-    std::string OutputPath() const { return m_folder / "out.raw"; }
-    std::string Path(const std::string& name) const { return m_folder / name; }
-    // The list index of the file PCM among the Direct Sound Out devices.
-    static int FilePcmIndex()
-    {
-        std::vector<std::string> names;
-        CDXLMain::ListOutputDevices(names);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == kFilePcm)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
-
-private:
-    test::TempFolder m_folder;
-    std::string m_previous;
-};
+using test::FilePcmHome;
 
 // trunc(x * 32767) in extended precision, held within 16 bits.
 std::int16_t Expected16(float x)

@@ -1,3 +1,4 @@
+#include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
 #include "platform/RegistryKey.h"
 #include "platform/MessageBox.h"
@@ -125,6 +126,23 @@ TEST(FolderFunctionsTest, InstallFolderComesFromTheMachineKey)
 
     SettingsStore::SetValue(HKEY_LOCAL_MACHINE, kInstallKey, "Install Folder", SettingsValue::String("/opt/korvane"));
     EXPECT_EQ(GetInstallFolder(), "/opt/korvane");
+    SetMessageEcho(true);
+}
+
+TEST(FolderFunctionsTest, TheExportersInstallFolderFallsBackToTheGivenFolder)
+{
+    ScopedSettingsFolder settings;
+    SetMessageEcho(false);
+    TakeShownMessages();
+    EXPECT_EQ(GetEditorInstallFolder(), "");
+    EXPECT_EQ(TakeShownMessages().size(), 1u);
+    SetFallbackInstallFolder("/build/templates");
+    EXPECT_EQ(GetEditorInstallFolder(), "/build/templates");
+    SettingsStore::CreateKey(HKEY_LOCAL_MACHINE, kInstallKey);
+    SettingsStore::SetValue(HKEY_LOCAL_MACHINE, kInstallKey, "Install Folder", SettingsValue::String("/opt/korvane"));
+    EXPECT_EQ(GetEditorInstallFolder(), "/opt/korvane");
+    EXPECT_TRUE(TakeShownMessages().empty());
+    SetFallbackInstallFolder({});
     SetMessageEcho(true);
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The bundled example is what its code writes; exported as a plug-in it renders sound through the command-line host,
-# as does a plug-in from the system's packages; bad arguments and a file that is no plug-in fail cleanly.
+# as does a plug-in from the system's packages; the host sees its names, pins, parameters, programs and
+# capabilities, and its state goes out and back in as a chunk; bad arguments and a file that is no plug-in fail
+# cleanly.
 set -euo pipefail
 tool=$1
 examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The export dialog writes its settings: they go to the test's own folder.
+export KORVANE_CONFIG_DIR="$work/config"
 
 $tool example poly-saw "$work/poly-saw.kvs" > /dev/null
 cmp "$work/poly-saw.kvs" "$examples/poly-saw.kvs"
@@ -19,6 +23,35 @@ awk -v p="$peak" 'BEGIN { exit !(p > 0.05) }'
 # 1 s of two float channels behind the 58 header bytes.
 test "$(stat -c %s "$work/poly-saw.wav")" -eq $((58 + 44100 * 2 * 4))
 
+$tool plugin info "$work/poly-saw.so" > "$work/info.txt"
+grep -qx 'name: "Poly Saw"' "$work/info.txt"
+grep -qx 'vendor: "Korvane"' "$work/info.txt"
+grep -qx 'category: instrument' "$work/info.txt"
+grep -qx 'unique id: 0x50536177' "$work/info.txt"
+grep -qx 'outputs: 2' "$work/info.txt"
+grep -q '^  1: ".*", active, stereo$' "$work/info.txt"
+grep -qx 'programs: 2 (current 0)' "$work/info.txt"
+grep -qx '  1: "Soft"' "$work/info.txt"
+grep -qx '  receiveVstMidiEvent: 1' "$work/info.txt"
+grep -qx '  sendVstMidiEvent: -1' "$work/info.txt"
+
+# Program 1 ("Soft", volume 0.2) plays softer than with its volume set to 0.5 by the host; the bank goes out as a
+# chunk and comes back in.
+$tool render "$work/poly-saw.so" "$work/soft.wav" --notes 48:0:0.5 --seconds 0.5 --program 1 \
+  --chunk-out "$work/bank.bin" > "$work/soft.txt"
+test "$(stat -c %s "$work/bank.bin")" -eq 8
+$tool render "$work/poly-saw.so" "$work/loud.wav" --notes 48:0:0.5 --seconds 0.5 --program 1 --param 0=0.5 \
+  > "$work/loud.txt"
+soft=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/soft.txt")
+loud=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/loud.txt")
+awk -v s="$soft" -v l="$loud" 'BEGIN { exit !(l > 2 * s && s > 0) }'
+$tool render "$work/poly-saw.so" "$work/again.wav" --notes 48:0:0.5 --seconds 0.5 --program 1 \
+  --chunk-in "$work/bank.bin" --chunk-out "$work/again.bin" > "$work/again.txt"
+grep -q "bank.bin: 8 bytes, taken" "$work/again.txt"
+cmp "$work/bank.bin" "$work/again.bin"
+$tool render "$work/poly-saw.so" "$work/preset.wav" --seconds 0.1 --preset --chunk-out "$work/preset.bin" > /dev/null
+test "$(stat -c %s "$work/preset.bin")" -eq 4
+
 $tool render /usr/lib/vst/Kars-vst.so "$work/kars.wav" --notes 60:0:0.25 --seconds 0.5 > "$work/kars.txt"
 peak=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/kars.txt")
 awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }'
@@ -27,4 +60,13 @@ if $tool render "$work/poly-saw.kvs" "$work/x.wav" 2> "$work/err.txt"; then exit
 grep -q "cannot load" "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --notes 200:0:1 2> "$work/err.txt"; then exit 1; fi
 grep -q "out of range" "$work/err.txt"
+if $tool render "$work/poly-saw.so" "$work/x.wav" --param zero 2> "$work/err.txt"; then exit 1; fi
+grep -q "I=V" "$work/err.txt"
+
+# As a stand-alone application: an executable copy of the player that finds its package.
+$tool export --app "$examples/poly-saw.kvs" "$work/poly-saw-app" --vendor Korvane > "$work/app.txt"
+grep -q 'Exported "Poly Saw" to .*: application' "$work/app.txt"
+test -x "$work/poly-saw-app"
+"$work/poly-saw-app" --seconds 0 > "$work/app-run.txt"
+grep -q 'Poly Saw by Korvane' "$work/app-run.txt"
 echo ok

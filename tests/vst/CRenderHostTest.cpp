@@ -3,13 +3,14 @@
 // exported Korvane plug-in loaded through its "main" entry.
 #include "platform/midi/StandardMidiFile.h"
 #include "support/ArchiveBytes.h"
+#include "support/ScriptedExport.h"
 #include "support/SineInstrument.h"
 #include "support/StreamTestComponent.h"
 #include "support/TempFolder.h"
 #include "support/TestComponent.h"
 #include "vst/AudioEffectX.h"
 #include "vst/CRenderHost.h"
-#include "vst/PluginExport.h"
+#include "vst/ExportDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -159,12 +160,12 @@ TEST(CRenderHostTest, AnExportedSineInstrumentPlaysThroughItsEntryAsComputed)
         SchematicBuilder source;
         CInstModule& module = source.AddModule(10, 10);
         BuildSineInstrument(source, module);
-        ASSERT_EQ(ExportPlugin(KORVANE_BINARY_DIR "/korvane.so", folder / "sine.so", module,
-                               {"Sine", "Test", "sine", "1", "", true, true}, true),
+        ASSERT_EQ(ExportWithDialog(module, ExportForm::Plugin, "Sine", folder.Path(),
+                                   {{CExportDlg::kVendor, "Test"}, {CVSTDlg::kId, "sine"}}),
                   1002);
     }
     CRenderHost host(44100, 256, 120.0);
-    ASSERT_TRUE(host.Load(folder / "sine.so")) << host.Error();
+    ASSERT_TRUE(host.Load(folder / "Sine.so")) << host.Error();
     EXPECT_EQ(host.EffectName(), "Sine");
     EXPECT_EQ(host.Effect()->numOutputs, 1);
     const auto outputs = host.Render({{300, 0x90, 69, 100}}, 1024);

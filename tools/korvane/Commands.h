@@ -22,5 +22,6 @@ std::string TerminalText(const std::string& text);
 int RunSchematicCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);
+int RunPluginCommand(const std::vector<std::string>& args);
 int RunExampleCommand(const std::vector<std::string>& args);
 int RunWaveCommand(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
-// korvane export: a schematic file exported as a VST 2 plug-in (a stripped copy of the built plug-in library with
-// the schematic's package appended); korvane example: writes a bundled example schematic.
+// korvane export: a schematic file exported as a VST 2 plug-in or a stand-alone application through the export
+// dialog, answered from the options (the templates are the build's unless the install folder is set); korvane
+// example: writes a bundled example schematic.
 #include "Commands.h"
 
 #include "CommandArguments.h"
@@ -8,101 +9,138 @@
 
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
-#include "platform/Process.h"
+#include "platform/EditorSettings.h"
+#include "platform/window/HeadlessDialogService.h"
+#include "vst/ExportDialogs.h"
+#include "vst/ModuleExport.h"
 #include "vst/PackageEntry.h"
-#include "vst/PluginExport.h"
 #include "vst/PluginHeader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 using namespace korvane;
 
 namespace {
 
-constexpr const char* kUsage = "usage: korvane export SCHEMATIC OUT.so [--name N] [--vendor V] [--id ABCD] "
-                               "[--version N] [--instrument|--effect] [--plain]\n";
+constexpr const char* kUsage =
+    "usage: korvane export SCHEMATIC OUT.so [--name N] [--vendor V] [--id ABCD] [--version N] "
+    "[--instrument|--effect] [--plain]\n"
+    "       korvane export --app SCHEMATIC OUT [--name N] [--vendor V] [--version N] [--plain]\n";
 
-// The plug-in library built beside the tool.
-std::string PluginLibraryPath()
+// The export templates the build puts beside the tool's folder.
+std::string BuildTemplateFolder()
 {
     const std::filesystem::path tool = std::filesystem::canonical("/proc/self/exe");
-    return (tool.parent_path().parent_path() / "korvane.so").string();
+    return (tool.parent_path().parent_path() / "templates").string();
 }
 
-// A stripped copy of the library, so that stripping the export later cannot cut the package off; the library
-// itself when strip fails.
-std::string StrippedLibrary(const std::string& library, const std::string& copy)
+struct ExportOptions {
+    bool app = false;
+    bool plain = false;
+    std::optional<std::string> name, vendor, id, version;
+    std::optional<bool> instrument;
+    std::vector<std::string> files;
+};
+
+ExportOptions ParseOptions(const std::vector<std::string>& args)
 {
-    const ProcessResult result = RunProcess({"strip", "--strip-unneeded", "-o", copy, library});
-    if (result.started && result.exitCode == 0)
-        return copy;
-    std::fprintf(stderr, "korvane export: strip failed; the library is exported unstripped\n");
-    return library;
+    ExportOptions options;
+    options.files = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
+        if (arg == "--name")
+            options.name = value();
+        else if (arg == "--vendor")
+            options.vendor = value();
+        else if (arg == "--id")
+            options.id = value();
+        else if (arg == "--version")
+            options.version = value();
+        else if (arg == "--instrument" || arg == "--effect")
+            options.instrument = arg == "--instrument";
+        else if (arg == "--plain")
+            options.plain = true;
+        else if (arg == "--app")
+            options.app = true;
+        else
+            return false;
+        return true;
+    });
+    if (options.files.size() != 2)
+        throw std::invalid_argument("a schematic and the file to write are needed");
+    if (options.app && (options.id || options.instrument))
+        throw std::invalid_argument("an application has no id and no type");
+    return options;
+}
+
+// The dialog's answer: the given fields, the folder, then OK.
+DialogAnswer Answer(const ExportOptions& options, const std::string& folder)
+{
+    DialogAnswer answer;
+    const auto text = [&answer](int id, const std::optional<std::string>& value) {
+        if (value)
+            answer.texts.emplace_back(id, *value);
+    };
+    text(CExportDlg::kName, options.name);
+    text(CExportDlg::kVendor, options.vendor);
+    text(CExportDlg::kVersion, options.version);
+    text(CVSTDlg::kId, options.id);
+    answer.texts.emplace_back(CExportDlg::kFolder, folder);
+    if (options.instrument) {
+        answer.checks.emplace_back(CVSTDlg::kEffect, *options.instrument ? 0 : 1);
+        answer.checks.emplace_back(CVSTDlg::kInstrument, *options.instrument ? 1 : 0);
+    }
+    answer.buttons.push_back(IDOK);
+    return answer;
 }
 
 int Export(const std::vector<std::string>& args)
 {
-    PluginExportSettings given;
-    bool named = false, vendor = false, id = false, version = false, typed = false, plain = false;
-    const std::vector<std::string> files = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
-        if (arg == "--name") {
-            given.name = value();
-            named = true;
-        } else if (arg == "--vendor") {
-            given.vendor = value();
-            vendor = true;
-        } else if (arg == "--id") {
-            given.id = value();
-            id = true;
-        } else if (arg == "--version") {
-            given.versionText = value();
-            version = true;
-        } else if (arg == "--instrument" || arg == "--effect") {
-            given.instrument = arg == "--instrument";
-            typed = true;
-        } else if (arg == "--plain") {
-            plain = true;
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (files.size() != 2)
-        throw std::invalid_argument("a schematic and the plug-in file to write are needed");
-
-    LoadedSchematic loaded = LoadSchematicFile(files[0], GetFileVersion());
+    const ExportOptions options = ParseOptions(args);
+    LoadedSchematic loaded = LoadSchematicFile(options.files[0], GetFileVersion());
     if (!loaded.top)
-        throw std::runtime_error("the schematic " + files[0] + " did not load");
-    PluginExportSettings settings = ProposePluginExport(*loaded.top);
-    if (named)
-        settings.name = given.name;
-    if (vendor)
-        settings.vendor = given.vendor;
-    if (id)
-        settings.id = given.id;
-    if (version)
-        settings.versionText = given.versionText;
-    if (typed)
-        settings.instrument = given.instrument;
+        throw std::runtime_error("the schematic " + options.files[0] + " did not load");
 
-    const std::string target = files[1];
-    const std::string stripped = target + ".stripped";
-    const std::string library = StrippedLibrary(PluginLibraryPath(), stripped);
-    const int result = ExportPlugin(library, target, *loaded.top, settings, !plain);
-    std::filesystem::remove(stripped);
-    if (result != kPackageSuccess) {
+    SetFallbackInstallFolder(BuildTemplateFolder());
+    EditorSettings& settings = GetEditorSettings();
+    settings.m_fileCompression = !options.plain;
+    // The export writes "<folder>/<name>" in a folder of its own beside the target, then the file becomes the
+    // target; the user's export folder stays as it was.
+    const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
+    std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
+    if (!::mkdtemp(staging.data()))
+        throw std::runtime_error("cannot make a folder beside " + target.string());
+    std::string& folderSetting = options.app ? settings.m_exeFolder : settings.m_pluginsFolder;
+    const std::string userFolder = folderSetting;
+    auto service = std::make_unique<HeadlessDialogService>();
+    service->QueueDialogAnswer(options.app ? CEXEDlg::kTemplate : CVSTDlg::kTemplate, Answer(options, staging));
+    SetDialogService(std::move(service));
+
+    const int result = options.app ? ExportAsApplication(*loaded.top) : ExportAsPlugin(*loaded.top);
+    SetDialogService(nullptr);
+    folderSetting = userFolder;
+    settings.SaveExportSettings();
+    const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
+    std::error_code error;
+    if (result == kPackageSuccess)
+        std::filesystem::rename(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target, error);
+    std::filesystem::remove_all(staging);
+    if (result != kPackageSuccess || error) {
         std::fprintf(stderr, "korvane export: writing %s failed (%d)\n", target.c_str(), result);
         return 1;
     }
-    PluginHeader header;
-    header.id = settings.id;
-    std::printf("Exported \"%s\" to %s: %s, vendor \"%s\", id \"%s\" (0x%08X), version %d, %s schematic\n",
-                settings.name.c_str(), target.c_str(), settings.instrument ? "instrument" : "effect",
-                settings.vendor.c_str(), settings.id.c_str(),
-                header.HasUniqueId() ? static_cast<unsigned>(header.UniqueId()) : 0u,
-                ParseVersionText(settings.versionText), plain ? "plain" : "compressed");
+    const char* form = options.plain ? "plain" : "compressed";
+    if (options.app) {
+        std::printf("Exported \"%s\" to %s: application, vendor \"%s\", version %d, %s schematic\n", name.c_str(),
+                    target.c_str(), settings.m_lastVendorName.c_str(), settings.m_lastExeVersion, form);
+        return 0;
+    }
+    std::printf("Exported \"%s\" to %s: plug-in, vendor \"%s\", id \"%s\" (0x%08X), version %d, %s schematic\n",
+                name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), settings.m_lastPluginsId.c_str(),
+                static_cast<unsigned>(VstUniqueIdFromText(settings.m_lastPluginsId)), settings.m_lastPluginVersion,
+                form);
     return 0;
 }
 

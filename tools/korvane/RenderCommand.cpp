@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane render PLUGIN.so OUT.wav [--seconds S] [--notes KEY:START:LEN[:VEL],...] [--midi FILE.mid]\n"
-    "                      [--rate R] [--block B] [--tempo T]\n";
+    "                      [--rate R] [--block B] [--tempo T] [--param I=V]... [--program N]\n"
+    "                      [--chunk-in FILE] [--chunk-out FILE] [--preset]\n";
 
 struct RenderOptions {
     std::string plugin;
@@ -30,6 +31,12 @@ struct RenderOptions {
     int rate = 44100;
     int block = 512;
     double tempo = 120.0;
+    std::vector<std::pair<int, float>> parameters;
+    int program = -1;
+    std::string chunkIn;
+    std::string chunkOut;
+    // The chunks are one program's (a preset) instead of the bank.
+    bool preset = false;
 };
 
 double Number(const std::string& text, const std::string& what)
@@ -92,6 +99,47 @@ void AddMidiFile(const std::string& path, int rate, std::vector<TimedMidiEvent>&
     }
 }
 
+// I=V: a parameter index and its value.
+std::pair<int, float> ParameterSetting(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        throw std::invalid_argument("a parameter is I=V, not \"" + text + "\"");
+    const double index = Number(text.substr(0, equals), "a parameter index");
+    if (index < 0 || index != std::floor(index))
+        throw std::invalid_argument("the parameter index in \"" + text + "\" is out of range");
+    return {static_cast<int>(index), static_cast<float>(Number(text.substr(equals + 1), "a parameter value"))};
+}
+
+// The chunk from the file, the program and the parameters, in this order, as a host restores a plug-in's state
+// once it has switched it on.
+void RestoreState(CRenderHost& host, const RenderOptions& options)
+{
+    vst::AEffect* effect = host.Effect();
+    host.Resume();
+    if (!options.chunkIn.empty()) {
+        std::vector<std::uint8_t> chunk = CDiskFile::ReadAll(options.chunkIn);
+        const auto taken = host.Dispatch(vst::effSetChunk, options.preset ? 1 : 0,
+                                         static_cast<vst::VstIntPtr>(chunk.size()), chunk.data());
+        std::printf("Chunk %s: %zu bytes, %s\n", options.chunkIn.c_str(), chunk.size(),
+                    taken ? "taken" : "refused");
+    }
+    if (options.program >= 0)
+        host.Dispatch(vst::effSetProgram, 0, options.program);
+    for (const auto& [index, value] : options.parameters)
+        effect->setParameter(effect, index, value);
+}
+
+void SaveChunk(CRenderHost& host, const RenderOptions& options)
+{
+    void* data = nullptr;
+    const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    CDiskFile::WriteAll(options.chunkOut, size > 0 && bytes ? std::vector<std::uint8_t>(bytes, bytes + size)
+                                                           : std::vector<std::uint8_t>());
+    std::printf("Chunk %s: %d bytes\n", options.chunkOut.c_str(), static_cast<int>(std::max<vst::VstIntPtr>(size, 0)));
+}
+
 RenderOptions ParseOptions(const std::vector<std::string>& args)
 {
     RenderOptions options;
@@ -108,6 +156,16 @@ RenderOptions ParseOptions(const std::vector<std::string>& args)
             options.block = static_cast<int>(Number(value(), arg));
         else if (arg == "--tempo")
             options.tempo = Number(value(), arg);
+        else if (arg == "--param")
+            options.parameters.push_back(ParameterSetting(value()));
+        else if (arg == "--program")
+            options.program = static_cast<int>(Number(value(), arg));
+        else if (arg == "--chunk-in")
+            options.chunkIn = value();
+        else if (arg == "--chunk-out")
+            options.chunkOut = value();
+        else if (arg == "--preset")
+            options.preset = true;
         else
             return false;
         return true;
@@ -170,6 +228,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
                 host.IsSynth() ? "instrument" : "effect", id, effect.numInputs, effect.numOutputs, effect.numPrograms,
                 effect.numParams, effect.initialDelay);
 
+    RestoreState(host, options);
+
     const auto frames = SampleAt(seconds, options.rate);
     const std::vector<std::vector<float>> channels = host.Render(events, frames);
     WriteFloatWaveFile(options.wave, channels, options.rate);
@@ -188,6 +248,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
                 "peak %.6f, RMS %.6f\n",
                 static_cast<long long>(frames), seconds, options.rate, options.block, events.size(),
                 options.wave.c_str(), channels.size(), peak, rms);
+    if (!options.chunkOut.empty())
+        SaveChunk(host, options);
     std::printf("MIDI from the plug-in: %zu events\n", host.ReceivedMidi().size());
     for (const TimedMidiEvent& e : host.ReceivedMidi())
         std::printf("  %lld  %s  channel %d  %d %d\n", static_cast<long long>(e.sample), StatusName(e.status),

@@ -39,11 +39,18 @@ const std::map<std::string, Command>& Commands()
                                   "                                   as MIDI In and MIDI Out list them"}},
         {"render", {RunRenderCommand,
                     "render PLUGIN.so OUT.wav [--seconds S] [--notes KEY:START:LEN[:VEL],...] [--midi FILE.mid]\n"
-                    "         [--rate R] [--block B] [--tempo T]   load a VST 2 plug-in, play notes or a MIDI file\n"
-                    "                                   into it and write its output as a 32-bit float WAV"}},
+                    "         [--rate R] [--block B] [--tempo T] [--param I=V]... [--program N]\n"
+                    "         [--chunk-in FILE] [--chunk-out FILE] [--preset]   load a VST 2 plug-in, set its\n"
+                    "                                   programs and parameters, play notes or a MIDI file into it\n"
+                    "                                   and write its output as a 32-bit float WAV"}},
         {"export", {RunExportCommand,
                     "export SCHEMATIC OUT.so [--name N] [--vendor V] [--id ABCD] [--version N]\n"
-                    "         [--instrument|--effect] [--plain]   export a schematic as a VST 2 plug-in"}},
+                    "         [--instrument|--effect] [--plain]   export a schematic as a VST 2 plug-in\n"
+                    "  export --app SCHEMATIC OUT [--name N] [--vendor V] [--version N] [--plain]\n"
+                    "                                   export a schematic as a stand-alone application"}},
+        {"plugin", {RunPluginCommand,
+                    "plugin info PLUGIN.so              print a VST 2 plug-in's names, pins, flags, id, parameters,\n"
+                    "                                   programs and capabilities"}},
         {"example", {RunExampleCommand, "example poly-saw OUT.kvs         write the bundled example schematic"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"

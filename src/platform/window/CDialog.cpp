@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/window/DialogControls.h"
+#include "platform/window/DialogService.h"
 #include "platform/window/EditControl.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WindowSystem.h"
@@ -80,13 +81,35 @@ bool CDialog::MakeWindow(CWnd* parent, std::uint32_t style)
         if (!order.empty())
             order.front()->SetFocus();
     }
-    return IsCreated();
+    ApplyScriptedAnswer();
+    return IsCreated() || m_ended;
+}
+
+void CDialog::ApplyScriptedAnswer()
+{
+    std::optional<DialogAnswer> answer = GetDialogService().TakeDialogAnswer(m_templateId);
+    if (!answer)
+        return;
+    for (const auto& [id, text] : answer->texts)
+        SetDlgItemText(id, text);
+    for (const auto& [id, check] : answer->checks)
+        CheckDlgButton(id, check);
+    for (int id : answer->buttons) {
+        if (m_ended || !IsCreated())
+            return;
+        SendMessage(WM_COMMAND, MAKELONG(id, BN_CLICKED));
+    }
 }
 
 std::intptr_t CDialog::DoModal()
 {
     if (!MakeWindow(m_parentWindow, WS_VISIBLE))
         return -1;
+    if (m_ended) {
+        DestroyWindow();
+        m_controls.clear();
+        return m_result;
+    }
     WindowSystem& system = *GetWindowSystem();
     // Our other windows are disabled meanwhile: they take no input, their painting and timers go on.
     std::vector<CWnd*> disabled;

@@ -3,7 +3,8 @@
 // edits, buttons, check boxes, radio buttons, a list box and a progress bar with their control ids. Modal
 // (DoModal runs a nested loop until EndDialog; input to our other windows is dropped meanwhile, while they keep
 // painting and their timers run) or modeless (Create). Return presses the default button (OK), Escape cancels,
-// Tab and Shift+Tab move the focus between the controls that take it.
+// Tab and Shift+Tab move the focus between the controls that take it. When the dialog service holds a scripted
+// answer for the template, it is applied as soon as the dialog is made.
 #include "platform/window/CWnd.h"
 #include "platform/window/DialogTemplate.h"
 
@@ -63,6 +64,8 @@ private:
     // The controls that take the focus, in template order.
     std::vector<CWnd*> TabOrder() const;
     void MoveFocus(bool backwards);
+    // The dialog service's scripted answer, if one waits: texts, checks, then the button presses.
+    void ApplyScriptedAnswer();
     // The window belongs to this dialog (the dialog or one of its controls).
     bool Owns(const CWnd* window) const;
 

@@ -1,7 +1,8 @@
 #pragma once
-// The dialogs the system asks of the desktop: the file chooser, the colour chooser, the message box and the HTML
-// window. On X they are zenity processes and the htmlview helper (ZenityDialogService); headless, tests queue the
-// answers (HeadlessDialogService). While a modal dialog waits, our windows keep painting and their input waits.
+// The dialogs the system asks of the desktop: the file and folder chooser, the colour chooser, the message box and
+// the HTML window. On X they are zenity processes and the htmlview helper (ZenityDialogService); headless, tests and
+// tools queue the answers (HeadlessDialogService), also for our own template dialogs (CDialog), which then run
+// without a person. While a dialog waits, our windows keep painting and their input waits.
 #include "platform/MessageBox.h"
 #include "platform/window/HtmlWindow.h"
 
@@ -23,6 +24,16 @@ struct FileDialogRequest {
     bool overwritePrompt = false;
     // Added to a saved name without an extension ("txt", no dot).
     std::string defaultExtension;
+    // Chooses a folder instead of a file.
+    bool directory = false;
+};
+
+// A scripted answer to a template dialog: the control texts and check states are put in, then the buttons are
+// pressed in order (the dialog's own handlers run for each, as for a click).
+struct DialogAnswer {
+    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::pair<int, int>> checks;
+    std::vector<int> buttons;
 };
 
 enum class MessageBoxKind { Information, Warning, Error, Question };
@@ -55,6 +66,8 @@ public:
     virtual std::unique_ptr<HtmlWindow> OpenHtmlWindow() = 0;
     // Waits for the answer: OK or Yes when accepted, Cancel or No otherwise; a box with OK alone answers OK.
     virtual int ButtonBox(const ButtonBoxRequest& request) = 0;
+    // The scripted answer for the next showing of the template dialog, if one waits; a person answers otherwise.
+    virtual std::optional<DialogAnswer> TakeDialogAnswer(int /*templateId*/) { return std::nullopt; }
 };
 
 // The code of the button that accepts (OK, Yes) or declines (Cancel, No) a box with those buttons.

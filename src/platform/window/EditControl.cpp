@@ -372,6 +372,9 @@ void CEdit::OnKillFocus(CWnd*)
 {
     m_focused = false;
     Invalidate();
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKELONG(static_cast<std::uint32_t>(GetDlgCtrlID()), EN_KILLFOCUS),
+                            reinterpret_cast<LPARAM>(this));
 }
 
 void CEdit::OnLButtonDown(std::uint32_t flags, POINT point)

@@ -4,12 +4,15 @@
 // clipboard (Ctrl+X, C, V and the WM_CUT, WM_COPY, WM_PASTE messages). Before painting it asks its parent for
 // colours (WM_CTLCOLOREDIT with an EditColours record; a parent that does not answer lets the edit answer itself
 // through OnCtlColor). Every change of the text sends the parent WM_COMMAND with EN_CHANGE in the high word and
-// the control id in the low word. A multi-line edit keeps line breaks as "\r\n", as its text is read back.
+// the control id in the low word; losing the focus sends EN_KILLFOCUS the same way. A multi-line edit keeps line breaks as "\r\n", as its text is read back.
 #include "platform/window/CWnd.h"
 
 #include <string>
 
 namespace korvane {
+
+// The notification an edit sends its parent when it loses the focus (EN_CHANGE is with the window messages).
+constexpr std::uint32_t EN_KILLFOCUS = 0x0200;
 
 constexpr std::uint32_t ES_MULTILINE = 0x0004;
 constexpr std::uint32_t ES_AUTOVSCROLL = 0x0040;

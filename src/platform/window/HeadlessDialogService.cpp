@@ -16,7 +16,7 @@ std::optional<std::string> HeadlessDialogService::Next()
 
 std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogRequest& request)
 {
-    m_requests.push_back({request.save ? "save" : "open", request, 0, {}, {}, {}});
+    m_requests.push_back({request.directory ? "folder" : request.save ? "save" : "open", request, 0, {}, {}, {}, 0});
     auto answer = Next();
     if (answer && request.save)
         return WithDefaultExtension(*answer, request.defaultExtension);
@@ -25,7 +25,7 @@ std::optional<std::string> HeadlessDialogService::FileDialog(const FileDialogReq
 
 std::optional<std::uint32_t> HeadlessDialogService::ColourDialog(std::uint32_t initial)
 {
-    m_requests.push_back({"colour", {}, initial, {}, {}, {}});
+    m_requests.push_back({"colour", {}, initial, {}, {}, {}, 0});
     auto answer = Next();
     if (!answer)
         return std::nullopt;
@@ -36,7 +36,7 @@ bool HeadlessDialogService::MessageBox(const std::string& text, const std::strin
 {
     FileDialogRequest titled;
     titled.title = title;
-    m_requests.push_back({"message", titled, 0, text, kind, {}});
+    m_requests.push_back({"message", titled, 0, text, kind, {}, 0});
     return Next().has_value();
 }
 
@@ -71,8 +71,21 @@ std::unique_ptr<HtmlWindow> HeadlessDialogService::OpenHtmlWindow()
 
 int HeadlessDialogService::ButtonBox(const ButtonBoxRequest& request)
 {
-    m_requests.push_back({"buttons", {}, 0, request.text, MessageBoxKind::Information, request});
+    m_requests.push_back({"buttons", {}, 0, request.text, MessageBoxKind::Information, request, 0});
     return ButtonBoxAnswer(request.buttons, Next().has_value());
+}
+
+std::optional<DialogAnswer> HeadlessDialogService::TakeDialogAnswer(int templateId)
+{
+    m_requests.push_back({"dialog", {}, 0, {}, {}, {}, templateId});
+    for (auto it = m_dialogAnswers.begin(); it != m_dialogAnswers.end(); ++it) {
+        if (it->first == templateId) {
+            DialogAnswer answer = std::move(it->second);
+            m_dialogAnswers.erase(it);
+            return answer;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace korvane

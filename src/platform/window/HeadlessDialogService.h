@@ -11,16 +11,19 @@ namespace korvane {
 class HeadlessDialogService : public DialogService {
 public:
     struct Request {
-        std::string kind; // "open", "save", "colour", "message", "buttons"
+        std::string kind; // "open", "save", "folder", "colour", "message", "buttons", "dialog"
         FileDialogRequest file;
         std::uint32_t colour = 0;
         std::string text;
         MessageBoxKind messageKind = MessageBoxKind::Information;
         ButtonBoxRequest buttonBox;
+        int dialog = 0;
     };
 
     // OK with the value (a path, or a colour as decimal text); nothing: Cancel.
     void QueueAnswer(std::optional<std::string> answer) { m_answers.push_back(std::move(answer)); }
+    // The answer to the next showing of the template dialog (template dialogs have queues of their own).
+    void QueueDialogAnswer(int templateId, DialogAnswer answer) { m_dialogAnswers.emplace_back(templateId, std::move(answer)); }
     const std::vector<Request>& Requests() const { return m_requests; }
 
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
@@ -40,11 +43,13 @@ public:
     std::unique_ptr<HtmlWindow> OpenHtmlWindow() override;
     const std::vector<std::shared_ptr<HtmlRecord>>& HtmlWindows() const { return m_htmlWindows; }
     bool m_refuseHtmlWindows = false;
+    std::optional<DialogAnswer> TakeDialogAnswer(int templateId) override;
 
 private:
     std::optional<std::string> Next();
 
     std::deque<std::optional<std::string>> m_answers;
+    std::deque<std::pair<int, DialogAnswer>> m_dialogAnswers;
     std::vector<Request> m_requests;
     std::vector<std::shared_ptr<HtmlRecord>> m_htmlWindows;
 };

@@ -17,6 +17,8 @@ std::vector<std::string> ZenityDialogService::FileDialogArguments(const FileDial
     std::vector<std::string> arguments{"zenity", "--display=" + m_display, "--file-selection"};
     if (!request.title.empty())
         arguments.push_back("--title=" + request.title);
+    if (request.directory)
+        arguments.push_back("--directory");
     if (request.save)
         arguments.push_back("--save");
     if (request.save && request.overwritePrompt)

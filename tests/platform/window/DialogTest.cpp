@@ -9,7 +9,9 @@
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogControls.h"
 #include "platform/window/EditControl.h"
+#include "platform/window/HeadlessDialogService.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 // Last: Xlib's macros would clash with the names above.
@@ -154,6 +156,48 @@ TEST_F(DialogTest, TypingTabChecksAndReturnGiveOK)
         if (command.ends_with(" 0"))
             clicks.push_back(command);
     EXPECT_EQ(clicks, (std::vector<std::string>{"1005 0", "1050 0", "1 0"}));
+    // Tab away from an edit tells the dialog the edit lost the focus.
+    EXPECT_NE(std::find(dialog.m_commands.begin(), dialog.m_commands.end(), "1000 512"), dialog.m_commands.end());
+}
+
+TEST_F(DialogTest, AScriptedAnswerFillsTheControlsAndPressesTheButtonsWithoutAPerson)
+{
+    auto service = std::make_unique<HeadlessDialogService>();
+    DialogAnswer answer;
+    answer.texts = {{1000, "Pad"}, {1037, "/tmp"}};
+    answer.checks = {{1005, BST_CHECKED}, {1050, BST_CHECKED}};
+    answer.buttons = {1039, IDOK};
+    service->QueueDialogAnswer(109, answer);
+    HeadlessDialogService& requests = *service;
+    SetDialogService(std::move(service));
+    ScriptedDialog dialog(109);
+    std::string name, folder;
+    int sse = -1, type = -1;
+    dialog.m_onOK = [&](ScriptedDialog& d) {
+        name = d.GetDlgItemText(1000);
+        folder = d.GetDlgItemText(1037);
+        sse = d.IsDlgButtonChecked(1005);
+        type = d.GetCheckedRadioButton(1049, 1050);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_EQ(name, "Pad");
+    EXPECT_EQ(folder, "/tmp");
+    EXPECT_EQ(sse, BST_CHECKED);
+    EXPECT_EQ(type, 1050);
+    std::vector<std::string> clicks;
+    for (const std::string& command : dialog.m_commands)
+        if (command.ends_with(" 0"))
+            clicks.push_back(command);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"1039 0", "1 0"}));
+    ASSERT_EQ(requests.Requests().size(), 1u);
+    EXPECT_EQ(requests.Requests()[0].kind, "dialog");
+    EXPECT_EQ(requests.Requests()[0].dialog, 109);
+    // Without an answer for it, the next dialog waits for a person (here: Escape).
+    ScriptedDialog unanswered(131);
+    unanswered.m_script = [&](ScriptedDialog&) { Key(XK_Escape); };
+    EXPECT_EQ(unanswered.DoModal(), IDCANCEL);
+    SetDialogService(nullptr);
 }
 
 TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroupAndSpaceClicksTheFocusedButton)
@@ -170,7 +214,8 @@ TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroupAndSpaceClicksTheFocusedButto
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.GetCheckedRadioButton(1049, 1050), 0) << "the controls went with the window";
-    EXPECT_EQ(dialog.m_commands, (std::vector<std::string>{"1050 0", "1049 0", "1005 0", "2 0"}));
+    // The name edit had the focus first: the click on 1050 takes it away (EN_KILLFOCUS, 512).
+    EXPECT_EQ(dialog.m_commands, (std::vector<std::string>{"1000 512", "1050 0", "1049 0", "1005 0", "2 0"}));
 }
 
 TEST_F(DialogTest, EscapeCancelsWithoutOK)

@@ -3,63 +3,24 @@
 #include "XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "support/X11HostWindow.h"
 
 #include <gtest/gtest.h>
-// Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace korvane::test {
 namespace {
-
-// The host: a second client with a plain window at (200, 200), 300 x 200.
-class HostWindow {
-public:
-    explicit HostWindow(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
-    {
-        if (!m_display)
-            return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 200, 300, 200, 0, 0, 0);
-        XSelectInput(m_display, m_window, StructureNotifyMask);
-        XMapWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~HostWindow()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
-    // The pixel the host's own connection reads at a point of its window (0x00RRGGBB).
-    unsigned long PixelAt(int x, int y)
-    {
-        XImage* image = XGetImage(m_display, m_window, x, y, 1, 1, AllPlanes, ZPixmap);
-        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xDEAD;
-        if (image)
-            XDestroyImage(image);
-        return pixel;
-    }
-    void Destroy()
-    {
-        XDestroyWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-
-    Display* m_display;
-    Window m_window = 0;
-};
 
 TEST(X11HostWindowTest, ChildPaintsTakesInputAndOutlivesItsParent)
 {
     XvfbSession session;
     ASSERT_TRUE(session.IsReady());
-    HostWindow host(session.Server().Display());
-    ASSERT_TRUE(host.m_display);
+    X11HostWindow host(session.Server().Display());
+    ASSERT_TRUE(host.IsOpen());
 
     std::vector<std::string> log;
     LogWindow panel("P", log);
     panel.m_colour = 0xCC3311;
-    ASSERT_TRUE(panel.CreateInNativeParent(host.m_window, {0, 0, 120, 80}, WS_VISIBLE));
+    ASSERT_TRUE(panel.CreateInNativeParent(host.Window(), {0, 0, 120, 80}, WS_VISIBLE));
     session.Settle();
 
     EXPECT_EQ(panel.GetWindowRect(), (RECT{200, 200, 320, 280}));

@@ -1,0 +1,35 @@
+#pragma once
+// Exporting a module from the design environment as a plug-in or a stand-alone application: the export dialog
+// (CVSTDlg or CEXEDlg), the header, bitmap store and module written into memory under the progress window (a
+// scrambled zip when "File Compression" is on), then the template from the install folder copied to
+// "<Plugins Folder>/<name>.so" or "<Exe Folder>/<name>" with the single entry "mod.vst" or "mod.kve" appended.
+// Every outcome is shown to the user; the result is for callers that script the export.
+#include "platform/Archive.h"
+
+#include <string>
+
+namespace korvane {
+
+class CInstModule;
+
+// The result when nothing was written: the dialog or the progress window was cancelled, or the name refused.
+constexpr int kExportCancelled = 0;
+
+// The templates in the install folder.
+inline constexpr const char* kPluginTemplateName = "vst.so";
+inline constexpr const char* kApplicationTemplateName = "exe";
+
+int ExportAsPlugin(CInstModule& module);
+int ExportAsApplication(CInstModule& module);
+
+// Shows the export dialog proposing the module's name, type and what its VST Plugin Info component says; on OK
+// writes the header, the bitmap store and the module under the progress window. Answers the name, or an empty one
+// when the dialog or the progress window was cancelled or the name cannot be a file name (the user is told).
+std::string WriteVstExportHeader(CArchive& ar, CInstModule& module);
+std::string WriteExeExportHeader(CArchive& ar, CInstModule& module);
+
+// A name that can be a file name in the target folder: not empty, no path separator, no "..", no control
+// character.
+bool IsExportNameValid(const std::string& name);
+
+} // namespace korvane
