@@ -33,6 +33,12 @@ bool CCompileTarget::AppendCellInstruction(std::uint8_t* buffer, int* position, 
     return Append(buffer, position, bytes, kCellInstructionSize);
 }
 
+bool CCompileTarget::AppendCellCopy(std::uint8_t* buffer, int* position, std::int32_t from, std::int32_t to)
+{
+    return Reserve(*position, 2 * kCellInstructionSize) && AppendCellInstruction(buffer, position, kLoadCell, from) &&
+           AppendCellInstruction(buffer, position, kStoreCell, to);
+}
+
 bool CCompileTarget::AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position)
 {
     return AppendGeneratedText(text, {}, {}, buffer, position);

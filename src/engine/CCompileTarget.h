@@ -31,6 +31,9 @@ public:
     bool Append(std::uint8_t* buffer, int* position, const std::uint8_t* bytes, int count);
     // Appends one 7-byte SSE instruction on the cell at the data offset: 0F opcode 85 followed by the offset.
     bool AppendCellInstruction(std::uint8_t* buffer, int* position, std::uint8_t opcode, std::int32_t offset);
+    // Copies one four-lane cell into another: movaps xmm0 from the source cell, movaps into the target cell (14
+    // bytes, written whole or not at all).
+    bool AppendCellCopy(std::uint8_t* buffer, int* position, std::int32_t from, std::int32_t to);
     // Encodes a generated-code text without names (the framing of a routine) when its bytes fit.
     bool AppendGeneratedText(const char* text, std::uint8_t* buffer, int* position);
     // The same for a text that names data-block cells: every name of the list stands for its offset.

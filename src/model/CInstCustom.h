@@ -104,7 +104,7 @@ public:
     virtual void R2L_InitData(int wave, BindingContext* context, int connector);
     virtual void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector);
     virtual void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector);
-    virtual void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector);
+    virtual void R2L_InitSound(std::string bus, int wave, BindingContext* context, int connector);
     virtual int R2L_GetOffset(int connector);
     virtual int R2L_BusGetOffset(std::string bus, int connector);
 

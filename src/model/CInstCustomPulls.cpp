@@ -10,7 +10,7 @@ void CInstCustom::R2L_BusCompile(std::string, int, CCompileTarget*, int, std::ui
 void CInstCustom::R2L_InitData(int, BindingContext*, int) {}
 void CInstCustom::R2L_InitDataAt(int, CSoundProcess*, int, int) {}
 void CInstCustom::R2L_BusInitData(std::string, int, CSoundProcess*, int, int) {}
-void CInstCustom::R2L_InitSound(std::string, CSoundProcess*, int, int) {}
+void CInstCustom::R2L_InitSound(std::string, int, BindingContext*, int) {}
 int CInstCustom::R2L_GetOffset(int) { return 0; }
 int CInstCustom::R2L_BusGetOffset(std::string, int) { return 0; }
 void CInstCustom::R2L_SetCapture(int, CLink*, int) {}

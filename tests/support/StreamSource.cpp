@@ -1,5 +1,8 @@
 #include "support/StreamSource.h"
 
+#include "engine/BindingContext.h"
+#include "engine/CSoundProcess.h"
+
 namespace korvane::test {
 
 void StreamSource::R2L_AllocateOffsets(int wave, int* offset, int)
@@ -34,14 +37,18 @@ void StreamSource::R2L_BusCompile(std::string, int, CCompileTarget*, int stage, 
     ++m_busCompiles[stage];
 }
 
-void StreamSource::R2L_InitData(int, BindingContext*, int)
+void StreamSource::R2L_InitData(int, BindingContext* context, int)
 {
     ++m_initDataCalls;
+    if (context)
+        m_watchSeen.push_back(context->m_watch);
 }
 
-void StreamSource::R2L_InitDataAt(int, CSoundProcess*, int lane, int)
+void StreamSource::R2L_InitDataAt(int, CSoundProcess* process, int lane, int)
 {
     m_initLanes.push_back(lane);
+    if (process)
+        m_releaseRecordsSeen.push_back(process->m_addReleaseRecords);
 }
 
 void StreamSource::R2L_BusInitData(std::string, int, CSoundProcess*, int, int)
@@ -49,7 +56,7 @@ void StreamSource::R2L_BusInitData(std::string, int, CSoundProcess*, int, int)
     ++m_busInitCalls;
 }
 
-void StreamSource::R2L_InitSound(std::string, CSoundProcess*, int, int)
+void StreamSource::R2L_InitSound(std::string, int, BindingContext*, int)
 {
     ++m_initSoundCalls;
 }

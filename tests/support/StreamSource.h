@@ -24,6 +24,9 @@ public:
     std::map<int, int> m_busCompiles;
     std::vector<int> m_initLanes;
     int m_initDataCalls = 0;
+    // The initialisation request's watch flag, and the process's release-record flag, at each arrival.
+    std::vector<bool> m_watchSeen;
+    std::vector<bool> m_releaseRecordsSeen;
     int m_busInitCalls = 0;
     int m_initSoundCalls = 0;
 
@@ -35,7 +38,7 @@ public:
     void R2L_InitData(int wave, BindingContext* context, int connector) override;
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
     void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector) override;
-    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector) override;
+    void R2L_InitSound(std::string bus, int wave, BindingContext* context, int connector) override;
     int R2L_GetOffset(int connector) override;
     int R2L_BusGetOffset(std::string bus, int connector) override;
     void R2L_BusGetNames(int wave, CStringArray* names, int connector) override;

@@ -6,12 +6,16 @@
 #include "components/data/Converters.h"
 #include "components/data/GenericArithmetic.h"
 #include "components/data/CClickableBase.h"
+#include "components/data/CInstBusCreate.h"
+#include "components/data/CInstBusExtract.h"
 #include "components/data/CInstString.h"
 #include "components/data/BiquadResponse.h"
 #include "components/data/CInstEditML.h"
 #include "components/data/CInstFindFiles.h"
 #include "components/data/CInstMessageBox.h"
 #include "components/data/CInstMemToMemArrayMipmap.h"
+#include "components/data/CInstMultiplexer.h"
+#include "components/data/CInstSelector.h"
 #include "components/data/CInstShellExecute.h"
 #include "components/data/CInstStateMachine.h"
 #include "components/data/CInstTimer.h"
@@ -85,8 +89,11 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {126, CreateComponent<CInstSync>},
     {127, CreateComponent<CInstAdd>},
     {128, CreateComponent<CInstStringAdd>},
+    {134, CreateComponent<CInstBusCreate>},
+    {137, CreateComponent<CInstSelector>},
     {147, CreateComponent<CInstGraphSort>},
     {148, CreateComponent<CInstGraphSum>},
+    {149, CreateComponent<CInstMultiplexer>},
     {164, CreateComponent<CInstMultiply>},
     {168, CreateComponent<CInstGraphSection>},
     {173, CreateComponent<CInstModulus>},
@@ -98,6 +105,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {195, CreateComponent<CInstGraphNorm>},
     {197, CreateComponent<CInstBoolToTrueTrigger>},
     {198, CreateComponent<CInstBoolToFalseTrigger>},
+    {200, CreateComponent<CInstBusExtract>},
     {201, CreateComponent<CInstPolyToPoly>},
     {204, CreateComponent<CInstCrash>},
     {208, CreateComponent<CInstFloatLess>},

@@ -4,7 +4,7 @@
 // switches, selects and sample-and-hold, float stack and history, debugging components, string components, text
 // files, programs, file search and databases, arrays, graphs, memory buffers, biquad responses and wave-table
 // mipmaps, the typed and generic arithmetic, the functions, comparisons and logic, the converters and text
-// utilities, Message Box and Multi-line Edit.
+// utilities, Message Box, Multi-line Edit, the Selector, the Multiplexer and the buses.
 #include "registry/ComponentFactoryTable.h"
 
 namespace korvane {

@@ -105,7 +105,7 @@ public:
     void R2L_InitData(int wave, BindingContext* context);
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane);
     // Forwarded to every link, every time.
-    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
+    void R2L_InitSound(std::string bus, int wave, BindingContext* context);
     // True for the kinds that take part in the stream compile path.
     bool IsStreamPath() const;
     // One link: the source's own array. Several: their element-wise sum, owned by this input until the next call.

@@ -61,9 +61,9 @@ void InputConnector::R2L_InitDataAt(int wave, CSoundProcess* process, int lane)
         summing::InitDataAt(Links(), [this]() -> StreamSumSlot& { return GetStreamSumSlot(); }, wave, process, lane);
 }
 
-void InputConnector::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
+void InputConnector::R2L_InitSound(std::string bus, int wave, BindingContext* context)
 {
-    summing::InitSound(Links(), bus, process, lane);
+    summing::InitSound(Links(), bus, wave, context);
 }
 
 FloatArrayValue* InputConnector::R2L_GetFloatArray(int wave)

@@ -260,10 +260,10 @@ void OutputConnector::R2L_BusInitData(std::string bus, int wave, CSoundProcess* 
         m_pOwner->R2L_BusInitData(std::move(bus), wave, process, lane, Connector());
 }
 
-void OutputConnector::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
+void OutputConnector::R2L_InitSound(std::string bus, int wave, BindingContext* context)
 {
     if (m_pOwner)
-        m_pOwner->R2L_InitSound(std::move(bus), process, lane, Connector());
+        m_pOwner->R2L_InitSound(std::move(bus), wave, context, Connector());
 }
 
 int OutputConnector::R2L_BusGetOffset(std::string bus)

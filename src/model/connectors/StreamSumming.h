@@ -122,10 +122,10 @@ void InitDataAt(std::span<Source* const> sources, Slot&& slot, int wave, CSoundP
 
 // No once-per-wave guard: every source is asked every time.
 template <typename Source>
-void InitSound(std::span<Source* const> sources, const std::string& bus, CSoundProcess* process, int lane)
+void InitSound(std::span<Source* const> sources, const std::string& bus, int wave, BindingContext* context)
 {
     for (Source* source : sources)
-        source->R2L_InitSound(bus, process, lane);
+        source->R2L_InitSound(bus, wave, context);
 }
 
 // The junction's bus slots come after the slots its sources allocate: one per entry name the sources carry,

@@ -149,7 +149,7 @@ public:
     void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
                         int* position);
     void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane);
-    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane);
+    void R2L_InitSound(std::string bus, int wave, BindingContext* context);
     int R2L_BusGetOffset(std::string bus);
     float R2L_BusGetFloat(std::string bus, int wave);
     int R2L_BusGetInt(std::string bus, int wave);

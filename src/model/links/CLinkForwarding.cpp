@@ -260,9 +260,9 @@ void CLink::R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, i
     PullFromStart([&](OutputConnector& start) { start.R2L_BusInitData(std::move(bus), wave, process, lane); });
 }
 
-void CLink::R2L_InitSound(std::string bus, CSoundProcess* process, int lane)
+void CLink::R2L_InitSound(std::string bus, int wave, BindingContext* context)
 {
-    PullFromStart([&](OutputConnector& start) { start.R2L_InitSound(std::move(bus), process, lane); });
+    PullFromStart([&](OutputConnector& start) { start.R2L_InitSound(std::move(bus), wave, context); });
 }
 
 int CLink::R2L_BusGetOffset(std::string bus)

@@ -66,10 +66,10 @@ void CInstAllIn::R2L_BusInitData(std::string bus, int wave, CSoundProcess* proce
     Forward(kInitDataMessage, [&](InputConnector& c) { c.R2L_BusInitData(bus, wave, process, lane); });
 }
 
-void CInstAllIn::R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int)
+void CInstAllIn::R2L_InitSound(std::string bus, int wave, BindingContext* context, int)
 {
     Forward("CInstAllIn::R2L_InitSound> m_inIndex==-1",
-            [&](InputConnector& c) { c.R2L_InitSound(bus, process, lane); });
+            [&](InputConnector& c) { c.R2L_InitSound(bus, wave, context); });
 }
 
 int CInstAllIn::R2L_BusGetOffset(std::string bus, int)

@@ -78,7 +78,7 @@ public:
     void R2L_BusCompile(std::string bus, int wave, CCompileTarget* target, int stage, std::uint8_t* buffer,
                         int* position, int connector) override;
     void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector) override;
-    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector) override;
+    void R2L_InitSound(std::string bus, int wave, BindingContext* context, int connector) override;
     int R2L_BusGetOffset(std::string bus, int connector) override;
     float R2L_BusGetFloat(std::string bus, int wave, int connector) override;
     int R2L_BusGetInt(std::string bus, int wave, int connector) override;

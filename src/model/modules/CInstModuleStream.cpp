@@ -57,9 +57,9 @@ void CInstModule::R2L_BusInitData(std::string bus, int wave, CSoundProcess* proc
     PullThrough(connector, [&](InputConnector& c) { c.R2L_BusInitData(bus, wave, process, lane); });
 }
 
-void CInstModule::R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector)
+void CInstModule::R2L_InitSound(std::string bus, int wave, BindingContext* context, int connector)
 {
-    PullThrough(connector, [&](InputConnector& c) { c.R2L_InitSound(bus, process, lane); });
+    PullThrough(connector, [&](InputConnector& c) { c.R2L_InitSound(bus, wave, context); });
 }
 
 int CInstModule::R2L_BusGetOffset(std::string bus, int connector)

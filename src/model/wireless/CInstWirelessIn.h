@@ -37,7 +37,7 @@ public:
     void R2L_InitData(int wave, BindingContext* context, int connector) override;
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;
     void R2L_BusInitData(std::string bus, int wave, CSoundProcess* process, int lane, int connector) override;
-    void R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int connector) override;
+    void R2L_InitSound(std::string bus, int wave, BindingContext* context, int connector) override;
     int R2L_GetOffset(int connector) override;
     int R2L_BusGetOffset(std::string bus, int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;

@@ -318,9 +318,9 @@ void CInstWirelessIn::R2L_InitDataAt(int wave, CSoundProcess* process, int lane,
     }
 }
 
-void CInstWirelessIn::R2L_InitSound(std::string bus, CSoundProcess* process, int lane, int)
+void CInstWirelessIn::R2L_InitSound(std::string bus, int wave, BindingContext* context, int)
 {
-    summing::InitSound<InputConnector>(Sources(), bus, process, lane);
+    summing::InitSound<InputConnector>(Sources(), bus, wave, context);
 }
 
 void CInstWirelessIn::R2L_BusAllocateOffsets(std::string bus, int wave, int* offset, int)

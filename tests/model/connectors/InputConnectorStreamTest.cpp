@@ -135,8 +135,8 @@ TEST_F(InputStreamTest, InitialisationPassesOnOncePerWaveAndLane)
     for (int lane : {0, 1, 1, 2})
         input.R2L_InitDataAt(1, nullptr, lane);
     EXPECT_EQ(m_sources[1]->m_initLanes, std::vector<int>({1, 2}));
-    input.R2L_InitSound("L", nullptr, 0);
-    input.R2L_InitSound("L", nullptr, 0);
+    input.R2L_InitSound("L", 0, nullptr);
+    input.R2L_InitSound("L", 0, nullptr);
     EXPECT_EQ(m_sources[1]->m_initSoundCalls, 2);
 }
 

@@ -256,7 +256,7 @@ TEST(CInstAllInUnsetIndexTest, EveryForwardShowsItsMessageAndAnswersEmpty)
          }},
         {"R2L_Compile", [](CInstAllIn& c) { c.R2L_BusCompile("L", 1, nullptr, 1, nullptr, nullptr, 0); }},
         {"R2L_InitData", [](CInstAllIn& c) { c.R2L_BusInitData("L", 1, nullptr, 0, 0); }},
-        {"R2L_InitSound", [](CInstAllIn& c) { c.R2L_InitSound("L", nullptr, 0, 0); }},
+        {"R2L_InitSound", [](CInstAllIn& c) { c.R2L_InitSound("L", 0, nullptr, 0); }},
         {"R2L_GetOffset", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_BusGetOffset("L", 0), 0); }},
         {"R2L_BusGetFloat", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_BusGetFloat("L", 1, 0), 0.0f); }},
         {"R2L_BusGetInt", [](CInstAllIn& c) { EXPECT_EQ(c.R2L_BusGetInt("L", 1, 0), 0); }},

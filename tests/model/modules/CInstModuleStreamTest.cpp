@@ -92,7 +92,7 @@ TEST_F(ModuleBusTest, LayoutAndSummingCodeHappenAtTheOuterInput)
     EXPECT_EQ(m_sources[1]->m_busCompiles[1], 1);
 
     Reader().R2L_BusInitData("L", 3, nullptr, 0);
-    Reader().R2L_InitSound("L", nullptr, 0);
+    Reader().R2L_InitSound("L", 0, nullptr);
     EXPECT_EQ(m_sources[0]->m_busInitCalls, 1);
     EXPECT_EQ(m_sources[1]->m_initSoundCalls, 1);
     EXPECT_TRUE(TakeShownMessages().empty());

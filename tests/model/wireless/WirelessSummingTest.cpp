@@ -202,8 +202,8 @@ TEST_F(WirelessSummingTest, BusRequestsReachEveryTransmitter)
     Build(2, kKindBus, {{"L"}, {"L"}});
     Receiver().R2L_BusInitData("L", 1, nullptr, 0, 0);
     Receiver().R2L_BusInitData("L", 1, nullptr, 0, 0);
-    Receiver().R2L_InitSound("L", nullptr, 0, 0);
-    Receiver().R2L_InitSound("L", nullptr, 0, 0);
+    Receiver().R2L_InitSound("L", 0, nullptr, 0);
+    Receiver().R2L_InitSound("L", 0, nullptr, 0);
     EXPECT_EQ(m_sources[1]->m_busInitCalls, 1);
     EXPECT_EQ(m_sources[1]->m_initSoundCalls, 2);
     BusCompile("L", 3, 0);
