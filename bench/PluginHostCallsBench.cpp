@@ -1,6 +1,7 @@
 // The exported plug-in's chunk calls and the export itself: a bank's getChunk and setChunk through the plug-in's
-// dispatcher with 1,000 VST Parameters over 128 programs; and exporting a module of 1,000 components as a plug-in
-// through the export dialog (answered by the headless dialog service) into a temporary folder, compressed.
+// dispatcher with 250 VST Parameters over 128 programs (a module holds at most 255 components); and exporting a
+// module of 1,000 components in sub-modules as a plug-in through the export dialog (answered by the headless
+// dialog service) into a temporary folder, compressed.
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -26,9 +27,10 @@ using namespace korvane;
 
 namespace {
 
-constexpr int kParameters = 1000;
+constexpr int kParameters = 250;
 constexpr int kPrograms = 128;
 constexpr int kComponents = 1000;
+constexpr int kPerModule = 200;
 constexpr int kFloat = 11;
 constexpr int kVstParameter = 189;
 constexpr int kPresetManager = 190;
@@ -60,7 +62,7 @@ void LoadStored(CInstCustom& component, Write&& write)
     component.LoadData(ar, GetFileVersion());
 }
 
-// A module with a Preset Manager of 128 programs and 1,000 parameters, every stored value distinct.
+// A module with a Preset Manager of 128 programs and the parameters, every stored value distinct.
 CInstModule& PresetModule(CSynth& synth)
 {
     CInstModule& root = *synth.GetRootModule();
@@ -139,8 +141,12 @@ void BM_ExportThousandComponents(benchmark::State& state)
     CSynth synth;
     CInstModule& root = *synth.GetRootModule();
     auto& module = dynamic_cast<CInstModule&>(Place(root, kModuleTypeId, 10, 10));
-    for (int i = 0; i < kComponents; ++i)
-        Place(module, kFloat, i % 40 * 4, i / 40 * 3);
+    // A module holds at most 255 components: the 1,000 lie in sub-modules of 200.
+    for (int m = 0; m < kComponents / kPerModule; ++m) {
+        auto& inner = dynamic_cast<CInstModule&>(Place(module, kModuleTypeId, 4, 4 + 6 * m));
+        for (int i = 0; i < kPerModule; ++i)
+            Place(inner, kFloat, i % 20 * 4, i / 20 * 3);
+    }
     auto service = std::make_unique<HeadlessDialogService>();
     HeadlessDialogService& dialogs = *service;
     SetDialogService(std::move(service));
