@@ -27,8 +27,6 @@ public:
     std::int32_t m_internal = 0;
     // The MIDI channel of the PC keyboard's notes.
     std::int16_t m_pcKeyboardMidiChannel = 1;
-    // "Plugins Folder": the folder of the VST plug-ins a schematic hosts; their file names are relative to it.
-    std::string m_pluginsFolder;
     // "Auto close properties": a properties panel closes with the selection unless pinned open.
     bool m_autoCloseProperties = true;
     // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit.
@@ -41,8 +39,9 @@ public:
     bool m_fileCompression = true;
     // "Launch Exe on Completion": the application export dialog's check box.
     bool m_launchExeOnCompletion = true;
-    // Export targets: "Plugins Folder" (hosts on Linux look in ~/.vst) and "Exe Folder" (the install folder's
-    // "Executables", empty while no install folder is known).
+    // "Plugins Folder": the folder of the VST plug-ins a schematic hosts (their file names are relative to it) and
+    // where plug-ins export to (hosts on Linux look in ~/.vst). "Exe Folder": where applications export to (the
+    // install folder's "Executables", empty while no install folder is known).
     std::string m_pluginsFolder;
     std::string m_exeFolder;
     // What the export dialogs propose next: "Last Plugin Name", "Last Exe Name", "Last Plugins ID",
