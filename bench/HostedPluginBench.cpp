@@ -1,20 +1,12 @@
 // A hosted plug-in's cost: the test pass-through (stereo, copying its inputs) in a VST plugin component between two
-// host inputs and two host outputs, one host block of 64, 256 and 1024 frames per iteration; and one frame call of
-// the test add-on in a Korvane plugin component (ProcessFrame for four active lanes).
+// host inputs and two host outputs, one host block of 64, 256 and 1024 frames per iteration.
 #include "BenchSchematic.h"
-#include "components/host/CInstAddOnPlugin.h"
 #include "components/host/CInstVstPlugin.h"
-#include "engine/CSoundProcess.h"
 #include "platform/EditorSettings.h"
-#include "platform/FolderFunctions.h"
-#include "platform/SettingsStore.h"
 #include "runtime/PluginMode.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 using namespace korvane;
@@ -50,33 +42,5 @@ void HostedPassThroughBlock(benchmark::State& state)
 }
 BENCHMARK(HostedPassThroughBlock)->Arg(64)->Arg(256)->Arg(1024);
 
-void AddOnFrameCall(benchmark::State& state)
-{
-    const std::filesystem::path install = std::filesystem::temp_directory_path() / "korvane-bench-addon";
-    // The install folder setting goes into a settings folder of the benchmark's own.
-    setenv("KORVANE_CONFIG_DIR", (install / "settings").c_str(), 1);
-    std::filesystem::create_directories(install / "settings");
-    std::filesystem::create_directories(install / "KVPlugins");
-    std::filesystem::copy_file(std::string(KORVANE_FIXTURE_PLUGINS) + "/addon.so", install / "KVPlugins" / "addon.so",
-                               std::filesystem::copy_options::overwrite_existing);
-    SettingsStore::SetValue(HKEY_LOCAL_MACHINE, kInstallKey, kInstallFolderValue, SettingsValue::String(install.string()));
-    bench::BenchSchematic schematic;
-    auto* addOn = dynamic_cast<CInstAddOnPlugin*>(schematic.Place(150));
-    if (!addOn || !addOn->LoadAddOnPlugin("addon.so")) {
-        state.SkipWithError("the test add-on does not load");
-        return;
-    }
-    alignas(16) static std::uint8_t data[8192];
-    const std::uint32_t lanes[4] = {1, 1, 1, 1};
-    std::memcpy(data + CSoundProcess::kActiveMaskOffset, lanes, sizeof lanes);
-    addOn->m_outOffsets = {0};
-    FrameDataBase = data;
-    for (auto _ : state) {
-        addOn->ProcessFrame();
-        benchmark::DoNotOptimize(data);
-    }
-    FrameDataBase = nullptr;
-}
-BENCHMARK(AddOnFrameCall);
 
 } // namespace
