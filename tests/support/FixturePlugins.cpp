@@ -28,7 +28,8 @@ PluginsFolderScope::~PluginsFolderScope()
 }
 
 FixturePlugin::FixturePlugin(const std::string& file)
-    : m_handle(dlopen(FixturePluginPath(file).c_str(), RTLD_NOW | RTLD_LOCAL))
+    : m_handle(dlopen((file.find('/') == std::string::npos ? FixturePluginPath(file) : file).c_str(),
+                      RTLD_NOW | RTLD_LOCAL))
 {
     if (!m_handle)
         throw std::runtime_error("cannot open the fixture plug-in " + file);

@@ -25,6 +25,7 @@ private:
 
 class FixturePlugin {
 public:
+    // A file of the fixture folder, or a path.
     explicit FixturePlugin(const std::string& file);
     ~FixturePlugin();
     FixturePlugin(const FixturePlugin&) = delete;

@@ -29,6 +29,8 @@ public:
     virtual float GetLiveValue(int listIndex) { return GetHostValue(listIndex); }
     virtual float GetStoredValue(int program, int listIndex) = 0;
     virtual void SetStoredValue(int program, int listIndex, float value) = 0;
+    // The live value (or row) is taken again from the current program's stored one, with the change's triggers.
+    virtual void RefreshFromStore() = 0;
 
     void L2R_GetPresetInsts(ComponentList* list, int connector) override;
     void L2R_SetLock(int value, int connector) override;

@@ -1,10 +1,13 @@
 #include "components/host/HostCreators.h"
 
+#include "components/host/CInstAddOnPlugin.h"
 #include "components/host/CInstMidiToVoices.h"
 #include "components/host/CInstPresetManager.h"
+#include "components/host/CInstPresetTextFile.h"
 #include "components/host/CInstVstPlugin.h"
 #include "components/host/HostMidiComponents.h"
 #include "components/host/HostInfo.h"
+#include "components/host/HostedPluginInfo.h"
 #include "components/host/MidiComponents.h"
 #include "components/host/MidiDeviceLists.h"
 #include "components/host/PresetRelays.h"
@@ -19,10 +22,15 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {34, CreateComponent<CInstMidiChord>},
     {166, CreateComponent<CInstMidiControlChange>},
     {140, CreateComponent<CInstVstPlugin>},
+    {141, CreateComponent<CInstVstCanDo>},
+    {142, CreateComponent<CInstVstParameterInfo>},
+    {143, CreateComponent<CInstVstParameterChange>},
     {144, CreateComponent<CInstMidiIn>},
+    {150, CreateComponent<CInstAddOnPlugin>},
     {179, CreateComponent<CInstTimingInfo>},
     {189, CreateComponent<CInstVstParameter>},
     {190, CreateComponent<CInstPresetManager>},
+    {191, CreateComponent<CInstPresetTextFile>},
     {192, CreateComponent<CInstPresetSection>},
     {199, CreateComponent<CInstMidiEvent>},
     {202, CreateComponent<CInstToChildPresets>},

@@ -84,6 +84,18 @@ void CInstVstParameter::SetHostValue(int, float value)
     Fire(*this, 2, m_lastChangeId);
 }
 
+void CInstVstParameter::RefreshFromStore()
+{
+    if (m_busy)
+        return;
+    BusyScope busy(m_busy);
+    m_lastChangeId = NewUniqueId();
+    Fire(*this, 1, m_lastChangeId);
+    m_currentValue = GetStoredValue(m_currentProgram, 0);
+    Fire(*this, 0, m_lastChangeId);
+    Fire(*this, 2, m_lastChangeId);
+}
+
 float CInstVstParameter::GetHostValue(int)
 {
     return m_currentValue;
@@ -418,6 +430,14 @@ void CInstVstParameterArray::L2R_SetCurrentProg(int program, int, int force)
         return;
     m_currentProgram = program;
     m_live = m_rows[static_cast<std::size_t>(program)];
+    UpdateGraphAndOutputs(NewUniqueId());
+}
+
+void CInstVstParameterArray::RefreshFromStore()
+{
+    if (!HasValidProgram())
+        return;
+    m_live = m_rows[static_cast<std::size_t>(m_currentProgram)];
     UpdateGraphAndOutputs(NewUniqueId());
 }
 

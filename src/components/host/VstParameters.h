@@ -25,6 +25,7 @@ public:
     int GetParamIndex() override;
     float GetStoredValue(int program, int listIndex) override;
     void SetStoredValue(int program, int listIndex, float value) override;
+    void RefreshFromStore() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
@@ -69,6 +70,7 @@ public:
     float GetLiveValue(int listIndex) override;
     float GetStoredValue(int program, int listIndex) override;
     void SetStoredValue(int program, int listIndex, float value) override;
+    void RefreshFromStore() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
@@ -83,6 +85,7 @@ public:
 
     int GetElementCount() const { return m_rows.empty() ? 0 : static_cast<int>(m_rows[0].size()); }
     int GetCurrentElement() const { return m_currentElement; }
+    int GetCurrentProgram() const { return m_currentProgram; }
     const std::vector<float>& GetLiveRow() const { return m_live; }
     const std::vector<std::vector<float>>& GetStoredRows() const { return m_rows; }
 
