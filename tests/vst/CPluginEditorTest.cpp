@@ -186,6 +186,5 @@ TEST_F(CPluginEditorTest, IdleAfterAHostChangeDrawsTheQueuedViewsAndClearsBothFl
     EXPECT_FALSE(HostChangePending);
     EXPECT_FALSE(synth.IsWholeViewInvalid());
     EXPECT_FALSE(Editor().IsUpdatePosted());
-    EXPECT_FALSE(window->GetUpdateRect().IsEmpty()) << "the queued view waits for its paint";
-    EXPECT_TRUE(IdleUntil([&] { return window->GetUpdateRect().IsEmpty(); }));
+    EXPECT_TRUE(window->GetUpdateRect().IsEmpty()) << "the queued view is painted at once";
 }

@@ -136,11 +136,12 @@ TEST_F(FileDialogTest, OkWithAWindowGoesThroughItsRecordedTextAndUndoes)
     ASSERT_TRUE(window.Create(nullptr, {0, 0, 200, 100}, WS_VISIBLE));
     m_schematic.Synth().m_pEditorWnd = &window;
     session.System().PumpMessages();
+    const int presents = session.System().PresentCount();
 
     Open("/home/user/a.wav");
     EXPECT_EQ(m_dialog->m_path, "/home/user/a.wav");
     EXPECT_EQ(Fired(), (std::vector<int>{0, 1}));
-    EXPECT_FALSE(window.GetUpdateRect().IsEmpty());
+    EXPECT_GT(session.System().PresentCount(), presents) << "the block is repainted";
 
     // The window's recorded change, done and undone.
     window.RecordComponentText(m_dialog, "/home/user/a.wav", "/home/user/b.wav", 1);

@@ -246,7 +246,7 @@ TEST_F(SignalDisplaysTest, EnvelopeDrawsTheFirstQuarterOverEightyUnits)
     EXPECT_EQ(CountContaining(Drawn(envelope, 2.0f), "Pen(0x80FFFF00, 2)"), 0);
 }
 
-TEST_F(SignalDisplaysTest, ATriggerOnScreenOnlyAsksTheWindowForARepaint)
+TEST_F(SignalDisplaysTest, ATriggerOnScreenRepaintsTheDisplaysBlock)
 {
     test::HeadlessSession session;
     auto& display = static_cast<CInstWaveDisplay&>(m_schematic.Create(51, 2, 2));
@@ -256,8 +256,8 @@ TEST_F(SignalDisplaysTest, ATriggerOnScreenOnlyAsksTheWindowForARepaint)
     session.System().PumpMessages();
     const int presents = session.System().PresentCount();
     Feed(display, {0.5f, 1.0f});
-    EXPECT_FALSE(window.GetUpdateRect().IsEmpty());
-    EXPECT_EQ(session.System().PresentCount(), presents);
+    EXPECT_GT(session.System().PresentCount(), presents);
+    EXPECT_TRUE(session.System().LastPresented().Contains({3 * 8, 3 * 8})) << "the display's block";
     m_schematic.Synth().m_pEditorWnd = nullptr;
 }
 
