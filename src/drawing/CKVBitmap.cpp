@@ -4,7 +4,6 @@
 #include "platform/NativePath.h"
 #include "platform/graphics/PixelOps.h"
 
-#include <filesystem>
 
 namespace korvane {
 
@@ -27,8 +26,7 @@ CKVBitmap::CKVBitmap(std::unique_ptr<Bitmap> bitmap) : m_pBitmap(std::move(bitma
 
 void CKVBitmap::LoadBitmap()
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(ToNativePath(m_path), error))
+    if (!IsExistingFile(m_path))
         return;
     m_pBitmap.reset();
     std::unique_ptr<Bitmap> decoded = Bitmap::FromFile(m_path);

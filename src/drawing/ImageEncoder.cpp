@@ -1,5 +1,8 @@
 #include "drawing/ImageEncoder.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korvane {
 
 int FindImageEncoder(const std::string& mimeType, graphics::ImageFormat* clsid)
@@ -13,6 +16,15 @@ int FindImageEncoder(const std::string& mimeType, graphics::ImageFormat* clsid)
         }
     }
     return -1;
+}
+
+graphics::ImageFormat ImageEncoderForName(const std::string& name)
+{
+    static const std::array<std::string, 5> kNames{"bmp", "jpeg", "gif", "tiff", "png"};
+    const bool known = std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+    graphics::ImageFormat format = graphics::ImageFormat::Png;
+    FindImageEncoder("image/" + (known ? name : std::string("png")), &format);
+    return format;
 }
 
 } // namespace korvane

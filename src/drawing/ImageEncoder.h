@@ -11,4 +11,8 @@ namespace korvane {
 // -1 when there is none, and clsid is then left as it was.
 int FindImageEncoder(const std::string& mimeType, graphics::ImageFormat* clsid);
 
+// The encoder of the components that store or save pictures by an encoder name: "bmp", "jpeg", "gif", "tiff" and
+// "png" are compared exactly (case matters); any other text, the empty one included, is taken as "png".
+graphics::ImageFormat ImageEncoderForName(const std::string& name);
+
 } // namespace korvane

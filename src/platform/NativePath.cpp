@@ -1,6 +1,7 @@
 #include "platform/NativePath.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace korvane {
 
@@ -13,6 +14,12 @@ std::string ToNativePath(const std::string& path)
         if (c == '\\')
             c = '/';
     return out;
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(ToNativePath(path), error);
 }
 
 } // namespace korvane

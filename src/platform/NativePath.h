@@ -13,4 +13,7 @@ inline bool IsPathSeparator(char c)
 // Backslashes become slashes and a leading drive ("C:") is dropped: "C:\Data\x.wav" opens "/Data/x.wav".
 std::string ToNativePath(const std::string& path);
 
+// Whether a regular file exists at the path, tested without opening it.
+bool IsExistingFile(const std::string& path);
+
 } // namespace korvane

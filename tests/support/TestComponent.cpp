@@ -121,6 +121,26 @@ StringArrayValue* TestComponent::R2L_GetStringArray(int, int connector)
     return ValueAt(m_stringArrays, connector);
 }
 
+graphics::Bitmap* TestComponent::R2L_GetBitmap(int, int connector)
+{
+    return ValueAt(m_bitmaps, connector);
+}
+
+CKVBitmap* TestComponent::R2L_GetKVBitmap(int, int connector)
+{
+    return ValueAt(m_kvBitmaps, connector);
+}
+
+BitmapArrayValue* TestComponent::R2L_GetBitmapArray(int, int connector)
+{
+    return ValueAt(m_bitmapArrays, connector);
+}
+
+IntArrayValue* TestComponent::R2L_GetIntArray(int, int connector)
+{
+    return ValueAt(m_intArrays, connector);
+}
+
 void TestComponent::R2L_SetInOutType(int wave, int kind, int connector)
 {
     m_received.push_back({"R2L_SetInOutType", wave, connector});

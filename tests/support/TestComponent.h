@@ -64,6 +64,10 @@ public:
     std::map<int, StringArrayValue*> m_stringArrays;
     std::map<int, MemBuffer*> m_mems;
     std::map<int, MemArrayValue*> m_memArrays;
+    std::map<int, graphics::Bitmap*> m_bitmaps;
+    std::map<int, CKVBitmap*> m_kvBitmaps;
+    std::map<int, BitmapArrayValue*> m_bitmapArrays;
+    std::map<int, IntArrayValue*> m_intArrays;
     std::map<int, int> m_linkedTypes;
     std::map<int, int> m_cursors;
     std::map<int, bool> m_hitTests;
@@ -107,6 +111,10 @@ public:
     StringArrayValue* R2L_GetStringArray(int wave, int connector) override;
     MemBuffer* R2L_GetMem(int wave, int connector) override;
     MemArrayValue* R2L_GetMemArray(int wave, int connector) override;
+    graphics::Bitmap* R2L_GetBitmap(int wave, int connector) override;
+    CKVBitmap* R2L_GetKVBitmap(int wave, int connector) override;
+    BitmapArrayValue* R2L_GetBitmapArray(int wave, int connector) override;
+    IntArrayValue* R2L_GetIntArray(int wave, int connector) override;
     void R2L_SetInOutType(int wave, int kind, int connector) override;
     void R2L_SetCapture(int wave, CLink* link, int connector) override;
     void R2L_GetCompileInsts(int wave, ComponentList* list, int connector) override;

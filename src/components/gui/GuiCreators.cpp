@@ -1,6 +1,10 @@
 #include "components/gui/GuiCreators.h"
 
 #include "components/gui/AreaComponents.h"
+#include "components/gui/BitmapArrays.h"
+#include "components/gui/BitmapComponents.h"
+#include "components/gui/BitmapDrawing.h"
+#include "components/gui/BitmapMakers.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
 #include "components/gui/CInstEnvelope.h"
@@ -49,6 +53,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {98, CreateComponent<CInstRoundRectangle>},
     {102, CreateComponent<CInstMouseDragA>},
     {103, CreateComponent<CInstFileDialog>},
+    {105, CreateComponent<CInstBitmap>},
+    {106, CreateComponent<CInstBitmapDraw>},
     {107, CreateComponent<CInstRotate>},
     {108, CreateComponent<CInstYDragAccumulate>},
     {109, CreateComponent<CInstArc>},
@@ -64,6 +70,9 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {162, CreateComponent<CInstScale>},
     {163, CreateComponent<CInstGraphLines>},
     {170, CreateComponent<CInstTooltipHelp>},
+    {172, CreateComponent<CInstBitmapArea>},
+    {175, CreateComponent<CInstARGBToBmp>},
+    {176, CreateComponent<CInstBmpToARGB>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
     {209, CreateComponent<CInstMouseRDown>},
@@ -80,10 +89,20 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {222, CreateComponent<CInstMouseMove>},
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
+    {226, CreateComponent<CInstBitmapSize>},
     {230, CreateComponent<CInstGraphLinesCL>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
+    {269, CreateComponent<CInstBitmapArray>},
+    {270, CreateComponent<CInstBitmapGetAt>},
+    {274, CreateComponent<CInstBitmapSave>},
+    {275, CreateComponent<CInstBitmapResize>},
+    {276, CreateComponent<CInstBitmapLoad>},
+    {278, CreateComponent<CInstBitmapDrawView>},
+    {280, CreateComponent<CInstBitmapArraySet>},
+    {281, CreateComponent<CInstBitmapSampleHold>},
+    {282, CreateComponent<CInstBitmapCreate>},
     {285, CreateComponent<CInstCustomDialog>},
     {329, CreateComponent<CInstShowCursor>},
     {333, CreateComponent<CInstMouseRUp>},
@@ -91,6 +110,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {335, CreateComponent<CInstMouseRDblClick>},
     {370, CreateComponent<CInstDrawCustom>},
     {371, CreateComponent<CInstDHtmlDialog>},
+    {372, CreateComponent<CInstBitmapDrawMatrix>},
     {373, CreateComponent<CInstColourMatrix>},
     {374, CreateComponent<CInstColourMatrixSet>},
     {400, CreateComponent<CInstModulePropertiesGui>},

@@ -1,15 +1,14 @@
 #include "model/persistence/BitmapStore.h"
 
 #include "drawing/ImageEncoder.h"
+#include "drawing/PictureRecord.h"
 #include "platform/NativePath.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace korvane {
 
 using graphics::Bitmap;
-using graphics::PixelFormat;
 
 CKVBitmap* BitmapStore::Add(std::unique_ptr<CKVBitmap> entry)
 {
@@ -26,8 +25,7 @@ CKVBitmap* BitmapStore::Add(std::unique_ptr<CKVBitmap> entry)
 
 CKVBitmap* BitmapStore::AddFromFile(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(ToNativePath(path), error))
+    if (!IsExistingFile(path))
         return nullptr;
     return Add(std::make_unique<CKVBitmap>(path));
 }
@@ -80,14 +78,8 @@ void BitmapStore::SaveBin(CArchive& ar) const
     ar << static_cast<std::int32_t>(m_entries.size());
     graphics::ImageFormat png = graphics::ImageFormat::Png;
     FindImageEncoder("image/png", &png);
-    for (const auto& entry : m_entries) {
-        std::vector<std::uint8_t> bytes;
-        if (entry->m_pBitmap && entry->m_useCount > 0)
-            entry->m_pBitmap->Save(bytes, png);
-        ar << static_cast<std::int32_t>(bytes.size());
-        if (!bytes.empty())
-            ar.Write(bytes.data(), bytes.size());
-    }
+    for (const auto& entry : m_entries)
+        WritePictureRecord(ar, entry->m_useCount > 0 ? entry->m_pBitmap.get() : nullptr, png);
 }
 
 void BitmapStore::LoadBin(CArchive& ar, int /*version*/)
@@ -97,18 +89,8 @@ void BitmapStore::LoadBin(CArchive& ar, int /*version*/)
         CArchive::ThrowFormatError("Bitmap store: impossible picture count " + std::to_string(count));
     std::vector<std::unique_ptr<CKVBitmap>> loaded;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t length = ar.ReadInt();
-        if (length < 0 || static_cast<std::uint64_t>(length) > ar.Remaining())
-            CArchive::ThrowFormatError("Bitmap store: picture " + std::to_string(i) + " has an impossible length " +
-                                       std::to_string(length));
-        std::unique_ptr<Bitmap> bitmap;
-        if (length > 0) {
-            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-            ar.Read(bytes.data(), bytes.size());
-            if (std::unique_ptr<Bitmap> decoded = Bitmap::FromBytes(bytes))
-                bitmap = decoded->Clone(0, 0, decoded->GetWidth(), decoded->GetHeight(), PixelFormat::Format32bppPARGB);
-        }
-        loaded.push_back(std::make_unique<CKVBitmap>(std::move(bitmap)));
+        std::unique_ptr<Bitmap> decoded = ReadPictureRecord(ar, "Bitmap store");
+        loaded.push_back(std::make_unique<CKVBitmap>(decoded ? PremultipliedCopy(*decoded) : nullptr));
     }
     for (auto& entry : loaded)
         m_entries.push_back(std::move(entry));
