@@ -2,13 +2,14 @@
 // and a Line (areas and colour from String components, a Pen with its defaults), a GUI Object and two overlapping
 // Mouse Areas with button, drag and hover components. The file must stay what the code writes;
 // with KORVANE_WRITE_EXAMPLES set the test writes it anew. examples/knob.kvs is the knob that a drag turns
-// (support/KnobPanel.h), written the same way.
+// (support/KnobPanel.h), and examples/picture_panel.kvs the panel with a stored picture, written the same way.
 #include "components/data/CInstString.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "support/ArchiveBytes.h"
 #include "support/KnobPanel.h"
 #include "support/PanelFixture.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,21 @@
 namespace korvane {
 namespace {
 
+// A String component holding the value, placed in the panel's module.
+CInstCustom& Text(test::PanelSchematic& panel, const char* value, int x, int y)
+{
+    auto& string = static_cast<CInstString&>(panel.Create(88, x, y));
+    string.SetValue(value);
+    return string;
+}
+
 test::Bytes ExampleBytes()
 {
     test::PanelSchematic panel;
     panel.Module().SetCaption("Front Panel");
     panel.Gui().SetModuleSize(16, 12);
     panel.Gui().UpdateLayout();
-    const auto text = [&](const char* value, int x, int y) -> CInstCustom& {
-        auto& string = static_cast<CInstString&>(panel.Create(88, x, y));
-        string.SetValue(value);
-        return string;
-    };
+    const auto text = [&](const char* value, int x, int y) -> CInstCustom& { return Text(panel, value, x, y); };
     CInstCustom& box = panel.Create(218, 20, 2);
     panel.Link(panel.Gui(), 0, box, 0);
     panel.Link(text("1,1,5,3", 14, 2), 0, box, 1);
@@ -74,6 +79,42 @@ TEST(ExampleSchematicTest, TheKnobExampleIsWhatTheCodeWrites)
     test::BuildKnob(panel);
     ExpectExample("knob.kvs",
                   test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); }));
+}
+
+// examples/picture_panel.kvs: a module "Picture Panel" whose Bitmap component keeps a 48 x 32 picture (colour ramps
+// inside a dark frame) in the engine's bitmap store, so that the schematic carries it; a Bitmap Draw shows it whole
+// in the area (1, 1, 6, 4) and a Bitmap Area shows its top-left quarter enlarged in the area (8, 1, 6, 4).
+test::Bytes PictureExampleBytes()
+{
+    test::PanelSchematic panel;
+    panel.Module().SetCaption("Picture Panel");
+    panel.Gui().SetModuleSize(16, 8);
+    panel.Gui().UpdateLayout();
+    const auto text = [&](const char* value, int x, int y) -> CInstCustom& { return Text(panel, value, x, y); };
+    const auto picture = test::MakePicture(48, 32, [](int x, int y) -> graphics::ARGB {
+        if (x < 2 || y < 2 || x >= 46 || y >= 30)
+            return 0xFF202020;
+        return 0xFF000000u | static_cast<graphics::ARGB>(x * 5) << 16 | static_cast<graphics::ARGB>(y * 7) << 8 | 0x80;
+    });
+    const test::Bytes png = test::Encoded(*picture);
+    CInstCustom& bitmap = panel.Create(105, 2, 2);
+    test::ReadBytes(test::Concat({{0x00}, test::Le32(static_cast<std::uint32_t>(png.size())), png}),
+                    [&](CArchive& ar) { bitmap.LoadData(ar, 86); });
+    CInstCustom& draw = panel.Create(106, 20, 2);
+    panel.Link(panel.Gui(), 0, draw, 0);
+    panel.Link(text("1,1,6,4", 14, 2), 0, draw, 1);
+    panel.Link(bitmap, 0, draw, 2);
+    CInstCustom& area = panel.Create(172, 20, 8);
+    panel.Link(panel.Gui(), 0, area, 0);
+    panel.Link(bitmap, 0, area, 1);
+    panel.Link(text("0,0,24,16", 14, 8), 0, area, 2);
+    panel.Link(text("8,1,6,4", 14, 10), 0, area, 3);
+    return test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); });
+}
+
+TEST(ExampleSchematicTest, ThePictureExampleIsWhatTheCodeWrites)
+{
+    ExpectExample("picture_panel.kvs", PictureExampleBytes());
 }
 
 } // namespace

@@ -1,25 +1,26 @@
 #pragma once
-// Deterministic damage to stored bytes, for tests that check a reader either loads or fails with the archive's
-// error, whatever it is given.
+// Deterministic damage to a valid stored record, for tests that a loader ends every damaged input in a clean
+// format error or a valid load: every truncation, and a fixed-seed series of flipped bits and replaced, inserted
+// and deleted bytes.
 #include "support/ArchiveBytes.h"
 
-#include <random>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvane::test {
 
 struct Mutation {
     Bytes bytes;
-    // What was done, for failure messages.
+    // What was done, for failure messages ("bit flip at 12 (mutation 40)", "truncated to 3").
     std::string what;
 };
 
-// Mutation number i of the bytes (not empty): by i modulo 4 a bit flipped, a byte replaced, a byte inserted or a
-// byte deleted, at a place the generator picks.
-Mutation Mutate(const Bytes& valid, int i, std::mt19937& random);
+// Every prefix shorter than the record, from the empty one up.
+std::vector<Mutation> Truncations(const Bytes& valid);
 
-// How many mutations a test runs: the given number, a quarter of it under user-mode emulation (where each costs
-// some twenty times as much); the reduction is announced on stdout.
-int MutationRounds(int rounds);
+// count mutations of the record from the seed, cycling through a bit flip, a replaced byte, an inserted byte and a
+// deleted byte, each at a random place.
+std::vector<Mutation> RandomMutations(const Bytes& valid, int count, std::uint32_t seed);
 
 } // namespace korvane::test

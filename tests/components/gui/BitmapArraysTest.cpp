@@ -1,7 +1,7 @@
 // Bitmap arrays (their slots, the 4096-slot bound and the payload against bytes written out by hand), Bitmap Get At,
 // and the channel conversions BmpToARGB and ARGBtoBmp.
 #include "components/gui/BitmapArrays.h"
-#include "components/gui/BitmapTestPictures.h"
+#include "support/TestPictures.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
 #include "support/DrawingRig.h"

@@ -1,7 +1,7 @@
 // The Bitmap component and its store entry (sharing, use counts, release), its payload against bytes written out
 // by hand, Bitmap Size, and the three bitmap drawing elements checked on pixels and recorded calls.
 #include "components/gui/BitmapComponents.h"
-#include "components/gui/BitmapTestPictures.h"
+#include "support/TestPictures.h"
 #include "model/SchematicContainer.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/ColorMatrix.h"

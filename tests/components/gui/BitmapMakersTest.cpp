@@ -2,7 +2,7 @@
 // Resize's truncated sizes, Load through the BMP round trip, Save in the five formats, and the Sample & Hold
 // payload against bytes written out by hand.
 #include "components/gui/BitmapMakers.h"
-#include "components/gui/BitmapTestPictures.h"
+#include "support/TestPictures.h"
 #include "drawing/ImageEncoder.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"

@@ -2,7 +2,7 @@
 // slots): every truncation and a fixed-seed series of flipped, replaced, inserted and deleted bytes either load or
 // fail with the archive's error; nothing else escapes, nothing crashes, nothing leaks (the sanitizer build checks the
 // last two). A payload that loads saves again and loads back to the same bytes.
-#include "components/gui/BitmapTestPictures.h"
+#include "support/TestPictures.h"
 #include "model/modules/CInstModule.h"
 #include "registry/ConnectionKind.h"
 #include "support/ByteMutations.h"
@@ -79,16 +79,12 @@ TEST_F(BitmapPayloadMutationTest, EveryTruncationAndMutationLoadsOrFailsCleanly)
         m_loaded = m_failed = 0;
         Try(c, c.valid, "valid");
         ASSERT_EQ(m_loaded, 1);
-        for (std::size_t length = 0; length < c.valid.size(); ++length)
-            Try(c, Bytes(c.valid.begin(), c.valid.begin() + static_cast<long>(length)),
-                "truncated to " + std::to_string(length));
-        std::mt19937 random(20261214);
-        const int rounds = test::MutationRounds(400);
-        for (int i = 0; i < rounds; ++i) {
-            const test::Mutation mutation = test::Mutate(c.valid, i, random);
-            Try(c, mutation.bytes, mutation.what);
-        }
-        EXPECT_EQ(m_loaded + m_failed, 1 + static_cast<int>(c.valid.size()) + rounds);
+        const std::vector<test::Mutation> truncations = test::Truncations(c.valid);
+        const std::vector<test::Mutation> mutations = test::RandomMutations(c.valid, 400, 20261214);
+        for (const auto* series : {&truncations, &mutations})
+            for (const test::Mutation& mutation : *series)
+                Try(c, mutation.bytes, mutation.what);
+        EXPECT_EQ(m_loaded + m_failed, 1 + static_cast<int>(truncations.size() + mutations.size()));
         EXPECT_GT(m_failed, 0);
     }
 }

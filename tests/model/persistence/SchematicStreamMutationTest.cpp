@@ -4,12 +4,15 @@
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/ImplicitModulePanels.h"
 #include "model/persistence/SchematicStream.h"
+#include "platform/Emulation.h"
 #include "support/ArchiveBytes.h"
 #include "support/ByteMutations.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -80,20 +83,21 @@ TEST_F(SchematicStreamMutationTest, ValidStreamLoadsAndEveryTruncationFails)
     const Bytes valid = ValidStream();
     Try(valid, "valid");
     EXPECT_EQ(m_loaded, 1);
-    for (std::size_t length = 0; length < valid.size(); ++length)
-        Try(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), "truncated to " + std::to_string(length));
+    for (const Mutation& truncated : Truncations(valid))
+        Try(truncated.bytes, truncated.what);
     EXPECT_EQ(m_failed, static_cast<int>(valid.size()));
 }
 
 TEST_F(SchematicStreamMutationTest, FlippedInsertedAndDeletedBytesFailCleanlyOrLoad)
 {
     const Bytes valid = ValidStream();
-    std::mt19937 random(20240617);
-    const int kMutations = MutationRounds(4000);
-    for (int i = 0; i < kMutations; ++i) {
-        const Mutation mutation = Mutate(valid, i, random);
+    // Under user-mode emulation every round costs some twenty times as much: a quarter of them keeps the
+    // sanitizer run there within bounds.
+    const int kMutations = RunsUnderEmulation() ? 1000 : 4000;
+    if (kMutations < 4000)
+        std::printf("Under emulation: %d of the 4000 mutations\n", kMutations);
+    for (const Mutation& mutation : RandomMutations(valid, kMutations, 20240617))
         Try(mutation.bytes, mutation.what);
-    }
     EXPECT_EQ(m_loaded + m_failed, kMutations);
     // Both outcomes occur: the mutations reach the records that are read without checks and the ones that are.
     EXPECT_GT(m_loaded, 0);
