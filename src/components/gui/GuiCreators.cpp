@@ -7,6 +7,7 @@
 #include "components/gui/BitmapMakers.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
+#include "components/gui/CInstEditControl.h"
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
@@ -75,6 +76,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {176, CreateComponent<CInstBmpToARGB>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
+    {193, CreateComponent<CInstEditControl>},
     {209, CreateComponent<CInstMouseRDown>},
     {210, CreateComponent<CInstKeyDown>},
     {211, CreateComponent<CInstKeyUp>},
