@@ -22,6 +22,9 @@ cmp "$source/tests/data/panels/front_panel.png" "$dir/panel.png" || fail "the pi
 "$tool" panel "$source/examples/knob.kvs" --png "$dir/knob.png" || fail "panel knob --png"
 cmp "$source/tests/data/panels/knob.png" "$dir/knob.png" || fail "the knob picture differs"
 
+"$tool" panel "$source/examples/picture_panel.kvs" --png "$dir/picture.png" || fail "panel picture --png"
+cmp "$source/tests/data/panels/picture_panel.png" "$dir/picture.png" || fail "the picture panel differs"
+
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 20 --png "$dir/big.png" || fail "panel --zoom 20"
 [ "$(png_size "$dir/big.png")" = "240 x 200" ] || fail "zoomed size $(png_size "$dir/big.png")"
 
