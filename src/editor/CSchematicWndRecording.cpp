@@ -2,6 +2,7 @@
 #include "editor/CSchematicWnd.h"
 
 #include "model/CInstCustom.h"
+#include "model/values/StateValueText.h"
 
 namespace korvane {
 
@@ -14,6 +15,11 @@ void CSchematicWnd::RecordComponentText(CInstCustom* component, const std::strin
     values.Add(newText);
     component->ApplyUndoValue(values);
     Repaint();
+}
+
+void CSchematicWnd::RecordComponentState(CInstCustom* component, std::uint32_t, std::uint32_t newValue, std::uint8_t)
+{
+    RecordComponentText(component, {}, StateValueText(newValue), 0);
 }
 
 } // namespace korvane
