@@ -5,6 +5,8 @@
 #include "components/gui/BitmapComponents.h"
 #include "components/gui/BitmapDrawing.h"
 #include "components/gui/BitmapMakers.h"
+#include "components/gui/CInstColour.h"
+#include "components/gui/CInstColourDialog.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
 #include "components/gui/CInstEditControl.h"
@@ -16,7 +18,9 @@
 #include "components/gui/CInstShowCursor.h"
 #include "components/gui/CInstSystemFonts.h"
 #include "components/gui/CInstText.h"
+#include "components/gui/CInstTextData.h"
 #include "components/gui/CInstTooltipHelp.h"
+#include "components/gui/ColourComponents.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "components/gui/DragAccumulators.h"
 #include "components/gui/DrawingTools.h"
@@ -24,6 +28,7 @@
 #include "components/gui/GraphComponents.h"
 #include "components/gui/KeyComponents.h"
 #include "components/gui/MouseComponents.h"
+#include "components/gui/PixelComponents.h"
 #include "components/gui/RedrawComponents.h"
 #include "components/gui/ShapeComponents.h"
 #include "components/gui/SignalDisplays.h"
@@ -47,6 +52,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {54, CreateComponent<CInstFloatToArea>},
     {55, CreateComponent<CInstMouseDrag>},
     {62, CreateComponent<CInstLine>},
+    {64, CreateComponent<CInstIntToColour>},
     {65, CreateComponent<CInstMouseArea>},
     {84, CreateComponent<CInstTranslate>},
     {89, CreateComponent<CInstMouseLDown>},
@@ -71,6 +77,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {162, CreateComponent<CInstScale>},
     {163, CreateComponent<CInstGraphLines>},
     {170, CreateComponent<CInstTooltipHelp>},
+    {171, CreateComponent<CInstColourDialog>},
     {172, CreateComponent<CInstBitmapArea>},
     {175, CreateComponent<CInstARGBToBmp>},
     {176, CreateComponent<CInstBmpToARGB>},
@@ -89,10 +96,12 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {220, CreateComponent<CInstFilledEllipse>},
     {221, CreateComponent<CInstEllipse>},
     {222, CreateComponent<CInstMouseMove>},
+    {223, CreateComponent<CInstColourToInt>},
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
     {226, CreateComponent<CInstBitmapSize>},
     {230, CreateComponent<CInstGraphLinesCL>},
+    {236, CreateComponent<CInstTextData>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
@@ -115,7 +124,11 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {372, CreateComponent<CInstBitmapDrawMatrix>},
     {373, CreateComponent<CInstColourMatrix>},
     {374, CreateComponent<CInstColourMatrixSet>},
+    {375, CreateComponent<CInstGetPixel>},
+    {376, CreateComponent<CInstSetPixel>},
     {400, CreateComponent<CInstModulePropertiesGui>},
+    {403, CreateComponent<CInstColour>},
+    {404, CreateComponent<CInstColourSwitch>},
     {405, CreateComponent<CInstDeveloper>},
     {420, CreateComponent<CInstViewArea>},
     {421, CreateComponent<CInstViewSize>},
