@@ -6,6 +6,7 @@
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
+#include "components/gui/CInstIndexSelector.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/CInstPolyDisplay.h"
 #include "components/gui/CInstShowCursor.h"
@@ -95,6 +96,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {374, CreateComponent<CInstColourMatrixSet>},
     {400, CreateComponent<CInstModulePropertiesGui>},
     {405, CreateComponent<CInstDeveloper>},
+    {408, CreateComponent<CInstIndexSelector>},
     {420, CreateComponent<CInstViewArea>},
     {421, CreateComponent<CInstViewSize>},
     {422, CreateComponent<CInstGridToPixelFloat>},
