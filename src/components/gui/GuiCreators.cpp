@@ -3,12 +3,14 @@
 #include "components/gui/AreaComponents.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
+#include "components/gui/CInstDropListControl.h"
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
 #include "components/gui/CInstIndexSelector.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/CInstPolyDisplay.h"
+#include "components/gui/CInstPopupListControl.h"
 #include "components/gui/CInstShowCursor.h"
 #include "components/gui/CInstSystemFonts.h"
 #include "components/gui/CInstText.h"
@@ -67,6 +69,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {170, CreateComponent<CInstTooltipHelp>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
+    {194, CreateComponent<CInstPopupListControl>},
     {209, CreateComponent<CInstMouseRDown>},
     {210, CreateComponent<CInstKeyDown>},
     {211, CreateComponent<CInstKeyUp>},
@@ -82,6 +85,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
     {230, CreateComponent<CInstGraphLinesCL>},
+    {237, CreateComponent<CInstDropListControl>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
