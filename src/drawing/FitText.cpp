@@ -2,40 +2,32 @@
 
 namespace korvane {
 
+using namespace graphics;
+
 namespace {
+
 constexpr const char* kEllipsis = "...";
 
-float Measure(const graphics::Graphics& graphics, const std::string& text, const graphics::Font& font,
-              const graphics::StringFormat* format, float height)
+} // namespace
+
+float TextWidth(Graphics& graphics, const std::string& text, const Font& font, const StringFormat& format,
+                float height)
 {
-    graphics::RectF box;
-    graphics.MeasureString(text, &font, graphics::RectF{0, 0, 1024, height}, format, &box);
+    RectF box;
+    graphics.MeasureString(text, &font, RectF{0, 0, 1024, height}, &format, &box);
     return box.Width;
 }
 
-// Multibyte characters are never cut: a prefix ends before a UTF-8 continuation byte.
-bool StartsCharacter(const std::string& text, std::size_t at)
+std::string FitText(Graphics& graphics, const std::string& text, const Font& font, const StringFormat& format,
+                    float room, float height)
 {
-    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-}
-} // namespace
-
-std::string FitTextWithEllipsis(const graphics::Graphics& graphics, const std::string& text,
-                                const graphics::Font& font, const graphics::StringFormat* format, float room,
-                                float height)
-{
-    if (Measure(graphics, text, font, format, height) < room)
+    if (room > TextWidth(graphics, text, font, format, height))
         return text;
-    std::string best = kEllipsis;
-    for (std::size_t length = 1; length < text.size(); ++length) {
-        if (!StartsCharacter(text, length))
-            continue;
-        std::string candidate = text.substr(0, length) + kEllipsis;
-        if (!(Measure(graphics, candidate, font, format, height) < room))
-            break;
-        best = std::move(candidate);
-    }
-    return best;
+    std::size_t taken = 1;
+    while (room > TextWidth(graphics, text.substr(0, taken) + kEllipsis, font, format, height) &&
+           taken + 1 < text.size())
+        ++taken;
+    return text.substr(0, taken - 1) + kEllipsis;
 }
 
 } // namespace korvane

@@ -48,7 +48,7 @@ void DrawFittedText(graphics::Graphics& graphics, const std::string& text, const
     graphics::StringFormat format;
     format.SetAlignment(itemsLeft ? graphics::StringAlignmentNear : graphics::StringAlignmentFar);
     format.SetLineAlignment(graphics::StringAlignmentCenter);
-    const std::string shown = FitTextWithEllipsis(graphics, text, font, &format, r.Width - 0.25f * scale, r.Height);
+    const std::string shown = FitText(graphics, text, font, format, r.Width - 0.25f * scale, r.Height);
     const graphics::SolidBrush brush(colour);
     graphics.DrawString(shown, &font, graphics::RectF{r.X, r.Y + 0.1f * scale, r.Width, r.Height}, &format, &brush);
 }
