@@ -88,11 +88,8 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
     {230, CreateComponent<CInstGraphLinesCL>},
-<<<<<<< HEAD
-    {237, CreateComponent<CInstDropListControl>},
-=======
     {236, CreateComponent<CInstTextData>},
->>>>>>> main
+    {237, CreateComponent<CInstDropListControl>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
