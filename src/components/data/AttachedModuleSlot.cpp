@@ -74,6 +74,19 @@ void AttachedModuleSlot::DrawEmblem(graphics::Graphics& graphics, float x, float
     DrawEmblemSymbol(graphics, x, y, zoom);
 }
 
+void AttachedModuleSlot::LoadHolderOfVersion(CArchive& ar, int version, const std::function<void()>& createHolder)
+{
+    if (version > 53)
+        LoadHolder(ar, version, createHolder);
+    else if (m_flag && !m_pHolder)
+        createHolder();
+}
+
+void AttachedModuleSlot::CreateHolder(CInstCustom& owner)
+{
+    m_pHolder = std::make_unique<CAttachedModule>(&owner, nullptr, 0);
+}
+
 void AttachedModuleSlot::DrawEmblemSymbol(graphics::Graphics& graphics, float x, float y, float zoom)
 {
     const float width = kEmblemWidth * zoom, height = kEmblemHeight * zoom;
