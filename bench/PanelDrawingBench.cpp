@@ -1,6 +1,8 @@
 // Front-panel drawing: a panel of 500 shapes (filled and outlined rectangles, ellipses, round rectangles and lines)
-// and 50 texts under one Module GUI, drawn cached and direct; one Colour Matrix parse.
+// and 50 texts under one Module GUI, drawn cached and direct; one Colour Matrix parse; an Index Selector of 200
+// items drawn on its block.
 #include "BenchSchematic.h"
+#include "components/gui/CInstIndexSelector.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "platform/graphics/Graphics.h"
@@ -70,6 +72,22 @@ void ColourMatrixParse(benchmark::State& state)
         benchmark::DoNotOptimize(ParseColourMatrixText(text, cells));
 }
 BENCHMARK(ColourMatrixParse);
+
+// Every item is drawn with its text fitted, some of them too long for the block.
+void ListSelectorDraw(benchmark::State& state)
+{
+    bench::BenchSchematic schematic;
+    auto* selector = static_cast<CInstIndexSelector*>(schematic.Place(408));
+    for (int i = 0; i < 200; ++i)
+        selector->m_items.push_back(i % 10 == 0 ? "A much longer option text " + std::to_string(i)
+                                                : "Option " + std::to_string(i));
+    selector->SelectQuietly(7);
+    graphics::Bitmap target(160, 4100, graphics::PixelFormat::Format32bppPARGB);
+    graphics::Graphics graphics(target);
+    for (auto _ : state)
+        selector->DrawAlternate(&graphics, 0, 0, 10.0f);
+}
+BENCHMARK(ListSelectorDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

@@ -6,6 +6,7 @@
 // (selection, links, undo) comes with the rest of the editing controller.
 #include "editor/CSchematicModifier.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/window/PopupMenu.h"
 #include "platform/window/CWnd.h"
 
 #include <cstdint>
@@ -71,6 +72,15 @@ public:
 
     CSchematicModifier& GetModifier() { return m_modifier; }
 
+    // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
+    // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from
+    // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once. Ends a
+    // control gesture and releases the mouse capture.
+    void SetPopupCallback(PopupCommandCallback callback, void* userData);
+    void ClearPopupCallback();
+    static constexpr std::uint32_t kFirstPopupCommand = 64000;
+    LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
     // Paints a white background; link drawing then greys white and pale-yellow links. Off when the window is
     // created, toggled by the user.
     bool m_whiteBackground = false;
@@ -89,6 +99,8 @@ protected:
     void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnDestroy() override;
+    // Another window of ours taking the capture (a control's popup) ends the control gesture.
+    void OnCaptureChanged(CWnd* newCapture) override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
     // changed text is applied (not yet kept for undo); a value edit ended by Tab rebuilds the buffers, one ended by
     // a click elsewhere hands that click on to where it landed; otherwise the window repaints. Other notifications
@@ -139,6 +151,8 @@ private:
     CInstCustom* m_hoverComponent = nullptr;
     POINT m_downPoint;
     POINT m_lastPoint;
+    PopupCommandCallback m_popupCallback = nullptr;
+    void* m_popupUserData = nullptr;
 };
 
 } // namespace korvane

@@ -8,7 +8,7 @@ namespace korvane {
 
 PanelButtonRect GetPanelButtonRect(const CListSelectorBase& list, int heightRows, float ox, float oy, float s)
 {
-    const float x = (list.m_leftEdgeLayout ? 0.5f : list.m_width - 2.1f) + ox;
+    const float x = (list.m_itemsLeft ? 0.5f : list.m_width - 2.1f) + ox;
     return {x * s, s * (static_cast<float>(heightRows) + oy - 2.0f), 1.6f * s, 1.6f * s};
 }
 

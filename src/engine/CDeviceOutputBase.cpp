@@ -69,7 +69,7 @@ const float* CDeviceOutputBase::GetChannelBuffer(int c) const
     return m_channelBuffers.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(m_bufferFrames);
 }
 
-std::string CDeviceOutputBase::DeviceListEmptyText()
+std::string CDeviceOutputBase::GetEmptyText()
 {
     return "<no devices>";
 }

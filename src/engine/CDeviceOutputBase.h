@@ -29,7 +29,7 @@ public:
     std::string R2L_GetString(int wave, int connector, void* context) override;
     // Runs while a device is selected.
     bool L2R_AmIRunning(int wave, int connector) override;
-    std::string DeviceListEmptyText() override;
+    std::string GetEmptyText() override;
 
     // Runs the per-sample code for frames frames (at most the channel buffers' length) under the engine lock and
     // fills channel buffers 0 to channels-1; a render that gives up the lock (a driver change pending) or has no

@@ -32,10 +32,10 @@ CInstASIOIn::CInstASIOIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord
     : CListSelectorBase(synth, parent, type, x, y), m_pSynth(GetSynth()),
       m_channelBuffers(kChannels, std::vector<float>(kBufferFrames, 0.0f))
 {
-    m_markerLine = false;
-    m_selectedFill = 0xFF000080;
+    m_showMarker = 0;
+    m_selectedColour = 0xFF000080;
     m_markerColour = 0xFF8080FF;
-    RefillItems();
+    UpdateItems();
     BuildProgram(kInitialOutputs);
     if (m_pSynth) {
         CEngineLock lock;
@@ -66,7 +66,7 @@ std::string CInstASIOIn::GetDescription()
     return "Allows you to use input data from any ASIO device connected to your PC";
 }
 
-std::string CInstASIOIn::DeviceListEmptyText()
+std::string CInstASIOIn::GetEmptyText()
 {
     return "<no devices>";
 }
@@ -161,14 +161,11 @@ void CInstASIOIn::OnMouse(MouseMessage& message)
     PanelButtonMouse(*this, GetHeight(), message);
 }
 
-bool CInstASIOIn::HitTest(int px, int py, float zoom)
+bool CInstASIOIn::HitTestControl(float x, float y)
 {
-    if (GetFirstSelected() >= 0 && zoom > 0.0f &&
-        GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f)
-            .Contains(static_cast<float>(px) / zoom - static_cast<float>(m_x),
-                      static_cast<float>(py) / zoom - static_cast<float>(m_y)))
+    if (GetFirstSelected() >= 0 && GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f).Contains(x, y))
         return true;
-    return CListSelectorBase::HitTest(px, py, zoom);
+    return CListSelectorBase::HitTestControl(x, y);
 }
 
 void CInstASIOIn::SaveData(CArchive& ar)
@@ -266,7 +263,7 @@ void CInstASIOIn::Deselect(int i)
     CListSelectorBase::Deselect(i);
 }
 
-void CInstASIOIn::RefillItems()
+void CInstASIOIn::UpdateItems()
 {
     AsioListDrivers(m_items);
 }
@@ -278,7 +275,7 @@ int CInstASIOIn::GetHeight()
 
 void CInstASIOIn::StartInput(int driver)
 {
-    SetSelection(driver);
+    SelectQuietly(driver);
     SyncChannelOutputs();
     BuildProgram(GetOutputCount());
 }

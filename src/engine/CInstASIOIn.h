@@ -34,10 +34,10 @@ public:
     void DetachLinks() override;
     void AttachLinks() override;
     void OnMouse(MouseMessage& message) override;
-    bool HitTest(int px, int py, float zoom) override;
+    bool HitTestControl(float x, float y) override;
     void SaveData(CArchive& ar) override;
     void LoadData(CArchive& ar, int version) override;
-    std::string DeviceListEmptyText() override;
+    std::string GetEmptyText() override;
 
     void R2L_AllocateOffsets(int wave, int* offset, int connector) override;
     void R2L_Compile(int wave, CCompileTarget* target, int stage, std::uint8_t* buffer, int* position,
@@ -48,7 +48,7 @@ public:
 
     void Select(int i) override;
     void Deselect(int i) override;
-    void RefillItems() override;
+    void UpdateItems() override;
     int GetHeight() override;
 
     // Outputs follow the open driver's input channels; the program is rebuilt for them.

@@ -13,11 +13,11 @@ namespace korvane {
 CInstASIOSoundOut::CInstASIOSoundOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CDeviceOutputBase(synth, parent, type, x, y, "CInstASIOSoundOut", kInputSlots, kBufferFrames)
 {
-    m_selectedFill = 0xFF000080;
+    m_selectedColour = 0xFF000080;
     m_markerColour = 0xFF8080FF;
-    m_markerLine = false;
-    m_leftEdgeLayout = false;
-    RefillItems();
+    m_showMarker = 0;
+    m_itemsLeft = 0;
+    UpdateItems();
     if (m_pSynth) {
         CEngineLock lock;
         m_pSynth->m_pAsioOut = this;
@@ -116,14 +116,11 @@ void CInstASIOSoundOut::OnMouse(MouseMessage& message)
     PanelButtonMouse(*this, GetHeight(), message);
 }
 
-bool CInstASIOSoundOut::HitTest(int px, int py, float zoom)
+bool CInstASIOSoundOut::HitTestControl(float x, float y)
 {
-    if (GetFirstSelected() >= 0 && zoom > 0.0f &&
-        GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f)
-            .Contains(static_cast<float>(px) / zoom - static_cast<float>(m_x),
-                      static_cast<float>(py) / zoom - static_cast<float>(m_y)))
+    if (GetFirstSelected() >= 0 && GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f).Contains(x, y))
         return true;
-    return CListSelectorBase::HitTest(px, py, zoom);
+    return CListSelectorBase::HitTestControl(x, y);
 }
 
 void CInstASIOSoundOut::SaveData(CArchive& ar)
@@ -165,7 +162,7 @@ void CInstASIOSoundOut::Deselect(int i)
     CListSelectorBase::Deselect(i);
 }
 
-void CInstASIOSoundOut::RefillItems()
+void CInstASIOSoundOut::UpdateItems()
 {
     AsioListDrivers(m_items);
 }
@@ -177,7 +174,7 @@ int CInstASIOSoundOut::GetHeight()
 
 void CInstASIOSoundOut::StartOutput(int driver)
 {
-    SetSelection(driver);
+    SelectQuietly(driver);
     SyncChannelInputs();
 }
 

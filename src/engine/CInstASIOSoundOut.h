@@ -24,7 +24,7 @@ public:
     void DetachLinks() override;
     void AttachLinks() override;
     void OnMouse(MouseMessage& message) override;
-    bool HitTest(int px, int py, float zoom) override;
+    bool HitTestControl(float x, float y) override;
     // The list's data, then the number of inputs; loading creates Mono inputs until there are that many (at most
     // the 32 the component can serve).
     void SaveData(CArchive& ar) override;
@@ -32,7 +32,7 @@ public:
 
     void Select(int i) override;
     void Deselect(int i) override;
-    void RefillItems() override;
+    void UpdateItems() override;
     int GetHeight() override;
 
     // Inputs follow the open driver's output channels.

@@ -20,17 +20,17 @@ CInstDirectSoundOut::CInstDirectSoundOut(CSynth* synth, CInstModule* parent, Com
                                          int y)
     : CDeviceOutputBase(synth, parent, type, x, y, "CInstDirectSoundOut", kInputSlots, kBufferFrames)
 {
-    m_selectedFill = 0xFF000080;
+    m_selectedColour = 0xFF000080;
     m_markerColour = 0xFF8080FF;
-    m_markerLine = false;
-    m_leftEdgeLayout = false;
-    RefillItems();
+    m_showMarker = 0;
+    m_itemsLeft = 0;
+    UpdateItems();
     if (m_pSynth) {
         CEngineLock lock;
         const int playing = m_pSynth->GetDirectSoundDevice();
         m_pSynth->m_pDirectSoundOut = this;
         if (playing >= 0)
-            SetSelection(playing);
+            SelectQuietly(playing);
     }
     while (GetInputCount() < kStereoInputs) {
         const int i = GetInputCount();
@@ -116,7 +116,7 @@ void CInstDirectSoundOut::Deselect(int i)
     CListSelectorBase::Deselect(i);
 }
 
-void CInstDirectSoundOut::RefillItems()
+void CInstDirectSoundOut::UpdateItems()
 {
     m_items.clear();
     CDXLMain::ListOutputDevices(m_items);

@@ -23,7 +23,7 @@ public:
 
     void Select(int i) override;
     void Deselect(int i) override;
-    void RefillItems() override;
+    void UpdateItems() override;
     int GetHeight() override;
 
     // ---- The engine's side ----

@@ -20,10 +20,10 @@ constexpr const char* kItems[] = {"Default Zoom Level",   "Sample Rate",        
 CInstSettings::CInstSettings(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CListSelectorBase(synth, parent, type, x, y), m_pSynth(GetSynth())
 {
-    m_markerLine = false;
-    m_selectedFill = 0xFF004000;
+    m_showMarker = 0;
+    m_selectedColour = 0xFF004000;
     m_markerColour = 0xFF80C080;
-    RefillItems();
+    UpdateItems();
 }
 
 std::string CInstSettings::GetDisplayName()
@@ -74,7 +74,7 @@ void CInstSettings::Select(int i)
         m_outputs[0]->L2R_TriggerId(NewUniqueId());
 }
 
-void CInstSettings::RefillItems()
+void CInstSettings::UpdateItems()
 {
     m_items.assign(std::begin(kItems), std::end(kItems));
 }

@@ -16,8 +16,9 @@ public:
     int R2L_GetInt(int wave, int connector) override;
 
     void Select(int i) override;
-    void RefillItems() override;
+    void UpdateItems() override;
     int GetHeight() override;
+    std::string GetEmptyText() override { return "<no devices>"; }
 
 private:
     CSynth* m_pSynth;

@@ -8,6 +8,7 @@
 // The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the sound-card block callbacks
 // in CSynthDevice.cpp, the registries in CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
 #include "model/persistence/BitmapStore.h"
+#include "platform/window/PopupMenu.h"
 #include "platform/window/WindowTypes.h"
 #include "runtime/PluginMode.h"
 
@@ -293,6 +294,10 @@ public:
     std::string GetBaseFolder() const;
     // The schematic window showing this engine as a window of the window layer, or null.
     CWnd* GetEditorWindow() const;
+    // The editor window hands its next popup-menu command to the callback (SetPopupCallback); false without one.
+    bool SetEditorPopupCallback(PopupCommandCallback callback, void* userData);
+    // The editor window forgets its popup callback (a menu closed without a choice).
+    void ClearEditorPopupCallback();
     // The editor enters a module through a module reference: the module at the reference's input 0 becomes the
     // current module, the reference is remembered for the variable overlay and the variable base becomes 0. Nothing
     // when no module is there.

@@ -13,6 +13,20 @@ CWnd* CSynth::GetEditorWindow() const
     return m_pEditorWnd;
 }
 
+bool CSynth::SetEditorPopupCallback(PopupCommandCallback callback, void* userData)
+{
+    if (!m_pEditorWnd)
+        return false;
+    m_pEditorWnd->SetPopupCallback(callback, userData);
+    return true;
+}
+
+void CSynth::ClearEditorPopupCallback()
+{
+    if (m_pEditorWnd)
+        m_pEditorWnd->ClearPopupCallback();
+}
+
 void CSynth::EnterModule(CInstCustom* reference)
 {
     InputConnector* input = reference ? reference->GetInputConnector(0) : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
-// CListSelectorBase: the list-selector base of the components that show a list of items (the sound-card device
-// lists, Settings). In single-selection mode one item is selected (its index, -1 for none); otherwise every item has
-// a flag of its own. A left click on an item toggles it: a selected item is deselected, another is selected unless
-// the veto query refuses. The selection is stored with the component from format version 13 on.
+// CListSelectorBase: the base of the components that show a list of text items on their own block in the schematic
+// and let the user pick one item (single selection: one index, -1 for none) or several (multi-selection: one flag
+// per item) by clicking: the Index Selector, the sound-card device lists and Settings. The base draws the body, the
+// title strip, the items and the caption label, turns clicks into selection changes and stores the width and the
+// selection (from format version 13 on). Derived classes supply the items, the text of an empty list and the
+// notifications that follow a selection.
 #include "model/CInstCustom.h"
 
 #include <cstdint>
@@ -16,57 +18,79 @@ public:
     CListSelectorBase(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
 
     // ---- List operations, in table order ----
-    // Sets the selection like Select, with no further action.
-    virtual void SetSelection(int i);
-    // Re-reads the item names; empty in the base.
-    virtual void RefillItems();
-    // Single mode: i becomes the selected index; otherwise item i's flag is set.
-    virtual void Select(int i);
-    // Single mode: no item is selected; otherwise item i's flag is cleared.
-    virtual void Deselect(int i);
-    // Consulted before a selection by a click or a load; true refuses it.
-    virtual bool VetoSelect(int i);
-    // The text shown while the list has no items.
-    virtual std::string DeviceListEmptyText();
+    // Single mode: index becomes the selection. Multi mode: item index's flag is set, the flag array growing to
+    // index + 1 when shorter; a negative index raises CInvalidArgException. No notification.
+    virtual void SelectQuietly(int index);
+    // Rebuilds the items from the component's inputs; nothing in the base.
+    virtual void UpdateItems();
+    // As SelectQuietly, but a negative index in multi mode is ignored. Derived classes add their notifications.
+    virtual void Select(int index);
+    // Single mode: nothing is selected, whatever the index. Multi mode: the item's flag is cleared; an index outside
+    // the flag array raises CInvalidArgException.
+    virtual void Deselect(int index);
+    // A disabled item is neither selected by a click nor by loading, and is drawn greyed.
+    virtual bool IsItemDisabled(int index);
+    // The text drawn while the list is empty: "<no options>".
+    virtual std::string GetEmptyText();
     // Height in grid rows: max(5, 2 x items + 3).
     virtual int GetHeight();
 
-    // The selected index (single mode) or the first flagged item; -1 when none.
+    bool IsSelected(int index) const;
+    // The selected index (single mode) or the lowest flagged item; -1 when none.
     int GetFirstSelected() const;
     // Single mode: 1 or 0; otherwise the number of flagged items.
     int GetSelectedCount() const;
-    bool IsSelected(int i) const;
-    // Forgets the selection through SetSelection(-1), which starts or stops nothing.
+    // Forgets the selection through SelectQuietly(-1) when something is selected (the device lists' stop).
     void ClearSelection();
-    // Deselects a selected item, selects another unless the veto refuses.
-    void ToggleItem(int i);
+    // Deselects a selected item; selects another unless it is disabled.
+    void ToggleItem(int index);
+    // Asks the engine to repaint the list's items in the schematic.
+    void Redraw();
+    // Item index's rectangle with (x, y) for the component's grid position, every length times the scale.
+    graphics::RectF GetItemRect(int index, float x, float y, float scale) const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     const std::vector<std::string>& GetItems() const { return m_items; }
 
-    // A left-button press on an item toggles it.
+    void Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip) override;
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
+    void GetScreenRect(int& left, int& top, int& width, int& height, float zoom) override;
+    // A left-button press on an item toggles it; the engine repaints the view.
     void OnMouse(MouseMessage& message) override;
-    bool HitTest(int px, int py, float zoom) override;
-    // The item under a point in the component's grid frame; -1 when none.
-    int ItemAt(float x, float y) const;
+    // The point (grid units from the component's position) lies on an item.
+    bool HitTestControl(float x, float y) override;
+    bool IsResizable() override { return true; }
+    // The width is the given one less 2, at least 6; the outputs move to the new right edge.
+    void SetSize(float width, float height) override;
 
     void SaveData(CArchive& ar) override;
     void LoadData(CArchive& ar, int version) override;
 
     // The format version from which the list's data is stored.
     static constexpr int kFirstStoredVersion = 13;
+    // Item indexes of a stored multi-selection lie below this; a larger one is a corrupt record.
+    static constexpr int kStoredIndexLimit = 4096;
 
-    // Item names and, outside single mode, one flag per item.
-    std::vector<std::string> m_items;
-    std::vector<std::uint8_t> m_flags;
     float m_width = 12.0f;
-    float m_second = 8.0f;
+    // Stored with the width and handed to SetSize; no layout use.
+    float m_storedHeight = 8.0f;
+    std::vector<std::string> m_items;
+    // Multi-selection flags by item index; may be shorter or longer than the items.
+    std::vector<std::uint8_t> m_flags;
     int m_selected = -1;
-    bool m_singleSelection = true;
-    // Items start at the left edge (x 0) rather than at x 0.5.
-    bool m_leftEdgeLayout = true;
-    bool m_markerLine = true;
+    // 1: items keep room at the right (outputs side), text left-aligned; 0: room at the left, text right-aligned.
+    std::uint8_t m_itemsLeft = 1;
+    std::uint8_t m_singleSelect = 1;
+    // Single mode: a line from the selected item to the first output row.
+    std::uint8_t m_showMarker = 1;
     std::uint32_t m_markerColour = 0xFFFF8080;
-    std::uint32_t m_selectedFill = 0xFF600000;
+    std::uint32_t m_selectedColour = 0xFF600000;
+    // Extra inset of the item texts, grid units.
+    float m_textIndent = 0.0f;
+
+protected:
+    void DrawItem(int index, float gx, float gy, graphics::Graphics& graphics, float scale);
+    void DrawItemText(int index, float gx, float gy, graphics::Graphics& graphics, float scale);
+    void DrawEmptyText(float gx, float gy, graphics::Graphics& graphics, float scale);
 };
 
 } // namespace korvane

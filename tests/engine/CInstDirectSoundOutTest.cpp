@@ -66,7 +66,7 @@ TEST_F(DirectSoundOutTest, IsTheEnginesDirectSoundOutWithTwoMonoInputsAndTheCode
     ASSERT_EQ(m_out.GetInputCount(), 2);
     EXPECT_EQ(m_out.m_inputs[1]->m_y, 5);
     EXPECT_EQ(m_out.GetOutputCount(), 1);
-    EXPECT_EQ(m_out.DeviceListEmptyText(), "<no devices>");
+    EXPECT_EQ(m_out.GetEmptyText(), "<no devices>");
     EXPECT_EQ(m_out.GetHeight(), std::max(7, 2 * m_out.GetItemCount() + 3));
     EXPECT_FALSE(m_out.L2R_AmIRunning(0, 0));
 }

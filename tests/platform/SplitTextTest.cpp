@@ -19,6 +19,8 @@ TEST(SplitTextTest, SplitsAndTrims)
         {"a,", ",", {"a"}},
         {"  one ;two  ", ";", {"one ", "two"}}, // white space before a separator stays with its piece
         {"a,,b", ",", {"a", "", "b"}},
+        {"a,,b,", ",", {"a", "", "b"}}, // a trailing separator adds nothing
+        {"a, ", ",", {"a"}},            // nor does one followed by white space only
         {"\xC3\xA4, \xE2\x82\xAC", ",", {"\xC3\xA4", "\xE2\x82\xAC"}},
         {"", ",", {}},
         {"   ", ",", {""}},

@@ -63,6 +63,17 @@ void AttachedModuleSlot::LoadHolder(CArchive& ar, int version, const std::functi
         m_pHolder->LoadBin(ar, version);
 }
 
+void AttachedModuleSlot::DrawEmblem(graphics::Graphics& graphics, float x, float y, float zoom)
+{
+    const float width = kEmblemWidth * zoom, height = kEmblemHeight * zoom;
+    const graphics::SolidBrush shadow(0x80808080);
+    graphics.FillEllipse(&shadow, x + 0.4f * zoom, y + 0.4f * zoom, width, height);
+    const graphics::SolidBrush emblem(0xFF606060);
+    graphics.FillEllipse(&emblem, x, y, width, height);
+    graphics.FillRectangle(&emblem, x, y + 0.25f * height, width, 0.25f * height);
+    DrawEmblemSymbol(graphics, x, y, zoom);
+}
+
 void AttachedModuleSlot::LoadHolderOfVersion(CArchive& ar, int version, const std::function<void()>& createHolder)
 {
     if (version > 53)

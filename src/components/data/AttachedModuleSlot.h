@@ -42,6 +42,9 @@ public:
     // The emblem's light symbol inside the emblem ellipse whose top-left corner is at (x, y) pixels: a vertical
     // stroke, a short horizontal stroke and a half-round arc.
     static void DrawEmblemSymbol(graphics::Graphics& graphics, float x, float y, float zoom);
+    // The whole emblem with its top-left corner at (x, y) pixels: a grey shadow 0.4 units down and right, the dark
+    // ellipse joined to the block by a strip across its middle, and the symbol.
+    static void DrawEmblem(graphics::Graphics& graphics, float x, float y, float zoom);
     static constexpr float kEmblemWidth = 2.8f;
     static constexpr float kEmblemHeight = 2.5f;
 

@@ -7,27 +7,12 @@
 
 namespace korvane {
 
-namespace {
-
-constexpr graphics::ARGB kShadowColour = 0x80808080;
-constexpr graphics::ARGB kEmblemColour = 0xFF606060;
-
-} // namespace
-
 // ---- CClickableBase ----
 
 void CClickableBase::DrawEmblem(graphics::Graphics& graphics, float x, float y, float zoom)
 {
-    if (!m_attached.m_flag)
-        return;
-    const float width = AttachedModuleSlot::kEmblemWidth * zoom, height = AttachedModuleSlot::kEmblemHeight * zoom;
-    graphics::SolidBrush shadow(kShadowColour);
-    graphics.FillEllipse(&shadow, (x + 2.6f) * zoom, (y + 4.15f) * zoom, width, height);
-    const float left = (x + 2.2f) * zoom, top = (y + 3.75f) * zoom;
-    graphics::SolidBrush emblem(kEmblemColour);
-    graphics.FillEllipse(&emblem, left, top, width, height);
-    graphics.FillRectangle(&emblem, left, top + 0.25f * height, width, 0.25f * height);
-    AttachedModuleSlot::DrawEmblemSymbol(graphics, left, top, zoom);
+    if (m_attached.m_flag)
+        AttachedModuleSlot::DrawEmblem(graphics, (x + 2.2f) * zoom, (y + 3.75f) * zoom, zoom);
 }
 
 void CClickableBase::Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip)

@@ -9,12 +9,15 @@
 #include "components/gui/CInstColourDialog.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
+#include "components/gui/CInstDropListControl.h"
 #include "components/gui/CInstEditControl.h"
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
+#include "components/gui/CInstIndexSelector.h"
 #include "components/gui/CInstModuleGui.h"
 #include "components/gui/CInstPolyDisplay.h"
+#include "components/gui/CInstPopupListControl.h"
 #include "components/gui/CInstShowCursor.h"
 #include "components/gui/CInstSystemFonts.h"
 #include "components/gui/CInstText.h"
@@ -84,6 +87,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
     {193, CreateComponent<CInstEditControl>},
+    {194, CreateComponent<CInstPopupListControl>},
     {209, CreateComponent<CInstMouseRDown>},
     {210, CreateComponent<CInstKeyDown>},
     {211, CreateComponent<CInstKeyUp>},
@@ -102,6 +106,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {226, CreateComponent<CInstBitmapSize>},
     {230, CreateComponent<CInstGraphLinesCL>},
     {236, CreateComponent<CInstTextData>},
+    {237, CreateComponent<CInstDropListControl>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},
@@ -130,6 +135,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {403, CreateComponent<CInstColour>},
     {404, CreateComponent<CInstColourSwitch>},
     {405, CreateComponent<CInstDeveloper>},
+    {408, CreateComponent<CInstIndexSelector>},
     {420, CreateComponent<CInstViewArea>},
     {421, CreateComponent<CInstViewSize>},
     {422, CreateComponent<CInstGridToPixelFloat>},

@@ -22,10 +22,10 @@ CMidiDeviceList::CMidiDeviceList(CSynth* synth, CInstModule* parent, ComponentTy
                                  const ComponentNames& names, int firstDeviceItem)
     : CListSelectorBase(synth, parent, type, x, y), m_names(names), m_firstDeviceItem(firstDeviceItem)
 {
-    m_singleSelection = false;
+    m_singleSelect = 0;
 }
 
-void CMidiDeviceList::RefillItems()
+void CMidiDeviceList::UpdateItems()
 {
     m_items.clear();
     m_failed.clear();
@@ -36,7 +36,7 @@ void CMidiDeviceList::RefillItems()
     m_flags.resize(m_items.size());
 }
 
-std::string CMidiDeviceList::DeviceListEmptyText()
+std::string CMidiDeviceList::GetEmptyText()
 {
     return kNoMidiDevicesText;
 }
@@ -54,6 +54,9 @@ bool CMidiDeviceList::IsItemFailed(int item) const
 
 void CMidiDeviceList::Select(int item)
 {
+    // An item beyond the list names no device and is never flagged.
+    if (item >= GetItemCount())
+        return;
     const int device = DeviceOf(item);
     if (CSynth* synth = GetSynth(); synth && device >= 0) {
         if (!OpenDevice(*synth, device))
@@ -71,7 +74,7 @@ void CMidiDeviceList::Deselect(int item)
         DeviceTable(*synth)[device] = nullptr;
 }
 
-bool CMidiDeviceList::VetoSelect(int item)
+bool CMidiDeviceList::IsItemDisabled(int item)
 {
     if (IsItemFailed(item))
         return true;
@@ -106,7 +109,7 @@ void CMidiDeviceList::AttachLinks()
         if (!IsSelected(item))
             continue;
         CListSelectorBase::Deselect(item);
-        if (!VetoSelect(item))
+        if (!IsItemDisabled(item))
             Select(item);
     }
 }
@@ -116,7 +119,7 @@ void CMidiDeviceList::AttachLinks()
 CInstMidiIn::CInstMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CMidiDeviceList(synth, parent, type, x, y, kMidiInNames, kPcKeyboard + 1)
 {
-    RefillItems();
+    UpdateItems();
 }
 
 CInstMidiIn::~CInstMidiIn()
@@ -138,10 +141,10 @@ void CInstMidiIn::Deselect(int item)
         synth->m_pKeyboardMidiIn = nullptr;
 }
 
-bool CInstMidiIn::VetoSelect(int item)
+bool CInstMidiIn::IsItemDisabled(int item)
 {
     if (item != kPcKeyboard)
-        return CMidiDeviceList::VetoSelect(item);
+        return CMidiDeviceList::IsItemDisabled(item);
     CSynth* synth = GetSynth();
     return synth && (synth->m_pKeyboardMidiIn || synth->m_pHostMidiIn);
 }
@@ -173,7 +176,7 @@ void CInstMidiIn::LeaveEngine()
 CInstMidiOut::CInstMidiOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CMidiDeviceList(synth, parent, type, x, y, kMidiOutNames, 0)
 {
-    RefillItems();
+    UpdateItems();
 }
 
 CInstMidiOut::~CInstMidiOut()

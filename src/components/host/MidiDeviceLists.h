@@ -19,14 +19,14 @@ public:
     std::string GetDescription() override { return m_names.description; }
 
     // The devices' names; a device that cannot be asked shows the failure's text and cannot be selected.
-    void RefillItems() override;
-    std::string DeviceListEmptyText() override;
+    void UpdateItems() override;
+    std::string GetEmptyText() override;
     // A device item opens its device (the item stays unselected when that fails) and takes the engine's table entry.
     void Select(int item) override;
     // The item is cleared and the engine's entry for its device freed; the device stays open.
     void Deselect(int item) override;
     // The device is held by a component, or could not be asked for its name.
-    bool VetoSelect(int item) override;
+    bool IsItemDisabled(int item) override;
     // Every engine entry of this component is freed, and taken again with every selected item on attaching (its
     // device is opened again); an item whose device another component took meanwhile is left unselected.
     void DetachLinks() override;
@@ -63,7 +63,7 @@ public:
     void Select(int item) override;
     void Deselect(int item) override;
     // Item 0 while the engine has a PC-keyboard input or a host MIDI input (an XMIDI In).
-    bool VetoSelect(int item) override;
+    bool IsItemDisabled(int item) override;
 
 protected:
     CInstCustom** DeviceTable(CSynth& synth) const override;

@@ -73,6 +73,11 @@ void CMenu::AppendMenu(std::uint32_t flags, std::uint32_t id, const std::string&
     m_items.push_back({text, id, flags, nullptr});
 }
 
+void CMenu::AppendMenu(std::uint32_t flags, std::unique_ptr<CMenu> popup, const std::string& text)
+{
+    m_items.push_back({text, 0, flags | MF_POPUP, std::move(popup)});
+}
+
 CMenu* CMenu::GetSubMenu(int position) const
 {
     if (position < 0 || position >= GetMenuItemCount())

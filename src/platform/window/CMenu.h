@@ -45,6 +45,8 @@ public:
     bool LoadMenuText(const std::string& text);
 
     void AppendMenu(std::uint32_t flags, std::uint32_t id = 0, const std::string& text = {});
+    // Appends the popup (MF_POPUP is added to the flags), which the menu then owns.
+    void AppendMenu(std::uint32_t flags, std::unique_ptr<CMenu> popup, const std::string& text);
     // The popup at the position, or null.
     CMenu* GetSubMenu(int position) const;
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }

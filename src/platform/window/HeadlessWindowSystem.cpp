@@ -2,6 +2,7 @@
 
 #include "platform/WindowMessages.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/window/CMenu.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/Snapshot.h"
@@ -80,6 +81,19 @@ void HeadlessWindowSystem::TrackModifier(std::uint32_t keysym, bool down)
         m_shiftDown = down;
     if (key == VK_CONTROL)
         m_controlDown = down;
+}
+
+std::optional<std::uint32_t> HeadlessWindowSystem::ScriptedMenuAnswer(const CMenu& menu, POINT at)
+{
+    if (m_menuAnswers.empty())
+        return std::nullopt;
+    TrackedMenu& tracked = m_trackedMenus.emplace_back();
+    tracked.at = at;
+    for (const CMenu::Item& item : menu.Items())
+        tracked.items.push_back({item.text, item.id, item.flags});
+    const std::uint32_t answer = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
+    return answer;
 }
 
 CWnd* HeadlessWindowSystem::WindowFromPoint(POINT screen)

@@ -5,6 +5,9 @@
 #include "platform/window/WindowSystem.h"
 
 #include <atomic>
+#include <deque>
+#include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -41,6 +44,21 @@ public:
     }
     std::optional<std::string> GetClipboardText() override { return m_clipboard; }
 
+    // Popup menus answered by script: each menu tracked while answers are queued takes the next one (an id, or 0
+    // for a menu dismissed) and is recorded instead of shown.
+    struct TrackedMenu {
+        struct Item {
+            std::string text;
+            std::uint32_t id;
+            std::uint32_t flags;
+        };
+        POINT at;
+        std::vector<Item> items;
+    };
+    void ScriptMenuAnswer(std::uint32_t id) { m_menuAnswers.push_back(id); }
+    const std::vector<TrackedMenu>& TrackedMenus() const { return m_trackedMenus; }
+    std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu& menu, POINT at) override;
+
     CWnd* WindowFromPoint(POINT screen) override;
     POINT GetCursorPos() override { return m_pointer; }
     void SetCursorPos(POINT screen) override { MoveMouse(screen); }
@@ -73,6 +91,8 @@ private:
     // The modifiers as the injected keys leave them (what a server's pointer events carry).
     void TrackModifier(std::uint32_t keysym, bool down);
 
+    std::deque<std::uint32_t> m_menuAnswers;
+    std::vector<TrackedMenu> m_trackedMenus;
     std::atomic<std::uint64_t> m_now{1000};
     POINT m_pointer;
     std::uintptr_t m_nextNative = 1;

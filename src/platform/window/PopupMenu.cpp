@@ -395,9 +395,31 @@ MenuLayout LayoutMenu(const CMenu& menu)
     return layout;
 }
 
+namespace {
+
+// The answer of a tracked menu: the chosen id itself with TPM_RETURNCMD, else 1 after posting it to the owner as a
+// command; 0 when nothing was chosen.
+std::uint32_t Deliver(std::uint32_t chosen, std::uint32_t flags, CWnd* owner)
+{
+    if (!chosen || (flags & TPM_RETURNCMD))
+        return chosen;
+    if (owner)
+        owner->PostMessage(WM_COMMAND, MAKELONG(chosen, 0), 0);
+    return 1;
+}
+
+} // namespace
+
+int GetMenuItemHeight()
+{
+    return kItemHeight;
+}
+
 std::uint32_t TrackPopupMenu(const CMenu& menu, std::uint32_t flags, int x, int y, CWnd* owner)
 {
     WindowSystem& system = WindowSystem::Get();
+    if (const std::optional<std::uint32_t> scripted = system.ScriptedMenuAnswer(menu, {x, y}))
+        return Deliver(*scripted, flags, owner);
     MenuTracker tracker;
     if (!tracker.Open(menu, {x, y}, nullptr))
         return 0;
@@ -414,11 +436,7 @@ std::uint32_t TrackPopupMenu(const CMenu& menu, std::uint32_t flags, int x, int 
         system.SetFocus(previousFocus);
     const std::uint32_t chosen = tracker.m_chosen;
     tracker.CloseAll();
-    if (!chosen || (flags & TPM_RETURNCMD))
-        return chosen;
-    if (owner)
-        owner->PostMessage(WM_COMMAND, MAKELONG(chosen, 0), 0);
-    return 1;
+    return Deliver(chosen, flags, owner);
 }
 
 } // namespace korvane

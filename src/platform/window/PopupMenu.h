@@ -18,6 +18,13 @@ struct MenuLayout {
 
 MenuLayout LayoutMenu(const CMenu& menu);
 
+// The height of one menu item in pixels (what the design calls the menu item height system metric).
+int GetMenuItemHeight();
+
+// A receiver of one popup-menu command: the user data it was registered with and the command's index (the command
+// id less the first popup id).
+using PopupCommandCallback = void (*)(void* userData, int command);
+
 // Shows the menu with its top-left corner at the screen point and waits for the choice. With TPM_RETURNCMD the
 // chosen id is answered and nothing is sent; otherwise the owner gets WM_COMMAND with the id (notification code 0
 // in the high word) and the answer is nonzero. A dismissed menu answers 0 and sends nothing.

@@ -32,6 +32,7 @@ namespace korvane {
 namespace graphics {
 class Bitmap;
 }
+class CMenu;
 
 class WindowSystem : public WindowMessageHooks {
 public:
@@ -108,6 +109,9 @@ public:
     virtual POINT GetCursorPos() = 0;
     virtual void SetCursorPos(POINT screen) = 0;
     virtual SIZE GetScreenSize() = 0;
+    // A popup menu about to be tracked at the screen point: an answer given here (the chosen id, 0 for none) is
+    // taken instead of showing the menu. None on a real display.
+    virtual std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu&, POINT) { return std::nullopt; }
 
     // Backend side, called by CWnd.
     virtual std::uintptr_t CreateNativeWindow(CWnd& window, std::uintptr_t nativeParent) = 0;

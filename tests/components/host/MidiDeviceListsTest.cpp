@@ -58,7 +58,7 @@ TEST_F(MidiDeviceListsTest, ListsNameTheDevicesAfterThePcKeyboard)
     EXPECT_EQ(MidiIn().GetItems(), (std::vector<std::string>{"PC Keyboard", "Loopback 0", "Loopback 1", "Loopback 2"}));
     CInstMidiOut& out = MidiOut();
     EXPECT_EQ(out.GetItems(), (std::vector<std::string>{"Loopback 0", "Loopback 1", "Loopback 2"}));
-    EXPECT_EQ(out.DeviceListEmptyText(), "<no devices>");
+    EXPECT_EQ(out.GetEmptyText(), "<no devices>");
     EXPECT_EQ(out.GetDisplayName(), "MIDI Out");
 }
 
@@ -118,7 +118,7 @@ TEST_F(MidiDeviceListsTest, ItemsHeldElsewhereCannotBeSelected)
     CInstMidiOut& outA = MidiOut();
     CInstMidiOut& outB = MidiOut();
     outA.ToggleItem(2);
-    EXPECT_TRUE(outB.VetoSelect(2));
+    EXPECT_TRUE(outB.IsItemDisabled(2));
     outB.ToggleItem(2);
     EXPECT_FALSE(outB.IsSelected(2));
     outA.ToggleItem(2); // a click on a selected item deselects it and frees the device
@@ -129,7 +129,7 @@ TEST_F(MidiDeviceListsTest, ItemsHeldElsewhereCannotBeSelected)
     first.ToggleItem(0);
     EXPECT_EQ(Synth().m_pKeyboardMidiIn, nullptr);
     m_schematic.Create(6); // an XMIDI In takes the PC keyboard
-    EXPECT_TRUE(second.VetoSelect(0));
+    EXPECT_TRUE(second.IsItemDisabled(0));
     second.ToggleItem(0);
     EXPECT_FALSE(second.IsSelected(0));
 }

@@ -1,0 +1,46 @@
+// The schematic window's popup callback: panel controls that show a popup menu receive its command through it.
+#include "editor/CSchematicWnd.h"
+
+namespace korvane {
+
+void CSchematicWnd::SetPopupCallback(PopupCommandCallback callback, void* userData)
+{
+    m_popupCallback = callback;
+    m_popupUserData = userData;
+    m_buttonDown = 0;
+    m_controlDrag = 0;
+    m_controlTarget = nullptr;
+    ReleaseWindowCapture();
+}
+
+void CSchematicWnd::ClearPopupCallback()
+{
+    m_popupCallback = nullptr;
+    m_popupUserData = nullptr;
+}
+
+void CSchematicWnd::OnCaptureChanged(CWnd* newCapture)
+{
+    if (newCapture && newCapture != this) {
+        m_buttonDown = 0;
+        m_controlDrag = 0;
+        m_controlTarget = nullptr;
+    }
+    CWnd::OnCaptureChanged(newCapture);
+}
+
+LRESULT CSchematicWnd::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    // Only a menu command (notification code 0) with a popup id reaches the callback; the command goes on to the
+    // window's own handling in every case.
+    if (message == WM_COMMAND && m_popupCallback && m_popupUserData && HIWORD(wParam) == 0 &&
+        LOWORD(wParam) >= kFirstPopupCommand) {
+        const PopupCommandCallback callback = m_popupCallback;
+        void* const userData = m_popupUserData;
+        ClearPopupCallback();
+        callback(userData, static_cast<int>(LOWORD(wParam) - kFirstPopupCommand));
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+} // namespace korvane
