@@ -17,6 +17,7 @@ namespace korvane {
 class CInstCustom;
 class CInstModule;
 class CSynth;
+class ToolboxWindow;
 struct MouseMessage;
 
 namespace graphics {
@@ -63,6 +64,11 @@ public:
                              std::uint8_t flag);
 
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // The toolbox window attached by the environment (null in front-panel mode); ToolboxWindow::SetSchematicWindow
+    // attaches the two to each other.
+    void SetToolbox(ToolboxWindow* toolbox) { m_toolbox = toolbox; }
+    ToolboxWindow* GetToolbox() const { return m_toolbox; }
 
     // Paints a white background; link drawing then greys white and pale-yellow links. Off when the window is
     // created, toggled by the user.
@@ -111,6 +117,7 @@ private:
     float ViewZoom(float& originX, float& originY) const;
 
     CSchematicModifier m_modifier;
+    ToolboxWindow* m_toolbox = nullptr;
     // The composed picture of the client area.
     std::unique_ptr<graphics::Bitmap> m_frameBuffer;
     std::uint8_t m_editingEnabled = 1;
