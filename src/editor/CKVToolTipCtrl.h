@@ -4,6 +4,7 @@
 // the first line bold when there are several; it goes after the display time, at the next mouse move or at any
 // button press. Three hints shown in a row, each within delay + 1000 ms of the last one going, switch to fast mode;
 // a pause of that length switches back.
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/window/CWnd.h"
 
 #include <cstdint>

@@ -290,17 +290,25 @@ void ExpectColour(graphics::ARGB pixel, graphics::ARGB colour, graphics::ARGB un
             << what << " channel " << shift << " pixel " << std::hex << pixel;
 }
 
-// Dark pixels (text) in the rows of the window's snapshot.
-int DarkPixels(const graphics::Bitmap& bitmap, int top, int bottom)
+// The rightmost column with a dark (text) pixel in the rows, left of the frame; -1 when none.
+int TextRight(const graphics::Bitmap& bitmap, int top, int bottom)
 {
-    int count = 0;
+    int right = -1;
     for (int y = top; y < bottom; ++y)
-        for (int x = 2; x < bitmap.GetWidth() - 2; ++x) {
+        for (int x = 1; x < bitmap.GetWidth() - 3; ++x) {
             graphics::ARGB pixel = 0;
             bitmap.GetPixel(x, y, &pixel);
-            count += (pixel & 0xFF) < 0x80 ? 1 : 0;
+            if ((pixel & 0xFF) < 0x80)
+                right = std::max(right, x);
         }
-    return count;
+    return right;
+}
+
+graphics::ARGB PixelAt(const graphics::Bitmap& bitmap, int x, int y)
+{
+    graphics::ARGB pixel = 0;
+    bitmap.GetPixel(x, y, &pixel);
+    return pixel;
 }
 
 TEST_F(CKVToolTipCtrlTest, ItPaintsItsColoursWithTheFirstOfSeveralLinesBold)
@@ -313,22 +321,23 @@ TEST_F(CKVToolTipCtrlTest, ItPaintsItsColoursWithTheFirstOfSeveralLinesBold)
     const auto shot = Tip().Snapshot();
     const int w = shot->GetWidth();
     const int h = shot->GetHeight();
-    graphics::ARGB pixel = 0;
-    shot->GetPixel(w - 3, h - 3, &pixel);
-    const graphics::ARGB background = 0xFF000000 | static_cast<graphics::ARGB>(Blend(CKVToolTipCtrl::kBackground,
-                                                                                      0xFFFFFFFF, 16)) << 16 |
-                                      static_cast<graphics::ARGB>(Blend(CKVToolTipCtrl::kBackground, 0xFFFFFFFF, 8))
-                                          << 8 |
-                                      static_cast<graphics::ARGB>(Blend(CKVToolTipCtrl::kBackground, 0xFFFFFFFF, 0));
-    ExpectColour(pixel, CKVToolTipCtrl::kBackground, 0xFFFFFFFF, "background");
-    shot->GetPixel(0, h / 2, &pixel);
-    ExpectColour(pixel, CKVToolTipCtrl::kFrame, background, "frame");
-    // The same text is darker in the bold first line than in the second.
-    const int middle = h / 2;
-    EXPECT_GT(DarkPixels(*shot, 2, middle), DarkPixels(*shot, middle, h - 2) * 11 / 10);
+    EXPECT_EQ(w, Tip().CalcSize().Width());
+    // The fill, laid over the window's white.
+    ExpectColour(PixelAt(*shot, w / 2, 1), CKVToolTipCtrl::kBackground, 0xFFFFFFFF, "background");
+    ExpectColour(PixelAt(*shot, 3, h / 2), CKVToolTipCtrl::kBackground, 0xFFFFFFFF, "background");
+    // The frame's right and bottom edges (the right-most pixel column and row the aliased pen reaches), laid over
+    // the fill.
+    const graphics::ARGB fill = PixelAt(*shot, w / 2, 1);
+    const graphics::ARGB right = std::min(PixelAt(*shot, w - 2, h / 2), PixelAt(*shot, w - 1, h / 2));
+    ExpectColour(right, CKVToolTipCtrl::kFrame, fill, "frame");
+    const graphics::ARGB bottom = std::min(PixelAt(*shot, w / 2, h - 2), PixelAt(*shot, w / 2, h - 1));
+    ExpectColour(bottom, CKVToolTipCtrl::kFrame, fill, "frame");
+    // The same text runs wider in the bold first line than in the second.
+    const int firstRight = TextRight(*shot, 2, h / 2);
+    const int secondRight = TextRight(*shot, h / 2, h - 2);
+    EXPECT_GT(firstRight, secondRight + 3);
 
-    // One line alone is regular: as dark as the second line above.
-    const int regular = DarkPixels(*shot, middle, h - 2);
+    // One line alone is regular: as wide as the second line above.
     Click();
     m_owner->m_tip.ShowTip("Mmmm Wwww", m_rect);
     MoveTo({150, 131});
@@ -336,7 +345,7 @@ TEST_F(CKVToolTipCtrlTest, ItPaintsItsColoursWithTheFirstOfSeveralLinesBold)
     ASSERT_TRUE(Shown());
     Tip().UpdateWindow();
     const auto single = Tip().Snapshot();
-    EXPECT_NEAR(DarkPixels(*single, 2, single->GetHeight() - 2), regular, regular / 10 + 2);
+    EXPECT_EQ(TextRight(*single, 2, single->GetHeight() - 2), secondRight);
 }
 
 TEST_F(CKVToolTipCtrlTest, TheHolderMakesTheWindowLazilyAndDestroysIt)
@@ -345,7 +354,9 @@ TEST_F(CKVToolTipCtrlTest, TheHolderMakesTheWindowLazilyAndDestroysIt)
     owner.Create(nullptr, {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     SchematicToolTip holder(&owner);
     EXPECT_FALSE(holder.GetToolTip().IsCreated());
-    MSG move{&owner, WM_MOUSEMOVE};
+    MSG move;
+    move.hwnd = &owner;
+    move.message = WM_MOUSEMOVE;
     holder.Relay(&move);
     EXPECT_TRUE(holder.GetToolTip().IsCreated());
     EXPECT_EQ(holder.GetToolTip().m_active, 0);

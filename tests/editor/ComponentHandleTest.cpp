@@ -4,6 +4,8 @@
 #include "editor/ComponentHandle.h"
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/ModuleBoundaryTypes.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsRecorder.h"
 #include "support/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +232,7 @@ TEST_F(ComponentHandleTest, SyncIdsMarkCopiesOfOneModule)
     ComponentHandle(&probe).SetSyncId(5); // not a module: nothing
     EXPECT_EQ(ComponentHandle(&probe).GetSyncId(), 0);
     hb.SetSyncId(id);
-    TestComponent& inner = Schematic().PlaceIn(a, Schematic().Record(500, {}, {}), 1, 1);
+    test::TestComponent& inner = Schematic().PlaceIn(a, Schematic().Record(500, {}, {}), 1, 1);
     EXPECT_EQ(ComponentHandle(&inner).GetSyncRoot(), ha);
     EXPECT_TRUE(ComponentHandle(&probe).GetSyncRoot().IsNull());
 }
@@ -262,11 +264,11 @@ TEST_F(ComponentHandleTest, StructuralEqualityComparesTheTrees)
     CInstModule& b = AddModule(20, 2);
     ComponentTypeRecord* record = Schematic().Record(500, {{kFloat}}, {{kFloat}});
     EXPECT_TRUE(ComponentHandle(&a).IsStructurallyEqual(ComponentHandle(&b))); // both empty
-    TestComponent& a1 = Schematic().PlaceIn(a, record, 1, 1);
-    TestComponent& a2 = Schematic().PlaceIn(a, record, 9, 1);
+    test::TestComponent& a1 = Schematic().PlaceIn(a, record, 1, 1);
+    test::TestComponent& a2 = Schematic().PlaceIn(a, record, 9, 1);
     EXPECT_FALSE(ComponentHandle(&a).IsStructurallyEqual(ComponentHandle(&b)));
-    TestComponent& b1 = Schematic().PlaceIn(b, record, 1, 1);
-    TestComponent& b2 = Schematic().PlaceIn(b, record, 9, 1);
+    test::TestComponent& b1 = Schematic().PlaceIn(b, record, 1, 1);
+    test::TestComponent& b2 = Schematic().PlaceIn(b, record, 9, 1);
     EXPECT_TRUE(ComponentHandle(&a).IsStructurallyEqual(ComponentHandle(&b)));
     Schematic().Link(a1, 0, a2, 0);
     EXPECT_FALSE(ComponentHandle(&a).IsStructurallyEqual(ComponentHandle(&b)));
@@ -339,7 +341,7 @@ TEST_F(ComponentHandleTest, ModulesAnswerTheirPanelAndViewState)
     // The block of a module is two units wider than its body.
     EXPECT_EQ(handle.GetGridRect().width, module.GetWidth() + 2);
 
-    const ComponentHandle clone = ComponentHandle(&AddProbe({kFloat}, {})).CloneInto(handle);
+    const ComponentHandle clone = ComponentHandle(&AddModule(30, 30)).CloneInto(handle);
     EXPECT_FALSE(clone.IsNull());
     EXPECT_EQ(clone.GetParent(), handle);
 }

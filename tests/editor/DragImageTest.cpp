@@ -2,6 +2,7 @@
 // runs and taken away without a trace.
 #include "editor/DragImage.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphics.h"
 #include "support/EditorFixture.h"
 
 #include <gtest/gtest.h>

@@ -57,7 +57,7 @@ TEST_F(ToolboxWindowTest, EitherSideGoingAwayLeavesNoPointerBehind)
 TEST_F(ToolboxWindowTest, EachModuleIsNotifiedAndEveryElementWaits)
 {
     CInstModule& first = AddModule(2, 2);
-    TestComponent& component = AddComponent({1}, {1}, 10, 10);
+    test::TestComponent& component = AddComponent({1}, {1}, 10, 10);
     CInstModule& second = AddModule(20, 2);
     std::vector<ComponentHandle> seen;
     Owner().m_onNotify = [&](const NMHDR& header) {
@@ -83,7 +83,7 @@ TEST_F(ToolboxWindowTest, EachModuleIsNotifiedAndEveryElementWaits)
 
 TEST_F(ToolboxWindowTest, ANonModuleSendsNothingButStillWaits)
 {
-    TestComponent& component = AddComponent({}, {1});
+    test::TestComponent& component = AddComponent({}, {1});
     const std::uint64_t start = System().Now();
     m_toolbox.AddModules({ComponentHandle(&component), ComponentHandle()});
     EXPECT_TRUE(Owner().m_notifications.empty());
