@@ -12,9 +12,13 @@
 #include "model/modules/CInstAllOut.h"
 #include "model/modules/CInstModule.h"
 #include "model/modules/ModuleBoundaryTypes.h"
+#include "platform/EditorSettings.h"
+#include "platform/FolderFunctions.h"
+#include "platform/NativePath.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
 #include "registry/ComponentTypeRecord.h"
+#include "vst/ModuleExport.h"
 
 #include <algorithm>
 #include <memory>
@@ -616,6 +620,24 @@ bool ComponentHandle::HasModuleWirelessOutput() const
 {
     CInstModule* module = Module();
     return module && module->HasModuleWirelessOutput();
+}
+
+int ComponentHandle::ExportAsPlugin() const
+{
+    CInstModule* module = Module();
+    if (!module)
+        return 0;
+    CreateFolderPath(ToNativePath(GetEditorSettings().m_pluginsFolder));
+    return korvane::ExportAsPlugin(*module);
+}
+
+int ComponentHandle::ExportAsApplication() const
+{
+    CInstModule* module = Module();
+    if (!module)
+        return 0;
+    CreateFolderPath(ToNativePath(GetEditorSettings().m_exeFolder));
+    return korvane::ExportAsApplication(*module);
 }
 
 // ---- Synchronised copies ----

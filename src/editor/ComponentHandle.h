@@ -133,6 +133,10 @@ public:
     bool IsEditableInBasicMode() const;
     bool HasOnlyMonoOrMidiConnectors() const;
     bool HasModuleWirelessOutput() const;
+    // Makes the folder of "Plugins Folder" (or "Exe Folder") with every missing level, then exports the module as
+    // a plug-in (or an application); answers the exporter's result, 0 for other components.
+    int ExportAsPlugin() const;
+    int ExportAsApplication() const;
 
     // ---- Synchronised copies: modules with the same positive sync id ----
     std::int16_t GetSyncId() const;

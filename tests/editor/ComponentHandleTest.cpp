@@ -6,10 +6,17 @@
 #include "model/modules/ModuleBoundaryTypes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsRecorder.h"
+#include "platform/EditorSettings.h"
+#include "platform/window/HeadlessDialogService.h"
 #include "support/EditorFixture.h"
+#include "support/QuietMessages.h"
+#include "support/TempFolder.h"
+#include "vst/ExportDialogs.h"
+#include "vst/ModuleExport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace korvane {
@@ -362,6 +369,33 @@ TEST_F(ComponentHandleTest, TheCaptionBoxSitsAboveTheBlock)
     EXPECT_NEAR(wide.X + wide.Width / 2, 80 + 24, wide.Width * 0.2f);
     EXPECT_TRUE(handle.HitCaptionBox(&Owner(), wide.X + 1, wide.Y + 1, 8));
     EXPECT_FALSE(handle.HitCaptionBox(&Owner(), wide.X - 1, wide.Y + 1, 8));
+}
+
+TEST_F(ComponentHandleTest, ExportingMakesTheTargetFolderFirst)
+{
+    const test::QuietMessages quiet;
+    const test::TempFolder folder;
+    const EditorSettings saved = GetEditorSettings();
+    GetEditorSettings().m_pluginsFolder = folder / "a/b/plugins";
+    GetEditorSettings().m_exeFolder = folder / "x/y";
+    auto service = std::make_unique<HeadlessDialogService>();
+    DialogAnswer cancel;
+    cancel.buttons = {IDCANCEL};
+    service->QueueDialogAnswer(CVSTDlg::kTemplate, cancel);
+    service->QueueDialogAnswer(CEXEDlg::kTemplate, cancel);
+    SetDialogService(std::move(service));
+
+    const ComponentHandle module(&AddModule());
+    EXPECT_EQ(module.ExportAsPlugin(), kExportCancelled);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/plugins"));
+    EXPECT_EQ(module.ExportAsApplication(), kExportCancelled);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "x/y"));
+    GetEditorSettings().m_pluginsFolder = folder / "other";
+    EXPECT_EQ(ComponentHandle(&AddProbe({}, {})).ExportAsPlugin(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other"));
+
+    SetDialogService(nullptr);
+    GetEditorSettings() = saved;
 }
 
 } // namespace
