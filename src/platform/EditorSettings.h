@@ -62,8 +62,9 @@ public:
     std::int32_t m_pgupOutOfModule = 0;
     std::int32_t m_startupOption = 0;
     std::int32_t m_mruListSize = 4;
-    // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit.
-    bool m_compileAsYouType = false;
+    // "Compile as you type": a code component assembles its text and rebuilds the running graph on every edit. On
+    // by default: code components assemble a text they are given (loaded, undone) only while it is on.
+    bool m_compileAsYouType = true;
     // Module panel and properties toggles animate, at this speed.
     bool m_animateModules = true;
     std::int32_t m_moduleAnimationSpeed = 3;

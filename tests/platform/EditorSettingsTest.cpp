@@ -69,7 +69,7 @@ void ExpectDefaults(const EditorSettings& s, const std::string& pluginsFolder, c
     EXPECT_EQ(s.m_pgupOutOfModule, 0);
     EXPECT_EQ(s.m_pcKeyboardMidiChannel, 1);
     EXPECT_EQ(s.m_mruListSize, 4);
-    EXPECT_FALSE(s.m_compileAsYouType);
+    EXPECT_TRUE(s.m_compileAsYouType);
     EXPECT_TRUE(s.m_animateModules);
     EXPECT_TRUE(s.m_autoCloseProperties);
     EXPECT_EQ(s.m_moduleAnimationSpeed, 3);
@@ -178,7 +178,7 @@ TEST(EditorSettingsTest, EveryValueIsReadInItsForm)
         {"Pgup Out of Module", dword(1), [](auto& s) { return s.m_pgupOutOfModule == 1; }},
         {"PC Kekbd MIDI Channel", dword(65537), [](auto& s) { return s.m_pcKeyboardMidiChannel == 1; }},
         {"MRU List Size", dword(9), [](auto& s) { return s.m_mruListSize == 9; }},
-        {"Compile as you type", dword(1), [](auto& s) { return s.m_compileAsYouType; }},
+        {"Compile as you type", dword(0), [](auto& s) { return !s.m_compileAsYouType; }},
         {"Animate modules", dword(0), [](auto& s) { return !s.m_animateModules; }},
         {"Auto close properties", dword(0), [](auto& s) { return !s.m_autoCloseProperties; }},
         {"Module animation speed", dword(6), [](auto& s) { return s.m_moduleAnimationSpeed == 6; }},
