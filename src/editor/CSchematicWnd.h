@@ -18,6 +18,7 @@ namespace korvane {
 class CInstCustom;
 class CInstModule;
 class CSynth;
+class ToolboxWindow;
 struct MouseMessage;
 
 namespace graphics {
@@ -81,6 +82,11 @@ public:
     static constexpr std::uint32_t kFirstPopupCommand = 64000;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
+    // The toolbox window attached by the environment (null in front-panel mode); ToolboxWindow::SetSchematicWindow
+    // attaches the two to each other.
+    void SetToolbox(ToolboxWindow* toolbox) { m_toolbox = toolbox; }
+    ToolboxWindow* GetToolbox() const { return m_toolbox; }
+
     // Paints a white background; link drawing then greys white and pale-yellow links. Off when the window is
     // created, toggled by the user.
     bool m_whiteBackground = false;
@@ -139,6 +145,7 @@ private:
     float ViewZoom(float& originX, float& originY) const;
 
     CSchematicModifier m_modifier;
+    ToolboxWindow* m_toolbox = nullptr;
     // The composed picture of the client area.
     std::unique_ptr<graphics::Bitmap> m_frameBuffer;
     std::uint8_t m_editingEnabled = 1;

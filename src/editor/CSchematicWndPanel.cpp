@@ -3,6 +3,7 @@
 #include "editor/CSchematicWnd.h"
 
 #include "drawing/MouseMessage.h"
+#include "editor/ToolboxWindow.h"
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -16,6 +17,8 @@ using graphics::Graphics;
 
 CSchematicWnd::~CSchematicWnd()
 {
+    if (m_toolbox)
+        m_toolbox->SetSchematicWindow(nullptr);
     LeaveEngine();
 }
 

@@ -28,14 +28,15 @@ public:
     double ReadDouble(const std::string& name, double defaultValue) const;
     std::string ReadString(const std::string& name, const std::string& defaultValue) const;
 
+    // Reads a value of any type into a buffer of `size` bytes: false when the key or value is missing or longer;
+    // a shorter value fills the leading bytes and zeros the rest.
+    bool ReadFixed(const std::string& name, void* result, std::size_t size) const;
+
     std::int32_t GetLastError() const { return m_lastError; }
     HKEY GetRootKey() const { return m_rootKey; }
     const std::string& GetSubKey() const { return m_subKey; }
 
 private:
-    // Reads at most `size` bytes of a value into result; false when the key or value is missing or longer.
-    bool ReadFixed(const std::string& name, void* result, std::size_t size) const;
-
     mutable std::int32_t m_lastError = ERROR_SUCCESS;
     HKEY m_rootKey = HKEY_CURRENT_USER;
     std::int32_t m_noFlush = 1;

@@ -38,6 +38,11 @@ bool CWnd::CreateWindow(CWnd* parent, std::uintptr_t nativeParent, const RECT& r
     WindowSystem& system = WindowSystem::Get();
     if (parent && !system.IsAlive(parent))
         return false;
+    m_owner = nullptr;
+    if (parent && (style & WS_POPUP)) {
+        m_owner = parent;
+        parent = nullptr;
+    }
     m_parent = parent;
     m_rect = rect;
     m_style = style;
@@ -68,7 +73,7 @@ bool CWnd::DestroyWindow()
     WindowSystem* system = m_system;
     SendMessage(WM_DESTROY);
     for (CWnd* child : std::vector<CWnd*>(system->Windows()))
-        if (child->m_parent == this && system->IsAlive(child))
+        if ((child->m_parent == this || child->m_owner == this) && system->IsAlive(child))
             child->DestroyWindow();
     if (!system->IsAlive(this))
         return true;
@@ -166,6 +171,26 @@ void CWnd::ShowWindow(bool show)
     m_system->ShowNativeWindow(*this, show);
     if (show)
         Invalidate();
+}
+
+bool CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, std::uint32_t flags)
+{
+    if (!m_system)
+        return false;
+    RECT rect = m_rect;
+    if (!(flags & SWP_NOMOVE))
+        rect = {x, y, x + rect.Width(), y + rect.Height()};
+    if (!(flags & SWP_NOSIZE))
+        rect = {rect.left, rect.top, rect.left + cx, rect.top + cy};
+    if (!(rect == m_rect))
+        MoveWindow(rect);
+    if (!(flags & SWP_NOZORDER))
+        m_system->RaiseWindow(*this);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(true);
+    else if (flags & SWP_HIDEWINDOW)
+        ShowWindow(false);
+    return true;
 }
 
 bool CWnd::IsWindowVisible() const

@@ -26,6 +26,14 @@ constexpr std::uint32_t WS_CHILD = 0x40000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 constexpr std::uint32_t WS_DISABLED = 0x08000000;
 constexpr std::uint32_t WS_BORDER = 0x00800000;
+// SetWindowPos: where the window goes in the z-order, and what the call leaves alone or does.
+inline CWnd* const HWND_TOP = nullptr;
+constexpr std::uint32_t SWP_NOSIZE = 0x0001;
+constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+constexpr std::uint32_t SWP_NOZORDER = 0x0004;
+constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
+constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
+constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 // Class style: the window gets double-click messages.
 constexpr std::uint32_t CS_DBLCLKS = 0x0008;
 
@@ -39,7 +47,8 @@ public:
     virtual const char* GetRuntimeClassName() const { return "CWnd"; }
 
     // Creates the window: a top-level window without a parent (rect in screen pixels), else a child of the parent
-    // (rect in its client pixels). Sends WM_CREATE (answering -1 fails the creation) and WM_SIZE.
+    // (rect in its client pixels). A WS_POPUP window with a parent is a top-level window (rect in screen pixels)
+    // owned by it: it goes when its owner goes. Sends WM_CREATE (answering -1 fails the creation) and WM_SIZE.
     bool Create(CWnd* parent, const RECT& rect, std::uint32_t style, int id = 0, const std::string& title = {},
                 std::uint32_t classStyle = 0);
     // Creates the window as a child of a native window of another program (a plug-in host's editor window).
@@ -63,6 +72,8 @@ public:
     LRESULT SendMessage(std::uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     CWnd* GetParent() const { return m_parent; }
+    // The owner of a popup; null for other windows.
+    CWnd* GetOwner() const { return m_owner; }
     int GetDlgCtrlID() const { return m_id; }
     void SetDlgCtrlID(int id) { m_id = id; }
     std::uint32_t GetStyle() const { return m_style; }
@@ -77,6 +88,10 @@ public:
     RECT GetWindowRect() const; // screen pixels
     void MoveWindow(const RECT& rectInParent, bool repaint = true);
     void ShowWindow(bool show);
+    // Moves and sizes the window (in the parent's client pixels) unless the flags say not to, puts it at the top
+    // of the z-order (the only place after supported), and shows or hides it. Our windows never take the focus
+    // by being shown, so every call acts as with SWP_NOACTIVATE.
+    bool SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, std::uint32_t flags);
     // Visible itself and every parent of ours visible.
     bool IsWindowVisible() const;
     // A disabled window (or one in a disabled parent) takes no mouse input and no focus from a click. Answers
@@ -155,6 +170,7 @@ private:
     WindowSystem* m_system = nullptr;
     std::uintptr_t m_native = 0;
     CWnd* m_parent = nullptr;
+    CWnd* m_owner = nullptr;
     int m_id = 0;
     std::uint32_t m_style = 0;
     std::uint32_t m_classStyle = 0;

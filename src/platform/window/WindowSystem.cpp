@@ -37,6 +37,18 @@ std::int16_t GetKeyState(std::uint32_t virtualKey)
     return system ? system->Input().GetKeyState(virtualKey) : 0;
 }
 
+int GetSystemMetrics(int index)
+{
+    const SIZE screen = WindowSystem::Get().GetScreenSize();
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN: return screen.cx;
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN: return screen.cy;
+    default: return 0;
+    }
+}
+
 WindowSystem& WindowSystem::Get()
 {
     std::lock_guard lock(g_systemMutex);
@@ -94,6 +106,19 @@ bool WindowSystem::IsAlive(const CWnd* window) const
 void WindowSystem::RegisterWindow(CWnd& window)
 {
     m_windows.push_back(&window);
+}
+
+void WindowSystem::RaiseWindow(CWnd& window)
+{
+    // The window and its descendants move to the end of the list in their order: later windows lie above.
+    const auto inside = [&window](const CWnd* other) {
+        for (const CWnd* w = other; w; w = w->GetParent())
+            if (w == &window)
+                return true;
+        return false;
+    };
+    std::stable_partition(m_windows.begin(), m_windows.end(), [&](const CWnd* w) { return !inside(w); });
+    RaiseNativeWindow(window);
 }
 
 void WindowSystem::UnregisterWindow(CWnd& window)

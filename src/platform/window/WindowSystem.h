@@ -123,8 +123,11 @@ public:
     virtual void PresentNative(CWnd& window, const RECT& rect) = 0;
     virtual POINT ClientOrigin(const CWnd& window) = 0;
     virtual std::unique_ptr<graphics::Bitmap> SnapshotNative(const CWnd& window) = 0;
+    // Puts the window (with its children) at the top of the z-order.
+    virtual void RaiseNativeWindow(CWnd& /*window*/) {}
     void RegisterWindow(CWnd& window);
     void UnregisterWindow(CWnd& window);
+    void RaiseWindow(CWnd& window);
     const std::vector<CWnd*>& Windows() const { return m_windows; }
 
     // WindowMessageHooks.
@@ -199,6 +202,14 @@ private:
     int m_cursorCount = 0;
     std::uintptr_t m_cursor = 0;
 };
+
+// Screen measures asked by index: the screen's width and height, and the client area of a full-screen window.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+// The measure of the running window system's screen; 0 for an index it does not know.
+int GetSystemMetrics(int index);
 
 // The state of a key as the running window system's input last left it (high bit: down; low bit: toggled); 0
 // without a window system.

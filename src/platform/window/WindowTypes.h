@@ -49,6 +49,17 @@ struct RECT {
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 
+// A top-level window's placement as it is stored: 44 bytes, the normal rectangle in screen pixels.
+struct WINDOWPLACEMENT {
+    std::uint32_t length = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t showCmd = 0;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
 struct MSG {
     CWnd* hwnd = nullptr;
     std::uint32_t message = 0;

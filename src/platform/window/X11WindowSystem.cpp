@@ -179,6 +179,15 @@ void X11WindowSystem::ShowNativeWindow(CWnd& window, bool show)
     trap.Failed();
 }
 
+void X11WindowSystem::RaiseNativeWindow(CWnd& window)
+{
+    if (!m_natives.contains(window.GetNativeWindow()))
+        return;
+    X11ErrorTrap trap(m_display);
+    XRaiseWindow(m_display, window.GetNativeWindow());
+    trap.Failed();
+}
+
 void X11WindowSystem::SetNativeTitle(CWnd& window)
 {
     if (m_natives.contains(window.GetNativeWindow()) && !(window.GetStyle() & WS_CHILD))

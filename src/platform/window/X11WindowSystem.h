@@ -37,6 +37,7 @@ public:
     void DestroyNativeWindow(CWnd& window) override;
     void MoveNativeWindow(CWnd& window) override;
     void ShowNativeWindow(CWnd& window, bool show) override;
+    void RaiseNativeWindow(CWnd& window) override;
     void SetNativeTitle(CWnd& window) override;
     void PresentNative(CWnd& window, const RECT& rect) override;
     POINT ClientOrigin(const CWnd& window) override;
