@@ -54,6 +54,7 @@ void EditorSettings::Load()
     m_compileAsYouType = readInt("Compile as you type", m_compileAsYouType ? 1 : 0) != 0;
     m_saveSseWithPlugin = readInt("Save SSE with plugin", m_saveSseWithPlugin ? 1 : 0) != 0;
     m_advancedMode = readInt("Advanced Mode", m_advancedMode ? 1 : 0) != 0;
+    m_linksOnTop = readInt("Links on top", m_linksOnTop ? 1 : 0) != 0;
     m_memoryOverSpeed = readInt("Memory over speed", m_memoryOverSpeed ? 1 : 0) != 0;
     m_fileCompression = readInt("File Compression", m_fileCompression ? 1 : 0) != 0;
     m_launchExeOnCompletion = readInt("Launch Exe on Completion", m_launchExeOnCompletion ? 1 : 0) != 0;

@@ -52,6 +52,8 @@ public:
     std::string m_lastVendorName = "Korvane";
     std::int32_t m_lastPluginVersion = 1;
     std::int32_t m_lastExeVersion = 1;
+    // "Links on top": the schematic paints its links over the components instead of under them.
+    bool m_linksOnTop = false;
     // "Memory over speed": front panels keep no cached picture while their module is not on screen.
     bool m_memoryOverSpeed = false;
 
