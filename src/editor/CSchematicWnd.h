@@ -52,6 +52,9 @@ public:
     // The component's block grown by a quarter grid unit on every side and by a further half unit in width,
     // painted through a bitmap of its size; the frame buffer keeps its last render. Nothing for a null component.
     void RedrawComponentView(CInstCustom* component);
+    // Throws the frame buffer away and renders the whole view into a new one, when the window has a size; nothing
+    // reaches the screen.
+    void InvalidateBuffers();
     // The client rectangle grown by max(1, zoom / 8) pixels on every side and cut to the component's block (the
     // whole rectangle without a component), painted as for RedrawComponentView; an empty cut draws nothing.
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
@@ -82,8 +85,17 @@ protected:
     void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnDestroy() override;
+    // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
+    // changed text is applied (not yet kept for undo); a value edit ended by Tab rebuilds the buffers, one ended by
+    // a click elsewhere hands that click on to where it landed; otherwise the window repaints. Other notifications
+    // get the default handling.
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // The component takes the text as its value, as undo and redo hand it over.
+    static void ApplyComponentText(CInstCustom* component, const std::string& text);
+    // Ends a control gesture on the panel unless a panel component holds the mouse.
+    void EndControlUnlessCaptured();
     // The view on its background, all of it or what lies under the client rectangle.
     void RenderView(graphics::Graphics& graphics, const RECT* rect = nullptr);
     // Renders the whole view into the frame buffer (made again at the client size when needed) and draws it.

@@ -1,19 +1,63 @@
-// The schematic window's entry points for changes that components make outside the window's own gestures.
+// The schematic window's entry points for changes that components make outside the window's own gestures: texts
+// changed through a dialog and the ends of in-place value and code edits.
 #include "editor/CSchematicWnd.h"
 
+#include "engine/CSynth.h"
 #include "model/CInstCustom.h"
+#include "model/values/CValueEditNotify.h"
+#include "platform/window/WindowSystem.h"
 
 namespace korvane {
+
+void CSchematicWnd::ApplyComponentText(CInstCustom* component, const std::string& text)
+{
+    CStringArray values;
+    values.Add(text);
+    component->ApplyUndoValue(values);
+}
 
 void CSchematicWnd::RecordComponentText(CInstCustom* component, const std::string&, const std::string& newText,
                                         std::uint8_t)
 {
     if (!component)
         return;
-    CStringArray values;
-    values.Add(newText);
-    component->ApplyUndoValue(values);
+    ApplyComponentText(component, newText);
     Repaint();
+}
+
+void CSchematicWnd::EndControlUnlessCaptured()
+{
+    CSynth* synth = m_modifier.GetSynth();
+    if (m_controlDrag && !(synth && synth->m_pCaptureOwner))
+        EndControl();
+}
+
+bool CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if ((wParam != VALUE_EDIT_NOTIFY_ID && wParam != CODE_EDIT_NOTIFY_ID) || !lParam)
+        return CWnd::OnNotify(wParam, lParam, result);
+    const auto& record = *reinterpret_cast<const CValueEditNotify*>(lParam);
+    const bool valueEdit = wParam == VALUE_EDIT_NOTIFY_ID;
+    if (record.component && record.oldText != record.newText)
+        ApplyComponentText(record.component, record.newText);
+    if (valueEdit && record.next) {
+        InvalidateBuffers();
+        EndControlUnlessCaptured();
+    } else if (record.click) {
+        EndControlUnlessCaptured();
+        const POINT point = ScreenToClient(GetWindowSystem()->GetCursorPos());
+        if (valueEdit)
+            InvalidateBuffers();
+        // The click that ended the edit also acts where it landed.
+        OnLButtonDown(0, point);
+        m_buttonDown = 0;
+    } else {
+        Repaint();
+    }
+    m_modifier.Redraw(true);
+    if (result)
+        *result = valueEdit ? 1 : 0;
+    return true;
 }
 
 } // namespace korvane

@@ -53,6 +53,19 @@ void CSchematicWnd::Repaint()
     PaintFrame(dc.GetGraphics());
 }
 
+void CSchematicWnd::InvalidateBuffers()
+{
+    const RECT client = GetClientRect();
+    if (!IsCreated() || client.Width() <= 0 || client.Height() <= 0)
+        return;
+    m_frameBuffer = std::make_unique<graphics::Bitmap>(client.Width(), client.Height(),
+                                                       graphics::PixelFormat::Format32bppPARGB);
+    if (!m_frameBuffer->IsValid())
+        return;
+    graphics::Graphics frame(*m_frameBuffer);
+    RenderView(frame);
+}
+
 void CSchematicWnd::PaintRect(const RECT& rect)
 {
     const RECT area = rect.Intersected(GetClientRect());

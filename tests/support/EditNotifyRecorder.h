@@ -1,7 +1,7 @@
 #pragma once
 // Window hooks for tests of edits: while the object exists it is the installed hook, and it keeps a copy of every
-// edit notification (WM_NOTIFY with a CValueEditNotify) sent to a window, since the record lives only during the
-// send. Other messages are counted.
+// edit notification (WM_NOTIFY with identifier 100 or 101 and a CValueEditNotify) sent to a window, since the
+// record lives only during the send. Other messages are counted.
 #include "model/values/CValueEditNotify.h"
 
 #include <vector>
@@ -26,7 +26,7 @@ public:
     std::intptr_t SendWindowMessage(CWnd* window, std::uint32_t message, std::uintptr_t first,
                                     std::intptr_t second) override
     {
-        if (message == WM_NOTIFY && second)
+        if (message == WM_NOTIFY && second && (first == VALUE_EDIT_NOTIFY_ID || first == CODE_EDIT_NOTIFY_ID))
             m_notifications.push_back({window, first, *reinterpret_cast<const CValueEditNotify*>(second)});
         else
             ++m_otherMessages;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 // Fontconfig loads its configuration and font cache once, when the first text is laid out, and keeps them for
-// the life of the process; the leak checker of the sanitizer build would report them at exit.
+// the life of the process; ZynAddSubFX's plug-in entry allocates records that its close never frees. The leak
+// checker of the sanitizer build would report them at exit.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:ZynAddSubFX.so\n";
 }
 
 int main(int argc, char** argv)

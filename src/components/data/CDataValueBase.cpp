@@ -1,5 +1,6 @@
 #include "components/data/CDataValueBase.h"
 
+#include "components/data/CKVEdit.h"
 #include "components/data/ModuleComponents.h"
 #include "drawing/MouseMessage.h"
 #include "engine/CSynth.h"

@@ -9,9 +9,9 @@
 // shows a module entered through a module reference, such a variable reads and writes its entry in that
 // reference's value list (variable index + the variable base of the module shown) instead of its own value.
 //
-// The in-place edit window itself belongs to the window layer's panel controls; until it exists BeginValueEdit
-// computes the edit's rectangle and marks the edit open, and the edit's two calls (OnEditTextChanged on every
-// change, NotifyValueEdit at the end) are made by whoever drives the edit.
+// The in-place edit is a CKVEdit (control id 1) in the engine's schematic window: it calls OnEditTextChanged at
+// every change and NotifyValueEdit once at its end. Without a schematic window BeginValueEdit only computes the
+// rectangle and marks the edit open, and those two calls are left to whoever drives the edit.
 #include "components/data/AttachedModuleSlot.h"
 #include "model/CInstCustom.h"
 #include "platform/window/WindowTypes.h"
@@ -22,6 +22,7 @@
 namespace korvane {
 
 class CInstModuleRef;
+class CKVEdit;
 struct TypeRecordEditArea;
 
 class CDataValueBase : public CInstCustom {
@@ -105,6 +106,8 @@ public:
     // The rectangle (schematic-window pixels) and the starting text of the edit opened last.
     const RECT& GetEditRect() const { return m_editRect; }
     const std::string& GetEditStartText() const { return m_editStartText; }
+    // The in-place edit window (created while an edit is open in a schematic window), or null before the first.
+    CKVEdit* GetEditWindow() const { return m_editWnd.get(); }
 
 protected:
     // The value-pull rule: true when a pull with this wave must first take input 0's value (a new wave that is not
@@ -138,6 +141,9 @@ protected:
     // nothing without one.
     void SendEditNotify(CWnd* sender, const std::string& oldText, const std::string& newText, bool byTab,
                         bool byClick);
+    // With a schematic window: the edit window over the edit rectangle, holding the start text, focused, all of its
+    // text selected.
+    void OpenEditWindow();
     // The type record's edit area "editArea", or null.
     const TypeRecordEditArea* EditArea() const;
     // The parent module's zoom (1 without a parent).
@@ -157,6 +163,7 @@ protected:
     bool m_editOpen = false;
     RECT m_editRect;
     std::string m_editStartText;
+    std::unique_ptr<CKVEdit> m_editWnd;
     // Width of the edit field, grid units; the block is four units wider.
     float m_editWidth;
 };

@@ -2,6 +2,7 @@
 // and the notification at its end.
 #include "components/data/CDataValueBase.h"
 
+#include "components/data/CKVEdit.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "model/values/CValueEditNotify.h"
@@ -19,7 +20,7 @@ constexpr std::int16_t kStringTypeId = 88;
 void CDataValueBase::BeginValueEdit()
 {
     const TypeRecordEditArea* area = EditArea();
-    if (!area || m_editOpen)
+    if (!area || m_editOpen || (m_editWnd && m_editWnd->IsCreated()))
         return;
     const float z = ParentZoom();
     float ox = 0.0f, oy = 0.0f;
@@ -37,7 +38,23 @@ void CDataValueBase::BeginValueEdit()
     bool throughReference = false;
     const CValueBase* entry = CurrentEntry(throughReference);
     m_editStartText = throughReference ? (entry ? entry->GetValue() : std::string()) : m_valueText;
+    OpenEditWindow();
     m_busy = 0;
+}
+
+void CDataValueBase::OpenEditWindow()
+{
+    CSynth* synth = GetSynth();
+    CWnd* window = synth ? synth->GetEditorWindow() : nullptr;
+    if (!window || !window->IsCreated())
+        return;
+    if (!m_editWnd)
+        m_editWnd = std::make_unique<CKVEdit>(this);
+    if (!m_editWnd->Create(window, m_editRect, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CKVEdit::kControlId))
+        return;
+    m_editWnd->SetWindowText(m_editStartText);
+    m_editWnd->SetFocus();
+    m_editWnd->SetSel(0, -1);
 }
 
 void CDataValueBase::OnEditTextChanged(const std::string& text)
@@ -61,7 +78,8 @@ void CDataValueBase::NotifyValueEdit(const std::string& oldText, const std::stri
     if (!m_editOpen)
         return;
     m_editOpen = false;
-    SendEditNotify(nullptr, oldText, newText, byTab, byClick);
+    CKVEdit* sender = m_editWnd && m_editWnd->IsCreated() ? m_editWnd.get() : nullptr;
+    SendEditNotify(sender, oldText, newText, byTab, byClick);
 }
 
 void CDataValueBase::SendEditNotify(CWnd* sender, const std::string& oldText, const std::string& newText, bool byTab,

@@ -3,6 +3,7 @@
 #include "components/gui/AreaComponents.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
+#include "components/gui/CInstEditControl.h"
 #include "components/gui/CInstEnvelope.h"
 #include "components/gui/CInstFileDialog.h"
 #include "components/gui/CInstFloatArrayDraw.h"
@@ -66,6 +67,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {170, CreateComponent<CInstTooltipHelp>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
+    {193, CreateComponent<CInstEditControl>},
     {209, CreateComponent<CInstMouseRDown>},
     {210, CreateComponent<CInstKeyDown>},
     {211, CreateComponent<CInstKeyUp>},
