@@ -84,7 +84,7 @@ void BM_Paint50Lines(benchmark::State& state)
     graphics::Bitmap picture(640, 800);
     graphics::Graphics graphics(picture);
     for (auto _ : state)
-        code->DisplayWindow().DrawText(graphics, 0, 0, 640, 800, 8.0f);
+        code->DisplayWindow().PaintText(graphics, {0, 0, 640, 800}, 8.0f);
     state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_Paint50Lines)->Unit(benchmark::kMillisecond);

@@ -606,7 +606,7 @@ void CInstCode::DrawAlternate(graphics::Graphics* graphics, float px, float py, 
     // The text goes through the graphics' own transform, so the rectangle is taken without translation.
     m_displayWnd.SetText(m_source);
     const RECT rect = GetEditRect(x, y, zoom, 0.0f, 0.0f, m_width, m_height);
-    m_displayWnd.DrawText(*graphics, rect.left, rect.top, rect.right, rect.bottom, zoom);
+    m_displayWnd.PaintText(*graphics, rect, zoom);
 }
 
 // ---- Persistence ----

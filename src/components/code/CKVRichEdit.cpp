@@ -1,23 +1,12 @@
 #include "components/code/CKVRichEdit.h"
 
 #include "assembler/LanguageEntryPoints.h"
-#include "components/code/CCodeEditWnd.h"
 #include "components/code/CInstCode.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace korvane {
-
-CKVRichEdit::CKVRichEdit(CInstCode* owner) : m_owner(owner)
-{
-    m_buffer.InitNew(CRLF_STYLE_DOS);
-}
-
-CKVRichEdit::~CKVRichEdit()
-{
-    DetachFromBuffer();
-}
 
 LineRuns CKVRichEdit::BuildLineRuns(const std::string& text, const CColourSpanList& spans)
 {
@@ -61,7 +50,7 @@ LineRuns CKVRichEdit::BuildLineRuns(const std::string& text, const CColourSpanLi
 void CKVRichEdit::UpdateColours()
 {
     m_lineRuns.clear();
-    std::string text = m_buffer.GetWholeText();
+    std::string text = GetText();
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     CColourSpanList spans;
@@ -107,48 +96,10 @@ void CKVRichEdit::DrawLineText(DeviceContext& dc, POINT& origin, const RECT& cli
     }
 }
 
-void CKVRichEdit::OnTextEdited(int action, const std::string& text)
+void CKVRichEdit::OnOwnerTextChanged()
 {
-    CCrystalEditView::OnTextEdited(action, text);
     if (m_owner)
         m_owner->OnTextChanged();
-}
-
-bool CKVRichEdit::ExecuteCommand(int id)
-{
-    const bool handled = CCrystalEditView::ExecuteCommand(id);
-    switch (id) {
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
-    case ID_EDIT_UNDO:
-    case ID_EDIT_REDO:
-        if (m_owner)
-            m_owner->OnTextChanged();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-void CKVRichEdit::OnKillFocus(CWnd* newWindow)
-{
-    CCrystalEditView::OnKillFocus(newWindow);
-    if (auto* window = dynamic_cast<CCodeEditWnd*>(GetParent()))
-        window->EndEdit(0, 0);
-}
-
-bool CKVRichEdit::OnMouseWheel(std::uint32_t, int delta, POINT)
-{
-    ScrollByWheel(delta);
-    return true;
-}
-
-void CKVRichEdit::ScrollByWheel(int delta)
-{
-    const int line = std::clamp(GetTopLine() + (delta > 0 ? -3 : 3), 0, std::max(0, GetLineCount() - 1));
-    ScrollToLine(line);
 }
 
 } // namespace korvane

@@ -3,7 +3,7 @@
 // in the colour runs that the owner's language colouring gives the lower-cased text, and tells the owner about
 // every change (typing, cut, copy, paste, undo, redo) so that it recompiles.
 #include "assembler/language/SyntaxColouring.h"
-#include "components/code/CCrystalEditView.h"
+#include "components/code/CBufferedEditView.h"
 
 #include <vector>
 
@@ -21,17 +21,11 @@ struct ColourRun {
 
 using LineRuns = std::vector<std::vector<ColourRun>>;
 
-class CKVRichEdit : public CCrystalEditView {
+class CKVRichEdit : public CBufferedEditView {
 public:
-    explicit CKVRichEdit(CInstCode* owner);
-    ~CKVRichEdit() override;
+    explicit CKVRichEdit(CInstCode* owner) : m_owner(owner) {}
 
     const char* GetRuntimeClassName() const override { return "CKVRichEdit"; }
-
-    CCrystalTextBuffer* LocateTextBuffer() override { return &m_buffer; }
-    CCrystalTextBuffer& Buffer() { return m_buffer; }
-    // The whole text of the own buffer, lines joined by "\r\n".
-    std::string GetText() const { return m_buffer.GetWholeText(); }
 
     // Re-colours the whole text by the owner's kind.
     void UpdateColours();
@@ -41,19 +35,14 @@ public:
     static LineRuns BuildLineRuns(const std::string& text, const CColourSpanList& spans);
 
     void DrawLineText(DeviceContext& dc, POINT& origin, const RECT& clip, int line) override;
-    void OnTextEdited(int action, const std::string& text) override;
-    bool ExecuteCommand(int id) override;
-    // Scrolls by three lines, up for a positive delta, within the lines.
-    void ScrollByWheel(int delta);
 
 protected:
-    void OnKillFocus(CWnd* newWindow) override;
-    bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
+    // The owner recompiles.
+    void OnOwnerTextChanged() override;
 
 private:
     CInstCode* m_owner;
     LineRuns m_lineRuns;
-    CCrystalTextBuffer m_buffer;
 };
 
 } // namespace korvane

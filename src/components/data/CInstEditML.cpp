@@ -1,5 +1,6 @@
 #include "components/data/CInstEditML.h"
 
+#include "engine/EditorWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 
@@ -21,23 +22,47 @@ CInstEditML::CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 {
 }
 
-void CInstEditML::AttachToWindow(CSchematicWnd*, float zoom, float scrollX, float scrollY)
+CInstEditML::~CInstEditML() = default;
+
+void CInstEditML::PlaceWindow()
+{
+    if (m_editWnd)
+        m_editWnd->MoveWindow({m_placement.left, m_placement.top, m_placement.left + m_placement.width,
+                               m_placement.top + m_placement.height});
+}
+
+void CInstEditML::AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY)
 {
     m_shown = true;
     m_placement = {Pixels((m_x + 2) * zoom - scrollX), Pixels((m_y + 2) * zoom - scrollY), Pixels(32 * zoom),
                    Pixels(38 * zoom)};
+    // The window given is the engine's schematic window, taken here as a window of the window layer.
+    CWnd* parent = window ? GetEditorWindow(GetSynth()) : nullptr;
+    if (!m_editWnd && parent && parent->IsCreated()) {
+        auto edit = std::make_unique<CWndEditML>(this);
+        if (edit->Create(parent, {}, CWndEditML::kStyle, CWndEditML::kControlId))
+            m_editWnd = std::move(edit);
+    }
+    if (!m_editWnd)
+        return;
+    PlaceWindow();
+    m_editWnd->ShowWindow(true);
+    m_editWnd->SetTextUnreported(m_text);
 }
 
 void CInstEditML::DetachFromWindow()
 {
     m_shown = false;
+    m_editWnd.reset();
 }
 
 void CInstEditML::SetPosition(int x, int y, int z)
 {
     CInstNamed::SetPosition(x, y, z);
-    if (m_shown)
+    if (m_shown) {
         m_placement = {(m_x + 2) * z, (m_y + 2) * z, 32 * z, 28 * z};
+        PlaceWindow();
+    }
 }
 
 void CInstEditML::MoveBy(int dx, int dy, int z)
@@ -46,12 +71,15 @@ void CInstEditML::MoveBy(int dx, int dy, int z)
     if (m_shown) {
         m_placement.left += dx * z;
         m_placement.top += dy * z;
+        PlaceWindow();
     }
 }
 
 void CInstEditML::L2R_TriggerId(int, int)
 {
     m_text = m_inputs[0]->R2L_GetString(NewUniqueId());
+    if (m_editWnd)
+        m_editWnd->SetTextUnreported(m_text);
 }
 
 void CInstEditML::OnTextChanged(const std::string& text)
@@ -73,6 +101,8 @@ void CInstEditML::SaveData(CArchive& ar)
 void CInstEditML::LoadData(CArchive& ar, int)
 {
     ar >> m_text;
+    if (m_editWnd)
+        m_editWnd->SetTextUnreported(m_text);
 }
 
 } // namespace korvane

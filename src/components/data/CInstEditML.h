@@ -1,10 +1,12 @@
 #pragma once
 // CInstEditML: the Multi-line Edit component. It keeps a text, saved with the schematic, that a push at its input
-// replaces and that its edit window changes (each change pushes the output). The window itself belongs to the
-// panel controls; this class keeps where it stands: created over the block at ((x + 2)·z − scroll, (y + 2)·z −
-// scroll), 32·z by 38·z; moved with the block; 32·z by 28·z once the block is placed anew.
+// replaces and that its edit window (a CWndEditML in the engine's schematic window) changes; each change typed
+// there pushes the output. The window stands over the block at ((x + 2)·z − scroll, (y + 2)·z − scroll), 32·z by
+// 38·z; it moves with the block, and is 32·z by 28·z once the block is placed anew.
 #include "components/data/CInstNamed.h"
+#include "components/data/CWndEditML.h"
 
+#include <memory>
 #include <string>
 
 namespace korvane {
@@ -20,6 +22,7 @@ public:
     };
 
     CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CInstEditML() override;
 
     void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY) override;
     void DetachFromWindow() override;
@@ -37,8 +40,14 @@ public:
     // Whether the window stands over the block, and where.
     bool IsShown() const { return m_shown; }
     const Placement& GetPlacement() const { return m_placement; }
+    // The edit window while it exists (the engine has a schematic window), else null.
+    CWndEditML* GetEditWindow() const { return m_editWnd.get(); }
 
 private:
+    // The window takes the placement (and is repainted).
+    void PlaceWindow();
+
+    std::unique_ptr<CWndEditML> m_editWnd;
     std::string m_text;
     bool m_shown = false;
     Placement m_placement;

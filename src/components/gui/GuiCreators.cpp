@@ -12,6 +12,7 @@
 #include "components/gui/CInstShowCursor.h"
 #include "components/gui/CInstSystemFonts.h"
 #include "components/gui/CInstText.h"
+#include "components/gui/CInstTextData.h"
 #include "components/gui/CInstTooltipHelp.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "components/gui/DragAccumulators.h"
@@ -83,6 +84,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
     {230, CreateComponent<CInstGraphLinesCL>},
+    {236, CreateComponent<CInstTextData>},
     {241, CreateComponent<CInstPALines>},
     {242, CreateComponent<CInstGraphToPointArray>},
     {253, CreateComponent<CInstIsKeyPressed>},

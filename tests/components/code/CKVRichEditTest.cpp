@@ -103,10 +103,10 @@ TEST_F(CodeView, PaintingWithoutAWindowPutsEachRunsColourInItsGlyphs)
     const float zoom = 10.0f;
     // A translated schematic: the text lands where the translation puts the rectangle.
     canvas.G().TranslateTransform(20.0f, 10.0f);
-    window.DrawText(canvas.G(), 0, 0, 560, 180, zoom);
+    window.PaintText(canvas.G(), {0, 0, 560, 180}, zoom);
 
     CKVRichEdit& view = window.View();
-    view.SetFont(CCodeEditWnd::CodeFont(zoom));
+    view.SetFont(CTextEditFrame::EditorFont(zoom));
     const int w = view.GetCharWidth(), h = view.GetLineHeight(), margin = view.GetMarginWidth();
     const LineRuns& runs = view.GetLineRuns();
     ASSERT_EQ(runs.size(), 4u);

@@ -177,7 +177,7 @@ TEST_F(CodeEditWindow, DrawingWhileTheWindowIsOpenLeavesTheTextToIt)
     graphics::Graphics graphics(picture);
     graphics::GraphicsRecorder recorder;
     graphics.SetRecorder(&recorder);
-    m_code->EditWindow().DrawText(graphics, 0, 0, 100, 100, 8.0f);
+    m_code->EditWindow().PaintText(graphics, {0, 0, 100, 100}, 8.0f);
     EXPECT_TRUE(recorder.Calls().empty());
 }
 
