@@ -64,6 +64,10 @@ public:
     // through ApplyUndoValue, and the window repaints. The flag is kept with the change and not used further.
     void RecordComponentText(CInstCustom* component, const std::string& oldText, const std::string& newText,
                              std::uint8_t flag);
+    // A 32-bit value a component changed through a dialog (a colour): executed as for RecordComponentText, the value
+    // reaching ApplyUndoValue as its StateValueText.
+    void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
+                              std::uint8_t flag);
 
     CSchematicModifier& GetModifier() { return m_modifier; }
 

@@ -1,10 +1,11 @@
 // The schematic window's entry points for changes that components make outside the window's own gestures: texts
-// changed through a dialog and the ends of in-place value and code edits.
+// and states (colours) changed through a dialog and the ends of in-place value and code edits.
 #include "editor/CSchematicWnd.h"
 
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/values/CValueEditNotify.h"
+#include "model/values/StateValueText.h"
 #include "platform/window/WindowSystem.h"
 
 namespace korvane {
@@ -23,6 +24,11 @@ void CSchematicWnd::RecordComponentText(CInstCustom* component, const std::strin
         return;
     ApplyComponentText(component, newText);
     Repaint();
+}
+
+void CSchematicWnd::RecordComponentState(CInstCustom* component, std::uint32_t, std::uint32_t newValue, std::uint8_t)
+{
+    RecordComponentText(component, {}, StateValueText(newValue), 0);
 }
 
 void CSchematicWnd::EndControlUnlessCaptured()

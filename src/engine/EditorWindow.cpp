@@ -28,4 +28,13 @@ bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::strin
     return true;
 }
 
+bool RecordComponentState(CSynth* synth, CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
+                          std::uint8_t flag)
+{
+    if (!synth || !synth->m_pEditorWnd)
+        return false;
+    synth->m_pEditorWnd->RecordComponentState(component, oldValue, newValue, flag);
+    return true;
+}
+
 } // namespace korvane

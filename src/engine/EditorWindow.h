@@ -23,5 +23,8 @@ void SendEditNotify(CSynth* synth, CValueEditNotify& record);
 // the change (CSchematicWnd::RecordComponentText). False, doing nothing, without an engine or a schematic window.
 bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,
                          const std::string& newText, std::uint8_t flag);
+// The same for a 32-bit value (CSchematicWnd::RecordComponentState).
+bool RecordComponentState(CSynth* synth, CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
+                          std::uint8_t flag);
 
 } // namespace korvane

@@ -101,6 +101,16 @@ float* TestComponent::R2L_GetColourMatrix(int, int connector)
     return ValueAt(m_colourMatrices, connector);
 }
 
+graphics::Bitmap* TestComponent::R2L_GetBitmap(int, int connector)
+{
+    return ValueAt(m_bitmaps, connector);
+}
+
+CKVBitmap* TestComponent::R2L_GetKVBitmap(int, int connector)
+{
+    return ValueAt(m_kvBitmaps, connector);
+}
+
 FloatArrayValue* TestComponent::R2L_GetFloatArray(int, int connector)
 {
     return ValueAt(m_floatArrays, connector);

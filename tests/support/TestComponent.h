@@ -60,6 +60,8 @@ public:
     std::map<int, graphics::RectF*> m_areas;
     std::map<int, PointArray*> m_pointArrays;
     std::map<int, float*> m_colourMatrices;
+    std::map<int, graphics::Bitmap*> m_bitmaps;
+    std::map<int, CKVBitmap*> m_kvBitmaps;
     std::map<int, FloatArrayValue*> m_floatArrays;
     std::map<int, StringArrayValue*> m_stringArrays;
     std::map<int, MemBuffer*> m_mems;
@@ -103,6 +105,8 @@ public:
     graphics::RectF* R2L_GetArea(int wave, int connector) override;
     PointArray* R2L_GetPointArray(int wave, int connector) override;
     float* R2L_GetColourMatrix(int wave, int connector) override;
+    graphics::Bitmap* R2L_GetBitmap(int wave, int connector) override;
+    CKVBitmap* R2L_GetKVBitmap(int wave, int connector) override;
     FloatArrayValue* R2L_GetFloatArray(int wave, int connector) override;
     StringArrayValue* R2L_GetStringArray(int wave, int connector) override;
     MemBuffer* R2L_GetMem(int wave, int connector) override;

@@ -63,6 +63,19 @@ void AttachedModuleSlot::LoadHolder(CArchive& ar, int version, const std::functi
         m_pHolder->LoadBin(ar, version);
 }
 
+void AttachedModuleSlot::LoadHolderOfVersion(CArchive& ar, int version, const std::function<void()>& createHolder)
+{
+    if (version > 53)
+        LoadHolder(ar, version, createHolder);
+    else if (m_flag && !m_pHolder)
+        createHolder();
+}
+
+void AttachedModuleSlot::CreateHolder(CInstCustom& owner)
+{
+    m_pHolder = std::make_unique<CAttachedModule>(&owner, nullptr, 0);
+}
+
 void AttachedModuleSlot::DrawEmblemSymbol(graphics::Graphics& graphics, float x, float y, float zoom)
 {
     const float width = kEmblemWidth * zoom, height = kEmblemHeight * zoom;

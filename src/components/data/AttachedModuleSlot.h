@@ -33,6 +33,11 @@ public:
     void Save(CArchive& ar);
     // u8 holder present; when 1, the holder is made and reads its record.
     void LoadHolder(CArchive& ar, int version, const std::function<void()>& createHolder);
+    // As LoadHolder from format version 54 on; older files kept the flag only, and a set flag gets a holder without
+    // a module, ready to build it.
+    void LoadHolderOfVersion(CArchive& ar, int version, const std::function<void()>& createHolder);
+    // A holder of the owner without a module, replacing any holder.
+    void CreateHolder(CInstCustom& owner);
 
     // The emblem's light symbol inside the emblem ellipse whose top-left corner is at (x, y) pixels: a vertical
     // stroke, a short horizontal stroke and a half-round arc.

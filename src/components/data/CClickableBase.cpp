@@ -75,7 +75,10 @@ bool CClickableBase::ToggleAttachedModule()
     return m_attached.Toggle(*this, [this] { CreateAttachedHolder(); });
 }
 
-void CClickableBase::CreateAttachedHolder() {}
+void CClickableBase::CreateAttachedHolder()
+{
+    m_attached.CreateHolder(*this);
+}
 
 // ---- Trigger Button ----
 
@@ -99,11 +102,6 @@ void CInstTriggerButton::TakeAttachedValue(int wave, int)
 void CInstTriggerButton::EnsureAttachedModule()
 {
     m_attached.Ensure(*this, kPushButtonResource);
-}
-
-void CInstTriggerButton::CreateAttachedHolder()
-{
-    m_attached.m_pHolder = std::make_unique<CAttachedModule>(this, nullptr, 0);
 }
 
 void CInstTriggerButton::LoadData(CArchive& ar, int version)

@@ -27,7 +27,7 @@ public:
     // Flips the attached-module flag; switching it on makes the holder and builds and triggers the module.
     bool ToggleAttachedModule();
 
-    // Makes the holder; nothing here.
+    // Makes a holder without a module.
     virtual void CreateAttachedHolder();
 
 protected:
@@ -50,7 +50,6 @@ public:
     // The attached push button was pressed: output 0 is pushed with its id.
     void TakeAttachedValue(int wave, int connector) override;
     void EnsureAttachedModule() override;
-    void CreateAttachedHolder() override;
     // The payload exists from format version 59 on.
     void LoadData(CArchive& ar, int version) override;
     std::string GetDisplayName() override { return "Trigger Button"; }

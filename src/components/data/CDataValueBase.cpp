@@ -214,17 +214,14 @@ void CDataValueBase::LoadData(CArchive& ar, int version)
     }
     if (version > 52)
         m_attached.m_flag = ar.ReadByte() ? 1 : 0;
-    if (version > 53)
-        m_attached.LoadHolder(ar, version, [this] { CreateAttachedHolder(); });
-    else if (m_attached.m_flag && !m_attached.m_pHolder)
-        CreateAttachedHolder();
+    m_attached.LoadHolderOfVersion(ar, version, [this] { CreateAttachedHolder(); });
 }
 
 // ---- Attached module ----
 
 void CDataValueBase::CreateAttachedHolder()
 {
-    m_attached.m_pHolder = std::make_unique<CAttachedModule>(this, nullptr, 0);
+    m_attached.CreateHolder(*this);
 }
 
 bool CDataValueBase::ToggleAttachedModule()

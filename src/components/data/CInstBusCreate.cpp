@@ -22,7 +22,7 @@ const ComponentNames kBusCreateNames{
 } // namespace
 
 CInstBusCreate::CInstBusCreate(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstNamed(synth, parent, type, x, y, kBusCreateNames)
+    : CInstGrownBlock(synth, parent, type, x, y, kBusCreateNames)
 {
 }
 
@@ -256,6 +256,12 @@ void CInstBusCreate::LoadData(CArchive& ar, int)
     ar >> count;
     for (int k = 0; k < count; ++k)
         m_inputs.Add(MakeInput(GetInputCount()));
+}
+
+void CInstBusCreate::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    if (zoom != 0.0f)
+        DrawBusBlock(*graphics, px / zoom, py / zoom, zoom, GetInputCount(), 1, m_channels, 0.7f, 1.7f);
 }
 
 } // namespace korvane

@@ -5,14 +5,14 @@
 // (layout, code, initialisation, kind requests). Channel inputs beyond the list keep their links ("*not
 // applicable") until they lose them, and are then parked, never deleted.
 #include "components/data/BusChannels.h"
-#include "components/data/CInstNamed.h"
+#include "components/data/CInstGrownBlock.h"
 #include "model/connectors/ConnectorParking.h"
 
 #include <vector>
 
 namespace korvane {
 
-class CInstBusCreate : public CInstNamed {
+class CInstBusCreate : public CInstGrownBlock {
 public:
     CInstBusCreate(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstBusCreate() override;
@@ -45,10 +45,16 @@ public:
     InputConnector* GetInputConnectorAt(int index) override;
     // The number of channel inputs as one byte.
     void SaveData(CArchive& ar) override;
+    // The square box (2n + 3) units high for n inputs, with a label per channel input.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void LoadData(CArchive& ar, int version) override;
 
     const BusChannels& GetChannels() const { return m_channels; }
     const ParkedConnectors<InputConnector>& GetParked() const { return m_parked; }
+
+protected:
+    // Two, not three, is the least half-height of the block.
+    int LeastHalfHeight() const override { return 2; }
 
 private:
     // The input of the first channel with the name; null when none has it.

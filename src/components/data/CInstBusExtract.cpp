@@ -23,7 +23,7 @@ constexpr int kBusInput = 1;
 } // namespace
 
 CInstBusExtract::CInstBusExtract(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CInstNamed(synth, parent, type, x, y, kBusExtractNames)
+    : CInstGrownBlock(synth, parent, type, x, y, kBusExtractNames)
 {
 }
 
@@ -275,6 +275,12 @@ void CInstBusExtract::LoadData(CArchive& ar, int)
     ar >> count;
     for (int k = 0; k < count; ++k)
         m_outputs.Add(MakeOutput(GetOutputCount()));
+}
+
+void CInstBusExtract::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    if (zoom != 0.0f)
+        DrawBusBlock(*graphics, px / zoom, py / zoom, zoom, GetOutputCount(), 0, m_channels, 1.2f, 1.9f);
 }
 
 } // namespace korvane

@@ -4,12 +4,12 @@
 // the kind its consumers want, which it passes up the bus for the audio kinds. Outputs beyond the list keep their
 // links ("*not applicable") until they lose them, and are then parked, never deleted.
 #include "components/data/BusChannels.h"
-#include "components/data/CInstNamed.h"
+#include "components/data/CInstGrownBlock.h"
 #include "model/connectors/ConnectorParking.h"
 
 namespace korvane {
 
-class CInstBusExtract : public CInstNamed {
+class CInstBusExtract : public CInstGrownBlock {
 public:
     CInstBusExtract(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstBusExtract() override;
@@ -41,6 +41,8 @@ public:
     void OutputLinksChanged(int index) override;
     // The number of outputs as one byte.
     void SaveData(CArchive& ar) override;
+    // The square box (2n + 3) units high for n outputs, with a label per channel output.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void LoadData(CArchive& ar, int version) override;
 
     const BusChannels& GetChannels() const { return m_channels; }

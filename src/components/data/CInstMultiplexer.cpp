@@ -333,4 +333,20 @@ void CInstMultiplexer::LoadData(CArchive& ar, int)
     m_outputs[GetOutputCount() - 1]->SetType(kKindTemplate);
 }
 
+void CInstMultiplexer::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    if (zoom == 0.0f)
+        return;
+    if (m_selection == -2)
+        Select(NewUniqueId());
+    graphics::ARGB colour = kDefaultRouteColour;
+    if (!LinkColourOf(m_inputs[1].get(), colour)) {
+        for (int k = 0; k < GetOutputCount(); ++k)
+            if (LinkColourOf(m_outputs[k].get(), colour))
+                break;
+    }
+    const float height = std::max(7.0f, 2.0f * GetOutputCount() + 3.0f);
+    DrawRouteBlock(*graphics, px / zoom, py / zoom, zoom, height, 5.0f, 2.0f * m_selection + 3.0f, colour);
+}
+
 } // namespace korvane

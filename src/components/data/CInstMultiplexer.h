@@ -44,6 +44,9 @@ public:
 
     // The extra outputs (outputs - 1) and the kind, as int32 each.
     void SaveData(CArchive& ar) override;
+    // The box max(7, 2N + 3) units high for N outputs, the line from the data input to the selected output in
+    // the data input's link colour, else the first output's that has one.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void LoadData(CArchive& ar, int version) override;
 
     const ParkedConnectors<OutputConnector>& GetParked() const { return m_parked; }

@@ -2,6 +2,9 @@
 
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Pen.h"
+#include "registry/ComponentTypeRecord.h"
 
 #include <algorithm>
 
@@ -160,6 +163,19 @@ void CInstRouter::L2R_VoiceUpdate(int wave, int voice, int note, float velocity,
 void CInstRouter::L2R_VoiceRelease(int wave, int voice, int note, float velocity, int connector)
 {
     Pushed(wave, connector, [&](OutputConnector& output) { output.L2R_VoiceRelease(wave, voice, note, velocity); });
+}
+
+void CInstRouter::DrawRouteBlock(graphics::Graphics& graphics, float x, float y, float zoom, float height,
+                                 float leftY, float rightY, graphics::ARGB colour)
+{
+    FillBox(graphics, x, y, height, zoom, true);
+    if (m_selection >= 0) {
+        const graphics::Pen line(colour, 0.4f * zoom);
+        graphics.DrawLine(&line, x * zoom, (y + leftY) * zoom, (x + kBoxWidth) * zoom, (y + rightY) * zoom);
+    }
+    DrawConnectorsAt(&graphics, zoom, x, y);
+    if (m_pType)
+        m_pType->Draw(graphics, zoom, x, y);
 }
 
 } // namespace korvane

@@ -4,7 +4,7 @@
 // arrives at an input leaves through the output that PushRoute names (none: dropped). Both route by a selection
 // that the Index at input 0 sets, recomputed with each operation's own wave. The common connection kind of the
 // data connectors starts as Template and is taken from the first link made.
-#include "components/data/CInstNamed.h"
+#include "components/data/CInstGrownBlock.h"
 #include "model/connectors/ConnectorParking.h"
 
 #include <functional>
@@ -12,9 +12,9 @@
 
 namespace korvane {
 
-class CInstRouter : public CInstNamed {
+class CInstRouter : public CInstGrownBlock {
 public:
-    using CInstNamed::CInstNamed;
+    using CInstGrownBlock::CInstGrownBlock;
 
     // ---- Value pulls at an output ----
     float R2L_GetFloat(int wave, int connector) override;
@@ -88,9 +88,17 @@ protected:
     virtual void ForBroadcastInputs(const std::function<void(InputConnector&)>& visit) = 0;
     // The Index pulled with the wave, clamped to 0 .. highest, stored and answered.
     int ComputeSelection(int wave, int highest);
+    // The block: the rounded box `height` units high, a line 0.4 units wide in the colour from the box's left edge
+    // at row `leftY` to its right edge at row `rightY` (grid units below y; none without a selection), the
+    // connectors and the type record's drawing.
+    void DrawRouteBlock(graphics::Graphics& graphics, float x, float y, float zoom, float height, float leftY,
+                        float rightY, graphics::ARGB colour);
     // The kind request's typing of the data connectors.
     virtual void TakeKind(int wave, int kind) = 0;
     void R2L_SetInOutType(int wave, int kind, int connector) override;
+
+    // The route line's colour when no connector's kind gives one.
+    static constexpr graphics::ARGB kDefaultRouteColour = 0xC8404040;
 
     // -2: not computed yet.
     int m_selection = -2;

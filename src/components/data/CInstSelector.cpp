@@ -333,4 +333,20 @@ void CInstSelector::LoadData(CArchive& ar, int)
     m_inputs[GetInputCount() - 1]->SetType(kKindTemplate);
 }
 
+void CInstSelector::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    if (zoom == 0.0f)
+        return;
+    if (m_selection == -2)
+        Select(NewUniqueId());
+    graphics::ARGB colour = kDefaultRouteColour;
+    if (!LinkColourOf(m_outputs[0].get(), colour)) {
+        for (int k = 1; k < GetInputCount(); ++k)
+            if (LinkColourOf(m_inputs[k].get(), colour))
+                break;
+    }
+    DrawRouteBlock(*graphics, px / zoom, py / zoom, zoom, 2.0f * GetInputCount() + 3.0f, 2.0f * m_selection + 5.0f,
+                   3.0f, colour);
+}
+
 } // namespace korvane

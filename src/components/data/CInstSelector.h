@@ -40,6 +40,9 @@ public:
 
     // The extra inputs (inputs - 2) and the kind, as int32 each.
     void SaveData(CArchive& ar) override;
+    // The box (2n + 3) units high for n inputs, the line from the selected input to the output in the output's
+    // link colour, else the first data input's that has one.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void LoadData(CArchive& ar, int version) override;
 
     const ParkedConnectors<InputConnector>& GetParked() const { return m_parked; }

@@ -1,6 +1,8 @@
 #include "components/gui/GuiCreators.h"
 
 #include "components/gui/AreaComponents.h"
+#include "components/gui/CInstColour.h"
+#include "components/gui/CInstColourDialog.h"
 #include "components/gui/CInstCustomDialog.h"
 #include "components/gui/CInstDHtmlDialog.h"
 #include "components/gui/CInstEditControl.h"
@@ -14,6 +16,7 @@
 #include "components/gui/CInstText.h"
 #include "components/gui/CInstTextData.h"
 #include "components/gui/CInstTooltipHelp.h"
+#include "components/gui/ColourComponents.h"
 #include "components/gui/ColourMatrixComponents.h"
 #include "components/gui/DragAccumulators.h"
 #include "components/gui/DrawingTools.h"
@@ -21,6 +24,7 @@
 #include "components/gui/GraphComponents.h"
 #include "components/gui/KeyComponents.h"
 #include "components/gui/MouseComponents.h"
+#include "components/gui/PixelComponents.h"
 #include "components/gui/RedrawComponents.h"
 #include "components/gui/ShapeComponents.h"
 #include "components/gui/SignalDisplays.h"
@@ -44,6 +48,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {54, CreateComponent<CInstFloatToArea>},
     {55, CreateComponent<CInstMouseDrag>},
     {62, CreateComponent<CInstLine>},
+    {64, CreateComponent<CInstIntToColour>},
     {65, CreateComponent<CInstMouseArea>},
     {84, CreateComponent<CInstTranslate>},
     {89, CreateComponent<CInstMouseLDown>},
@@ -66,6 +71,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {162, CreateComponent<CInstScale>},
     {163, CreateComponent<CInstGraphLines>},
     {170, CreateComponent<CInstTooltipHelp>},
+    {171, CreateComponent<CInstColourDialog>},
     {187, CreateComponent<CInstToChildMGuis>},
     {188, CreateComponent<CInstToParentMGui>},
     {193, CreateComponent<CInstEditControl>},
@@ -81,6 +87,7 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {220, CreateComponent<CInstFilledEllipse>},
     {221, CreateComponent<CInstEllipse>},
     {222, CreateComponent<CInstMouseMove>},
+    {223, CreateComponent<CInstColourToInt>},
     {224, CreateComponent<CInstSmooth>},
     {225, CreateComponent<CInstMouseOver>},
     {230, CreateComponent<CInstGraphLinesCL>},
@@ -97,7 +104,11 @@ constexpr ComponentCreatorEntry kCreators[] = {
     {371, CreateComponent<CInstDHtmlDialog>},
     {373, CreateComponent<CInstColourMatrix>},
     {374, CreateComponent<CInstColourMatrixSet>},
+    {375, CreateComponent<CInstGetPixel>},
+    {376, CreateComponent<CInstSetPixel>},
     {400, CreateComponent<CInstModulePropertiesGui>},
+    {403, CreateComponent<CInstColour>},
+    {404, CreateComponent<CInstColourSwitch>},
     {405, CreateComponent<CInstDeveloper>},
     {420, CreateComponent<CInstViewArea>},
     {421, CreateComponent<CInstViewSize>},

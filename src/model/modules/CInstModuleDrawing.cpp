@@ -3,6 +3,7 @@
 
 #include "drawing/BitmapResource.h"
 #include "drawing/CaptionLabel.h"
+#include "drawing/FitText.h"
 #include "drawing/RoundRect.h"
 #include "platform/EditorSettings.h"
 #include "engine/CSynth.h"
@@ -33,7 +34,6 @@ constexpr ARGB kBadgeOutline = 0xFF606060;
 constexpr ARGB kBadgeGlyph = 0xFFE6E6E6;
 constexpr ARGB kBadgeKeyBars = 0xFFD2D2D2;
 constexpr const char* kLabelHidden = "<0>";
-constexpr const char* kEllipsis = "...";
 
 int Trunc(float value)
 {
@@ -46,28 +46,6 @@ const Bitmap* ExcludedTexture()
 {
     static const std::unique_ptr<Bitmap> tile = LoadBitmapResource(kExcludedModuleBitmap);
     return tile.get();
-}
-
-// The width of the text laid out in one line of the height.
-float TextWidth(Graphics& graphics, const std::string& text, const Font& font, const StringFormat& format,
-                float height)
-{
-    RectF box;
-    graphics.MeasureString(text, &font, RectF{0, 0, 1024, height}, &format, &box);
-    return box.Width;
-}
-
-// The text as it fits the room: whole, else the longest prefix that fits with "..." behind it.
-std::string FitLabel(Graphics& graphics, const std::string& text, const Font& font, const StringFormat& format,
-                     float room, float height)
-{
-    if (room > TextWidth(graphics, text, font, format, height))
-        return text;
-    std::size_t taken = 1;
-    while (room > TextWidth(graphics, text.substr(0, taken) + kEllipsis, font, format, height) &&
-           taken + 1 < text.size())
-        ++taken;
-    return text.substr(0, taken - 1) + kEllipsis;
 }
 
 } // namespace
@@ -303,7 +281,7 @@ void CInstModule::DrawConnectorLabels(Graphics* graphics, float L, float T, floa
         const GraphicsPath outline = LabelTabPath(X, Y, Wb, Hb);
         graphics->FillPath(&box, &outline);
 
-        const std::string shown = FitLabel(*graphics, text, font, format, Wb - 0.65f * s, Hb);
+        const std::string shown = FitText(*graphics, text, font, format, Wb - 0.65f * s, Hb);
         graphics->DrawString(shown, &font, RectF{X + 0.4f * s, Y + 0.06f * s, Wb, Hb}, &format, &white);
     }
 }

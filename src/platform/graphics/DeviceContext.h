@@ -26,6 +26,12 @@ constexpr ARGB ArgbOf(COLORREF colour)
     return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
+// The COLORREF of an ARGB colour, its alpha dropped.
+constexpr COLORREF ColorRefOf(ARGB colour)
+{
+    return (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
+}
+
 // A logical font: the cell height in pixels (a negative height is the character height), weight (400 normal, 700
 // bold), italic, face name.
 struct LOGFONT {

@@ -3,11 +3,13 @@
 #include "engine/CCompileTarget.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
+#include "support/BlockDrawing.h"
 #include "support/DataSchematic.h"
 #include "support/StreamSource.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -215,3 +217,51 @@ TEST(BusTest, PayloadsCountTheChannelConnectorsInOneByte)
     EXPECT_EQ(big.extract.GetOutputCount(), 255);
     EXPECT_EQ(StoredBytes([&](CArchive& ar) { big.create.SaveData(ar); }), Bytes{255});
 }
+
+TEST(BusTest, BlocksLabelEveryNamedChannelConnector)
+{
+    Rig rig("a,,b", "x,averyveryverylongchannelname");
+    rig.Channel(1, kKindFloat);
+    rig.Channel(2, kKindFloat);
+    rig.Channel(3, kKindFloat);
+    rig.create.L2R_TriggerId(rig.s.Synth().NewUniqueId(), 0);
+    rig.extract.L2R_TriggerId(rig.s.Synth().NewUniqueId(), 0);
+    rig.create.m_x = 2;
+    rig.create.m_y = 1;
+    rig.extract.m_x = 20;
+    rig.extract.m_y = 1;
+    ASSERT_EQ(rig.create.GetInputCount(), 4);
+    ASSERT_EQ(rig.extract.GetOutputCount(), 2);
+
+    const auto created = DrawnBlock(rig.create, 10.0f);
+    // Square boxes 2 x 4 + 3 units high; labels 0.7 units in and 1.7 units narrower,
+    // centred on the rows 2k + 3 of their connectors.
+    EXPECT_EQ(created[0], "FillRectangle(SolidBrush(0x80808080), 24, 14, 60, 110)");
+    EXPECT_EQ(created[1], "FillRectangle(SolidBrush(0xFF606060), 20, 10, 60, 110)");
+    EXPECT_EQ(CountContaining(created, "DrawString(\"a\", Font(\"Arial\", 8, style=0, unit=2), 27, 52, 43, 16"), 1);
+    EXPECT_EQ(CountContaining(created, "DrawString(\"b\", Font(\"Arial\", 8, style=0, unit=2), 27, 92, 43, 16"), 1);
+    EXPECT_EQ(CountContaining(created, "FillPath(SolidBrush(0xFF808080)"), 2) << "the empty name has no label";
+
+    // The linked channel beyond a shorter list keeps a label that says so.
+    rig.createNames->m_strings[0] = "a";
+    rig.create.L2R_TriggerId(rig.s.Synth().NewUniqueId(), 0);
+    EXPECT_EQ(CountContaining(DrawnBlock(rig.create, 10.0f), "DrawString(\"*n/a\""), 2);
+
+    const auto extracted = DrawnBlock(rig.extract, 10.0f);
+    EXPECT_EQ(CountContaining(extracted, "DrawString(\"x\", Font(\"Arial\", 8, style=0, unit=2), 212, 32, 41, 16"), 1);
+    EXPECT_EQ(CountContaining(extracted, "DrawString(\"averyveryverylongchannelname\""), 0);
+    EXPECT_EQ(CountContaining(extracted, "...\", Font(\"Arial\", 8, style=0, unit=2), 212, 52, 41, 16"), 1)
+        << "the long name is shortened to fit";
+}
+
+TEST(BusTest, BusCreateIsAtLeastFiveUnitsHighAndBusExtractSeven)
+{
+    Rig rig("", "");
+    rig.create.m_x = 3;
+    rig.create.m_y = 2;
+    rig.extract.m_x = 3;
+    rig.extract.m_y = 2;
+    EXPECT_EQ(BlockScreenRect(rig.create, 1.0f), (std::array<int, 4>{2, 2, 8, 5}));
+    EXPECT_EQ(BlockScreenRect(rig.extract, 1.0f), (std::array<int, 4>{2, 2, 8, 7}));
+}
+

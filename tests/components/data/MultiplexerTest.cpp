@@ -2,11 +2,13 @@
 #include "engine/CCompileTarget.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
+#include "support/BlockDrawing.h"
 #include "support/DataSchematic.h"
 #include "support/StreamSource.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using namespace korvane;
@@ -161,3 +163,35 @@ TEST(MultiplexerTest, StreamCompilationWritesOnlyTheSelectedOutputsSlot)
     EXPECT_EQ(Bytes(buffer, buffer + 14), Concat({Bytes{0x0F, 0x28, 0x85}, Le32(static_cast<std::uint32_t>(input)),
                                                   Bytes{0x0F, 0x29, 0x85}, Le32(4176)}));
 }
+
+TEST(MultiplexerTest, TheBlockIsAtLeastSevenUnitsHighAndItsLineReachesTheSelectedOutput)
+{
+    // (outputs linked, index, screen height at zoom 1, box bottom row, selected output's row)
+    const struct {
+        int sinks;
+        int index;
+        int screenHeight;
+        int boxBottom;
+        int outputRow;
+    } cases[] = {
+        {0, 0, 7, 7, 3},   // one free output: the box keeps 7 units
+        {1, 0, 7, 7, 3},   // two outputs: 2 x 2 + 3
+        {3, 2, 11, 11, 7}, // four outputs: 2 x 4 + 3
+    };
+    for (const auto& c : cases) {
+        Rig rig(c.sinks);
+        rig.mux.m_x = 2;
+        rig.mux.m_y = 1;
+        rig.index->m_ints[0] = c.index;
+        rig.mux.R2L_GetFloat(rig.s.Synth().NewUniqueId(), c.index);
+        EXPECT_EQ(BlockScreenRect(rig.mux, 1.0f), (std::array<int, 4>{1, 1, 8, c.screenHeight})) << c.sinks;
+        const auto lines = DrawnBlock(rig.mux, 1.0f);
+        ASSERT_GE(lines.size(), 3u);
+        const std::string bottom = "L 2," + std::to_string(1 + c.boxBottom - 1) + " L";
+        EXPECT_NE(lines[1].find(bottom), std::string::npos) << c.sinks << ": " << lines[1];
+        // From input 1 (row 5) to the selected output, in the data input's Float link colour.
+        EXPECT_EQ(lines[2], "DrawLine(Pen(0x8000C000, 0.4), 2, 6, 8, " + std::to_string(1 + c.outputRow) + ")")
+            << c.sinks;
+    }
+}
+

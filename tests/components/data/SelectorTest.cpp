@@ -4,12 +4,14 @@
 #include "engine/CSoundProcess.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
+#include "support/BlockDrawing.h"
 #include "support/DataSchematic.h"
 #include "support/StreamSchematic.h"
 #include "support/StreamSource.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using namespace korvane;
@@ -280,4 +282,35 @@ TEST(SelectorTest, ChangingTheIndexOfAMonoSelectorSwitchesTheAudioWithOneRelink)
     const int after = engine.Synth().m_lastRelinkId;
     selector.L2R_TriggerId(engine.Synth().NewUniqueId(), 0);
     EXPECT_EQ(engine.Synth().m_lastRelinkId, after) << "the unchanged Index does nothing";
+}
+
+TEST(SelectorTest, TheBlockGrowsWithItsInputsAndItsLineLeavesTheSelectedInput)
+{
+    Rig rig({10.0f, 20.0f, 30.0f});
+    rig.selector.m_x = 4;
+    rig.selector.m_y = 6;
+    // Five inputs: half-height 6, one unit left of the grid position, 8 units wide.
+    EXPECT_EQ(BlockScreenRect(rig.selector, 10.0f), (std::array<int, 4>{30, 60, 80, 130}));
+
+    rig.Pull(1, 50);
+    const auto lines = DrawnBlock(rig.selector, 10.0f);
+    ASSERT_GE(lines.size(), 3u);
+    // The shadow 0.4 units right and down, then the body: 6 units wide, 2 x 5 + 3 units high, rounded.
+    EXPECT_EQ(lines[0].rfind("FillPath(SolidBrush(0x80808080), Path(M 44,69 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("L 104,189 C 104,191.761 101.761,194 99,194"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("FillPath(SolidBrush(0xFF606060), Path(M 40,65 ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("L 100,185 C 100,187.761 97.7614,190 95,190"), std::string::npos) << lines[1];
+    // From the left edge at the selected input (row 2 x 1 + 5) to the output (row 3), in the Float link colour.
+    EXPECT_EQ(lines[2], "DrawLine(Pen(0x8000C000, 4), 40, 130, 100, 90)");
+}
+
+TEST(SelectorTest, ABlockDrawnWithoutASelectionComputesItFirst)
+{
+    Rig rig({10.0f, 20.0f});
+    rig.Pull(1, 50);
+    auto held = rig.s.Unlink(rig.selector.m_inputs[0]->GetLink(0));
+    ASSERT_EQ(rig.selector.GetSelection(), -2);
+    const auto lines = DrawnBlock(rig.selector, 2.0f);
+    EXPECT_EQ(rig.selector.GetSelection(), 0) << "an unlinked Index reads as 0";
+    EXPECT_EQ(CountContaining(lines, "DrawLine(Pen(0x8000C000, 0.8), 0, 10, 12, 6)"), 1);
 }

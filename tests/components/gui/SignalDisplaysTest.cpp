@@ -9,6 +9,7 @@
 #include "registry/ConnectionKind.h"
 #include "runtime/CFloatBuffer.h"
 #include "support/ArchiveBytes.h"
+#include "support/BlockDrawing.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 namespace korvane {
 namespace {
+
+using test::CountContaining;
 
 class SignalDisplaysTest : public ::testing::Test {
 protected:
@@ -35,18 +38,7 @@ protected:
         display.L2R_TriggerId(m_schematic.Synth().NewUniqueId(), 0);
     }
     // Every call drawn for the component's block at the zoom.
-    std::vector<std::string> Drawn(CInstCustom& component, float zoom)
-    {
-        graphics::GraphicsRecorder recorder;
-        graphics::Graphics graphics(recorder);
-        component.Draw(&graphics, zoom, nullptr, nullptr);
-        return recorder.Lines();
-    }
-    static int CountContaining(const std::vector<std::string>& lines, const std::string& text)
-    {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-    }
+    std::vector<std::string> Drawn(CInstCustom& component, float zoom) { return test::DrawnBlock(component, zoom); }
     static void ExpectOnlyFinite(const std::vector<std::string>& lines)
     {
         for (const std::string& line : lines) {

@@ -6,13 +6,13 @@
 #include "model/persistence/SchematicStream.h"
 #include "platform/Emulation.h"
 #include "support/ArchiveBytes.h"
+#include "support/ByteMutations.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -83,42 +83,21 @@ TEST_F(SchematicStreamMutationTest, ValidStreamLoadsAndEveryTruncationFails)
     const Bytes valid = ValidStream();
     Try(valid, "valid");
     EXPECT_EQ(m_loaded, 1);
-    for (std::size_t length = 0; length < valid.size(); ++length)
-        Try(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), "truncated to " + std::to_string(length));
+    for (const Mutation& truncated : Truncations(valid))
+        Try(truncated.bytes, truncated.what);
     EXPECT_EQ(m_failed, static_cast<int>(valid.size()));
 }
 
 TEST_F(SchematicStreamMutationTest, FlippedInsertedAndDeletedBytesFailCleanlyOrLoad)
 {
     const Bytes valid = ValidStream();
-    std::mt19937 random(20240617);
-    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const auto anyByte = [&] { return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random)); };
     // Under user-mode emulation every round costs some twenty times as much: a quarter of them keeps the
     // sanitizer run there within bounds.
     const int kMutations = RunsUnderEmulation() ? 1000 : 4000;
     if (kMutations < 4000)
         std::printf("Under emulation: %d of the 4000 mutations\n", kMutations);
-    for (int i = 0; i < kMutations; ++i) {
-        Bytes mutated = valid;
-        const int kind = i % 4;
-        const std::size_t at = below(mutated.size());
-        std::string what;
-        if (kind == 0) {
-            mutated[at] ^= static_cast<std::uint8_t>(1u << below(8));
-            what = "bit flip at ";
-        } else if (kind == 1) {
-            mutated[at] = anyByte();
-            what = "byte replaced at ";
-        } else if (kind == 2) {
-            mutated.insert(mutated.begin() + static_cast<long>(at), anyByte());
-            what = "byte inserted at ";
-        } else {
-            mutated.erase(mutated.begin() + static_cast<long>(at));
-            what = "byte deleted at ";
-        }
-        Try(mutated, what + std::to_string(at) + " (mutation " + std::to_string(i) + ")");
-    }
+    for (const Mutation& mutation : RandomMutations(valid, kMutations, 20240617))
+        Try(mutation.bytes, mutation.what);
     EXPECT_EQ(m_loaded + m_failed, kMutations);
     // Both outcomes occur: the mutations reach the records that are read without checks and the ones that are.
     EXPECT_GT(m_loaded, 0);

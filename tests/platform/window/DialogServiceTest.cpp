@@ -2,17 +2,15 @@
 // answers, and real zenity dialogs under Xvfb driven by xdotool.
 #include "HeadlessSession.h"
 #include "XvfbSession.h"
+#include "support/KeyAnswer.h"
 #include "support/QuietMessages.h"
 #include "support/TempFolder.h"
 
 #include "platform/window/HeadlessDialogService.h"
 #include "platform/window/ZenityDialogService.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace korvane::test {
 namespace {
@@ -104,33 +102,6 @@ TEST(DialogServiceTest, WithoutZenityEveryDialogIsCancelWithAMessage)
     EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"This dialog needs the program zenity, which is not installed."});
 }
 
-// Answers the zenity window with the title by the keys: until the dialog is over, it looks for the window, gives
-// it the focus and presses the keys, again and again (a loaded machine may show the window late, or take a first
-// key before the dialog is ready for it).
-class Answer {
-public:
-    Answer(const XvfbSession& session, const std::string& title, const std::string& keys)
-        : m_thread([this, &session, title, keys] {
-              while (!m_done) {
-                  session.Server().Run({"xdotool", "search", "--name", title, "windowfocus", "sleep", "0.3", "key",
-                                        keys});
-                  for (int i = 0; i < 10 && !m_done; ++i)
-                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-              }
-          })
-    {
-    }
-    ~Answer()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
-
 TEST(ZenityDialogTest, FileChooserOpensInTheFolderWithTheNameReturnTakesItEscapeCancels)
 {
     XvfbSession session;
@@ -147,11 +118,11 @@ TEST(ZenityDialogTest, FileChooserOpensInTheFolderWithTheNameReturnTakesItEscape
     request.filter = "Schematics (*.kvs)|*.kvs|All|*.*||";
     request.defaultExtension = "kvs";
     {
-        Answer answer(session, "^Save Patch$", "Return");
+        KeyAnswer answer(session.Server(), "^Save Patch$", "Return");
         EXPECT_EQ(service.FileDialog(request), folder.Path().string() + "/patch.kvs");
     }
     request.title = "Cancel Me";
-    Answer answer(session, "^Cancel Me$", "Escape");
+    KeyAnswer answer(session.Server(), "^Cancel Me$", "Escape");
     EXPECT_EQ(service.FileDialog(request), std::nullopt);
 
 }
@@ -161,7 +132,7 @@ TEST(ZenityDialogTest, ColourChooserGivesBackTheInitialColour)
     XvfbSession session;
     ASSERT_TRUE(session.IsReady());
     // Alt+S: the chooser's Select button.
-    Answer answer(session, "^Colour$", "alt+s");
+    KeyAnswer answer(session.Server(), "^Colour$", "alt+s");
     EXPECT_EQ(GetDialogService().ColourDialog(0x563412), 0x563412u);
 }
 
@@ -171,7 +142,7 @@ TEST(ZenityDialogTest, ShowMessageIsAModalBoxWithADisplay)
     ASSERT_TRUE(session.IsReady());
     TakeShownMessages();
     {
-        Answer answer(session, "^Box Title$", "Return");
+        KeyAnswer answer(session.Server(), "^Box Title$", "Return");
         ShowMessage("Something happened", "Box Title", MessageIcon::Exclamation);
     }
     EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"Something happened"});
