@@ -41,9 +41,9 @@ public:
     static void PlaceFrontPanel(CSynth& synth, CInstModule& top);
     // The client size the front panel of the top module takes at the root module's zoom.
     static SIZE FrontPanelSize(CSynth& synth, CInstModule& top);
-    // Paints the root module's view as a plug-in paints it: every module of the root draws itself at the root's
-    // zoom and view origin; with a redraw area (pixels of the root's view, origin not subtracted) only the panel
-    // views under it draw.
+    // Paints the root module's view at its zoom and view origin (CInstModule::PaintSchematicAt: in an exported
+    // plug-in only the modules, else the whole view); with a redraw area (pixels of the root's view, origin not
+    // subtracted) only the panel views under it draw.
     static void RenderFrontPanel(CSynth& synth, graphics::Graphics& graphics,
                                  const graphics::RectF* area = nullptr);
 

@@ -7,6 +7,7 @@
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
+#include "platform/EditorSettings.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WindowSystem.h"
@@ -75,19 +76,8 @@ void CSchematicWnd::OnDestroy()
 
 void CSchematicWnd::RenderFrontPanel(CSynth& synth, Graphics& graphics, const graphics::RectF* area)
 {
-    CInstModule& root = *synth.GetRootModule();
-    float originX = 0.0f, originY = 0.0f;
-    root.GetViewOrigin(originX, originY);
-    const float zoom = root.GetZoom();
-    const graphics::GraphicsState state = graphics.Save();
-    graphics.TranslateTransform(-originX, -originY);
-    SchematicContainer& container = *root.GetContainer();
-    for (int i = 0; i < container.GetComponentCount(); ++i) {
-        CInstCustom* component = container.GetComponent(i);
-        if (component->IsModule())
-            component->Draw(&graphics, zoom, nullptr, area);
-    }
-    graphics.Restore(state);
+    synth.GetRootModule()->PaintSchematicAt(&graphics, {}, {}, true, area, false, GetEditorSettings().m_linksOnTop,
+                                            false);
 }
 
 void CSchematicWnd::RenderView(Graphics& graphics, const RECT* rect)

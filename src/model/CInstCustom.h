@@ -274,6 +274,10 @@ public:
     bool IsUpdateSuppressed();
     // True when the module is the parent, the grandparent or any further ancestor.
     bool IsInside(const CInstModule* module) const;
+    // The first connector, in index order, whose cell of two by two grid units centred on its pin holds the pixel
+    // point (edges outside); null when none does. The editor starts and ends links with them.
+    OutputConnector* FindOutputConnectorAt(int px, int py, float zoom);
+    InputConnector* FindInputConnectorAt(int px, int py, float zoom);
 
     // The 16-bit type id of the type record; 0 without a record.
     std::int16_t GetTypeId() const;

@@ -11,8 +11,29 @@
 namespace korvane {
 
 namespace {
+
 // The caption label's colour argument: half-transparent white.
 constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
+
+// The first connector of the array whose cell around its pin (the component's position plus the connector's
+// offset, one grid unit each way) holds the pixel point, strictly inside.
+template <typename Connector>
+Connector* ConnectorAt(const CArray<std::unique_ptr<Connector>>& connectors, int x, int y, int px, int py,
+                       float zoom)
+{
+    const float fx = static_cast<float>(px), fy = static_cast<float>(py);
+    for (int i = 0; i < connectors.GetSize(); ++i) {
+        Connector* connector = connectors.GetAt(i).get();
+        if (!connector)
+            continue;
+        const float cx = static_cast<float>(x + connector->m_x);
+        const float cy = static_cast<float>(y + connector->m_y);
+        if (zoom * (cx - 1) < fx && fx < zoom * (cx + 1) && zoom * (cy - 1) < fy && fy < zoom * (cy + 1))
+            return connector;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // ---- Block drawing and geometry ----
@@ -94,6 +115,16 @@ bool CInstCustom::HitTest(int px, int py, float zoom)
     int left = 0, top = 0, width = 0, height = 0;
     GetScreenRect(left, top, width, height, zoom);
     return left <= px && px <= left + width && top <= py && py <= top + height;
+}
+
+OutputConnector* CInstCustom::FindOutputConnectorAt(int px, int py, float zoom)
+{
+    return ConnectorAt(m_outputs, m_x, m_y, px, py, zoom);
+}
+
+InputConnector* CInstCustom::FindInputConnectorAt(int px, int py, float zoom)
+{
+    return ConnectorAt(m_inputs, m_x, m_y, px, py, zoom);
 }
 
 // ---- Editor hooks ----

@@ -12,6 +12,11 @@
 
 namespace korvane {
 
+namespace graphics {
+class Graphics;
+struct RectF;
+} // namespace graphics
+
 class CInstCustom;
 class CInstModule;
 class CLink;
@@ -56,6 +61,33 @@ public:
     CInstCustom* FindSubModulePresetManager();
     // Adds the counts of this container and of every module and attached module below it.
     void CountStatistics(SchematicStatistics& record);
+
+    // ---- Geometry (SchematicContainerGeometry.cpp): every component's block rectangle at scale 1 ----
+    // The largest right and bottom edge of the blocks; both 0 for an empty container.
+    void GetExtent(int& right, int& bottom);
+    // Merges into the list the components right (left) of the component's block that overlap it vertically (edges
+    // touching count) with a gap below the maximum: nearest first, a column top to bottom. True when the list holds
+    // any component afterwards; false at once without a component.
+    bool FindRightNeighbours(CInstCustom* component, ComponentList& out, int maxGap);
+    bool FindLeftNeighbours(CInstCustom* component, ComponentList& out, int maxGap);
+    // Merges the components (only those with a value edit, when asked) into the list column by column from left
+    // to right, each column top to bottom. Two blocks share a column when their spans overlap by more than three
+    // quarters of their mean width.
+    void CollectInColumnOrder(ComponentList& out, bool valueEditsOnly);
+    // The component after (before) the given one in column order, wrapping; the first one for none; null
+    // when the order is empty or does not hold the component.
+    CInstCustom* NextInColumnOrder(CInstCustom* component, bool valueEditsOnly);
+    CInstCustom* PreviousInColumnOrder(CInstCustom* component, bool valueEditsOnly);
+
+    // ---- Painting (SchematicContainerPainting.cpp) ----
+    // Paints the components (those of the draw list, else all but the skip list's, in stacking order) and the
+    // links (none with the no-links flag; with the link filter only those touching the draw list, or with both ends
+    // outside the skip list), the components first when asked, else the links first. With the panel flag a module
+    // whose panel leaves its body free paints only its connectors. drawAt and clip go to each component's Draw.
+    // In an exported plug-in only modules paint.
+    void PaintAll(graphics::Graphics* graphics, float scale, const ComponentList& drawList, const ComponentList& skipList,
+                  bool linkFilter, CInstCustom* drawAt, const graphics::RectF* clip, bool panelFlag,
+                  bool componentsFirst, bool noLinks);
 
     // ---- The container record: the components, each introduced by its type id, then the links ----
     // A module with more components or links than the record can count is refused with a message and an archive

@@ -2,8 +2,12 @@
 // click reaching the later of two overlapping Mouse Areas, and a drag released outside the window.
 #include "components/gui/MouseComponents.h"
 #include "editor/CSchematicWnd.h"
+#include "model/connectors/OutputConnector.h"
 #include "model/links/CLink.h"
+#include "platform/EditorSettings.h"
 #include "platform/graphics/Bitmap.h"
+#include "registry/ConnectionKind.h"
+#include "support/Canvas.h"
 #include "platform/window/WindowSystem.h"
 #include "support/PanelFixture.h"
 #include "support/FrontPanelSession.h"
@@ -98,6 +102,42 @@ TEST_F(FrontPanelWindowTest, ADragReleasedOutsideTheWindowReleasesEveryCapture)
     EXPECT_EQ(m_panel.Synth().m_pCaptureOwner, nullptr);
     EXPECT_FALSE(top->m_flags & CLink::kMouseCapture);
     EXPECT_EQ(m_session.System().GetCapture(), nullptr);
+}
+
+// The window paints the root view through the module's schematic painting: a link of the root view across the
+// panel lies under the panel, or over it with "Links on top".
+TEST_F(FrontPanelWindowTest, ALinkOfTheViewPaintsUnderThePanelOrOverItWithLinksOnTop)
+{
+    // The window shows the root view from (60, 70) at zoom 10: the link from grid (2, 11) to (25, 11) crosses
+    // it along window row 40, over the panel's probe rectangle (20, 20)-(60, 50).
+    CInstCustom& from = m_panel.Builder().Add({}, {kKindFloat}, 2, 11);
+    CInstCustom& to = m_panel.Builder().Add({kKindFloat}, {}, 25, 11);
+    m_panel.Link(from, 0, to, 0);
+    ASSERT_TRUE(Open());
+
+    graphics::ARGB pixel = 0;
+    auto shown = m_session.Window().Snapshot();
+    ASSERT_TRUE(shown);
+    shown->GetPixel(40, 40, &pixel);
+    EXPECT_EQ(pixel, 0xFFFF0000u) << "the panel covers the link";
+
+    GetEditorSettings().m_linksOnTop = true;
+    m_session.Window().Repaint();
+    shown = m_session.Window().Snapshot();
+    GetEditorSettings().m_linksOnTop = false;
+    ASSERT_TRUE(shown);
+    // The Float kind's link colour over the red probe, three pixels wide around row 40.
+    int a = 0, r = 0, g = 0, b = 0;
+    ASSERT_TRUE(from.m_outputs[0]->GetLinkStyle(a, r, g, b));
+    const auto over = [a](int ink, int ground) { return (ink * a + ground * (255 - a) + 127) / 255; };
+    const graphics::ARGB blended = 0xFF000000u | static_cast<graphics::ARGB>(over(r, 255) << 16 | over(g, 0) << 8 |
+                                                                               over(b, 0));
+    shown->GetPixel(40, 40, &pixel);
+    EXPECT_TRUE(test::Near(pixel, blended, 2));
+    shown->GetPixel(40, 36, &pixel);
+    EXPECT_EQ(pixel, 0xFFFF0000u);
+    shown->GetPixel(40, 44, &pixel);
+    EXPECT_EQ(pixel, 0xFFFF0000u);
 }
 
 } // namespace

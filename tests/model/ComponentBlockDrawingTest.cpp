@@ -103,4 +103,43 @@ TEST_F(ComponentBlockDrawingTest, CaptionOfABlockOnTheTopRowIsStillDrawn)
     EXPECT_NE(lines.back().find("DrawString(\"Top\""), std::string::npos);
 }
 
+// The connector cells: two grid units square around the pin, every edge outside.
+TEST_F(ComponentBlockDrawingTest, ConnectorCellsAroundThePinWithEveryEdgeOutside)
+{
+    // Output at offset (3, 1) of a block at (10, 5): the pin at (13, 6), its cell from (96, 40) to (112, 56) at zoom 8.
+    TestComponent& block = Block(10, 5);
+    OutputConnector* out = block.m_outputs.GetAt(0).get();
+    struct Case {
+        int px, py;
+        bool hit;
+    };
+    for (const Case& c : {Case{97, 41, true}, Case{111, 55, true}, Case{96, 41, false}, Case{112, 41, false},
+                          Case{104, 40, false}, Case{104, 56, false}})
+        EXPECT_EQ(block.FindOutputConnectorAt(c.px, c.py, 8.0f), c.hit ? out : nullptr) << c.px << ", " << c.py;
+    // The input at offset (0, 1) answers only the input search.
+    EXPECT_EQ(block.FindInputConnectorAt(81, 48, 8.0f), block.m_inputs.GetAt(0).get());
+    EXPECT_EQ(block.FindOutputConnectorAt(81, 48, 8.0f), nullptr);
+    EXPECT_EQ(block.FindInputConnectorAt(104, 48, 8.0f), nullptr);
+}
+
+TEST_F(ComponentBlockDrawingTest, ConnectorCellsInIndexOrderSkippingEmptySlotsWithSignedInputOffsets)
+{
+    // Inputs at (-1, 1), (0, 1) and (0, 1.5): cells overlap, the first in index order wins.
+    TestComponent& block = m_schematic.Place(
+        m_schematic.Record(500, {{kKindFloat, -1, 1}, {kKindFloat, 0, 1}, {kKindFloat, 0, 2}}, {}), 10, 5);
+    InputConnector* left = block.m_inputs.GetAt(0).get();
+    InputConnector* middle = block.m_inputs.GetAt(1).get();
+    InputConnector* lower = block.m_inputs.GetAt(2).get();
+    // A negative offset is a column left of the block, not 255 columns right of it.
+    EXPECT_EQ(block.FindInputConnectorAt(65, 41, 8.0f), left);
+    EXPECT_EQ(block.FindInputConnectorAt(76, 50, 8.0f), left);
+    EXPECT_EQ(block.FindInputConnectorAt(84, 50, 8.0f), middle);
+    EXPECT_EQ(block.FindInputConnectorAt(84, 60, 8.0f), lower);
+
+    // An empty slot is passed over.
+    std::unique_ptr<InputConnector> parked = std::move(block.m_inputs.GetAt(1));
+    EXPECT_EQ(block.FindInputConnectorAt(84, 50, 8.0f), lower);
+    block.m_inputs.GetAt(1) = std::move(parked);
+}
+
 } // namespace

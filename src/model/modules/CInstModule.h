@@ -368,6 +368,20 @@ public:
     // A dot with two arcs opening to the right; green when active, grey otherwise.
     static void DrawWirelessIcon(graphics::Graphics* graphics, float px, float py, float size, bool active);
 
+    // ---- The inside, as the editor shows it (CInstModuleSchematicPainting.cpp) ----
+    // Paints the contents (SchematicContainer::PaintAll) moved by minus the origin (pixels at the zoom); while the
+    // engine inspects a component's variables, its variable base and count are written top left first.
+    void PaintSchematic(graphics::Graphics* graphics, float zoom, float originX, float originY,
+                        const ComponentList& drawList, const ComponentList& skipList, bool linkFilter,
+                        CInstCustom* drawAt, const graphics::RectF* clip, bool panelFlag, bool componentsFirst,
+                        bool noLinks);
+    // At the module's own zoom and view origin, no component giving the drawing position.
+    void PaintSchematicAt(graphics::Graphics* graphics, const ComponentList& drawList, const ComponentList& skipList,
+                          bool linkFilter, const graphics::RectF* clip, bool panelFlag, bool componentsFirst,
+                          bool noLinks);
+    // Everything, at the module's zoom and origin, the order following the setting "Links on top".
+    void PaintSchematicPlain(graphics::Graphics* graphics);
+
     // ---- Creation ----
     // A component of the type at a point of the inner view (pixels at the zoom), appended to the container;
     // null left of or above the origin and for an id the factory does not create.

@@ -1,6 +1,7 @@
 // The module's block on its parent's schematic.
 #include "model/modules/CInstModule.h"
 
+#include "drawing/BitmapResource.h"
 #include "drawing/CaptionLabel.h"
 #include "drawing/FitText.h"
 #include "drawing/RoundRect.h"
@@ -14,6 +15,7 @@
 #include "model/SchematicContainer.h"
 #include "platform/graphics/Graphics.h"
 #include "registry/ComponentTypeRecord.h"
+#include "resources/BitmapResources.h"
 
 #include <array>
 #include <memory>
@@ -38,17 +40,12 @@ int Trunc(float value)
     return static_cast<int>(value);
 }
 
-// The texture of modules left out of exported files: a small tile of diagonal stripes.
-const Bitmap& ExcludedTexture()
+// The texture of modules left out of exported files: the program's bitmap resource, loaded once; null when it
+// cannot be had.
+const Bitmap* ExcludedTexture()
 {
-    static const std::unique_ptr<Bitmap> tile = [] {
-        auto bitmap = std::make_unique<Bitmap>(4, 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                bitmap->SetPixel(x, y, (x + y) % 4 < 2 ? 0xC0FF5050 : 0xC0303030);
-        return bitmap;
-    }();
-    return *tile;
+    static const std::unique_ptr<Bitmap> tile = LoadBitmapResource(kExcludedModuleBitmap);
+    return tile.get();
 }
 
 } // namespace
@@ -237,8 +234,9 @@ void CInstModule::DrawConnectorArea(Graphics* graphics, float s)
         DrawRoundRect(*graphics, &outline, L, T, W, H, s);
     }
 
-    if (m_flags & kExcludedFromExport) {
-        const TextureBrush texture(ExcludedTexture());
+    const Bitmap* tile = (m_flags & kExcludedFromExport) ? ExcludedTexture() : nullptr;
+    if (tile) {
+        const TextureBrush texture(*tile);
         const Pen frame(texture, 0.25f * s);
         DrawRoundRect(*graphics, &frame, L + 0.125f * s, T + 0.125f * s, W - 0.25f * s, H - 0.25f * s, s);
     }

@@ -330,7 +330,8 @@ TEST_F(CInstModuleDrawingTest, ExcludedModuleGetsTexturedFrameAndNoSyncMarkWitho
     CInstModule& module = m_schematic.AddModule(10, 5);
     module.m_flags = CInstModule::kExcludedFromExport;
     std::vector<std::string> lines = Draw(module, 8.0f);
-    EXPECT_EQ(CountOf(lines, "TextureBrush"), 1u);
+    // The frame's texture is the program's 8 x 8 bitmap resource 132.
+    EXPECT_EQ(CountOf(lines, "TextureBrush(8x8)"), 1u);
     EXPECT_EQ(CountOf(lines, "DrawArc(Pen(0x80FFFFFF"), 0u);
 
     module.m_syncId = 4;
