@@ -8,9 +8,12 @@
 
 namespace korvane {
 
+// The colour every caption label is given.
+inline constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
+
 // The text in Arial of the size (pixels) in a grey rounded box starting at (x, y); a text wider than the minimum
 // width grows to both sides around the middle of that width. The colour takes no part in the drawing: callers
-// pass 0x80FFFFFF.
+// pass kCaptionColour.
 void DrawCaptionLabel(graphics::Graphics& graphics, graphics::ARGB colour, const std::string& text, float x, float y,
                       float size, std::int32_t minimumWidth);
 

@@ -13,7 +13,6 @@ namespace korvane {
 namespace {
 
 // The caption label's colour argument: half-transparent white.
-constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
 
 // The first connector of the array whose cell around its pin (the component's position plus the connector's
 // offset, one grid unit each way) holds the pixel point, strictly inside.

@@ -17,7 +17,6 @@ constexpr ARGB kItem = 0xFF808080;
 constexpr ARGB kDisabledItem = 0xFF737373;
 constexpr ARGB kText = 0xFFFFFFFF;
 constexpr ARGB kDisabledText = 0xFFC0C0C0;
-constexpr ARGB kCaptionColour = 0x80FFFFFF;
 
 int Trunc(float value)
 {

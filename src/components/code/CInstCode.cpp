@@ -22,7 +22,6 @@ namespace korvane {
 
 namespace {
 
-constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
 constexpr graphics::ARGB kShadowColour = 0x80808080;
 constexpr graphics::ARGB kEditAreaColour = 0xFFFFFFFF;
 

@@ -18,7 +18,6 @@ using namespace graphics;
 
 namespace {
 
-constexpr ARGB kCaptionColour = 0x80FFFFFF;
 constexpr ARGB kShadowColour = 0x80808080;
 constexpr ARGB kBodyColour = 0xFF606060;
 constexpr ARGB kLabelColour = 0xFF808080;

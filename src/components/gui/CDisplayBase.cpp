@@ -16,7 +16,6 @@ constexpr graphics::ARGB kGridColour = 0x80808080;
 constexpr graphics::ARGB kHighlightColour = 0x80FF8080;
 constexpr graphics::ARGB kTraceColour = 0xDC6060FF;
 constexpr graphics::ARGB kDotColour = 0xDCFFFF60;
-constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
 
 bool IsFinite(graphics::PointF point)
 {

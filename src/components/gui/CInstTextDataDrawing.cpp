@@ -10,7 +10,6 @@ namespace korvane {
 
 namespace {
 
-constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
 constexpr graphics::ARGB kShadowColour = 0x80808080;
 constexpr graphics::ARGB kBodyColour = 0xFF006000;
 constexpr graphics::ARGB kTextAreaColour = 0xFFFFFFFF;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr graphics::ARGB kShadowColour = 0x80808080;
 constexpr graphics::ARGB kBodyColour = 0xFF606060;
-constexpr graphics::ARGB kCaptionColour = 0x80FFFFFF;
 constexpr graphics::ARGB kWhite = 0xFFFFFFFF;
 constexpr graphics::ARGB kBlack = 0xFF000000;
 constexpr int kBlockSize = CVstPluginHost::kBlockSize;
