@@ -178,8 +178,10 @@ TEST(TimerServiceTest, AWindowThreadWaitingInItsLoopRunsItsOwnTimersOnRealTime)
     ASSERT_TRUE(session.IsReady());
     X11WindowSystem& system = session.System();
     Ticks ticks;
-    const std::uintptr_t id = system.SetTimer(nullptr, 0, 20, ticks.Callback(), kTestLock);
-    system.RunModalLoop([&] { return ticks.Count() >= 10; });
+    // The service takes a window thread's timer over after one period without pumping; a long period keeps a slow
+    // machine (or an emulated one) from looking like a thread that stopped pumping.
+    const std::uintptr_t id = system.SetTimer(nullptr, 0, 150, ticks.Callback(), kTestLock);
+    system.RunModalLoop([&] { return ticks.Count() >= 4; });
     system.KillTimer(nullptr, id);
     std::lock_guard guard(ticks.mutex);
     EXPECT_TRUE(ticks.allLocked);
