@@ -20,9 +20,11 @@ public:
         m_log.push_back("enter " + text + Keys(keyState));
         return Answer(keyState);
     }
-    std::uint32_t OnDragOver(CWnd&, std::uint32_t keyState, POINT) override
+    std::uint32_t OnDragOver(CWnd& window, std::uint32_t keyState, POINT) override
     {
         m_log.push_back("over" + Keys(keyState));
+        if (m_destroyOnOver)
+            window.DestroyWindow();
         return Answer(keyState);
     }
     void OnDragLeave(CWnd&) override { m_log.push_back("leave"); }
@@ -34,6 +36,7 @@ public:
     }
 
     bool m_refuse = false;
+    bool m_destroyOnOver = false;
     std::vector<std::string> m_log;
     POINT m_dropPoint;
 
@@ -148,6 +151,21 @@ TEST_F(XdndTest, DropsOurTargetsCannotTakeAreRefused)
         EXPECT_FALSE(sent.finishedAccepted);
         EXPECT_EQ(m_target.m_log, c.log);
     }
+}
+
+TEST_F(XdndTest, AWindowThatGoesUnderADragTakesNothing)
+{
+    XdndPeer peer(m_session.Server().Display(), 700, 100, 200, 100, {});
+    ASSERT_TRUE(peer.IsOpen());
+    m_target.m_destroyOnOver = true;
+    peer.StartDrag(m_window.GetNativeWindow(), {kInside, kInsideLater}, kText, {"UTF8_STRING"}, "XdndActionCopy",
+                   true);
+    ASSERT_TRUE(m_session.PumpUntil([&] { return peer.GetSent().done; }));
+    const XdndPeer::Sent sent = peer.GetSent();
+    EXPECT_EQ(sent.accepts, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(sent.finished);
+    EXPECT_FALSE(sent.finishedAccepted);
+    EXPECT_EQ(m_target.m_log, (std::vector<std::string>{"enter " + kText + " ctrl", "over ctrl"}));
 }
 
 // Drags from our window with the left button held (pressed on it by xdotool), while xdotool plays the rest of the
