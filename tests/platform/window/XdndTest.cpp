@@ -190,13 +190,15 @@ TEST_F(XdndSourceTest, OurTextDropsOnAnotherClient)
         const char* what;
         std::vector<std::string> peerTypes;
         bool control;
+        bool escape;
         std::uint32_t effect;
         std::string askedAction;
     };
     const Case cases[] = {
-        {"moved", {"UTF8_STRING"}, false, DROPEFFECT_MOVE, "XdndActionMove"},
-        {"copied with Ctrl", {"text/plain"}, true, DROPEFFECT_COPY, "XdndActionCopy"},
-        {"refused", {"image/png"}, false, DROPEFFECT_NONE, "XdndActionMove"},
+        {"moved", {"UTF8_STRING"}, false, false, DROPEFFECT_MOVE, "XdndActionMove"},
+        {"copied with Ctrl", {"text/plain"}, true, false, DROPEFFECT_COPY, "XdndActionCopy"},
+        {"refused", {"image/png"}, false, false, DROPEFFECT_NONE, "XdndActionMove"},
+        {"cancelled with Escape", {"UTF8_STRING"}, false, true, DROPEFFECT_NONE, "XdndActionMove"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +206,8 @@ TEST_F(XdndSourceTest, OurTextDropsOnAnotherClient)
         ASSERT_TRUE(peer.IsOpen());
         std::vector<std::string> gesture{"mousemove", "750", "150", "sleep", "0.2", "mousemove", "760", "160",
                                          "sleep", "0.2", "mouseup", "1"};
+        if (c.escape)
+            gesture.insert(gesture.end() - 2, {"key", "Escape"});
         if (c.control) {
             gesture.insert(gesture.begin(), {"keydown", "ctrl"});
             gesture.insert(gesture.end(), {"keyup", "ctrl"});
