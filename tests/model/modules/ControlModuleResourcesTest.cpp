@@ -26,6 +26,11 @@ using namespace korvane::test;
 
 namespace {
 
+Bytes FloatBytes(float value)
+{
+    return StoredBytes([&](CArchive& ar) { ar << value; });
+}
+
 struct ResourceCase {
     int number;
     std::string caption;
@@ -128,6 +133,51 @@ TEST(ControlModuleResourcesTest, AFloatAttachesTheEditControlAndCapturesItsLayou
     holder.CollectPanelGuis(items);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(dynamic_cast<ModulePanelGui*>(items[0])->GetViewX(), 3.0f);
+}
+
+// Format 54 kept no panel size: applying such entries keeps the items' own panel sizes.
+TEST(ControlModuleResourcesTest, AVersion54LayoutKeepsTheItemsPanelSizes)
+{
+    SchematicBuilder schematic;
+    auto& owner = static_cast<CInstFloat&>(schematic.Create(11, 2, 2));
+    CAttachedModule holder(&owner, nullptr, 0);
+    const Bytes entry = Concat({FloatBytes(2.0f), FloatBytes(0.5f), {13, 0, 0, 0}, {6, 0, 0, 0}});
+    EXPECT_EQ(ReadBytes(Concat({entry, entry}), [&](CArchive& ar) { holder.LoadBin(ar, 54); }), 0u);
+    holder.Attach(CInstModule::LoadModuleResource(184, &schematic.Synth()));
+    ComponentList items;
+    holder.CollectPanelGuis(items);
+    ASSERT_EQ(items.size(), 2u);
+    for (CInstCustom* item : items) {
+        auto* gui = dynamic_cast<ModulePanelGui*>(item);
+        EXPECT_EQ(gui->GetViewX(), 2.0f);
+        EXPECT_EQ(gui->GetViewY(), 0.5f);
+        EXPECT_EQ(gui->GetPanelWidth(), 9.0f);
+        EXPECT_EQ(gui->GetPanelHeight(), 2.0f);
+    }
+}
+
+// The "Label" sub-module's text is the owner's caption followed by ":", and the view reaches the text only for a
+// caption that is not empty.
+TEST(ControlModuleResourcesTest, TheLabelShowsTheCaptionAndAColon)
+{
+    SchematicBuilder schematic;
+    for (const std::string caption : {"Gain", ""}) {
+        auto& owner = static_cast<CInstFloat&>(schematic.Create(11, 2, 2));
+        owner.SetCaption(caption);
+        CAttachedModule holder(&owner, CInstModule::LoadModuleResource(184, &schematic.Synth()), 0);
+        // The proxies took the places of the module inputs and outputs at the end of the container.
+        SchematicContainer& top = *holder.GetModule()->GetContainer();
+        CInstModule* found = nullptr;
+        for (int i = 0; i < top.GetComponentCount(); ++i)
+            if (top.GetComponent(i)->IsModule() && top.GetComponent(i)->GetCaption() == "Label")
+                found = static_cast<CInstModule*>(top.GetComponent(i));
+        ASSERT_NE(found, nullptr);
+        CInstModule& label = *found;
+        CInstCustom& text = *label.GetContainer()->GetComponent(3);
+        CInstCustom& selector = *label.GetContainer()->GetComponent(10);
+        EXPECT_EQ(text.m_inputs[3]->R2L_GetString(owner.NewUniqueId()), caption + ":");
+        EXPECT_EQ(selector.m_outputs[0]->GetBoolean(owner.NewUniqueId()), !caption.empty()) << caption;
+    }
 }
 
 TEST(ControlModuleResourcesTest, ADamagedRegisteredResourceAttachesNothing)
