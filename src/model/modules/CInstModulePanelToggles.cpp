@@ -233,7 +233,9 @@ void CInstModule::SwitchPanel(ModulePanelGui* target, bool movesAlong)
             if (window) {
                 const RECT items = window->GetItemsRect(true);
                 const RECT both = items.United(previous);
-                window->RedrawRect({both.left - margin, both.top - margin, both.right + margin, both.bottom + margin});
+                if (!both.IsEmpty())
+                    window->RedrawRect(
+                        {both.left - margin, both.top - margin, both.right + margin, both.bottom + margin});
                 previous = items;
             }
         }
