@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -27,7 +28,7 @@ class Graphics;
 
 class CSchematicWnd : public CWnd {
 public:
-    CSchematicWnd() = default;
+    CSchematicWnd() : m_modifier(this) {}
     ~CSchematicWnd() override;
 
     const char* GetRuntimeClassName() const override { return "CSchematicWnd"; }
@@ -71,7 +72,30 @@ public:
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                               std::uint8_t flag);
 
+    // ---- The selected items (CSchematicWndItems.cpp) ----
+    // The extent of the selected components' blocks in client pixels, rounded; all zero without a selection. The
+    // selected links' bend points join it with withLinks once the editing controller keeps a selection of links.
+    RECT GetItemsRect(bool withLinks);
+    // Paints the client rectangle (cut to the client area) at once, through a bitmap of its size.
+    void RedrawRect(const RECT& rect);
+    // The components the window treats as selected, until the editing controller keeps the selection itself.
+    void SetSelectedItems(std::vector<CInstCustom*> items) { m_selectedItems = std::move(items); }
+    const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
+
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
+    // Whether the user may edit in this window (off in front-panel mode).
+    bool IsEditingEnabled() const { return m_editingEnabled != 0; }
+    void SetEditingEnabled(bool enabled) { m_editingEnabled = enabled ? 1 : 0; }
+    // After a zoom change: the centre of the selection bounds, or else the schematic point under the client
+    // centre, stays where it was; an axis the whole schematic fits in gets origin 0; no coordinate below 0. Then
+    // the window repaints.
+    void ZoomAbout(float oldZoom, float newZoom);
+    // Paints the area of the selected components at once.
+    void RedrawSelection();
+    // Repaints the attached toolbox window.
+    void RedrawToolbox();
 
     // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
     // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from
@@ -160,6 +184,7 @@ private:
     POINT m_lastPoint;
     PopupCommandCallback m_popupCallback = nullptr;
     void* m_popupUserData = nullptr;
+    std::vector<CInstCustom*> m_selectedItems;
 };
 
 } // namespace korvane
