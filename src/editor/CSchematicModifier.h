@@ -12,12 +12,13 @@
 //   CSchematicModifierEdits.cpp       structural edits
 //   CSchematicModifierLinking.cpp     the link rule and link planning
 #include "editor/ComponentHandle.h"
+#include "editor/LinkHandle.h"
+#include "editor/LinkKey.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/window/WindowTypes.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,6 @@ enum SchematicAction : std::int16_t {
     kActionCreateStandalone = 14,
 };
 
-// The most components one module can hold: a module record counts them in a byte.
-constexpr int kMaxComponentsPerModule = 255;
-
 // What a creation makes: a component of a type record, a copy of a held component, or a component of the type of
 // an existing one.
 struct ComponentSource {
@@ -62,9 +60,6 @@ struct ComponentSource {
     // The record's id, else the component's record's id, else -1.
     std::int16_t GetTypeId() const;
 };
-
-// The module can take count more components without exceeding kMaxComponentsPerModule; false for null.
-bool HasRoomFor(const CInstModule* module, int count);
 
 class CSchematicModifier {
 public:
@@ -228,14 +223,45 @@ public:
     void ResizeSelectionBy(int dx, int dy);
     // The selection becomes its clones, moved by (dx, dy); nothing is made when a parent cannot take them all.
     void DuplicateSelection(int dx, int dy);
-    // Takes the components out of their modules (links unhooked, modules dropped from the path and the bookmarks)
-    // and hands them over, in the order given, for ReinsertComponents; empties the selection.
-    std::vector<std::unique_ptr<CInstCustom>> RemoveComponents(const std::vector<ComponentHandle>& handles);
+    // Takes the components out of their modules (links unhooked and kept, modules dropped from the path and the
+    // bookmarks) and empties the selection. The caller then holds them (ComponentHandle::RemoveFromParent): they
+    // go back with ReinsertComponents or are deleted.
+    void RemoveComponents(const std::vector<ComponentHandle>& handles);
     // Puts them back at their indices, last first, under the engine lock; links rehooked.
-    void ReinsertComponents(std::vector<std::unique_ptr<CInstCustom>>& components);
+    void ReinsertComponents(const std::vector<ComponentHandle>& handles);
+    // A new module in the parent of the first component around copies of the components and their links; the
+    // links crossing the set's border run through generic module inputs and outputs. The components stay (the edit
+    // action removes them). Null for an empty list, a full parent, or more copies and pins than a module holds.
+    ComponentHandle MakeModule(const std::vector<ComponentHandle>& handles);
+
+    // ---- The link rule and link planning (CSchematicModifierLinking.cpp) ----
+    // May the first connector (the source side) feed input secondIndex of the second component? Shift and Ctrl
+    // held allow any pair.
+    bool CanLink(const ComponentHandle& first, int firstIndex, const ComponentHandle& second, int secondIndex) const;
+    bool CanLinkAtPoints(int x1, int y1, int x2, int y2) const;
+    // At most one key: from an output into a neighbour on the right (into an input from a neighbour on the left)
+    // within "Auto Link Proximity", on the same row.
+    std::vector<LinkKey> FindAutoLinkRight(const ComponentHandle& handle) const;
+    std::vector<LinkKey> FindAutoLinkLeft(const ComponentHandle& handle) const;
+    std::vector<LinkKey> FindAutoLinksRight(const std::vector<ComponentHandle>& handles) const;
+    std::vector<LinkKey> FindAutoLinksLeft(const std::vector<ComponentHandle>& handles) const;
+    // The left keys of all handles, then the right keys.
+    std::vector<LinkKey> FindAutoLinks(const std::vector<ComponentHandle>& handles) const;
+    // The first output of the source and the first input of the target that is free and not planned; kinds are
+    // not tested.
+    bool LinkFirstFreePair(const ComponentHandle& source, const ComponentHandle& target,
+                           const std::vector<LinkKey>& planned, LinkKey& key) const;
+    // The links "Link Selected" makes: each component to the first column right of it.
+    std::vector<LinkKey> LinkSelected() const;
+    // Every link touching the components, once each, in the order met.
+    std::vector<LinkHandle> CollectComponentLinks(const std::vector<ComponentHandle>& handles) const;
+    std::vector<LinkHandle> CollectSelectionLinks() const;
 
 private:
     void OffsetInnerBendPoints(const std::vector<ComponentHandle>& handles, int gx, int gy) const;
+    // The auto-link of one component to the right or to the left, and those of several.
+    std::vector<LinkKey> FindAutoLink(const ComponentHandle& handle, bool right) const;
+    std::vector<LinkKey> FindAutoLinksOnSide(const std::vector<ComponentHandle>& handles, bool right) const;
     // Shows the module through the engine with the view state being left.
     void ShowModule(CInstModule* module);
     // Shows the module a handle opens (a module, or the module of a module reference).

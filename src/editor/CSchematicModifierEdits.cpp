@@ -2,15 +2,15 @@
 // components. Recording them for undo is the edit actions' business.
 #include "editor/CSchematicModifier.h"
 
+#include "editor/CloneSelection.h"
 #include "editor/NavigatorStrip.h"
+#include "editor/SelectionLinks.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
-#include "model/connectors/InputConnector.h"
-#include "model/connectors/OutputConnector.h"
-#include "model/links/CLink.h"
 #include "model/modules/CInstModule.h"
 #include "registry/ComponentTypeRecord.h"
+#include "registry/ComponentTypeRegistry.h"
 #include "runtime/EngineLock.h"
 
 #include <algorithm>
@@ -20,9 +20,17 @@ namespace korvane {
 
 namespace {
 
+// The generic module input and output are the module pins of glyph 21 (Template).
+constexpr int kGenericGlyph = 21;
+
 CInstModule* AsModule(const ComponentHandle& handle)
 {
     return handle.IsModule() ? static_cast<CInstModule*>(handle.GetComponent()) : nullptr;
+}
+
+bool HasRoomFor(const CInstModule* module, int count)
+{
+    return module && module->GetContainer()->HasRoomFor(count);
 }
 
 } // namespace
@@ -34,11 +42,6 @@ std::int16_t ComponentSource::GetTypeId() const
     if (component && component->GetTypeRecord())
         return component->GetTypeRecord()->GetTypeId();
     return -1;
-}
-
-bool HasRoomFor(const CInstModule* module, int count)
-{
-    return module && module->GetContainer()->GetComponentCount() + count <= kMaxComponentsPerModule;
 }
 
 // ---- Creation ----
@@ -155,34 +158,17 @@ void CSchematicModifier::DuplicateSelection(int dx, int dy)
 
 void CSchematicModifier::OffsetInnerBendPoints(const std::vector<ComponentHandle>& handles, int gx, int gy) const
 {
-    CInstModule* parent = handles.front().GetComponent()->GetParent();
-    if (!parent)
-        return;
-    const auto listed = [&](const auto* connector) {
-        return connector && std::find(handles.begin(), handles.end(), ComponentHandle(connector->GetOwner())) !=
-                                handles.end();
-    };
-    const SchematicContainer& container = *parent->GetContainer();
-    for (int i = 0; i < container.GetLinkCount(); ++i) {
-        CLink* link = container.GetLink(i);
-        if (link->GetPoints() && listed(link->GetStart()) && listed(link->GetEnd()))
-            link->GetPoints()->Offset(gx, gy);
-    }
+    for (const LinkHandle& link : CollectInternalLinks(handles))
+        link.OffsetBendPoints(static_cast<float>(gx), static_cast<float>(gy));
 }
 
 // ---- Removing and re-inserting ----
 
-std::vector<std::unique_ptr<CInstCustom>> CSchematicModifier::RemoveComponents(
-    const std::vector<ComponentHandle>& handles)
+void CSchematicModifier::RemoveComponents(const std::vector<ComponentHandle>& handles)
 {
-    std::vector<std::unique_ptr<CInstCustom>> removed;
     for (const ComponentHandle& handle : handles) {
-        CInstCustom* component = handle.GetComponent();
-        CInstModule* parent = component ? component->GetParent() : nullptr;
-        if (!parent)
-            continue;
         if (handle.IsModule()) {
-            const auto found = std::find(m_path.begin(), m_path.end(), component);
+            const auto found = std::find(m_path.begin(), m_path.end(), handle.GetComponent());
             if (m_pNavigator && found != m_path.end()) {
                 m_pNavigator->Truncate(static_cast<int>(found - m_path.begin()));
                 m_path.erase(found, m_path.end());
@@ -191,32 +177,71 @@ std::vector<std::unique_ptr<CInstCustom>> CSchematicModifier::RemoveComponents(
             if (m_previousModule == handle)
                 m_previousModule = {};
         }
-        removed.push_back(parent->GetContainer()->RemoveComponent(component));
-        parent->LayoutConnectors();
-        parent->SetSize(static_cast<float>(parent->GetWidth() + 2), static_cast<float>(parent->GetHeight()));
+        handle.RemoveFromParent();
     }
     ClearSelection(true);
-    return removed;
 }
 
-void CSchematicModifier::ReinsertComponents(std::vector<std::unique_ptr<CInstCustom>>& components)
+void CSchematicModifier::ReinsertComponents(const std::vector<ComponentHandle>& handles)
 {
-    if (components.empty())
+    if (handles.empty())
         return;
-    CInstModule* parent = components.front()->GetParent();
     {
         std::optional<CEngineLock> lock;
         if (m_pSynth)
             lock.emplace();
-        for (auto it = components.rbegin(); it != components.rend(); ++it) {
-            CInstModule* home = (*it)->GetParent();
-            home->GetContainer()->InsertComponent(std::move(*it));
-            home->LayoutConnectors();
+        for (auto it = handles.rbegin(); it != handles.rend(); ++it)
+            it->ReinsertIntoParent();
+    }
+    handles.front().RelayoutParent();
+}
+
+ComponentHandle CSchematicModifier::MakeModule(const std::vector<ComponentHandle>& handles)
+{
+    if (handles.empty())
+        return {};
+    const ComponentHandle parent = handles.front().GetParent();
+    const float z = parent.GetZoom();
+    const graphics::RectF b = GetBounds(handles, false, false);
+    const std::vector<LinkHandle> boundary = CollectBoundaryLinks(handles);
+    // The module record counts its components in a byte: the copies and one pin per crossing link must fit.
+    if (static_cast<int>(handles.size() + boundary.size()) > SchematicContainer::kMaxComponents)
+        return {};
+    const ComponentHandle module = CreateComponentByType(
+        parent, static_cast<int>(b.X + b.Width / 2 - 4 * z), static_cast<int>(b.Y + b.Height / 2 - 1.5f * z),
+        kModuleTypeId);
+    if (module.IsNull())
+        return {};
+    const std::vector<ComponentHandle> clones = CloneSelection(handles, module);
+    const auto cloneOf = [&](const ComponentHandle& original) {
+        const int i = IndexInSelection(original.GetComponent(), handles);
+        return i >= 0 && i < static_cast<int>(clones.size()) ? clones[i] : ComponentHandle();
+    };
+    const int xi = static_cast<int>(std::max(b.X - 32 * z, z));
+    const int xo = static_cast<int>(std::min(b.X + b.Width + 16 * z, 100 * z));
+    const int y0 = static_cast<int>(4 * z);
+    int inputs = 0;
+    int outputs = 0;
+    for (const LinkHandle& link : boundary) {
+        const LinkKey ends = LinkKey::FromLink(link);
+        bool startInside = false;
+        LinkEndsInSelection(link, handles, &startInside);
+        const int row = static_cast<int>(4 * static_cast<float>(startInside ? outputs : inputs) * z + y0);
+        if (!startInside) {
+            const ComponentHandle pin = CreateComponent(module, xi, row, {GetModuleInputTypeRecord(kGenericGlyph)});
+            pin.CreateLink(pin.GetInputCount(), cloneOf(ends.end), ends.endIndex, true);
+            ends.start.CreateLink(ends.startIndex, module, inputs, true);
+            ++inputs;
+        } else {
+            const ComponentHandle pin = CreateComponent(module, xo, row, {GetModuleOutputTypeRecord(kGenericGlyph)});
+            cloneOf(ends.start).CreateLink(ends.startIndex, pin, 0, true);
+            module.CreateLink(module.GetInputCount() + outputs, ends.end, ends.endIndex, true);
+            ++outputs;
         }
     }
-    components.clear();
-    if (parent)
-        parent->LayoutConnectors();
+    module.GetComponent()->SetSize(static_cast<float>(static_cast<CInstModule*>(module.GetComponent())->GetWidth() + 2),
+                                   0.0f);
+    return module;
 }
 
 } // namespace korvane

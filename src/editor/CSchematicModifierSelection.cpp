@@ -3,6 +3,7 @@
 
 #include "editor/CSchematicWnd.h"
 #include "editor/NavigatorStrip.h"
+#include "editor/SelectionLinks.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
@@ -199,7 +200,6 @@ bool CSchematicModifier::HitTestComponent(int x, int y, ComponentHandle& hit) co
 graphics::RectF CSchematicModifier::GetBounds(const std::vector<ComponentHandle>& handles, bool withLinks,
                                               bool withCaptions) const
 {
-    (void)withLinks;
     if (handles.empty())
         return {};
     const float z = GetZoom();
@@ -208,6 +208,10 @@ graphics::RectF CSchematicModifier::GetBounds(const std::vector<ComponentHandle>
         bounds = UnionRect(bounds, handle.GetPixelRect(z));
         if (withCaptions && !handle.GetCaption().empty())
             bounds = UnionRect(bounds, handle.GetCaptionBox(m_owner, z));
+    }
+    if (withLinks) {
+        for (const LinkHandle& link : CollectInternalLinks(handles))
+            bounds = UnionRect(bounds, link.GetBounds(z));
     }
     return bounds;
 }

@@ -224,7 +224,8 @@ TEST_F(EditsTest, AModuleNeverHoldsMoreThan255Components)
     EXPECT_EQ(Selected(), std::vector<CInstCustom*>{&last});
 
     // With room for one, a set of two is not duplicated at all.
-    const auto removed = m_controller.RemoveComponents({ComponentHandle(Root().GetContainer()->GetComponent(1))});
+    const ComponentHandle gone(Root().GetContainer()->GetComponent(1));
+    m_controller.RemoveComponents({gone});
     m_controller.SetSelected(ComponentHandle(&last), true);
     m_controller.SetSelected(ComponentHandle(&first), true);
     m_controller.DuplicateSelection(8, 8);
@@ -232,6 +233,7 @@ TEST_F(EditsTest, AModuleNeverHoldsMoreThan255Components)
     m_controller.SetSelected(ComponentHandle(&first), false);
     m_controller.DuplicateSelection(8, 8);
     EXPECT_EQ(Root().GetContainer()->GetComponentCount(), 255);
+    gone.DeleteComponent();
 }
 
 TEST_F(EditsTest, DuplicatesReplaceTheSelectionAndMove)
@@ -248,6 +250,27 @@ TEST_F(EditsTest, DuplicatesReplaceTheSelectionAndMove)
     EXPECT_EQ(std::make_pair(int(clones[1]->m_x), int(clones[1]->m_y)), std::make_pair(12, 13));
 }
 
+TEST_F(EditsTest, RemovingAndReinsertingALinkedSelectionGivesBackTheSavedBytes)
+{
+    auto& source = Plain(2, 10);
+    auto& a = Plain(12, 10);
+    auto& b = Plain(22, 10);
+    auto& sink = Plain(32, 10);
+    m_schematic.Link(source, 0, a, 0);
+    m_schematic.Link(a, 0, b, 0);
+    m_schematic.Link(b, 0, sink, 0);
+    m_schematic.Link(source, 0, sink, 0);
+    const test::Bytes before = SavedRoot();
+    m_controller.SetSelected(ComponentHandle(&a), true);
+    const std::vector<ComponentHandle> set{ComponentHandle(&a), ComponentHandle(&b)};
+    m_controller.RemoveComponents(set);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Root().GetContainer()->GetComponentCount(), 2);
+    EXPECT_EQ(Root().GetContainer()->GetLinkCount(), 1);
+    m_controller.ReinsertComponents(set);
+    EXPECT_EQ(SavedRoot(), before);
+}
+
 TEST_F(EditsTest, RemovingAModuleDropsItsBookmarkAndPathEntries)
 {
     CInstModule& a = m_schematic.AddModule(10, 10);
@@ -257,10 +280,10 @@ TEST_F(EditsTest, RemovingAModuleDropsItsBookmarkAndPathEntries)
     m_controller.GoToBookmark(113);
     m_controller.EnterModule(ComponentHandle(&Root()));
     ASSERT_EQ(m_controller.GetPath().size(), 2u);
-    auto removed = m_controller.RemoveComponents({ha});
+    m_controller.RemoveComponents({ha});
     EXPECT_EQ(m_controller.GetBookmarkNumber(ha), 0);
     EXPECT_TRUE(m_controller.GetPreviousModule().IsNull());
-    m_controller.ReinsertComponents(removed);
+    m_controller.ReinsertComponents({ha});
     EXPECT_EQ(Root().GetContainer()->GetComponent(0), &a);
 }
 
