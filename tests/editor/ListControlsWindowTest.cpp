@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 class ListControlsWindowTest : public testing::Test {
 protected:
-    ListControlsWindowTest() : m_lists(test::BuildListsPanel(m_panel)) {}
+    // The post-load pass, as after loading the example: the controls take their lists.
+    ListControlsWindowTest() : m_lists(test::BuildListsPanel(m_panel)) { m_panel.Module().Initialise(); }
 
     static std::vector<std::string> At(POINT screen)
     {
@@ -116,8 +117,9 @@ TEST_F(ListControlsWindowTest, ThePopupListScrollsWhileThePointerRestsBelowItAnd
     }));
     for (std::size_t k = 1; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k] - rows[k - 1], step) << k;
-        if (k >= 2)
+        if (k >= 2) {
             EXPECT_GE(times[k] - times[k - 1], std::chrono::milliseconds(80)) << k;
+        }
     }
 
     // Back inside: the scrolling stops where it is, and the row under the pointer is hot.
