@@ -9,8 +9,8 @@ constexpr int kFilledRectangle = 218, kPopupList = 194, kDropList = 237, kMouseA
               kText = 96;
 constexpr const char* kPopupArea = "1,1,8,1.5";
 constexpr const char* kButtonArea = "1,4,8,1.5";
-constexpr const char* kSounds = "Sine,Saw,Square,Triangle,Pulse,Noise,Ramp,Organ,Bell,Pad,Bass,Lead,Brass,Strings,Choir,"
-                                "Flute,Reed,Pluck,Drum,Sweep";
+constexpr const char* kSounds = "Sine,Saw,Square,Triangle,Pulse,Noise,Ramp,Organ,Bell,Pad,"
+                                "Bass,Lead,Brass,Strings,Choir,Flute,Reed,Pluck,Drum,Sweep";
 } // namespace
 
 ListsPanel BuildListsPanel(PanelSchematic& panel)
