@@ -3,6 +3,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace korvane {
@@ -38,25 +39,37 @@ public:
     void MoveTo(POINT screen)
     {
         CWnd* window = m_system.WindowFromPoint(screen);
+        if (!window && Foreign()) {
+            LeaveOurs();
+            m_overForeign = true;
+            m_effect = AllowedEffect(m_foreign->MoveTo(screen, Requested()), m_allowed);
+            return;
+        }
+        LeaveForeign();
         DropTarget* target = FindDropTarget(window);
         if (!target)
             window = nullptr;
         const std::uint32_t keys = KeyState();
         if (window != m_window) {
-            Leave();
+            LeaveOurs();
             m_window = window;
             m_target = target;
             if (m_window)
-                m_effect = Allowed(m_target->OnDragEnter(*m_window, m_text, keys, m_window->ScreenToClient(screen)));
+                m_effect = AllowedEffect(m_target->OnDragEnter(*m_window, m_text, keys, m_window->ScreenToClient(screen)),
+                                         m_allowed);
         } else if (m_window) {
-            m_effect = Allowed(m_target->OnDragOver(*m_window, keys, m_window->ScreenToClient(screen)));
+            m_effect = AllowedEffect(m_target->OnDragOver(*m_window, keys, m_window->ScreenToClient(screen)), m_allowed);
         }
     }
     std::uint32_t Drop(POINT screen)
     {
         MoveTo(screen);
+        if (m_overForeign) {
+            m_overForeign = false;
+            return AllowedEffect(m_foreign->Drop(), m_allowed);
+        }
         if (!m_window || m_effect == DROPEFFECT_NONE) {
-            Leave();
+            LeaveOurs();
             return DROPEFFECT_NONE;
         }
         CWnd* window = std::exchange(m_window, nullptr);
@@ -65,9 +78,8 @@ public:
     }
     void Leave()
     {
-        if (CWnd* window = std::exchange(m_window, nullptr); window && m_system.IsAlive(window))
-            m_target->OnDragLeave(*window);
-        m_effect = DROPEFFECT_NONE;
+        LeaveOurs();
+        LeaveForeign();
     }
 
 private:
@@ -75,14 +87,30 @@ private:
     {
         return (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0) | (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | MK_LBUTTON;
     }
-    // A target that would move what the source only lets it copy, copies.
-    std::uint32_t Allowed(std::uint32_t effect) const
+    // What the drag asks of another program's window: a move unless Ctrl is held or the source only lets it copy.
+    std::uint32_t Requested() const
     {
-        if (effect == DROPEFFECT_NONE)
-            return DROPEFFECT_NONE;
-        if (effect & m_allowed & DROPEFFECT_MOVE)
-            return DROPEFFECT_MOVE;
-        return m_allowed & DROPEFFECT_COPY;
+        return (m_allowed & DROPEFFECT_MOVE) && !(KeyState() & MK_CONTROL) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    }
+    // The drag over other programs' windows, begun when the pointer first leaves ours; null where there is none.
+    ForeignDrag* Foreign()
+    {
+        if (!std::exchange(m_foreignTried, true))
+            m_foreign = m_system.BeginForeignDrag(m_text);
+        return m_foreign.get();
+    }
+    void LeaveOurs()
+    {
+        if (CWnd* window = std::exchange(m_window, nullptr); window && m_system.IsAlive(window))
+            m_target->OnDragLeave(*window);
+        m_effect = DROPEFFECT_NONE;
+    }
+    void LeaveForeign()
+    {
+        if (std::exchange(m_overForeign, false)) {
+            m_foreign->Leave();
+            m_effect = DROPEFFECT_NONE;
+        }
     }
 
     WindowSystem& m_system;
@@ -91,9 +119,21 @@ private:
     CWnd* m_window = nullptr;
     DropTarget* m_target = nullptr;
     std::uint32_t m_effect = DROPEFFECT_NONE;
+    std::unique_ptr<ForeignDrag> m_foreign;
+    bool m_foreignTried = false;
+    bool m_overForeign = false;
 };
 
 } // namespace
+
+std::uint32_t AllowedEffect(std::uint32_t answer, std::uint32_t allowedEffects)
+{
+    if (answer == DROPEFFECT_NONE)
+        return DROPEFFECT_NONE;
+    if (answer & allowedEffects & DROPEFFECT_MOVE)
+        return DROPEFFECT_MOVE;
+    return allowedEffects & DROPEFFECT_COPY;
+}
 
 void RegisterDragDrop(CWnd& window, DropTarget& target)
 {

@@ -1,8 +1,10 @@
 #pragma once
-// Drag and drop of text between windows of ours. A window that takes drops registers a DropTarget; a window whose
-// button is down starts a drag with DoDragDrop, which follows the pointer until the button comes up (the drop) or
-// Escape is pressed (nothing happens), telling each target window it crosses. Ctrl held while dragging is in the
-// key state the targets see (MK_CONTROL).
+// Drag and drop of text between windows of ours and with other programs. A window that takes drops registers a
+// DropTarget; a window whose button is down starts a drag with DoDragDrop, which follows the pointer until the
+// button comes up (the drop) or Escape is pressed (nothing happens), telling each target window it crosses. Ctrl
+// held while dragging is in the key state the targets see (MK_CONTROL). Outside our windows the drag goes on over
+// other programs' windows (ForeignDrag.h); their drags over our windows reach the same DropTargets, with MK_CONTROL
+// when they ask for a copy.
 #include "platform/window/CWnd.h"
 
 #include <cstdint>
@@ -37,5 +39,9 @@ DropTarget* FindDropTarget(CWnd* window);
 // not taken); the effect is one of those allowed: a target that would move text the source only lets it copy gets
 // a copy.
 std::uint32_t DoDragDrop(CWnd& source, const std::string& text, std::uint32_t allowedEffects);
+
+// The effect of a target's answer when the source allows the effects: a target that would move what the source
+// only lets it copy, copies.
+std::uint32_t AllowedEffect(std::uint32_t answer, std::uint32_t allowedEffects);
 
 } // namespace korvane

@@ -11,6 +11,7 @@
 // the others, and those of a window thread that has not pumped for one period of the timer (a plug-in whose host
 // has closed its editor and sends no idle calls), each under the timer's lock.
 #include "platform/WindowMessages.h"
+#include "platform/window/ForeignDrag.h"
 #include "platform/window/InputTranslator.h"
 #include "platform/window/Timers.h"
 #include "platform/window/WindowTypes.h"
@@ -100,6 +101,8 @@ public:
     // The clipboard's text (see Clipboard.h).
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual std::optional<std::string> GetClipboardText() = 0;
+    // A drag of the text over other programs' windows (see ForeignDrag.h); null where there are none.
+    virtual std::unique_ptr<ForeignDrag> BeginForeignDrag(const std::string& /*text*/) { return nullptr; }
 
     InputTranslator& Input() { return m_input; }
     // Drops the character messages queued for the window by the key just taken (a key that became a command).

@@ -5,6 +5,8 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/Snapshot.h"
 #include "platform/window/X11ErrorTrap.h"
+#include "platform/window/XdndSource.h"
+#include "platform/window/XdndTarget.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xcursor/Xcursor.h>
@@ -56,7 +58,8 @@ std::unique_ptr<WindowSystem> X11WindowSystem::Open(const char* displayName)
     return std::unique_ptr<WindowSystem>(new X11WindowSystem(display));
 }
 
-X11WindowSystem::X11WindowSystem(Display* display) : m_display(display)
+X11WindowSystem::X11WindowSystem(Display* display)
+    : m_display(display), m_dropTarget(std::make_unique<XdndTarget>(*this))
 {
     X11ErrorTrap::Adopt(display);
     if (pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -127,6 +130,9 @@ std::uintptr_t X11WindowSystem::CreateNativeWindow(CWnd& window, std::uintptr_t 
         XSetWMProtocols(m_display, id, protocols, 1);
         XStoreName(m_display, id, window.GetWindowText().c_str());
     }
+    // Drags of other clients find the outermost window of ours (a host's window may hold it).
+    if (!FindWindow(nativeParent))
+        m_dropTarget->MarkAware(id);
     m_natives[id].window = &window;
     return id;
 }
@@ -388,7 +394,7 @@ RawInput X11WindowSystem::PointerInput(CWnd* window, int x, int y, int rootX, in
 
 void X11WindowSystem::HandleEvent(XEvent& event)
 {
-    if (HandleSelectionEvent(event))
+    if (HandleSelectionEvent(event) || (m_dragSource && m_dragSource->Handle(event)) || m_dropTarget->Handle(event))
         return;
     CWnd* window = FindWindow(event.xany.window);
     switch (event.type) {
@@ -404,6 +410,7 @@ void X11WindowSystem::HandleEvent(XEvent& event)
         if (!window)
             break;
         const XButtonEvent& b = event.xbutton;
+        m_lastInputTime = b.time;
         RawInput input = PointerInput(window, b.x, b.y, b.x_root, b.y_root, b.state, b.time);
         if (b.button == Button4 || b.button == Button5) {
             if (event.type == ButtonRelease)
@@ -423,6 +430,7 @@ void X11WindowSystem::HandleEvent(XEvent& event)
         if (!window)
             break;
         const XMotionEvent& m = event.xmotion;
+        m_lastInputTime = m.time;
         RawInput input = PointerInput(window, m.x, m.y, m.x_root, m.y_root, m.state, m.time);
         input.kind = RawInput::Kind::Motion;
         QueueInput(input);
@@ -442,6 +450,7 @@ void X11WindowSystem::HandleEvent(XEvent& event)
         input.shift = (event.xkey.state & ShiftMask) != 0;
         input.control = (event.xkey.state & ControlMask) != 0;
         input.time = static_cast<std::uint32_t>(event.xkey.time);
+        m_lastInputTime = event.xkey.time;
         QueueInput(input);
         break;
     }
@@ -472,6 +481,8 @@ void X11WindowSystem::HandleEvent(XEvent& event)
 
 void X11WindowSystem::PollNativeEvents()
 {
+    if (!IsAwaitingEvents())
+        m_dropTarget->RunDeferred();
     while (XPending(m_display)) {
         XEvent event;
         XNextEvent(m_display, &event);
@@ -482,7 +493,7 @@ void X11WindowSystem::PollNativeEvents()
 void X11WindowSystem::WaitNativeEvents(int timeoutMs)
 {
     XFlush(m_display);
-    if (XPending(m_display))
+    if (XPending(m_display) || m_dropTarget->HasDeferred())
         return;
     pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
     poll(fds, m_wakePipe[0] >= 0 ? 2 : 1, timeoutMs);

@@ -1,6 +1,6 @@
 // The text and edit views as windows (headless): their scroll bars, the cursor over each part, and text dragged
 // with the mouse inside a view and between views.
-#include "components/code/CCrystalEditView.h"
+#include "OwnBufferView.h"
 
 #include "platform/window/Cursors.h"
 #include "platform/window/HeadlessSession.h"
@@ -12,18 +12,8 @@
 namespace korvane {
 namespace {
 
-// A view of either kind on a buffer of its own, found through the lookup when its window is made.
-template <typename View>
-class OwnBufferView : public View {
-public:
-    explicit OwnBufferView(const std::string& text) { m_buffer.SetText(nullptr, text); }
-    ~OwnBufferView() override { this->DetachFromBuffer(); }
-    CCrystalTextBuffer* LocateTextBuffer() override { return &m_buffer; }
-    std::string Text() const { return m_buffer.GetWholeText(); }
-    CCrystalTextBuffer m_buffer;
-};
-using EditWindow = OwnBufferView<CCrystalEditView>;
-using TextWindow = OwnBufferView<CCrystalTextView>;
+using EditWindow = test::OwnBufferView<CCrystalEditView>;
+using TextWindow = test::OwnBufferView<CCrystalTextView>;
 
 std::string Lines(int count, const std::string& line = "line")
 {
@@ -57,13 +47,6 @@ protected:
         System().Release(1);
         System().PumpMessages();
     }
-    // The client point in the middle of a text position's character cell.
-    static POINT PointOf(CCrystalTextView& view, CPoint pos)
-    {
-        return {view.GetMarginWidth() + pos.x * view.GetCharWidth() + 1,
-                (pos.y - view.GetTopLine()) * view.GetLineHeight() + view.GetLineHeight() / 2};
-    }
-
     test::HeadlessSession m_session;
 };
 
@@ -117,9 +100,9 @@ TEST_F(TextViewWindowTest, CursorsForMarginSelectionAndText)
     MoveTo(view, {1, 5});
     EXPECT_EQ(System().GetCurrentCursor(), Cursors::LoadCursor(22900));
     EXPECT_NE(Cursors::LoadCursor(22900), 0u);
-    MoveTo(view, PointOf(view, {2, 0}));
+    MoveTo(view, view.PointOf({2, 0}));
     EXPECT_EQ(System().GetCurrentCursor(), Cursors::LoadSystemCursor(IDC_ARROW));
-    MoveTo(view, PointOf(view, {8, 0}));
+    MoveTo(view, view.PointOf({8, 0}));
     EXPECT_EQ(System().GetCurrentCursor(), Cursors::LoadSystemCursor(IDC_IBEAM));
 }
 
@@ -141,13 +124,13 @@ TEST_F(TextViewWindowTest, DraggedTextMovesOrCopiesAsOneUndoStep)
         EditWindow view("hello world");
         Open(view, {0, 0, 300, 100});
         view.SetSelection({0, 0}, {5, 0});
-        MoveTo(view, PointOf(view, {1, 0}));
+        MoveTo(view, view.PointOf({1, 0}));
         Press();
         if (c.control)
             System().KeyDown(XK_Control_L);
         // The move starts the drag; the drag follows the pointer until the release.
-        System().MoveMouse(view.ClientToScreen(PointOf(view, {7, 0})));
-        System().MoveMouse(view.ClientToScreen(PointOf(view, c.to)));
+        System().MoveMouse(view.ClientToScreen(view.PointOf({7, 0})));
+        System().MoveMouse(view.ClientToScreen(view.PointOf(c.to)));
         System().Release(1);
         System().PumpMessages();
         if (c.control)
@@ -170,10 +153,10 @@ TEST_F(TextViewWindowTest, TextDragsFromAViewIntoAnotherWindowsEditView)
     Open(source, {0, 0, 300, 60});
     Open(target, {0, 200, 300, 260});
     source.SetSelection({6, 0}, {10, 0});
-    MoveTo(source, PointOf(source, {7, 0}));
+    MoveTo(source, source.PointOf({7, 0}));
     Press();
-    System().MoveMouse(source.ClientToScreen(PointOf(source, {2, 0})));
-    System().MoveMouse(target.ClientToScreen(PointOf(target, {5, 0})));
+    System().MoveMouse(source.ClientToScreen(source.PointOf({2, 0})));
+    System().MoveMouse(target.ClientToScreen(target.PointOf({5, 0})));
     System().Release(1);
     System().PumpMessages();
     // A text view's text is copied, whatever the keys.
@@ -183,9 +166,9 @@ TEST_F(TextViewWindowTest, TextDragsFromAViewIntoAnotherWindowsEditView)
     // Escape ends a drag with nothing dropped.
     source.SetFocus();
     source.SetSelection({0, 0}, {5, 0});
-    MoveTo(source, PointOf(source, {1, 0}));
+    MoveTo(source, source.PointOf({1, 0}));
     Press();
-    System().MoveMouse(target.ClientToScreen(PointOf(target, {0, 0})));
+    System().MoveMouse(target.ClientToScreen(target.PointOf({0, 0})));
     System().KeyDown(XK_Escape);
     System().Release(1);
     System().PumpMessages();
@@ -214,11 +197,11 @@ TEST_F(TextViewWindowTest, AViewDeletedWhileItsDragRunsEndsTheDrag)
     EditWindow& view = *deleter.m_view;
     Open(view, {0, 0, 300, 100});
     view.SetSelection({0, 0}, {5, 0});
-    MoveTo(view, PointOf(view, {1, 0}));
+    MoveTo(view, view.PointOf({1, 0}));
     Press();
     // The drag starts on the move; the deletion comes in while it runs.
     deleter.PostMessage(WM_USER);
-    System().MoveMouse(view.ClientToScreen(PointOf(view, {8, 0})));
+    System().MoveMouse(view.ClientToScreen(view.PointOf({8, 0})));
     System().PumpMessages();
     EXPECT_EQ(deleter.m_view, nullptr);
     System().Release(1);
