@@ -1,42 +1,272 @@
 #pragma once
-// CSchematicModifier: the schematic window's editing controller. So far the engine it shows, the path of modules
-// from the root module down to the module on screen, and the navigation strip that mirrors that path.
+// CSchematicModifier: the schematic window's editing controller. It holds what the window shows and what the user
+// picked: the engine whose module tree is edited, the path of modules from the root module down to the module on
+// screen, the function-key bookmarks and the selection. Zoom and view origin are the current module's own. It
+// creates, moves, resizes, removes, re-inserts and clones components, makes modules and decides which links may be
+// made; the edit actions record those edits for undo.
+//
+// Every part works without a window: with no owner, the repaint requests do nothing.
+//   CSchematicModifier.cpp            construction, view state, conversions, engine forwarding, export
+//   CSchematicModifierNavigation.cpp  module navigation, bookmarks, insert restrictions
+//   CSchematicModifierSelection.cpp   selection, hit testing, bounds, actions, value-editor traversal
+//   CSchematicModifierEdits.cpp       structural edits
+//   CSchematicModifierLinking.cpp     the link rule and link planning
+#include "editor/ComponentHandle.h"
+#include "platform/graphics/GraphicsTypes.h"
+#include "platform/window/WindowTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace korvane {
 
+class CInstCustom;
 class CInstModule;
+class CSchematicWnd;
 class CSynth;
+class ComponentTypeRecord;
 class NavigatorStrip;
+class ZoomSlider;
+
+// Action codes of the on-canvas action bar.
+enum SchematicAction : std::int16_t {
+    kActionDelete = 0,
+    kActionSetName = 1,
+    kActionMoveIntoModule = 2,
+    kActionMakeModule = 3,
+    kActionLinkSelected = 4,
+    kActionAddToToolbox = 5,
+    kActionToggleEditPanel = 6,
+    kActionToggleShowInParent = 7,
+    kActionProperties = 8,
+    kActionCreateVst = 9,
+    kActionCreateVstOrVsti = 10,
+    kActionToggleAutoSync = 11,
+    kActionToggleFrontPanel = 12,
+    kActionToggleMinimize = 13,
+    kActionCreateStandalone = 14,
+};
+
+// The most components one module can hold: a module record counts them in a byte.
+constexpr int kMaxComponentsPerModule = 255;
+
+// What a creation makes: a component of a type record, a copy of a held component, or a component of the type of
+// an existing one.
+struct ComponentSource {
+    ComponentTypeRecord* record = nullptr;
+    CInstCustom* holder = nullptr;
+    CInstCustom* component = nullptr;
+    // The record's id, else the component's record's id, else -1.
+    std::int16_t GetTypeId() const;
+};
+
+// The module can take count more components without exceeding kMaxComponentsPerModule; false for null.
+bool HasRoomFor(const CInstModule* module, int count);
 
 class CSchematicModifier {
 public:
-    CSchematicModifier() = default;
-    // Detaches the navigation strip, which is left with an empty path.
+    explicit CSchematicModifier(CSchematicWnd* owner = nullptr) : m_owner(owner) {}
+    // Detaches the navigation strip and the zoom slider.
     ~CSchematicModifier();
     CSchematicModifier(const CSchematicModifier&) = delete;
     CSchematicModifier& operator=(const CSchematicModifier&) = delete;
 
+    CSchematicWnd* GetOwner() const { return m_owner; }
+
+    // ---- Attachment ----
     // Stores the engine and rebuilds the path; the navigator gets the path at position 0.
     void SetSynth(CSynth* synth);
     CSynth* GetSynth() const { return m_pSynth; }
-
     // Links the strip both ways, detaching the one attached before, and gives it the path at the first position
     // that holds the module on screen (0 when none). Null detaches.
     void AttachNavigator(NavigatorStrip* strip);
     NavigatorStrip* GetNavigator() const { return m_pNavigator; }
+    // Links the slider both ways and gives it the zoom within 1 to 200 in steps of 0.01. Null detaches.
+    void AttachZoomSlider(ZoomSlider* slider);
+    ZoomSlider* GetZoomSlider() const { return m_pZoomSlider; }
+
+    // ---- View state: the current module's zoom and origin (0 and (0, 0) without an engine) ----
+    ComponentHandle GetCurrentModule() const;
+    float GetZoom() const;
+    // The zoom to divide by: a zoom below 1 (read from a damaged file) counts as 1.
+    float GetDivisorZoom() const;
+    void StoreZoom(float zoom);
+    // At least 1.0, no upper bound; the window repaints (keeping the centre once the zoom is at least the default
+    // zoom), the navigator's current cell repaints and, when asked, the slider shows the zoom.
+    void SetZoom(float zoom, bool updateSlider);
+    // Zoom "Default Zoom" and origin (0, 0).
+    void ResetView();
+    void SetZoomAndOrigin(float x, float y, float zoom);
+    graphics::PointF GetViewOrigin() const;
+    void SetViewOrigin(float x, float y);
+    // The origin moves by (dx, dy) but never below 0.
+    void ScrollBy(float dx, float dy);
+    // Schematic pixels to client pixels and back.
+    graphics::PointF ToScreenPoint(float x, float y) const;
+    graphics::RectF ToScreenRect(const graphics::RectF& rect) const;
+    graphics::PointF ToSchematicPoint(float x, float y) const;
+    graphics::RectF ToSchematicRect(int left, int top, int right, int bottom) const;
+    // The owner's client area in grid units; all zero without an owner.
+    graphics::RectF GetVisibleGridRect() const;
+    bool IsPluginMode() const;
+    // The right button or the space bar is down while the owner allows editing.
+    bool IsPanGesture(std::uint32_t keyFlags) const;
+    bool HasPluginEditor() const;
+
+    // ---- Redrawing ----
     // The navigator repaints its current cell, or with keepPosition all its cells. Nothing without one.
     void Redraw(bool keepPosition);
+    // Repaints the owner and the navigation strip, except the given window.
+    void RedrawViewsExcept(const void* window);
+    // Flashes the first selected component for 150 ms of the window layer's clock; needs an owner and a selection.
+    void FlashSelection();
 
-    // The modules from the root module (index 0) down to the engine's current module; empty without an engine.
+    // ---- Navigation (CSchematicModifierNavigation.cpp) ----
+    // The modules from the root module (index 0) down to the engine's current module, as far as known.
     const std::vector<CInstModule*>& GetPath() const { return m_path; }
     // Walks from the current module up to the root; the navigator gets the path at its last position.
     void RebuildPath();
+    void EnterModule(const ComponentHandle& module);
+    bool OpenModule(const ComponentHandle& module);
+    // The parent becomes the module on screen with the module left selected; false at the root.
+    bool GoUp();
+    void GoToPathIndex(int index);
+    bool GoForward();
+    void GoToPathLevel(int index);
+
+    // ---- Bookmarks: one function key per module ----
+    // Binding a module's own key again removes it.
+    void SetBookmark(int key, const ComponentHandle& module);
+    void BookmarkCurrentModule(int key);
+    void RemoveBookmarks(const ComponentHandle& module);
+    // Jumps to the bound module; its own key while it is shown goes back to the module shown before the jump.
+    void GoToBookmark(int key);
+    // The key's number (F1 is 1); 0 when the module has no key.
+    int GetBookmarkNumber(const ComponentHandle& module) const;
+    const std::map<int, ComponentHandle>& GetBookmarks() const { return m_bookmarks; }
+    ComponentHandle GetPreviousModule() const { return m_previousModule; }
+
+    // ---- Insert restrictions ----
+    // 0 refused, 1 allowed (a type the design may hold once), -1 not restricted; 0 without an engine.
+    int GetInsertRestriction(int typeId) const;
+    bool CanInsert(int typeId) const;
+
+    // ---- Engine forwarding (nothing, or false, without an engine) ----
+    void OnKeyDown(int key, int repeat, int flags);
+    void OnKeyUp(int key, int repeat, int flags);
+    bool HasMidiIn() const;
+    void AllNotesOff();
+    void SetModified(bool modified);
+    // The component holding the mouse capture releases it through its first input; the engine forgets it.
+    void ReleaseMouseCapture();
+    void SetNavigatorFlag();
+    void ClearNavigatorFlag();
+
+    // ---- Edit notifications and export ----
+    // The text of an in-place control changed: the component of the module on screen that owns it is told.
+    void OnChangeEdit(int controlId);
+    // Exports the one selected module as a plug-in.
+    void CreateVst();
+
+    // ---- Selection (CSchematicModifierSelection.cpp): the order of selecting, no duplicates ----
+    bool IsSelected(const ComponentHandle& handle) const;
+    bool HasSelection() const { return !m_selection.empty(); }
+    const std::vector<ComponentHandle>& GetSelection() const { return m_selection; }
+    void SetSelected(const ComponentHandle& handle, bool selected);
+    void ToggleSelected(const ComponentHandle& handle);
+    // Empties the selection. (Closing the properties panels of the selected modules with notify comes with the
+    // module panel commands.)
+    void ClearSelection(bool notify);
+    bool SelectAt(int x, int y, bool toggle);
+    std::vector<ComponentHandle> CollectInRect(const graphics::RectF& rect, bool enclose) const;
+    void SelectEnclosed(int left, int top, int right, int bottom, bool keep);
+    void SelectTouching(int left, int top, int right, int bottom, bool keep);
+    void ToggleSelection(const std::vector<ComponentHandle>& handles, bool keep);
+    void GetSelectionPtrArray(std::vector<CInstCustom*>& out) const;
+    bool AnySelectedIsModule() const;
+    bool AllSelectedAreModules() const;
+    bool AnySelectedHasFrontPanelGuis() const;
+    bool AnySelectedShowsPanel() const;
+    bool AnySelectedPanelEditOff() const;
+    bool IsSinglePropertiesShown() const;
+    void SetSelectedEditorFlag(bool on);
+    void ToggleSelectedEditPanels();
+
+    // ---- Hit testing and bounds ----
+    // Selected components first (last selected first), then the current module's from the topmost.
+    bool HitTestComponent(int x, int y, ComponentHandle& hit) const;
+    graphics::RectF GetBounds(const std::vector<ComponentHandle>& handles, bool withLinks, bool withCaptions) const;
+    graphics::RectF GetSelectionBounds(bool withLinks) const;
+    std::vector<CInstCustom*> GetAllComponents() const;
+    ComponentHandle GetNextInReadingOrder(const ComponentHandle& handle) const;
+    ComponentHandle GetPreviousInReadingOrder(const ComponentHandle& handle) const;
+
+    // ---- Actions ----
+    std::vector<std::int16_t> GetAvailableActions() const;
+    int GetAvailableActionCount() const;
+    int ActionAt(int index) const;
+    static std::string GetActionName(int code);
+
+    // ---- Value editors ----
+    void EditNextValue(CInstCustom* component);
+    void EditPreviousValue(CInstCustom* component);
+
+    // ---- Structural edits (CSchematicModifierEdits.cpp); pixels are schematic pixels ----
+    // Null when nothing was made: no module, a type the factory does not know, or a module already full.
+    ComponentHandle CreateComponent(const ComponentHandle& module, int x, int y, const ComponentSource& source);
+    ComponentHandle CreateComponentByType(const ComponentHandle& module, int x, int y, int typeId);
+    // A clone of the held component at the grid point nearest (x, y) / zoom; null when the target is full.
+    CInstCustom* CreateInstanceAtPoint(CInstCustom* holder, CInstModule* target, int x, int y, float zoom);
+    // By whole grid units (truncated); the bend points of links inside the set follow.
+    void MoveComponentsBy(const std::vector<ComponentHandle>& handles, int dx, int dy);
+    void MoveSelectionBy(int dx, int dy, bool refreshNavigator);
+    // Each side at least 2 grid units.
+    void ResizeComponentsBy(const std::vector<ComponentHandle>& handles, int dx, int dy);
+    void ResizeSelectionBy(int dx, int dy);
+    // The selection becomes its clones, moved by (dx, dy); nothing is made when a parent cannot take them all.
+    void DuplicateSelection(int dx, int dy);
+    // Takes the components out of their modules (links unhooked, modules dropped from the path and the bookmarks)
+    // and hands them over, in the order given, for ReinsertComponents; empties the selection.
+    std::vector<std::unique_ptr<CInstCustom>> RemoveComponents(const std::vector<ComponentHandle>& handles);
+    // Puts them back at their indices, last first, under the engine lock; links rehooked.
+    void ReinsertComponents(std::vector<std::unique_ptr<CInstCustom>>& components);
 
 private:
-    CSynth* m_pSynth = nullptr;
+    void OffsetInnerBendPoints(const std::vector<ComponentHandle>& handles, int gx, int gy) const;
+    // Shows the module through the engine with the view state being left.
+    void ShowModule(CInstModule* module);
+    // Shows the module a handle opens (a module, or the module of a module reference).
+    bool ShowHandle(const ComponentHandle& handle);
+    void RepaintOwner() const;
+    void RefreshNavigator(bool currentOnly) const;
+    void ShowZoomOnSlider() const;
+    // Adds to the selection unless selected.
+    void Select(const ComponentHandle& handle);
+    CInstModule* CurrentModule() const;
+    // The next (forward) or previous component with a value editor gets the selection and opens its editor.
+    void EditValue(CInstCustom* component, bool forward);
+
+    CSchematicWnd* m_owner;
     NavigatorStrip* m_pNavigator = nullptr;
+    ZoomSlider* m_pZoomSlider = nullptr;
     std::vector<CInstModule*> m_path;
+    std::vector<ComponentHandle> m_selection;
+    CSynth* m_pSynth = nullptr;
+    std::map<int, ComponentHandle> m_bookmarks;
+    ComponentHandle m_previousModule;
 };
+
+// ---- Geometry helpers of the controller and the window ----
+bool RectsOverlap(const graphics::RectF& a, const graphics::RectF& b);
+graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b);
+graphics::RectF ToRectF(int left, int top, int right, int bottom);
+// Each edge + 0.5, truncated.
+RECT ToRect(const graphics::RectF& rect);
+graphics::PointF RectCentre(const graphics::RectF& rect);
+POINT RectCentreInt(const RECT& rect);
+POINT ToPoint(const graphics::PointF& point);
 
 } // namespace korvane

@@ -27,7 +27,7 @@ class Graphics;
 
 class CSchematicWnd : public CWnd {
 public:
-    CSchematicWnd() = default;
+    CSchematicWnd() : m_modifier(this) {}
     ~CSchematicWnd() override;
 
     const char* GetRuntimeClassName() const override { return "CSchematicWnd"; }
@@ -72,6 +72,19 @@ public:
                               std::uint8_t flag);
 
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
+    // Whether the user may edit in this window (off in front-panel mode).
+    bool IsEditingEnabled() const { return m_editingEnabled != 0; }
+    void SetEditingEnabled(bool enabled) { m_editingEnabled = enabled ? 1 : 0; }
+    // After a zoom change: the centre of the selection bounds, or else the schematic point under the client
+    // centre, stays where it was; an axis the whole schematic fits in gets origin 0; no coordinate below 0. Then
+    // the window repaints.
+    void ZoomAbout(float oldZoom, float newZoom);
+    // Paints the area of the selected components at once.
+    void RedrawSelection();
+    // Repaints the attached toolbox window.
+    void RedrawToolbox();
 
     // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
     // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from

@@ -12,6 +12,7 @@
 #include "model/modules/CInstAllOut.h"
 #include "model/modules/CInstModule.h"
 #include "model/modules/ModuleBoundaryTypes.h"
+#include "model/persistence/SchematicStatistics.h"
 #include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
 #include "platform/NativePath.h"
@@ -41,6 +42,9 @@ constexpr std::int16_t kModuleWirelessOutputId = 419;
 // The separator of a generic module input's caption and label, and the label of an empty one.
 constexpr const char* kCaptionSeparator = "\\n";
 constexpr const char* kEmptyLabel = "<0>";
+// Cursor resources: the text cursor over a component's text, the ordinary one elsewhere.
+constexpr int kTextCursorId = 169;
+constexpr int kArrowCursorId = 104;
 
 bool IsWirelessType(std::int16_t id)
 {
@@ -125,12 +129,60 @@ std::int16_t ComponentHandle::GetTypeId() const
 ComponentHandle ComponentHandle::CloneInto(const ComponentHandle& target) const
 {
     CInstModule* module = target.Module();
-    return ComponentHandle(component && module ? component->Clone(module) : nullptr);
+    if (!component || !module || !module->GetContainer()->HasRoomFor(1))
+        return {};
+    return ComponentHandle(component->Clone(module));
 }
 
 ComponentHandle ComponentHandle::CloneIntoParent() const
 {
     return CloneInto(GetParent());
+}
+
+SchematicContainer* ComponentHandle::ParentContainer() const
+{
+    return component && component->GetParent() ? component->GetParent()->GetContainer() : nullptr;
+}
+
+namespace {
+
+bool HoldsComponent(const SchematicContainer* container, const CInstCustom* component)
+{
+    return container && container->GetComponentOrNull(component->GetIndex()) == component;
+}
+
+} // namespace
+
+void ComponentHandle::DeleteComponent() const
+{
+    if (!component)
+        return;
+    SchematicContainer* container = ParentContainer();
+    if (HoldsComponent(container, component))
+        container->RemoveComponent(component).reset();
+    else
+        delete component;
+}
+
+void ComponentHandle::RemoveFromParent() const
+{
+    SchematicContainer* container = ParentContainer();
+    if (!HoldsComponent(container, component))
+        return;
+    // From here on whoever removed it holds the component (see the declaration).
+    container->RemoveComponent(component).release();
+    CInstModule* parent = component->GetParent();
+    parent->LayoutConnectors();
+    parent->SetSize(static_cast<float>(parent->GetWidth() + 2), static_cast<float>(parent->GetHeight()));
+}
+
+void ComponentHandle::ReinsertIntoParent() const
+{
+    SchematicContainer* container = ParentContainer();
+    if (!container || HoldsComponent(container, component))
+        return;
+    container->InsertComponent(std::unique_ptr<CInstCustom>(component));
+    component->GetParent()->LayoutConnectors();
 }
 
 void ComponentHandle::RelayoutParent() const
@@ -335,7 +387,24 @@ bool ComponentHandle::HitTestPanel(float px, float py, float s) const
     return component->HitTestPanel((px - s * component->m_x) / s, (py - s * component->m_y) / s);
 }
 
+int ComponentHandle::GetControlCursorId(float a, float b) const
+{
+    if (!component)
+        return -1;
+    return component->GetEditAreaAt(a, b) == 1 ? kTextCursorId : kArrowCursorId;
+}
+
 // ---- Connectors ----
+
+int ComponentHandle::GetConnectorAt(int px, int py, float s) const
+{
+    if (!component)
+        return -1;
+    if (const InputConnector* input = component->FindInputConnectorAt(px, py, s))
+        return input->m_index;
+    const OutputConnector* output = component->FindOutputConnectorAt(px, py, s);
+    return output ? GetInputCount() + output->m_index : -1;
+}
 
 bool ComponentHandle::IsInputIndex(int i) const
 {
@@ -622,6 +691,17 @@ bool ComponentHandle::HasModuleWirelessOutput() const
     return module && module->HasModuleWirelessOutput();
 }
 
+ModuleStatistics ComponentHandle::GetStatistics() const
+{
+    CInstModule* module = Module();
+    if (!module)
+        return {};
+    SchematicStatistics record;
+    module->GetContainer()->CountStatistics(record);
+    return {record[SchematicStatistics::kModules] + record[SchematicStatistics::kPrimitives],
+            record[SchematicStatistics::kLinks]};
+}
+
 int ComponentHandle::ExportAsPlugin() const
 {
     CInstModule* module = Module();
@@ -773,6 +853,12 @@ void ComponentHandle::BeginValueEdit() const
 {
     if (component)
         component->BeginValueEdit();
+}
+
+void ComponentHandle::ReInitialise() const
+{
+    if (component)
+        component->InitialiseQuiet();
 }
 
 // ---- Texts ----

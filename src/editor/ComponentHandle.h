@@ -8,18 +8,22 @@
 // handle.
 //
 // Connectors are numbered in one index space: inputs first (0 to nIn - 1), then outputs (nIn to nIn + nOut - 1).
+#include "editor/LinkHandle.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvane {
 
 class CInstCustom;
 class CInstModule;
+class CLink;
 class CWnd;
 class InputConnector;
 class OutputConnector;
+class SchematicContainer;
 namespace graphics {
 class Graphics;
 }
@@ -30,6 +34,12 @@ struct GridRect {
     int top = 0;
     int width = 0;
     int height = 0;
+};
+
+// What ComponentHandle::GetStatistics counts.
+struct ModuleStatistics {
+    int components = 0;
+    int links = 0;
 };
 
 class ComponentHandle {
@@ -52,9 +62,19 @@ public:
     int GetConnectorCount() const;
     // 1 for a module, else the type record's id; -1 without a component or a record.
     std::int16_t GetTypeId() const;
-    // A clone into the target module; null when the target is not a module.
+    // A clone into the target module; null when the target is not a module or already holds the most components
+    // a module can store.
     ComponentHandle CloneInto(const ComponentHandle& target) const;
     ComponentHandle CloneIntoParent() const;
+    // Deletes the component, taking it out of its parent's container first when that still holds it.
+    void DeleteComponent() const;
+    // Takes the component out of its parent's container without deleting it (its links unhooked and kept), lays
+    // out the parent's connectors and sets the parent's size to (width + 2, height). The caller then holds the
+    // component: it goes back with ReinsertIntoParent or is deleted with DeleteComponent.
+    void RemoveFromParent() const;
+    // Puts a removed component back at its stored index of the parent's container, its links hooked back, and
+    // lays out the parent's connectors; nothing while the container holds it.
+    void ReinsertIntoParent() const;
     void RelayoutParent() const;
     // Orders by the left edge of the grid rectangle, ties by its top edge.
     static bool LessByPosition(const ComponentHandle& a, const ComponentHandle& b);
@@ -87,8 +107,13 @@ public:
     // The pixel point relative to the block origin, in grid units, asked of the component.
     bool HitTestControl(float px, float py, float s) const;
     bool HitTestPanel(float px, float py, float s) const;
+    // Cursor resource 169 (text) when the component's edit area at (a, b) asks for the text cursor, else 104; -1
+    // for a null handle.
+    int GetControlCursorId(float a, float b) const;
 
     // ---- Connectors ----
+    // The connector whose cell holds the pixel point: an input's index, else nIn + an output's index; -1 when none.
+    int GetConnectorAt(int px, int py, float s) const;
     bool IsInputIndex(int i) const;
     bool IsOutputIndex(int i) const;
     bool InputHasLinks(int i) const;
@@ -112,6 +137,34 @@ public:
     // compile group.
     bool JoinsPolyToMonoAndAnalyser(int i, const ComponentHandle& other, int j) const;
 
+    // ---- Link edits (ComponentHandleLinks.cpp) ----
+    // A new link from output outIndex to input inIndex of the end component, held by this component's parent's
+    // container. A position of 0 or more is the link's saved place in the output's (input's) list, where it is
+    // put; a negative one appends it. With notify the end input, the start output and the end input again hear of
+    // it. A null handle when outIndex is no output, inIndex no input of the end, or this component has no parent.
+    LinkHandle CreateLink(int outIndex, const ComponentHandle& end, int inIndex, bool notify, int startPosition = -1,
+                          int endPosition = -1) const;
+    // The last link of input a now ends at input b of the other component, in the other's parent's container
+    // (at its former index when that is the same container); both inputs and the link's output hear of it. False
+    // when it is the same input, an input is missing or input a has no link.
+    bool MoveLastLinkEnd(int a, const ComponentHandle& other, int b) const;
+    // Moves a link within input i's list (-1 = last); the input hears of it. False when it cannot.
+    bool MoveInputLink(int i, int from, int to) const;
+    LinkHandle GetLastLink(int i) const;
+    // Input i's last link taken out of both connectors and the container, the connectors notified; the caller
+    // holds it for undo. Null without a link.
+    std::unique_ptr<CLink> DetachLastLink(int i) const;
+    // Puts a detached link back at its former places in both connectors and the container; false for null.
+    bool ReattachLink(std::unique_ptr<CLink> link) const;
+    // The place in input i's list of the first link that comes from the start component's connector startIndex
+    // (its connector numbering); -1 when none.
+    int FindLinkOrder(int i, const ComponentHandle& start, int startIndex) const;
+    LinkHandle FindLinkFrom(int i, const ComponentHandle& start, int startIndex) const;
+    // That link detached as DetachLastLink does; null when none.
+    std::unique_ptr<CLink> DetachLinkFrom(int i, const ComponentHandle& start, int startIndex) const;
+    // The link colour of output i's connection kind (0xAARRGGBB); 0x80000000 for other indices or without a style.
+    graphics::ARGB GetLinkColour(int i) const;
+
     // ---- Modules ----
     bool IsPanelShown() const;
     bool IsPanelFree() const;
@@ -133,6 +186,8 @@ public:
     bool IsEditableInBasicMode() const;
     bool HasOnlyMonoOrMidiConnectors() const;
     bool HasModuleWirelessOutput() const;
+    // Modules plus primitives of the module's tree, and its links, counted outside attached modules.
+    ModuleStatistics GetStatistics() const;
     // Makes the folder of "Plugins Folder" (or "Exe Folder") with every missing level, then exports the module as
     // a plug-in (or an application); answers the exporter's result, 0 for other components.
     int ExportAsPlugin() const;
@@ -150,6 +205,14 @@ public:
     ComponentHandle GetSyncRoot() const;
     // Both modules hold the same tree: counts of components and links, types, connectors and their link counts.
     bool IsStructurallyEqual(const ComponentHandle& other) const;
+    // The component at the same place under toRoot as this one under fromRoot (ComponentHandleCopies.cpp): the
+    // path up to fromRoot, crossing from attached modules to their owners, followed down from toRoot, where an
+    // owner's attached module is built when it has none yet. Null when fromRoot is not above the component or the
+    // path leads nowhere under toRoot. The attachments crossed are marked changed.
+    ComponentHandle MapToCopy(const ComponentHandle& fromRoot, const ComponentHandle& toRoot) const;
+    // Marks the attachment of the attached module at the top of the component's module tree as changed; false
+    // when the tree is attached to nothing.
+    bool MarkAttachedOwner() const;
 
     // ---- Wireless components ----
     bool IsWireless() const;
@@ -159,6 +222,8 @@ public:
     // ---- Values ----
     bool HasValueEdit() const;
     void BeginValueEdit() const;
+    // The component's initialisation with repaints held back.
+    void ReInitialise() const;
 
     // ---- Texts ----
     std::string GetCaption() const;
@@ -173,6 +238,8 @@ public:
 
 private:
     CInstModule* Module() const;
+    // The container of the component's parent; null without a component or a parent.
+    SchematicContainer* ParentContainer() const;
     InputConnector* Input(int i) const;
     OutputConnector* Output(int i) const;
     bool Deliver(int type, float px, float py, float s, graphics::Graphics* graphics) const;

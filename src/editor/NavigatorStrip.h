@@ -34,6 +34,20 @@ public:
     void SetPath(const std::vector<CInstModule*>& path, int position);
     // Paints every cell, or only the current cell when it is on screen.
     void Refresh(bool currentOnly);
+
+    // ---- History (NavigatorStripHistory.cpp); the scrolls move the first cell without animation so far ----
+    // The user entered the module from the current one: it becomes the next entry (the forward history stays when
+    // it is that entry already, else it is dropped) and the current one.
+    void Visit(CInstModule* module, bool redraw);
+    // One position back, not below 0.
+    void StepBack(bool redraw);
+    // False, changing nothing, for a position outside the path; otherwise whether the position changed. With
+    // scroll the current cell is brought on screen and the strip redrawn.
+    bool SetCurrent(int position, bool scroll);
+    // Drops the path from the position on (never the root entry).
+    void Truncate(int position);
+    // The flag byte the schematic window clears while items are dragged.
+    std::uint8_t m_flag = 1;
     // Draws the cells into the cell layer, the layer onto the frame, and the frame onto the client area.
     void Paint(bool currentOnly);
     // Cell size and the number of cells on screen, from the client rectangle.

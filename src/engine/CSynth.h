@@ -36,6 +36,7 @@ class CSchematicWnd;
 class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
+class EditorEnvironment;
 class ExecutableBuffer;
 namespace graphics {
 class Region;
@@ -251,6 +252,11 @@ public:
     void SendMidiToInputs(int status, int channel, int data1, int data2);
     void SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2);
     bool HasPcKeyboardInput() const { return m_pKeyboardMidiIn != nullptr; }
+    // The design has a MIDI input that the PC keyboard plays (an XMIDI In, or a MIDI In on "PC Keyboard"): letter
+    // and digit keys then play notes instead of editing.
+    bool HasMidiIn() const { return m_pHostMidiIn || m_pKeyboardMidiIn; }
+    // Both MIDI inputs that the PC keyboard plays send all-notes-off on their output.
+    void AllNotesOffMidiIn();
     // Every Key Down (Key Up) component in list order hears the key first, then the PC keyboard plays its note.
     void OnKeyDown(int vk, int repeat, int flags);
     void OnKeyUp(int vk, int repeat, int flags);
@@ -298,10 +304,24 @@ public:
     bool SetEditorPopupCallback(PopupCommandCallback callback, void* userData);
     // The editor window forgets its popup callback (a menu closed without a choice).
     void ClearEditorPopupCallback();
-    // The editor enters a module through a module reference: the module at the reference's input 0 becomes the
-    // current module, the reference is remembered for the variable overlay and the variable base becomes 0. Nothing
-    // when no module is there.
-    void EnterModule(CInstCustom* reference);
+    // ---- Module navigation of the editor (CSynthNavigation.cpp) ----
+    // The module becomes the current one: the module shown so far lays out its connectors, its components hear
+    // that the view leaves them and are detached from the window; entering a module adds one to the navigation
+    // depth, showing the root module clears it; the new module's components are attached to the window with the
+    // zoom and origin (pixels) and hear that the view enters. Nothing for a null module.
+    void ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
+    // The same for the module at input 0 of a module reference, which is remembered for the variable overlay (the
+    // variable base becomes 0); the depth is cleared. Nothing when no module is there.
+    void ShowReferencedModule(CInstCustom* reference, CSchematicWnd* window, float zoom, int originX, int originY);
+    // How many modules the editor entered since it last showed the root module.
+    int GetNavigationDepth() const { return m_navigationDepth; }
+
+    // ---- The editor's host ----
+    // The environment object of the program that hosts the editor (not owned), or null.
+    void SetEnvironment(EditorEnvironment* environment) { m_pEnvironment = environment; }
+    EditorEnvironment* GetEnvironment() const { return m_pEnvironment; }
+    // Hands the document-modified state to the environment object; nothing without one.
+    void SetModified(bool modified);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
     // Asks the schematic window to redraw the component (its connectors changed); the navigator follows when asked,
@@ -490,6 +510,8 @@ private:
     std::vector<CInstCustom*> m_postBlockSnapshot;
     int m_hostInputCount = -1;
     int m_hostOutputCount = -1;
+    EditorEnvironment* m_pEnvironment = nullptr;
+    int m_navigationDepth = 0;
     std::int16_t m_syncIdCounter = 1;
     bool m_syncIdWrapped = false;
     // The queued repaints: the whole view is dirty, or these rectangles are.

@@ -1,8 +1,10 @@
-// What the schematic editor asks of the engine root: its window, and entering a module through a reference.
+// What the schematic editor asks of the engine root: its window, the module it shows, and its host.
 #include "engine/CSynth.h"
 
 #include "editor/CSchematicWnd.h"
+#include "engine/EditorEnvironment.h"
 #include "model/CInstCustom.h"
+#include "model/SchematicContainer.h"
 #include "model/connectors/InputConnector.h"
 #include "model/modules/CInstModule.h"
 
@@ -27,15 +29,49 @@ void CSynth::ClearEditorPopupCallback()
         m_pEditorWnd->ClearPopupCallback();
 }
 
-void CSynth::EnterModule(CInstCustom* reference)
+namespace {
+
+// The module at input 0 of a module reference, or null.
+CInstModule* ReferencedModule(CInstCustom* reference, int wave)
 {
     InputConnector* input = reference ? reference->GetInputConnector(0) : nullptr;
-    CInstCustom* seen = input ? input->R2L_GetInstCustom(NewUniqueId()) : nullptr;
-    if (!seen || !seen->IsModule())
+    CInstCustom* seen = input ? input->R2L_GetInstCustom(wave) : nullptr;
+    return seen && seen->IsModule() ? static_cast<CInstModule*>(seen) : nullptr;
+}
+
+} // namespace
+
+void CSynth::ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+{
+    if (!module)
         return;
-    m_pCurrentModule = static_cast<CInstModule*>(seen);
+    if (CInstModule* left = m_pCurrentModule) {
+        left->LayoutConnectors();
+        left->GetContainer()->NotifyViewLeave();
+        left->GetContainer()->DetachFromWindow();
+    }
+    m_navigationDepth = module == GetRootModule() ? 0 : m_navigationDepth + 1;
+    m_pCurrentModule = module;
+    module->GetContainer()->AttachToWindow(window, zoom, static_cast<float>(originX), static_cast<float>(originY));
+    module->GetContainer()->NotifyViewEnter();
+}
+
+void CSynth::ShowReferencedModule(CInstCustom* reference, CSchematicWnd* window, float zoom, int originX,
+                                  int originY)
+{
+    CInstModule* module = ReferencedModule(reference, NewUniqueId());
+    if (!module)
+        return;
+    ShowModule(module, window, zoom, originX, originY);
     m_pVarTarget = reference;
     m_varBase = 0;
+    m_navigationDepth = 0;
+}
+
+void CSynth::SetModified(bool modified)
+{
+    if (m_pEnvironment)
+        m_pEnvironment->SetModified(modified);
 }
 
 } // namespace korvane

@@ -62,12 +62,26 @@ void CSynth::RefreshPresetManagers()
     --m_presetNesting;
 }
 
+namespace {
+
+void SendAllNotesOff(CInstCustom* input, int wave)
+{
+    if (OutputConnector* output = input ? input->GetOutputConnector(0) : nullptr)
+        output->L2R_MidiAllNotesOff(wave);
+}
+
+} // namespace
+
 void CSynth::AllNotesOffInputs()
 {
-    if (!m_pHostMidiIn)
-        return;
-    if (OutputConnector* output = m_pHostMidiIn->GetOutputConnector(0))
-        output->L2R_MidiAllNotesOff(NewUniqueId());
+    SendAllNotesOff(m_pHostMidiIn, NewUniqueId());
+}
+
+void CSynth::AllNotesOffMidiIn()
+{
+    AllNotesOffInputs();
+    if (m_pKeyboardMidiIn != m_pHostMidiIn)
+        SendAllNotesOff(m_pKeyboardMidiIn, NewUniqueId());
 }
 
 } // namespace korvane

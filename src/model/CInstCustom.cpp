@@ -243,10 +243,12 @@ void CInstCustom::DetachLinks()
 
 void CInstCustom::AttachLinks()
 {
-    for (auto& input : m_inputs)
-        input->AttachLinks();
-    for (auto& output : m_outputs)
-        output->AttachLinks();
+    // The exact reverse of DetachLinks: each link goes back into a connector list and a link array that look as
+    // they did when it left them, so that every one regains its former place.
+    for (int i = GetOutputCount() - 1; i >= 0; --i)
+        m_outputs[i]->AttachLinks();
+    for (int i = GetInputCount() - 1; i >= 0; --i)
+        m_inputs[i]->AttachLinks();
 }
 
 void CInstCustom::L2R_ReLink(int wave, int /*connector*/)

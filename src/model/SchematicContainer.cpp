@@ -67,14 +67,24 @@ void SchematicContainer::AddLink(std::unique_ptr<CLink> link)
     m_links.Add(std::move(link));
 }
 
-void SchematicContainer::RemoveLink(CLink* link)
+void SchematicContainer::InsertLink(std::unique_ptr<CLink> link, int index)
+{
+    if (index < 0 || index > m_links.GetSize())
+        m_links.Add(std::move(link));
+    else
+        m_links.InsertAt(index, std::move(link));
+}
+
+int SchematicContainer::RemoveLink(CLink* link)
 {
     auto& items = m_links.Items();
     const auto found = std::find_if(items.begin(), items.end(), [&](const auto& l) { return l.get() == link; });
     if (found == items.end())
-        return;
+        return -1;
+    const auto index = static_cast<int>(found - items.begin());
     found->release();
     items.erase(found);
+    return index;
 }
 
 CInstCustom* SchematicContainer::GetComponentOrNull(int index) const

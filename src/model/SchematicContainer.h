@@ -24,6 +24,9 @@ struct SchematicStatistics;
 
 class SchematicContainer {
 public:
+    // A module record counts its components in one byte: no container holds more.
+    static constexpr int kMaxComponents = 255;
+
     explicit SchematicContainer(CInstModule* owner);
     ~SchematicContainer();
     SchematicContainer(const SchematicContainer&) = delete;
@@ -40,8 +43,11 @@ public:
     // Puts the component back at its own index, reattaches its links, renumbers.
     void InsertComponent(std::unique_ptr<CInstCustom> component);
     void AddLink(std::unique_ptr<CLink> link);
-    // Removes the first slot holding the link without deleting it (the caller holds it); nothing when absent.
-    void RemoveLink(CLink* link);
+    // Puts the link at the index of the link array; appended for an index outside it.
+    void InsertLink(std::unique_ptr<CLink> link, int index);
+    // Removes the first slot holding the link without deleting it (the caller holds it) and answers the slot's
+    // index; -1 and nothing done when absent.
+    int RemoveLink(CLink* link);
 
     // ---- Broadcasts, in array order ----
     void NotifyViewLeave();
@@ -101,6 +107,8 @@ public:
 
     CInstModule* GetOwner() const { return m_pOwner; }
     int GetComponentCount() const { return m_components.GetSize(); }
+    // The container can take that many more components.
+    bool HasRoomFor(int count) const { return GetComponentCount() + count <= kMaxComponents; }
     CInstCustom* GetComponent(int index) const { return m_components.GetAt(index).get(); }
     // The component at the index, or null for an index outside the array or an empty slot.
     CInstCustom* GetComponentOrNull(int index) const;

@@ -17,8 +17,7 @@ namespace korvane {
 namespace {
 
 constexpr std::int16_t kPlaceholderId = -1;
-// The counts the record can hold: the component count is one byte, the link count is read as a signed word.
-constexpr int kMaxComponents = 255;
+// The link count the record can hold: it is read as a signed word (the component count is one byte).
 constexpr int kMaxLinks = 32767;
 // Format version from which the link count is a word.
 constexpr int kWordLinkCountVersion = 78;

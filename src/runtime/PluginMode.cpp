@@ -3,5 +3,6 @@
 namespace korvane {
 
 std::atomic<bool> PluginMode{false};
+std::atomic<bool> PluginHasEditor{false};
 
 } // namespace korvane

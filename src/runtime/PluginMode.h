@@ -7,5 +7,7 @@
 namespace korvane {
 
 extern std::atomic<bool> PluginMode;
+// Set by the plug-in object when its top module has a front panel, and so an editor window for the host.
+extern std::atomic<bool> PluginHasEditor;
 
 } // namespace korvane

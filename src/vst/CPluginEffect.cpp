@@ -59,7 +59,8 @@ CPluginEffect::CPluginEffect(vst::audioMasterCallback audioMaster, int programs,
     if (m_header.programs > 0)
         m_pTopModule->SetProgram(0, true);
     hasEditor(false);
-    if (m_pTopModule->FindFrontPanelGui())
+    PluginHasEditor = m_pTopModule->FindFrontPanelGui() != nullptr;
+    if (PluginHasEditor)
         setEditor(std::make_unique<CPluginEditor>(this, m_pSynth.get(), m_pTopModule));
     --m_pSynth->m_redrawHold;
     m_hostMidiAnswer = canHostDo("receiveVstMidiEvent");

@@ -284,6 +284,76 @@ TEST_F(ComponentHandleTest, StructuralEqualityComparesTheTrees)
     EXPECT_FALSE(ComponentHandle(&a1).IsStructurallyEqual(ComponentHandle(&b1))); // not modules
 }
 
+TEST_F(ComponentHandleTest, AnInputWinsOverAnOutputWhereTheirCellsOverlap)
+{
+    // Input 0 at grid (10, 5), output 0 at (11, 5); at zoom 8 their cells are 72 < x < 88 and 80 < x < 96.
+    test::TestComponent& component =
+        Schematic().Place(Schematic().Record(702, {{kFloat, 0, 1}}, {{kFloat, 1, 1}}), 10, 4);
+    const ComponentHandle handle(&component);
+    struct Case {
+        int x;
+        int y;
+        int connector;
+    };
+    const Case cases[] = {{84, 40, 0}, {90, 40, 1}, {73, 33, 0}, {72, 40, -1}, {95, 47, 1}, {96, 40, -1}, {84, 48, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(handle.GetConnectorAt(c.x, c.y, 8), c.connector) << c.x << "," << c.y;
+    EXPECT_EQ(ComponentHandle().GetConnectorAt(84, 40, 8), -1);
+}
+
+// A component whose text area covers the left half of its block.
+class TextProbe : public test::EditorProbe {
+public:
+    using EditorProbe::EditorProbe;
+    int GetEditAreaAt(float x, float y) override
+    {
+        m_asked.push_back({x, y});
+        return x < 40 ? 1 : 0;
+    }
+    std::vector<graphics::PointF> m_asked;
+};
+
+TEST_F(ComponentHandleTest, TheControlCursorIsTheTextCursorOverText)
+{
+    TextProbe& text = Schematic().Emplace<TextProbe>(Schematic().Record(703, {}, {}), 2, 2);
+    EXPECT_EQ(ComponentHandle(&text).GetControlCursorId(30, 20), 169);
+    EXPECT_EQ(ComponentHandle(&text).GetControlCursorId(50, 20), 104);
+    ASSERT_EQ(text.m_asked.size(), 2u);
+    EXPECT_EQ(text.m_asked[0].X, 30.0f);
+    EXPECT_EQ(text.m_asked[0].Y, 20.0f);
+    EXPECT_EQ(ComponentHandle(&AddProbe({}, {})).GetControlCursorId(30, 20), 104);
+    EXPECT_EQ(ComponentHandle().GetControlCursorId(30, 20), -1);
+}
+
+TEST_F(ComponentHandleTest, StatisticsCountTheModuleTreeOutsideAttachedModules)
+{
+    CInstModule& module = AddModule(2, 2);
+    CInstModule& sub = Schematic().AddModule(20, 2, &module);
+    ComponentTypeRecord* record = Schematic().Record(704, {{kFloat}}, {{kFloat}});
+    test::TestComponent& p1 = Schematic().PlaceIn(module, record, 2, 2);
+    test::TestComponent& p2 = Schematic().PlaceIn(module, record, 10, 2);
+    test::TestComponent& p3 = Schematic().PlaceIn(sub, record, 2, 2);
+    test::TestComponent& p4 = Schematic().PlaceIn(sub, record, 10, 2);
+    Schematic().Link(p1, 0, p2, 0);
+    Schematic().Link(p2, 0, p1, 0);
+    Schematic().Link(p3, 0, p4, 0);
+    const ModuleStatistics statistics = ComponentHandle(&module).GetStatistics();
+    EXPECT_EQ(statistics.components, 5); // the sub-module and four primitives
+    EXPECT_EQ(statistics.links, 3);
+    EXPECT_EQ(ComponentHandle(&p1).GetStatistics().components, 0);
+    EXPECT_EQ(ComponentHandle().GetStatistics().links, 0);
+}
+
+TEST_F(ComponentHandleTest, ReInitialisingHoldsTheRedrawsBack)
+{
+    test::TestComponent& component = AddComponent({}, {});
+    ComponentHandle(&component).ReInitialise();
+    EXPECT_EQ(component.m_initialiseCalls, 1);
+    EXPECT_EQ(component.m_redrawHoldDuringInitialise, 1);
+    EXPECT_EQ(Schematic().Synth().m_redrawHold, 0);
+    ComponentHandle().ReInitialise();
+}
+
 TEST_F(ComponentHandleTest, ANullHandleAnswersNeutrallyEverywhere)
 {
     const ComponentHandle none;

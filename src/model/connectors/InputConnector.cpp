@@ -130,7 +130,8 @@ void InputConnector::DetachLinks()
 
 void InputConnector::AttachLinks()
 {
-    for (int i = 0; i < m_links.GetSize(); ++i)
+    // Last detached, first back (see CInstCustom::AttachLinks).
+    for (int i = m_links.GetSize() - 1; i >= 0; --i)
         m_links[i]->ReattachStart();
 }
 

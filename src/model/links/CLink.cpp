@@ -94,13 +94,15 @@ void CLink::SetStart(OutputConnector* output)
 void CLink::JoinContainer()
 {
     if (m_pParentInstCustom)
-        m_pParentInstCustom->GetContainer()->AddLink(std::unique_ptr<CLink>(this));
+        m_pParentInstCustom->GetContainer()->InsertLink(std::unique_ptr<CLink>(this), m_containerIndex);
 }
 
 void CLink::LeaveContainer()
 {
-    if (m_pParentInstCustom)
-        m_pParentInstCustom->GetContainer()->RemoveLink(this);
+    if (!m_pParentInstCustom)
+        return;
+    if (const int index = m_pParentInstCustom->GetContainer()->RemoveLink(this); index >= 0)
+        m_containerIndex = index;
 }
 
 void CLink::RemoveEverywhere()

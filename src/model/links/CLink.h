@@ -231,6 +231,9 @@ public:
     std::uint8_t m_startPos = 0;
     std::uint8_t m_endPos = 0;
     std::uint8_t m_flags = 0;
+    // The link's index in its container's link array when it last left it, where it goes back when it rejoins;
+    // -1 (appended) for a link that never left it.
+    int m_containerIndex = -1;
 
 private:
     // Counts a repeat of the wave in the guard's counter; false when the wave is to be dropped.
@@ -241,7 +244,7 @@ private:
     // Hands a push to the end connector; the empty answer without an end.
     template <typename Deliver>
     auto PushToEnd(Deliver&& deliver);
-    // Takes the link into, or out of, its parent's container.
+    // Takes the link into its parent's container (back at the index it left), or out of it.
     void JoinContainer();
     void LeaveContainer();
     // One side of DetachFromStart / DetachFromEnd and of ReattachStart / ReattachEnd.

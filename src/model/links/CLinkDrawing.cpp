@@ -1,5 +1,6 @@
 // A link as the schematic shows it.
 #include "model/links/CLink.h"
+#include "model/links/LinkAppearance.h"
 
 #include "editor/CSchematicWnd.h"
 #include "platform/EditorSettings.h"
@@ -19,7 +20,6 @@ using namespace graphics;
 
 namespace {
 
-constexpr ARGB kDefaultLinkColour = 0x80000000;
 constexpr ARGB kPreviewColour = 0x64000000;
 constexpr ARGB kLoopColour = 0x60FF4040;
 constexpr ARGB kTickColour = 0x80000000;
@@ -71,33 +71,25 @@ void CLink::Draw(Graphics* graphics, float zoom, bool preview, PointF point)
     if (!m_pEnd || !m_pStart)
         return;
     const float z = zoom;
-    const PointF S{m_pStart->GetGridX() * z, m_pStart->GetGridY() * z};
-    PointF E{m_pEnd->GetGridX() * z, m_pEnd->GetGridY() * z};
-    if (preview && point.X > 0 && point.Y > 0)
+    // The point sequence in grid units; the end follows the dragged point.
+    std::vector<PointF> grid = LinkGridPoints(*this);
+    const PointF S = Scaled(grid.front(), z);
+    PointF E = Scaled(grid.back(), z);
+    if (preview && point.X > 0 && point.Y > 0) {
         E = point;
+        grid.back() = Scaled(E, 1 / z);
+    }
     if (S == E)
         return;
 
-    ARGB colour = kDefaultLinkColour;
-    int a = 0, r = 0, g = 0, b = 0;
-    if (m_pStart->GetLinkStyle(a, r, g, b))
-        colour = MakeARGB(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                          static_cast<std::uint8_t>(b));
+    const ARGB colour = LinkColour(m_pStart);
 
     // The curve through the bend points, in pixels, and the curve's direction near each end.
     const float tension = GetEditorSettings().m_linkCurvature;
-    const int bends = m_pPoints ? m_pPoints->GetCount() : 0;
     PointF tail = S, head = E;
     std::vector<PointF> curve;
-    if (bends > 0) {
-        std::vector<PointF> grid{Scaled(S, 1 / z)};
-        for (int i = 0; i < bends; ++i)
-            grid.push_back({static_cast<float>(m_pPoints->GetX(i)), static_cast<float>(m_pPoints->GetY(i))});
-        grid.push_back(Scaled(E, 1 / z));
-        GraphicsPath path;
-        path.AddCurve(grid, tension);
-        path.Flatten(nullptr, 1.0f);
-        const std::vector<PointF>& flat = path.GetPathPoints();
+    if (grid.size() > 2) {
+        const std::vector<PointF> flat = FlattenLinkCurve(grid);
         if (flat.size() > 1) {
             tail = Scaled(flat[flat.size() - 2], z);
             head = Scaled(flat[1], z);

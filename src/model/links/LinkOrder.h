@@ -34,14 +34,15 @@ struct LinkOrder {
         return index;
     }
 
-    // Orders by the positions: two links change places when the second's is lower; more are sorted.
+    // Orders by the positions: two links change places when the second's is lower; more are sorted (links of equal
+    // positions keep their order).
     static void Sort(CArray<CLink*>& links)
     {
         const int count = links.GetSize();
         if (count == 2 && links[1]->*Position < links[0]->*Position)
             std::swap(links[0], links[1]);
         else if (count > 2)
-            std::sort(links.begin(), links.end(),
+            std::stable_sort(links.begin(), links.end(),
                       [](const CLink* a, const CLink* b) { return a->*Position < b->*Position; });
     }
 

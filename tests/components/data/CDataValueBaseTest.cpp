@@ -305,7 +305,7 @@ struct VariableRig {
     {
         Canvas canvas(200, 200);
         reference->Draw(&canvas.G(), 8.0f, nullptr, nullptr);
-        s.Synth().EnterModule(reference);
+        s.Synth().ShowReferencedModule(reference, nullptr, 8.0f, 0, 0);
     }
 
     DataSchematic& s;

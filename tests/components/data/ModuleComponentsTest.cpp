@@ -161,15 +161,17 @@ TEST(ModuleComponentsTest, EnteringThroughAReferenceShowsItsModule)
     DataSchematic schematic;
     ReferenceRig rig(schematic);
     schematic.Synth().m_varBase = 4;
-    schematic.Synth().EnterModule(rig.reference);
+    schematic.Synth().ShowReferencedModule(rig.reference, nullptr, 8.0f, 0, 0);
     EXPECT_EQ(schematic.Synth().m_pCurrentModule, rig.module);
     EXPECT_EQ(schematic.Synth().m_pVarTarget, rig.reference);
     EXPECT_EQ(schematic.Synth().m_varBase, 0);
+    EXPECT_EQ(schematic.Synth().GetNavigationDepth(), 0);
 
     // A reference that points nowhere changes nothing.
     auto& unlinked = schematic.Make<CInstModuleRef>(120);
-    schematic.Synth().EnterModule(&unlinked);
+    schematic.Synth().ShowReferencedModule(&unlinked, nullptr, 8.0f, 0, 0);
     EXPECT_EQ(schematic.Synth().m_pVarTarget, rig.reference);
+    EXPECT_EQ(schematic.Synth().m_pCurrentModule, rig.module);
 }
 
 TEST(ModuleComponentsTest, PayloadRestoresExactlyTheStoredConnectors)

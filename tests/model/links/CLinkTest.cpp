@@ -172,6 +172,7 @@ TEST_F(CLinkTest, DetachAndReattachRestoreOrderContainerAndFlags)
     EXPECT_EQ(middle->m_flags, 0);
     EXPECT_EQ(middle->m_endPos, 1);
     EXPECT_EQ(m_schematic.Container().GetLinkCount(), 3);
+    EXPECT_EQ(m_schematic.Container().GetLink(1), middle); // back at its index, not appended
     EXPECT_EQ(sources[1]->m_outputs[0]->GetLinkCount(), 1);
     EXPECT_EQ(consumer.Count("InputLinksChanged"), 2);
 }

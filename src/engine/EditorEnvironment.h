@@ -1,0 +1,13 @@
+#pragma once
+// EditorEnvironment: what the program hosting the editor (the design environment's document) offers the engine
+// root. The host implements it and attaches it with CSynth::SetEnvironment; the engine never owns it.
+namespace korvane {
+
+class EditorEnvironment {
+public:
+    virtual ~EditorEnvironment() = default;
+    // The document holding the engine's schematic changed (true) or was saved (false).
+    virtual void SetModified(bool modified) = 0;
+};
+
+} // namespace korvane
