@@ -173,6 +173,8 @@ public:
     virtual void ApplyUndoValue(const CStringArray& values);
     virtual std::unique_ptr<CStringArray> GetData();
     virtual void SetEditText(const std::string& text);
+    // Takes over the current value of another component of the same class; nothing by default.
+    virtual void CopyValueFrom(CInstCustom* component);
     virtual int GetEditAreaAt(float x, float y);
     virtual bool HasPinWithGlyph(int glyphId);
     virtual bool HasValueEdit();

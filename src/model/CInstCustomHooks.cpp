@@ -165,6 +165,7 @@ void CInstCustom::Initialise() {}
 void CInstCustom::InputLinksChanged(int) {}
 void CInstCustom::ApplyUndoValue(const CStringArray&) {}
 void CInstCustom::SetEditText(const std::string&) {}
+void CInstCustom::CopyValueFrom(CInstCustom*) {}
 int CInstCustom::GetEditAreaAt(float, float) { return -1; }
 bool CInstCustom::HasValueEdit() { return false; }
 void CInstCustom::BeginValueEdit() {}

@@ -2,12 +2,15 @@
 // and a Line (areas and colour from String components, a Pen with its defaults), a GUI Object and two overlapping
 // Mouse Areas with button, drag and hover components. The file must stay what the code writes;
 // with KORVANE_WRITE_EXAMPLES set the test writes it anew. examples/knob.kvs is the knob that a drag turns
-// (support/KnobPanel.h), and examples/picture_panel.kvs the panel with a stored picture, written the same way.
+// (support/KnobPanel.h), examples/picture_panel.kvs the panel with a stored picture, and examples/lists.kvs the list
+// controls (support/ListsPanel.h), all written the same way.
 #include "components/data/CInstString.h"
+#include "components/gui/CInstColour.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "support/ArchiveBytes.h"
 #include "support/KnobPanel.h"
+#include "support/ListsPanel.h"
 #include "support/PanelFixture.h"
 #include "support/TestPictures.h"
 
@@ -83,12 +86,15 @@ TEST(ExampleSchematicTest, TheKnobExampleIsWhatTheCodeWrites)
 
 // examples/picture_panel.kvs: a module "Picture Panel" whose Bitmap component keeps a 48 x 32 picture (colour ramps
 // inside a dark frame) in the engine's bitmap store, so that the schematic carries it; a Bitmap Draw shows it whole
-// in the area (1, 1, 6, 4) and a Bitmap Area shows its top-left quarter enlarged in the area (8, 1, 6, 4).
+// in the area (1, 1, 6, 4) and a Bitmap Area shows its top-left quarter enlarged in the area (8, 1, 6, 4). Below
+// them a Filled Rectangle shows the colour of a Colour component as a swatch in the area (1, 5.5, 4, 1.5).
+constexpr graphics::ARGB kSwatchColour = 0xFFE07020;
+
 test::Bytes PictureExampleBytes()
 {
     test::PanelSchematic panel;
     panel.Module().SetCaption("Picture Panel");
-    panel.Gui().SetModuleSize(16, 8);
+    panel.Gui().SetModuleSize(16, 10);
     panel.Gui().UpdateLayout();
     const auto text = [&](const char* value, int x, int y) -> CInstCustom& { return Text(panel, value, x, y); };
     const auto picture = test::MakePicture(48, 32, [](int x, int y) -> graphics::ARGB {
@@ -109,12 +115,26 @@ test::Bytes PictureExampleBytes()
     panel.Link(bitmap, 0, area, 1);
     panel.Link(text("0,0,24,16", 14, 8), 0, area, 2);
     panel.Link(text("8,1,6,4", 14, 10), 0, area, 3);
+    auto& colour = static_cast<CInstColour&>(panel.Create(403, 2, 14));
+    colour.m_colour = kSwatchColour;
+    CInstCustom& swatch = panel.Create(218, 20, 14);
+    panel.Link(panel.Gui(), 0, swatch, 0);
+    panel.Link(text("1,5.5,4,1.5", 14, 14), 0, swatch, 1);
+    panel.Link(colour, 0, swatch, 2);
     return test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); });
 }
 
 TEST(ExampleSchematicTest, ThePictureExampleIsWhatTheCodeWrites)
 {
     ExpectExample("picture_panel.kvs", PictureExampleBytes());
+}
+
+TEST(ExampleSchematicTest, TheListsExampleIsWhatTheCodeWrites)
+{
+    test::PanelSchematic panel;
+    test::BuildListsPanel(panel);
+    ExpectExample("lists.kvs",
+                  test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(panel.Synth(), panel.Module(), ar); }));
 }
 
 } // namespace

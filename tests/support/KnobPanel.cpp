@@ -1,30 +1,13 @@
 #include "support/KnobPanel.h"
 
-#include "components/data/CInstString.h"
 #include "components/data/ValueComponents.h"
+#include "support/PanelValues.h"
 
 namespace korvane::test {
 
 namespace {
-
-constexpr int kFloat = 11, kString = 88, kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107,
-              kLine = 62, kPen = 214, kViewArea = 420, kMouseArea = 65, kYDrag = 108;
-
-void FloatInto(PanelSchematic& panel, float value, CInstCustom& to, int input, int x, int y)
-{
-    auto& constant = static_cast<CInstFloat&>(panel.Create(kFloat, x, y));
-    constant.SetValue(value);
-    panel.Link(constant, 0, to, input);
-}
-
-// A String component holding the text, which answers areas and colours from it.
-void TextInto(PanelSchematic& panel, const char* text, CInstCustom& to, int input, int x, int y)
-{
-    auto& string = static_cast<CInstString&>(panel.Create(kString, x, y));
-    string.SetValue(text);
-    panel.Link(string, 0, to, input);
-}
-
+constexpr int kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107, kLine = 62, kPen = 214, kViewArea = 420,
+              kMouseArea = 65, kYDrag = 108;
 } // namespace
 
 KnobPanel BuildKnob(PanelSchematic& panel)

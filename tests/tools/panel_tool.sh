@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# korvane panel --png: the example's front panel rendered without a display matches the stored picture; the zoom
+# korvane panel --png: each example's front panel rendered without a display matches the stored picture; the zoom
 # scales the picture; a schematic without a front panel and wrong arguments fail with a clear error.
 #   panel_tool.sh TOOL SOURCE_DIR
 set -u
@@ -24,6 +24,10 @@ cmp "$source/tests/data/panels/knob.png" "$dir/knob.png" || fail "the knob pictu
 
 "$tool" panel "$source/examples/picture_panel.kvs" --png "$dir/picture.png" || fail "panel picture --png"
 cmp "$source/tests/data/panels/picture_panel.png" "$dir/picture.png" || fail "the picture panel differs"
+[ "$(png_size "$dir/picture.png")" = "96 x 64" ] || fail "picture panel size $(png_size "$dir/picture.png")"
+
+"$tool" panel "$source/examples/lists.kvs" --png "$dir/lists.png" || fail "panel lists --png"
+cmp "$source/tests/data/panels/lists.png" "$dir/lists.png" || fail "the list controls panel differs"
 
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 20 --png "$dir/big.png" || fail "panel --zoom 20"
 [ "$(png_size "$dir/big.png")" = "240 x 200" ] || fail "zoomed size $(png_size "$dir/big.png")"

@@ -91,7 +91,7 @@ public:
     virtual void CreateAttachedHolder();
 
     // The value text of that component, then ApplyValueText; nothing for null or a component that is no value.
-    void CopyValueFrom(CInstCustom* component);
+    void CopyValueFrom(CInstCustom* component) override;
     // The in-place edit's text changed: the text goes to the variable's entry or the value text, is applied and
     // pushed, and the editor redraws.
     void OnEditTextChanged(const std::string& text);

@@ -175,6 +175,14 @@ void CInstEditControl::OnEditFinished(const std::string&, const std::string&, bo
         synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
 }
 
+void CInstEditControl::CopyValueFrom(CInstCustom* component)
+{
+    if (auto* other = dynamic_cast<CInstEditControl*>(component)) {
+        m_text = other->m_text;
+        ValueChanged();
+    }
+}
+
 void CInstEditControl::LoadData(CArchive& ar, int)
 {
     ar >> m_text;

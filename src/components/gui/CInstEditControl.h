@@ -29,6 +29,8 @@ public:
     std::string R2L_GetString(int wave, int connector, void* context) override;
     bool R2L_GetBoolean(int wave, int connector) override;
     void L2R_TriggerId(int wave, int connector) override;
+    // Another Edit Control's text becomes this one's, then ValueChanged; nothing for any other component.
+    void CopyValueFrom(CInstCustom* component) override;
     void LoadData(CArchive& ar, int version) override;
     void SaveData(CArchive& ar) override;
 

@@ -172,6 +172,14 @@ void CInstPopupListControl::OnPopupClosed(bool inside, const std::string& text)
         synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, true);
 }
 
+void CInstPopupListControl::CopyValueFrom(CInstCustom* component)
+{
+    if (auto* other = dynamic_cast<CInstPopupListControl*>(component)) {
+        m_selectedText = other->m_selectedText;
+        ValueChanged();
+    }
+}
+
 void CInstPopupListControl::LoadData(CArchive& ar, int)
 {
     m_selectedText = ar.ReadString();

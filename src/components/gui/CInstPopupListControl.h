@@ -24,6 +24,8 @@ public:
     int R2L_GetInt(int wave, int connector) override;
     void L2R_TriggerId(int wave, int connector) override;
     void Initialise() override { L2R_TriggerId(1, kListInput); }
+    // Another Popup List Control's selected text becomes this one's; nothing for any other component.
+    void CopyValueFrom(CInstCustom* component) override;
     void LoadData(CArchive& ar, int version) override;
     void SaveData(CArchive& ar) override;
     std::string GetDisplayName() override { return "Popup List Control"; }

@@ -198,5 +198,23 @@ TEST_F(EditControlTest, ThePayloadIsTheTextAsAnArchiveString)
     EXPECT_EQ(copy.GetText(), "hi");
 }
 
+TEST_F(EditControlTest, CopyValueFromTakesOverAnotherEditControlsTextAndPushesIt)
+{
+    auto& other = m_schematic.Make<CInstEditControl>(193);
+    TestComponent& set = m_schematic.Source(other, CInstEditControl::kSet, kKindString);
+    set.m_strings[0] = "copied";
+    other.L2R_TriggerId(95, CInstEditControl::kSet);
+    CInstCustom& asComponent = m_edit;
+    asComponent.CopyValueFrom(&other);
+    EXPECT_EQ(m_edit.GetText(), "copied");
+    EXPECT_EQ(CurrentTextPushes(), 1);
+    // Nothing from null or from a component of another class.
+    asComponent.CopyValueFrom(nullptr);
+    asComponent.CopyValueFrom(&m_view);
+    asComponent.CopyValueFrom(&m_schematic.Create(194));
+    EXPECT_EQ(m_edit.GetText(), "copied");
+    EXPECT_EQ(CurrentTextPushes(), 1);
+}
+
 } // namespace
 } // namespace korvane::test

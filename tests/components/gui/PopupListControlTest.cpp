@@ -258,6 +258,34 @@ TEST_F(PopupListControlTest, PayloadIsTheSelectedTextAsAnArchiveString)
     EXPECT_EQ(other.m_selectedText, "beta");
 }
 
+// A Popup List Control that counts its ValueChanged calls.
+class CountingPopupList : public CInstPopupListControl {
+public:
+    using CInstPopupListControl::CInstPopupListControl;
+    void ValueChanged() override { ++m_changes; }
+    int m_changes = 0;
+};
+
+TEST_F(PopupListControlTest, CopyValueFromTakesOverAnotherPopupListsSelectedText)
+{
+    SetList("alpha,beta,gamma");
+    auto& copy = m_panel.Builder().Emplace<CountingPopupList>(m_control.GetTypeRecord(), 0, 0);
+    copy.m_items = m_control.m_items;
+    m_control.m_selectedText = "gamma";
+    CInstCustom& asComponent = copy;
+    asComponent.CopyValueFrom(&m_control);
+    EXPECT_EQ(copy.m_selectedText, "gamma");
+    EXPECT_EQ(copy.m_changes, 1);
+    EXPECT_EQ(copy.R2L_GetInt(1, 2), 2);
+    // Nothing from null or from a component of another class.
+    asComponent.CopyValueFrom(nullptr);
+    asComponent.CopyValueFrom(&m_sink);
+    asComponent.CopyValueFrom(&Control(193));
+    EXPECT_EQ(copy.m_selectedText, "gamma");
+    EXPECT_EQ(copy.m_changes, 1);
+    EXPECT_EQ(DataSchematic::Fires(m_sink, 1) + DataSchematic::Fires(m_sink, 2), 0);
+}
+
 TEST_F(PopupListControlTest, DrawsNothingWithoutAnArea)
 {
     graphics::Bitmap bitmap(100, 80);
