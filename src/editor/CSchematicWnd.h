@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -70,6 +71,16 @@ public:
     // reaching ApplyUndoValue as its StateValueText.
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                               std::uint8_t flag);
+
+    // ---- The selected items (CSchematicWndItems.cpp) ----
+    // The extent of the selected components' blocks in client pixels, rounded; all zero without a selection. The
+    // selected links' bend points join it with withLinks once the editing controller keeps a selection of links.
+    RECT GetItemsRect(bool withLinks);
+    // Paints the client rectangle (cut to the client area) at once, through a bitmap of its size.
+    void RedrawRect(const RECT& rect);
+    // The components the window treats as selected, until the editing controller keeps the selection itself.
+    void SetSelectedItems(std::vector<CInstCustom*> items) { m_selectedItems = std::move(items); }
+    const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
 
     CSchematicModifier& GetModifier() { return m_modifier; }
 
@@ -173,6 +184,7 @@ private:
     POINT m_lastPoint;
     PopupCommandCallback m_popupCallback = nullptr;
     void* m_popupUserData = nullptr;
+    std::vector<CInstCustom*> m_selectedItems;
 };
 
 } // namespace korvane

@@ -13,6 +13,8 @@
 #include "model/modules/CInstModule.h"
 #include "model/modules/ModuleBoundaryTypes.h"
 #include "model/persistence/SchematicStatistics.h"
+#include "model/wireless/CInstWirelessIn.h"
+#include "model/wireless/CInstWirelessOut.h"
 #include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
 #include "platform/NativePath.h"
@@ -633,6 +635,97 @@ void ComponentHandle::TogglePanelEdit() const
 {
     if (CInstModule* module = Module())
         module->m_panelEditMode = module->m_panelEditMode ? 0 : 1;
+}
+
+bool ComponentHandle::HasFrontPanelGuis() const
+{
+    CInstModule* module = Module();
+    return module && module->CountFrontPanelGuis() > 0;
+}
+
+bool ComponentHandle::ShowsNoFrontPanel() const
+{
+    CInstModule* module = Module();
+    return module && (!module->GetShownPanel() || (module->IsPropertiesShown() && !module->FindFrontPanelGui()));
+}
+
+void ComponentHandle::ToggleProperties() const
+{
+    CInstModule* module = Module();
+    if (module && module->HasPropertiesGui())
+        module->ToggleProperties();
+}
+
+void ComponentHandle::ToggleFrontPanel() const
+{
+    if (CInstModule* module = Module())
+        module->ToggleFrontPanel();
+}
+
+bool ComponentHandle::CanEditFrontPanel() const
+{
+    CInstModule* module = Module();
+    return module && module->IsEditableInBasicMode() && module->CanEditFrontPanel();
+}
+
+bool ComponentHandle::CanEditProperties() const
+{
+    CInstModule* module = Module();
+    return module && module->IsEditableInBasicMode() && module->CanEditProperties();
+}
+
+void ComponentHandle::ToggleFrontPanelRecord() const
+{
+    if (CanEditFrontPanel())
+        Module()->ToggleFrontPanelRecord();
+}
+
+void ComponentHandle::TogglePropertiesRecord() const
+{
+    if (CanEditProperties())
+        Module()->TogglePropertiesRecord();
+}
+
+ComponentHandle ComponentHandle::GetFrontPanelRecordGui() const
+{
+    CInstModule* module = Module();
+    return ComponentHandle(module && module->IsFrontPanelRecordOn() ? module->GetFrontPanelRecordGui() : nullptr);
+}
+
+ComponentHandle ComponentHandle::GetFrontPanelRecordItem2() const
+{
+    CInstModule* module = Module();
+    return ComponentHandle(module && module->IsFrontPanelRecordOn() ? module->GetFrontPanelRecordInput() : nullptr);
+}
+
+ComponentHandle ComponentHandle::GetFrontPanelRecordItem3() const
+{
+    CInstModule* module = Module();
+    return ComponentHandle(module && module->IsFrontPanelRecordOn() ? module->GetFrontPanelRecordOutput() : nullptr);
+}
+
+ComponentHandle ComponentHandle::GetPropertiesRecordGui() const
+{
+    CInstModule* module = Module();
+    return ComponentHandle(module && module->IsPropertiesRecordOn() ? module->GetPropertiesRecordGui() : nullptr);
+}
+
+ComponentHandle ComponentHandle::GetPropertiesRecordItem2() const
+{
+    CInstModule* module = Module();
+    return ComponentHandle(module && module->IsPropertiesRecordOn() ? module->GetPropertiesRecordOutput() : nullptr);
+}
+
+std::uint8_t ComponentHandle::GetPanelGuiFlag() const
+{
+    CInstModule* module = Module();
+    return module ? module->GetPanelGuiFlag() : 0;
+}
+
+void ComponentHandle::TogglePanelGuiFlag() const
+{
+    if (CInstModule* module = Module())
+        module->TogglePanelGuiFlag();
 }
 
 bool ComponentHandle::GetEditorFlag() const

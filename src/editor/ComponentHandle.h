@@ -178,6 +178,27 @@ public:
     // False only when the module shows a panel and its panel edit byte is set.
     bool IsPanelEditOff() const;
     void TogglePanelEdit() const;
+    // ---- Module panels and their implicit records ----
+    bool HasFrontPanelGuis() const;
+    // No panel shown, or the properties panel shown without a front-panel Module GUI.
+    bool ShowsNoFrontPanel() const;
+    // Only for a module with a properties GUI.
+    void ToggleProperties() const;
+    void ToggleFrontPanel() const;
+    bool CanEditFrontPanel() const;
+    bool CanEditProperties() const;
+    // Only while the panel can be edited.
+    void ToggleFrontPanelRecord() const;
+    void TogglePropertiesRecord() const;
+    // The components of the switched-on records (Module GUI, Wireless Input, Wireless Output; Module Properties
+    // GUI, Wireless Output); null handles otherwise.
+    ComponentHandle GetFrontPanelRecordGui() const;
+    ComponentHandle GetFrontPanelRecordItem2() const;
+    ComponentHandle GetFrontPanelRecordItem3() const;
+    ComponentHandle GetPropertiesRecordGui() const;
+    ComponentHandle GetPropertiesRecordItem2() const;
+    std::uint8_t GetPanelGuiFlag() const;
+    void TogglePanelGuiFlag() const;
     bool GetEditorFlag() const;
     void SetEditorFlag(bool on) const;
     float GetZoom() const;

@@ -26,6 +26,7 @@ public:
     {
         m_moduleWidth = width;
         m_moduleHeight = height;
+        m_sizes.push_back({width, height});
     }
     float GetPanelWidth() override { return m_rect[2]; }
     float GetPanelHeight() override { return m_rect[3]; }
@@ -58,6 +59,25 @@ public:
     bool HasFrameMargin() override { return m_frameMargin; }
     bool IsEmpty() override { return m_empty; }
     bool HoldsMouseCapture() override { return m_holdsCapture; }
+    bool CollectGuiObjects(ComponentList& list) override
+    {
+        list.insert(list.end(), m_guiObjects.begin(), m_guiObjects.end());
+        return !list.empty();
+    }
+    void CollectWirelessOutputs(ComponentList& list) override
+    {
+        list.insert(list.end(), m_wirelessOutputs.begin(), m_wirelessOutputs.end());
+    }
+    std::uint8_t GetVisibleFlag() override { return m_visible; }
+    void SetVisibleFlag(std::uint8_t visible) override { m_visible = visible; }
+    void SetMouseMovesDefault(bool on) override { m_mouseMovesDefault = on; }
+    float GetViewX() override { return m_view[0]; }
+    float GetViewY() override { return m_view[1]; }
+    void SetViewPosition(float x, float y) override
+    {
+        m_view[0] = x;
+        m_view[1] = y;
+    }
 
     bool m_properties;
     int m_moduleWidth = 6;
@@ -67,6 +87,14 @@ public:
     bool m_frameMargin = true;
     bool m_empty = false;
     bool m_holdsCapture = false;
+    // What the collections answer.
+    ComponentList m_guiObjects;
+    ComponentList m_wirelessOutputs;
+    std::uint8_t m_visible = 1;
+    bool m_mouseMovesDefault = false;
+    float m_view[2] = {};
+    // Every module size set, in order (the animation's steps).
+    std::vector<std::array<int, 2>> m_sizes;
     // What the last DrawPanel was given.
     float m_drawnAt[3] = {};
     bool m_hadClip = false;

@@ -32,6 +32,10 @@ cmp "$source/tests/data/panels/picture_panel.png" "$dir/picture.png" || fail "th
 [ $? -eq 1 ] || fail "a schematic without a panel did not fail with 1"
 grep -q "has no front panel" "$dir/err" || fail "no message: $(cat "$dir/err")"
 
+"$tool" panel --properties "$source/examples/front_panel.kvs" --png "$dir/p.png" 2> "$dir/err"
+[ $? -eq 1 ] || fail "--properties without a properties panel did not fail with 1"
+grep -q "has no properties panel" "$dir/err" || fail "no message: $(cat "$dir/err")"
+
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 2>/dev/null
 [ $? -eq 2 ] || fail "a missing zoom value did not fail with 2"
 "$tool" panel "$source/examples/front_panel.kvs" --size 3 2>/dev/null

@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 using namespace korvane;
 
 namespace {
 
-constexpr const char* kPanelUsage = "usage: korvane panel SCHEMATIC [--zoom Z] [--png OUT.png]\n";
+constexpr const char* kPanelUsage = "usage: korvane panel SCHEMATIC [--properties] [--zoom Z] [--png OUT.png]\n";
 
 int WritePicture(CSynth& synth, CInstModule& top, const std::string& path)
 {
@@ -49,8 +51,11 @@ int ShowWindow(CSynth& synth, CInstModule& top)
 
 } // namespace
 
-int RunPanelCommand(const std::vector<std::string>& args)
+int RunPanelCommand(const std::vector<std::string>& given)
 {
+    // "--properties" may stand anywhere.
+    std::vector<std::string> args = given;
+    const bool properties = std::erase(args, std::string("--properties")) > 0;
     if (args.empty()) {
         std::fputs(kPanelUsage, stderr);
         return 2;
@@ -77,6 +82,14 @@ int RunPanelCommand(const std::vector<std::string>& args)
         }
     }
     LoadedSchematic loaded = LoadSchematicFile(args[0], GetFileVersion());
+    if (properties && loaded.top) {
+        if (!loaded.top->HasPropertiesGui()) {
+            std::fprintf(stderr, "korvane panel: %s has no properties panel\n", args[0].c_str());
+            return 1;
+        }
+        if (!loaded.top->IsPropertiesShown())
+            loaded.top->ToggleProperties();
+    }
     if (!loaded.top || !loaded.top->GetShownPanel()) {
         std::fprintf(stderr, "korvane panel: %s has no front panel\n", args[0].c_str());
         return 1;

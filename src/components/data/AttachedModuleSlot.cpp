@@ -24,7 +24,14 @@ void AttachedModuleSlot::Ensure(CInstCustom& owner, int resource)
 {
     if (!m_pHolder || m_pHolder->GetModule())
         return;
-    if (std::unique_ptr<CInstModule> module = CInstModule::LoadModuleResource(resource, owner.GetSynth()))
+    std::unique_ptr<CInstModule> module;
+    try {
+        module = CInstModule::LoadModuleResource(resource, owner.GetSynth());
+    } catch (const CArchiveException&) {
+        // A damaged resource attaches nothing: the owner shows no control.
+        return;
+    }
+    if (module)
         m_pHolder->Attach(std::move(module));
 }
 

@@ -20,7 +20,8 @@ public:
     // the owner's EnsureAttachedModule if the holder has none, then the module gets a trigger with a new id at
     // connector 0. Answers the new flag.
     bool Toggle(CInstCustom& owner, const std::function<void()>& createHolder);
-    // With a holder that has no module: builds the module from the program's "MODULE" resource and attaches it.
+    // With a holder that has no module: builds the module from the program's "MODULE" resource and attaches it; a
+    // missing or damaged resource attaches nothing.
     void Ensure(CInstCustom& owner, int resource);
     // With a holder: a trigger with a new id into the module at connector 0.
     void Trigger(CInstCustom& owner);

@@ -162,6 +162,12 @@ bool CInstModuleGui::CollectGuiObjects(ComponentList& list)
     return !list.empty();
 }
 
+void CInstModuleGui::CollectWirelessOutputs(ComponentList& list)
+{
+    if (GetSynth())
+        m_outputs[0]->L2R_GetWirelessOuts(NewUniqueId(), &list);
+}
+
 bool CInstModuleGui::IsLinkedFrom(CInstCustom* target, CInstCustom* start)
 {
     std::set<CInstCustom*> entered{start};

@@ -80,7 +80,18 @@ public:
     // The panel takes the new size and the module grows or shrinks with it.
     void ResizePanel(float width, float height);
     // The GUI Objects and nested Module GUIs reached from the panel; false when none.
-    bool CollectGuiObjects(ComponentList& list);
+    bool CollectGuiObjects(ComponentList& list) override;
+    void CollectWirelessOutputs(ComponentList& list) override;
+    std::uint8_t GetVisibleFlag() override { return m_view.m_visible; }
+    void SetVisibleFlag(std::uint8_t visible) override { m_view.m_visible = visible; }
+    void SetMouseMovesDefault(bool on) override { m_mouseMovesDefault = on ? 1 : 0; }
+    float GetViewX() override { return m_view.m_x; }
+    float GetViewY() override { return m_view.m_y; }
+    void SetViewPosition(float x, float y) override
+    {
+        m_view.m_x = x;
+        m_view.m_y = y;
+    }
     // Whether target is reached from start down the links of output 0, through components of this Module GUI's
     // module only. Every component is entered once, so cycles end.
     bool IsLinkedFrom(CInstCustom* target, CInstCustom* start);

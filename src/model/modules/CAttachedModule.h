@@ -2,9 +2,10 @@
 // CAttachedModule: the holder that ties a value component to the small module it carries (an edit control, a
 // colour control, a push button, a check box or a drop list built from one of the program's "MODULE" resources).
 // The holder owns the module; the module has no parent and lives only through its holder. The holder passes
-// triggers into the module, pulls the module's output 0 for its owner, and keeps the saved layout of the module's
-// panel items (its record in the owner's payload). The proxy pins and the capture and application of the layout
-// come with the module panels.
+// triggers into the module, pulls the module's output 0 for its owner, replaces the module's inputs and outputs by
+// proxy pins that talk to the owner, and keeps the saved layout of the module's panel items (its record in the
+// owner's payload). The panel items and the "Properties" wireless inputs are searched afresh (with a temporary
+// transmitter) on every capture and application; the holder keeps no pointers to them.
 #include "model/InterfaceTypes.h"
 
 #include <cstdint>
@@ -15,6 +16,9 @@
 namespace korvane {
 
 class CArchive;
+class CInstAllIn;
+class CInstAllOut;
+class CInstWirelessIn;
 
 class CAttachedModule {
 public:
@@ -28,9 +32,19 @@ public:
 
     CInstModule* GetModule() const { return m_pModule.get(); }
 
-    // Takes the module (null: lets the attached one go) and answers the module attached before, which the caller
-    // deletes.
+    // Takes the module: its pins become proxies, then the saved layout is applied (or, with nothing saved, the
+    // current one captured). Null lets the attached one go after capturing its layout. Answers the module attached
+    // before, which the caller deletes.
     std::unique_ptr<CInstModule> Attach(std::unique_ptr<CInstModule> module);
+
+    // The panel items of the module's "Properties" panel: what the matching wireless inputs reach.
+    void CollectPanelGuis(ComponentList& list);
+    // The "Properties" wireless inputs of the module's tree.
+    void CollectPropertyInputs(ComponentList& list);
+    // Stores the items' positions and sizes and the inputs' order indexes.
+    void CaptureLayout();
+    // Gives the items and inputs the stored values, entry by entry as far as both reach.
+    void ApplyLayout();
 
     // A trigger into the module's input of the index; nothing without a module.
     void L2R_TriggerId(int wave, int index);
@@ -61,8 +75,17 @@ public:
     std::vector<std::int16_t> m_orderIndexes;
     // Set while the editor shows the attached module: releasing leaves it alone.
     std::uint8_t m_keepModule = 0;
+    // False for entries read from format version 54, which kept no panel size: applying them keeps the items'
+    // current panel sizes.
+    bool m_panelSizesStored = true;
 
 private:
+    // Every module input and output component of the module becomes a proxy; the layout is redone.
+    void ReplacePins();
+    void ReplaceInputPin(CInstAllIn* old);
+    void ReplaceOutputPin(CInstAllOut* old);
+    // The wireless inputs of the module's tree that match a View transmitter captioned "Properties".
+    void CollectMatchingInputs(std::vector<CInstWirelessIn*>& inputs);
     // The entry count of files that did not store it: one for the Trigger Button's push button, else two.
     int ImpliedCount() const;
 };

@@ -560,9 +560,12 @@ void CInstModule::SetModuleGui(ModulePanelGui* gui)
 void CInstModule::RemovePanelGui(ModulePanelGui* gui)
 {
     const bool properties = gui->IsPropertiesPanel();
-    if (!properties && m_pFrontPanelRecord && m_pFrontPanelRecord->IsSuspended())
+    CInstCustom* component = gui->GetPanelComponent();
+    if (!properties && m_pFrontPanelRecord && !m_pFrontPanelRecord->Holds(component) &&
+        m_pFrontPanelRecord->IsSuspended())
         m_pFrontPanelRecord->Show(true);
-    if (properties && m_pPropertiesRecord && m_pPropertiesRecord->IsSuspended())
+    if (properties && m_pPropertiesRecord && !m_pPropertiesRecord->Holds(component) &&
+        m_pPropertiesRecord->IsSuspended())
         m_pPropertiesRecord->Show(true);
     if (m_pShownPanel == gui)
         m_pShownPanel = nullptr;
@@ -580,7 +583,7 @@ void CInstModule::ShowFrontPanelRecord()
     if (m_pFrontPanelRecord)
         m_pFrontPanelRecord->Show(true);
     else
-        m_pFrontPanelRecord = std::make_unique<ImplicitFrontPanel>(true);
+        m_pFrontPanelRecord = std::make_unique<ImplicitFrontPanel>(*this, true);
 }
 
 void CInstModule::ShowPropertiesRecord()
@@ -590,7 +593,7 @@ void CInstModule::ShowPropertiesRecord()
     if (m_pPropertiesRecord)
         m_pPropertiesRecord->Show(true);
     else
-        m_pPropertiesRecord = std::make_unique<ImplicitPropertiesPanel>(true);
+        m_pPropertiesRecord = std::make_unique<ImplicitPropertiesPanel>(*this, true);
 }
 
 bool CInstModule::IsFrontPanelRecordOn() const

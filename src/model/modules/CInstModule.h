@@ -355,6 +355,37 @@ public:
     ImplicitFrontPanel* GetFrontPanelRecord() const { return m_pFrontPanelRecord.get(); }
     ImplicitPropertiesPanel* GetPropertiesRecord() const { return m_pPropertiesRecord.get(); }
 
+    // ---- Panel questions and switches (CInstModulePanelToggles.cpp) ----
+    bool HasPropertiesGui();
+    int CountFrontPanelGuis();
+    // The shown panel's GUI objects; false without a shown panel or when it reaches none.
+    bool CollectPanelGuiObjects(ComponentList& list);
+    // With a shown panel that reaches exactly one wireless output: that output, with its receivers in the list;
+    // answers whether the list is not empty.
+    bool FindPanelWirelessTarget(std::vector<CInstWirelessIn*>& receivers, CInstWirelessOut*& target);
+    // The front-panel Module GUI's visibility flag (0 without one), and its inversion.
+    std::uint8_t GetPanelGuiFlag();
+    void TogglePanelGuiFlag();
+    // A switched-on record is switched off (the shown panel refits, the connectors are laid out); otherwise it is
+    // switched on, or made the first time.
+    void ToggleFrontPanelRecord();
+    void TogglePropertiesRecord();
+    // The components of the records; null without a record.
+    CInstCustom* GetFrontPanelRecordGui() const;
+    CInstCustom* GetPropertiesRecordGui() const;
+    bool IsFrontPanelRecordGui(const CInstCustom* component) const;
+    bool IsFrontPanelRecordInput(const CInstCustom* component) const;
+    bool IsFrontPanelRecordOutput(const CInstCustom* component) const;
+    bool IsPropertiesRecordGui(const CInstCustom* component) const;
+    bool IsPropertiesRecordOutput(const CInstCustom* component) const;
+    // (The record is on, or there is no panel GUI of the sort) and ("Advanced Mode" or editable in basic mode).
+    bool CanEditFrontPanel();
+    bool CanEditProperties();
+    // Shows the front panel when none or the properties panel is shown, hides it when it is shown.
+    void ToggleFrontPanel();
+    // Opens the properties panel, or goes back to the remembered front panel (or to none) when it is shown.
+    void ToggleProperties();
+
     // ---- Block drawing (grid units times the zoom) ----
     // The body with the connectors' shadows, input labels, export and synchronisation marks and the caption.
     void DrawConnectorArea(graphics::Graphics* graphics, float zoom);
@@ -469,6 +500,13 @@ private:
     CInstWirelessOut* FindLinkedModuleTransmitter();
     // Stores the size in effect.
     void SetSizeInEffect(int width, int height);
+    // Makes the target the shown panel and, with an engine and "Animate modules" on, grows or shrinks the block
+    // to its size step by step, redrawing the editor's item rectangle; an opening properties panel moves the
+    // module left and up to stay inside the window, a closing one moves it back.
+    void SwitchPanel(ModulePanelGui* target, bool movesAlong);
+    // One animation step's size: the target's module size with its remembered panel rectangle (edges kept), or
+    // the module's own size without a target.
+    void ApplyAnimatedSize(int width, int height, ModulePanelGui* target, const float* rect);
 };
 
 } // namespace korvane

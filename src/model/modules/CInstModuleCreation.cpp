@@ -10,6 +10,7 @@
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ComponentTypeRecord.h"
 #include "registry/ComponentTypeRegistry.h"
+#include "resources/ModuleResources.h"
 
 #include <cmath>
 #include <new>
@@ -125,7 +126,9 @@ CInstCustom* CInstModule::Clone(CInstModule* target)
 
 std::unique_ptr<CInstModule> CInstModule::LoadModuleResource(int number, CSynth* synth)
 {
-    const auto resource = FindResource(kModuleResourceType, number);
+    auto resource = FindResource(kModuleResourceType, number);
+    if (!resource && !BuiltInModuleBytes(number).empty())
+        resource = BuiltInModuleBytes(number);
     if (!resource)
         return nullptr;
     auto module = std::make_unique<CInstModule>(synth, nullptr, GetComponentTypeRecord(kModuleTypeId), 0, 0);

@@ -145,13 +145,17 @@ void CInstModule::LoadRecordTail(CArchive& ar, int version)
     if (version >= kFrontPanelRecordVersion && ar.ReadByte() != 0) {
         ShowFrontPanelRecord();
         // A module with a front-panel GUI of its own gets no record: its data is read and dropped.
-        ImplicitFrontPanel unused(false);
-        (IsFrontPanelRecordOn() ? *m_pFrontPanelRecord : unused).LoadBin(ar, version);
+        if (IsFrontPanelRecordOn())
+            m_pFrontPanelRecord->LoadBin(ar, version);
+        else
+            ImplicitFrontPanel::SkipBin(ar, version);
     }
     if (version >= kPropertiesRecordVersion && ar.ReadByte() != 0) {
         ShowPropertiesRecord();
-        ImplicitPropertiesPanel unused(false);
-        (IsPropertiesRecordOn() ? *m_pPropertiesRecord : unused).LoadData(ar, version);
+        if (IsPropertiesRecordOn())
+            m_pPropertiesRecord->LoadData(ar, version);
+        else
+            ImplicitPropertiesPanel::SkipData(ar, version);
     }
     if (version >= kPanelStateVersion)
         ApplyPanelState(state);

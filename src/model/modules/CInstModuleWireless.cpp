@@ -2,6 +2,7 @@
 // by which a nearer transmitter shadows a farther one.
 #include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
+#include "model/modules/ImplicitModulePanels.h"
 #include "model/wireless/CInstWirelessIn.h"
 #include "model/wireless/CInstWirelessOut.h"
 #include "model/SchematicContainer.h"
@@ -119,22 +120,20 @@ void CInstModule::RelinkWirelessOutputs()
 }
 
 // ---- Implicit panel records ----
-// A record's wireless ends are made with its panel GUI component, which the records do not build yet: until then
-// a switched-on record offers no receiver and holds no transmitter.
 
 CInstWirelessIn* CInstModule::GetFrontPanelRecordInput() const
 {
-    return nullptr;
+    return m_pFrontPanelRecord ? m_pFrontPanelRecord->GetInput() : nullptr;
 }
 
 CInstWirelessOut* CInstModule::GetFrontPanelRecordOutput() const
 {
-    return nullptr;
+    return m_pFrontPanelRecord ? m_pFrontPanelRecord->GetOutput() : nullptr;
 }
 
 CInstWirelessOut* CInstModule::GetPropertiesRecordOutput() const
 {
-    return nullptr;
+    return m_pPropertiesRecord ? m_pPropertiesRecord->GetOutput() : nullptr;
 }
 
 } // namespace korvane

@@ -2,6 +2,8 @@
 // What a module asks of the panel GUI components registered with it: the Module GUI (its front panel) and the
 // Module Properties GUI (its properties panel). While a panel is shown on the module's block, the module's size in
 // effect is the panel's module width and height, kept by the panel GUI.
+#include "model/InterfaceTypes.h"
+
 #include <cstdint>
 
 namespace korvane {
@@ -57,6 +59,19 @@ public:
     virtual CInstCustom* GetChildLinker() { return nullptr; }
     // A component of the panel holds the mouse capture through the panel's View output.
     virtual bool HoldsMouseCapture() = 0;
+    // The GUI objects reached through the panel's View output; false when none.
+    virtual bool CollectGuiObjects(ComponentList& list) = 0;
+    // The wireless outputs reached through the panel's View output.
+    virtual void CollectWirelessOutputs(ComponentList& list) = 0;
+    // The visibility flag of the panel's contents (the editor hides and shows them).
+    virtual std::uint8_t GetVisibleFlag() = 0;
+    virtual void SetVisibleFlag(std::uint8_t visible) = 0;
+    // The view's offset inside its parent view, grid units (what an attached module's saved layout keeps).
+    virtual float GetViewX() = 0;
+    virtual float GetViewY() = 0;
+    virtual void SetViewPosition(float x, float y) = 0;
+    // The value "Enable mouse moves (opt)" takes while it is unlinked.
+    virtual void SetMouseMovesDefault(bool on) = 0;
 };
 
 } // namespace korvane

@@ -261,10 +261,13 @@ TEST(CDataValueBaseTest, ASavedHolderRoundTripsWithTheFlag)
     auto& value = schematic.Make<CInstString>(88);
     EXPECT_TRUE(value.ToggleAttachedModule());
     ASSERT_NE(value.GetAttachedModuleHolder(), nullptr);
-    EXPECT_EQ(value.GetAttachedModuleHolder()->GetModule(), nullptr) << "no EditControl resource yet";
+    EXPECT_NE(value.GetAttachedModuleHolder()->GetModule(), nullptr) << "the EditControl resource is attached";
     value.SetEditText("x");
+    // Width, flag, holder byte, the holder's record (two panel items of six values, one order index 1), text.
     const Bytes bytes = StoredBytes([&](CArchive& ar) { value.SaveData(ar); });
-    EXPECT_EQ(bytes, Concat({FloatBits(10.0f), {1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, ArchiveString("x")}));
+    ASSERT_EQ(bytes.size(), 4u + 2 + 4 + 2 * 24 + 4 + 2 + 2);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), Concat({FloatBits(10.0f), {1, 1}, {2, 0, 0, 0}}));
+    EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()), Concat({{1, 0, 0, 0}, {1, 0}, ArchiveString("x")}));
     auto& copy = schematic.Make<CInstString>(88);
     EXPECT_EQ(ReadBytes(bytes, [&](CArchive& ar) { copy.LoadData(ar, 86); }), 0u);
     EXPECT_TRUE(copy.HasAttachedModule());

@@ -252,9 +252,15 @@ TEST_F(ColourTest, PayloadsOfVersions53To59)
     auto& saved = m_schematic.Make<CInstColour>(403);
     saved.m_colour = 0xFF204080;
     EXPECT_EQ(StoredBytes([&](CArchive& ar) { saved.SaveData(ar); }), (Bytes{0, 0, 0xFF, 0x20, 0x40, 0x80}));
+    // With the colour control attached the record holds its layout: two panel items (the "Colour" and "Label"
+    // Module GUIs, six values each) and the order index 0 of its one "Properties" input.
     saved.ToggleAttachedModule();
-    const Bytes withHolder = Concat({{1, 1}, test::Le32(0), test::Le32(0), {0xFF, 0x20, 0x40, 0x80}});
-    EXPECT_EQ(StoredBytes([&](CArchive& ar) { saved.SaveData(ar); }), withHolder);
+    ASSERT_NE(saved.GetAttachedModuleHolder()->GetModule(), nullptr);
+    const Bytes withHolder = StoredBytes([&](CArchive& ar) { saved.SaveData(ar); });
+    ASSERT_EQ(withHolder.size(), 2u + 4 + 2 * 24 + 4 + 2 + 4);
+    EXPECT_EQ(Bytes(withHolder.begin(), withHolder.begin() + 6), Concat({{1, 1}, test::Le32(2)}));
+    EXPECT_EQ(Bytes(withHolder.end() - 10, withHolder.end()),
+              Concat({test::Le32(1), {0, 0}, {0xFF, 0x20, 0x40, 0x80}}));
 }
 
 // ---- Colour Dialog ----

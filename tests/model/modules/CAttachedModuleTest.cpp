@@ -1,6 +1,7 @@
 #include "model/modules/CAttachedModule.h"
 
 #include "support/ArchiveBytes.h"
+#include "support/ByteMutations.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,31 @@ TEST(CAttachedModuleTest, WithoutAModuleTriggersAndPullsGiveNothing)
     EXPECT_EQ(holder.R2L_GetColor(1), 0u);
     EXPECT_EQ(holder.R2L_GetString(1), "");
     EXPECT_EQ(holder.Attach(nullptr), nullptr);
+}
+
+// Damaged version-61 records either load or end in the archive's format error; a record that loads saves and
+// loads back to the same layout.
+TEST(CAttachedModuleTest, DamagedRecordsFailCleanlyOrLoad)
+{
+    const Bytes valid = Concat({Int32(2), Filled(48), Int32(1), {3, 0}});
+    int loaded = 0, failed = 0;
+    std::vector<Mutation> mutations = Truncations(valid);
+    for (Mutation& mutation : RandomMutations(valid, 2000, 20261215))
+        mutations.push_back(std::move(mutation));
+    for (const Mutation& mutation : mutations) {
+        CAttachedModule holder(nullptr, nullptr, 0);
+        try {
+            ReadBytes(mutation.bytes, [&](CArchive& ar) { holder.LoadBin(ar, 61); });
+            ++loaded;
+            const Bytes saved = StoredBytes([&](CArchive& ar) { holder.SaveBin(ar); });
+            CAttachedModule copy(nullptr, nullptr, 0);
+            ReadBytes(saved, [&](CArchive& ar) { copy.LoadBin(ar, 61); });
+            EXPECT_EQ(copy.m_layout, holder.m_layout) << mutation.what;
+            EXPECT_EQ(copy.m_orderIndexes, holder.m_orderIndexes) << mutation.what;
+        } catch (const CArchiveException&) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GE(failed, static_cast<int>(valid.size()));
 }

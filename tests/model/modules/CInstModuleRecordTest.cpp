@@ -1,6 +1,8 @@
 // The module record: byte-exact at format version 86, every older version through its branch, the panel state and
 // the implicit panel records, and round trips of whole module trees.
+#include "components/gui/CInstModuleGui.h"
 #include "model/modules/CInstAllIn.h"
+#include "model/wireless/CInstWirelessIn.h"
 #include "model/connectors/GenericConnectorFlags.h"
 #include "model/modules/ImplicitModulePanels.h"
 #include "model/modules/ModulePanelGui.h"
@@ -210,27 +212,27 @@ TEST_F(CInstModuleRecordTest, FrontPanelRecordCarriesItsPanelDataAndOrderIndex)
     CInstModule& module = NewModule();
     module.ShowFrontPanelRecord();
     ASSERT_TRUE(module.IsFrontPanelRecordOn());
-    module.GetFrontPanelRecord()->m_orderIndex = 3;
-    module.GetFrontPanelRecord()->m_gui.m_x = 1.5f;
+    module.GetFrontPanelRecordInput()->m_orderIndex = 3;
+    static_cast<CInstModuleGui*>(module.GetFrontPanelRecordGui())->MoveBy(1.5f, 0.0f);
     const Bytes bytes = Save(module);
-    // ..., state 0, record on, x, y, module width, module height, edges (all four: no rectangle), visible, order
-    // index, properties record off, flags.
+    // ..., state 2 (the record's Module GUI is the shown front panel), record on, x, y, module width, module
+    // height, edges (all four: no rectangle), visible, order index, properties record off, flags.
     const Bytes tail =
-        Concat({{0, 1}, F32(1.5f), F32(0), I32(6), I32(3), {0x0F}, {1}, {3, 0}, {0}, {0}});
+        Concat({{2, 1}, F32(1.5f), F32(0), I32(6), I32(3), {0x0F}, {1}, {3, 0}, {0}, {0}});
     EXPECT_EQ(Bytes(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
 
     CInstModule& loaded = NewModule();
     EXPECT_EQ(Load(loaded, Bytes(bytes.begin() + 2, bytes.end()), 86), 0u);
     ASSERT_TRUE(loaded.IsFrontPanelRecordOn());
-    EXPECT_EQ(loaded.GetFrontPanelRecord()->m_orderIndex, 3);
-    EXPECT_EQ(loaded.GetFrontPanelRecord()->m_gui.m_x, 1.5f);
+    EXPECT_EQ(loaded.GetFrontPanelRecordInput()->m_orderIndex, 3);
+    EXPECT_EQ(static_cast<CInstModuleGui*>(loaded.GetFrontPanelRecordGui())->GetView().m_x, 1.5f);
     EXPECT_EQ(Save(loaded), bytes);
 
     // Format 60 has no order index: it stays as constructed.
     CInstModule& old = NewModule();
     const Bytes version60 = Concat({Head(60), kSize, {0}, {0}, {1}, F32(0), F32(0), I32(6), I32(3), {0x0F}, {1}});
     EXPECT_EQ(Load(old, version60, 60), 0u);
-    EXPECT_EQ(old.GetFrontPanelRecord()->m_orderIndex, -1);
+    EXPECT_EQ(old.GetFrontPanelRecordInput()->m_orderIndex, -1);
 }
 
 TEST_F(CInstModuleRecordTest, RecordAnnouncedBesideAnOwnPanelGuiIsReadAndDropped)

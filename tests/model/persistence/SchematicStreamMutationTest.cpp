@@ -30,7 +30,6 @@ Bytes ValidStream()
     top.m_flags = CInstModule::kPropertiesPinned;
     top.ShowFrontPanelRecord();
     top.ShowPropertiesRecord();
-    top.GetFrontPanelRecord()->m_gui.m_edgeFlags = 0x05;
     auto& in = static_cast<CInstAllIn&>(schematic.Create(138, 1, 2, &top));
     in.SetCaption("in");
     in.m_label = "gain";
