@@ -795,6 +795,21 @@ ModuleStatistics ComponentHandle::GetStatistics() const
             record[SchematicStatistics::kLinks]};
 }
 
+bool ComponentHandle::Open(CSchematicWnd* window, float zoom, int originX, int originY) const
+{
+    CSynth* synth = component ? component->GetSynth() : nullptr;
+    if (!synth)
+        return false;
+    if (CInstModule* module = Module()) {
+        synth->ShowModule(module, window, zoom, originX, originY);
+        return true;
+    }
+    if (!IsModuleReference())
+        return false;
+    synth->ShowReferencedModule(component, window, zoom, originX, originY);
+    return true;
+}
+
 int ComponentHandle::ExportAsPlugin() const
 {
     CInstModule* module = Module();

@@ -20,6 +20,7 @@ namespace korvane {
 class CInstCustom;
 class CInstModule;
 class CLink;
+class CSchematicWnd;
 class CWnd;
 class InputConnector;
 class OutputConnector;
@@ -209,6 +210,9 @@ public:
     bool HasModuleWirelessOutput() const;
     // Modules plus primitives of the module's tree, and its links, counted outside attached modules.
     ModuleStatistics GetStatistics() const;
+    // Shows the module's inside (a module reference: the referenced module's) in the window with the zoom and view
+    // origin (pixels) through the engine; false for other components and without an engine.
+    bool Open(CSchematicWnd* window, float zoom, int originX, int originY) const;
     // Makes the folder of "Plugins Folder" (or "Exe Folder") with every missing level, then exports the module as
     // a plug-in (or an application); answers the exporter's result, 0 for other components.
     int ExportAsPlugin() const;

@@ -344,6 +344,29 @@ TEST_F(ComponentHandleTest, StatisticsCountTheModuleTreeOutsideAttachedModules)
     EXPECT_EQ(ComponentHandle().GetStatistics().links, 0);
 }
 
+TEST_F(ComponentHandleTest, OpeningShowsAModulesInsideThroughTheEngine)
+{
+    CInstModule& module = AddModule(4, 4);
+    test::TestComponent& inner = Schematic().PlaceIn(module, Schematic().Record(500, {}, {}), 1, 1);
+    CSynth& synth = Schematic().Synth();
+    EXPECT_TRUE(ComponentHandle(&module).Open(nullptr, 12.0f, 30, 40));
+    EXPECT_EQ(synth.m_pCurrentModule, &module);
+    EXPECT_EQ(synth.GetNavigationDepth(), 1);
+    inner.m_received.clear();
+
+    // Other components open nothing; a module reference opens what it refers to (here nothing).
+    EXPECT_FALSE(ComponentHandle(&AddProbe({}, {})).Open(nullptr, 8.0f, 0, 0));
+    EXPECT_FALSE(ComponentHandle().Open(nullptr, 8.0f, 0, 0));
+    CInstCustom& reference = Schematic().Create(120, 30, 4);
+    ASSERT_TRUE(ComponentHandle(&reference).IsModuleReference());
+    EXPECT_TRUE(ComponentHandle(&reference).Open(nullptr, 8.0f, 0, 0));
+    EXPECT_EQ(synth.m_pCurrentModule, &module);
+
+    EXPECT_TRUE(ComponentHandle(&Schematic().Root()).Open(nullptr, 8.0f, 0, 0));
+    EXPECT_EQ(synth.m_pCurrentModule, &Schematic().Root());
+    EXPECT_EQ(synth.GetNavigationDepth(), 0);
+}
+
 TEST_F(ComponentHandleTest, ReInitialisingHoldsTheRedrawsBack)
 {
     test::TestComponent& component = AddComponent({}, {});
