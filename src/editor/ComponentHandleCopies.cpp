@@ -18,9 +18,10 @@ namespace {
 // The components a module keeps in its implicit panel records, numbered as copy paths number them after the
 // container's components: front-panel record GUI, properties record GUI, the front-panel record's second and third
 // items, the properties record's second item. The records hold no components yet: every place is empty.
-std::array<ComponentHandle, 5> RecordComponents(const ComponentHandle& /*module*/)
+std::array<ComponentHandle, 5> RecordComponents(const ComponentHandle& module)
 {
-    return {};
+    return {module.GetFrontPanelRecordGui(), module.GetPropertiesRecordGui(), module.GetFrontPanelRecordItem2(),
+            module.GetFrontPanelRecordItem3(), module.GetPropertiesRecordItem2()};
 }
 
 // k of a record component of the module, else -1.

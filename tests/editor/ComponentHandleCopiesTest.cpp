@@ -2,6 +2,7 @@
 // module to its owner and into the copy's attached module, built on the way when it was never built.
 #include "editor/ComponentHandle.h"
 #include "model/modules/CAttachedModule.h"
+#include "platform/EditorSettings.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
@@ -84,6 +85,37 @@ TEST_F(ComponentHandleCopiesTest, TheCopyPathLeadsToTheSamePlaceInTheOtherCopy)
     // No attachment was crossed.
     EXPECT_EQ(a.owner->m_holder.m_keepModule, 0);
     EXPECT_EQ(b.owner->m_builds, 0);
+}
+
+TEST_F(ComponentHandleCopiesTest, RecordComponentsOfASubModuleMapToTheCopysOwn)
+{
+    const EditorSettings saved = GetEditorSettings();
+    GetEditorSettings().m_animateModules = false;
+    const Copy a = MakeCopy(2);
+    const Copy b = MakeCopy(40);
+    for (CInstModule* sub : {a.sub, b.sub}) {
+        ComponentHandle(sub).ToggleFrontPanelRecord();
+        ComponentHandle(sub).TogglePropertiesRecord();
+    }
+    const ComponentHandle fromRoot(a.module);
+    const ComponentHandle toRoot(b.module);
+    const ComponentHandle from(a.sub);
+    const ComponentHandle to(b.sub);
+    const std::pair<ComponentHandle, ComponentHandle> records[] = {
+        {from.GetFrontPanelRecordGui(), to.GetFrontPanelRecordGui()},
+        {from.GetPropertiesRecordGui(), to.GetPropertiesRecordGui()},
+        {from.GetFrontPanelRecordItem2(), to.GetFrontPanelRecordItem2()},
+        {from.GetFrontPanelRecordItem3(), to.GetFrontPanelRecordItem3()},
+        {from.GetPropertiesRecordItem2(), to.GetPropertiesRecordItem2()},
+    };
+    for (const auto& [source, copy] : records) {
+        ASSERT_FALSE(source.IsNull());
+        EXPECT_EQ(source.MapToCopy(fromRoot, toRoot), copy);
+    }
+    // With the copy's record off there is nothing to map to.
+    ComponentHandle(b.sub).ToggleFrontPanelRecord();
+    EXPECT_TRUE(from.GetFrontPanelRecordGui().MapToCopy(fromRoot, toRoot).IsNull());
+    GetEditorSettings() = saved;
 }
 
 TEST_F(ComponentHandleCopiesTest, AttachedModulesAreCrossedAndBuiltOnTheWay)
