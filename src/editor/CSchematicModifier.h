@@ -172,9 +172,11 @@ public:
     const std::vector<ComponentHandle>& GetSelection() const { return m_selection; }
     void SetSelected(const ComponentHandle& handle, bool selected);
     void ToggleSelected(const ComponentHandle& handle);
-    // Empties the selection. (Closing the properties panels of the selected modules with notify comes with the
-    // module panel commands.)
+    // Empties the selection; with notify and "Auto close properties" on, first closes the properties panels of the
+    // selected modules whose editor flag is clear.
     void ClearSelection(bool notify);
+    // True while ClearSelection closes properties panels.
+    bool IsClearingSelection() const { return m_clearing; }
     bool SelectAt(int x, int y, bool toggle);
     std::vector<ComponentHandle> CollectInRect(const graphics::RectF& rect, bool enclose) const;
     void SelectEnclosed(int left, int top, int right, int bottom, bool keep);
@@ -186,9 +188,12 @@ public:
     bool AnySelectedHasFrontPanelGuis() const;
     bool AnySelectedShowsPanel() const;
     bool AnySelectedPanelEditOff() const;
+    bool AnySelectedPanelGuiFlag() const;
     bool IsSinglePropertiesShown() const;
+    void ToggleSelectedProperties();
     void SetSelectedEditorFlag(bool on);
     void ToggleSelectedEditPanels();
+    void ToggleSelectedPanelGuiFlags();
 
     // ---- Hit testing and bounds ----
     // Selected components first (last selected first), then the current module's from the topmost.
@@ -280,6 +285,7 @@ private:
     ZoomSlider* m_pZoomSlider = nullptr;
     std::vector<CInstModule*> m_path;
     std::vector<ComponentHandle> m_selection;
+    bool m_clearing = false;
     CSynth* m_pSynth = nullptr;
     std::map<int, ComponentHandle> m_bookmarks;
     ComponentHandle m_previousModule;

@@ -8,6 +8,7 @@
 #include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
+#include "platform/EditorSettings.h"
 #include "platform/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 
@@ -66,8 +67,16 @@ void CSchematicModifier::ToggleSelected(const ComponentHandle& handle)
     SetSelected(handle, !IsSelected(handle));
 }
 
-void CSchematicModifier::ClearSelection(bool /*notify*/)
+void CSchematicModifier::ClearSelection(bool notify)
 {
+    m_clearing = true;
+    if (notify && GetEditorSettings().m_autoCloseProperties) {
+        for (const ComponentHandle& handle : m_selection) {
+            if (handle.IsPropertiesShown() && !handle.GetEditorFlag())
+                handle.ToggleProperties();
+        }
+    }
+    m_clearing = false;
     m_selection.clear();
 }
 
@@ -148,9 +157,22 @@ bool CSchematicModifier::AnySelectedPanelEditOff() const
                        [](const auto& h) { return h.IsPanelShown() && h.IsPanelEditOff(); });
 }
 
+bool CSchematicModifier::AnySelectedPanelGuiFlag() const
+{
+    return std::any_of(m_selection.begin(), m_selection.end(), [](const auto& h) { return h.GetPanelGuiFlag() != 0; });
+}
+
 bool CSchematicModifier::IsSinglePropertiesShown() const
 {
     return m_selection.size() == 1 && m_selection.front().IsPropertiesShown();
+}
+
+void CSchematicModifier::ToggleSelectedProperties()
+{
+    for (const ComponentHandle& handle : m_selection) {
+        if (handle.HasPropertiesGui())
+            handle.ToggleProperties();
+    }
 }
 
 void CSchematicModifier::SetSelectedEditorFlag(bool on)
@@ -167,6 +189,15 @@ void CSchematicModifier::ToggleSelectedEditPanels()
     for (const ComponentHandle& handle : m_selection) {
         if (handle.IsPanelShown() && handle.IsPanelEditOff() == off)
             handle.TogglePanelEdit();
+    }
+}
+
+void CSchematicModifier::ToggleSelectedPanelGuiFlags()
+{
+    const bool on = AnySelectedPanelGuiFlag();
+    for (const ComponentHandle& handle : m_selection) {
+        if (handle.HasFrontPanelGuis() && (handle.GetPanelGuiFlag() != 0) == on)
+            handle.TogglePanelGuiFlag();
     }
 }
 
@@ -254,13 +285,15 @@ std::vector<std::int16_t> CSchematicModifier::GetAvailableActions() const
     const std::size_t n = m_selection.size();
     const ComponentHandle single = n == 1 ? m_selection.front() : ComponentHandle();
     const bool panels = AnySelectedHasFrontPanelGuis();
-    const std::array<std::pair<SchematicAction, bool>, 11> rows{{
+    const std::array<std::pair<SchematicAction, bool>, 13> rows{{
         {kActionDelete, true},
         {kActionSetName, n == 1},
         {kActionMoveIntoModule, single.IsModule() && single.IsEditableInBasicMode()},
         {kActionMakeModule, n >= 1},
         {kActionLinkSelected, n >= 2},
         {kActionAddToToolbox, AnySelectedIsModule()},
+        {kActionProperties, single.CanEditProperties()},
+        {kActionToggleFrontPanel, single.CanEditFrontPanel()},
         {kActionToggleMinimize, panels && n == 1},
         {kActionToggleShowInParent, panels},
         {kActionToggleEditPanel, AnySelectedShowsPanel()},

@@ -4,6 +4,7 @@
 #include "editor/CSchematicModifier.h"
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
+#include "platform/EditorSettings.h"
 #include "runtime/PluginMode.h"
 #include "support/ArchiveBytes.h"
 #include "support/EditorFixture.h"
@@ -59,10 +60,10 @@ TEST_F(EditsTest, TheActionListFollowsTheSelection)
     EXPECT_EQ(m_controller.ActionAt(3), -1);
     EXPECT_EQ(m_controller.ActionAt(-1), -1);
 
-    // One empty module: editable in basic mode; without pins it is no plug-in.
+    // One empty module: editable in basic mode, so its panels can be edited; without pins it is no plug-in.
     m_controller.ClearSelection(true);
     m_controller.SetSelected(ComponentHandle(&m_schematic.AddModule(40, 10)), true);
-    EXPECT_EQ(m_controller.GetAvailableActions(), (Actions{0, 1, 2, 3, 5, 14}));
+    EXPECT_EQ(m_controller.GetAvailableActions(), (Actions{0, 1, 2, 3, 5, 8, 12, 14}));
     m_controller.SetSelected(ComponentHandle(&a), true);
     EXPECT_EQ(m_controller.GetAvailableActions(), (Actions{0, 3, 4, 5}));
 
@@ -71,6 +72,50 @@ TEST_F(EditsTest, TheActionListFollowsTheSelection)
     EXPECT_EQ(CSchematicModifier::GetActionName(14), "Create Standalone");
     EXPECT_EQ(CSchematicModifier::GetActionName(15), "");
     EXPECT_EQ(CSchematicModifier::GetActionName(-1), "");
+}
+
+TEST_F(EditsTest, GroupTogglesAndClearingCloseTheSelectedModulesPanels)
+{
+    const EditorSettings saved = GetEditorSettings();
+    GetEditorSettings().m_animateModules = false;
+    const ComponentHandle kept(&m_schematic.AddModule(10, 10));
+    const ComponentHandle closed(&m_schematic.AddModule(30, 10));
+    for (const ComponentHandle& module : {kept, closed}) {
+        module.TogglePropertiesRecord();
+        module.ToggleFrontPanelRecord();
+        m_controller.SetSelected(module, true);
+    }
+    m_controller.ToggleSelectedProperties();
+    EXPECT_TRUE(kept.IsPropertiesShown());
+    EXPECT_TRUE(closed.IsPropertiesShown());
+
+    // The Module GUI flags end alike: one flag set makes the toggle clear every set one.
+    kept.TogglePanelGuiFlag();
+    ASSERT_NE(kept.GetPanelGuiFlag(), closed.GetPanelGuiFlag());
+    m_controller.ToggleSelectedPanelGuiFlags();
+    EXPECT_EQ(kept.GetPanelGuiFlag(), closed.GetPanelGuiFlag());
+    EXPECT_FALSE(m_controller.AnySelectedPanelGuiFlag());
+
+    // Clearing without notify closes nothing; with it, every shown properties panel whose editor flag is clear.
+    kept.SetEditorFlag(true);
+    m_controller.ClearSelection(false);
+    EXPECT_TRUE(closed.IsPropertiesShown());
+    m_controller.SetSelected(kept, true);
+    m_controller.SetSelected(closed, true);
+    m_controller.ClearSelection(true);
+    EXPECT_FALSE(m_controller.HasSelection());
+    EXPECT_TRUE(kept.IsPropertiesShown());
+    EXPECT_FALSE(closed.IsPropertiesShown());
+    EXPECT_FALSE(m_controller.IsClearingSelection());
+
+    // With "Auto close properties" off nothing closes.
+    GetEditorSettings().m_autoCloseProperties = false;
+    m_controller.ToggleSelectedProperties();
+    m_controller.SetSelected(closed, true);
+    m_controller.ToggleSelectedProperties();
+    m_controller.ClearSelection(true);
+    EXPECT_TRUE(closed.IsPropertiesShown());
+    GetEditorSettings() = saved;
 }
 
 TEST_F(EditsTest, SelectionKeepsOrderWithoutDuplicates)
