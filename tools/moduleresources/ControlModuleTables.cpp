@@ -1,7 +1,7 @@
 // The five built-in control modules, component by component as the program carries them: the edit control, the
 // colour control, the push button, the check box and the drop list, with the "Label" sub-module that four of them
 // share.
-#include "ModuleSpec.h"
+#include "ModuleTable.h"
 
 #include <stdexcept>
 
@@ -54,7 +54,7 @@ ComponentRow Stored(int typeId, int x, int y, PayloadWriter payload, std::string
     return {typeId, std::move(caption), x, y, std::move(payload)};
 }
 
-ComponentRow Sub(const ModuleSpec& module, int x, int y)
+ComponentRow Sub(const ModuleTable& module, int x, int y)
 {
     return {kModule, module.caption, x, y, nullptr, &module};
 }
@@ -89,30 +89,30 @@ ComponentRow S(int x, int y, const std::string& value, float width)
     return Stored(kStringValue, x, y, StringValue(value, width));
 }
 
-ModuleSpec SubModule(std::string caption, float zoom, int width, int height)
+ModuleTable SubModule(std::string caption, float zoom, int width, int height)
 {
-    ModuleSpec spec;
-    spec.caption = std::move(caption);
-    spec.zoom = zoom;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+    ModuleTable table;
+    table.caption = std::move(caption);
+    table.zoom = zoom;
+    table.width = width;
+    table.height = height;
+    return table;
 }
 
-ModuleSpec TopModule(std::string caption, int x, int y, int height, std::int16_t syncId)
+ModuleTable TopModule(std::string caption, int x, int y, int height, std::int16_t syncId)
 {
-    ModuleSpec spec = SubModule(std::move(caption), 8.0f, 8, height);
-    spec.x = x;
-    spec.y = y;
-    spec.syncId = syncId;
-    return spec;
+    ModuleTable table = SubModule(std::move(caption), 8.0f, 8, height);
+    table.x = x;
+    table.y = y;
+    table.syncId = syncId;
+    return table;
 }
 
 // ---- The shared "Label" sub-module ----
 
-ModuleSpec MakeLabel()
+ModuleTable MakeLabel()
 {
-    ModuleSpec m = SubModule("Label", 8.0f, 13, 6);
+    ModuleTable m = SubModule("Label", 8.0f, 13, 6);
     m.components = {
         Gui(22, 4, 0.0f, 0.0f, 13, 6, {1.0f, 1.0f, 9.0f, 2.0f}),
         Plain(kFloatToArea, 60, 6),
@@ -135,17 +135,17 @@ ModuleSpec MakeLabel()
     return m;
 }
 
-const ModuleSpec& Label()
+const ModuleTable& Label()
 {
-    static const ModuleSpec label = MakeLabel();
+    static const ModuleTable label = MakeLabel();
     return label;
 }
 
 // ---- 184 "EditControl" ----
 
-ModuleSpec MakeEditBox()
+ModuleTable MakeEditBox()
 {
-    ModuleSpec m = SubModule("Edit Box", 8.0f, 13, 6);
+    ModuleTable m = SubModule("Edit Box", 8.0f, 13, 6);
     m.components = {
         Gui(17, 5, 4.0f, 0.0f, 13, 6, {1.0f, 1.0f, 9.0f, 2.0f}),
         Plain(kFloatToArea, 30, 6),
@@ -167,10 +167,10 @@ ModuleSpec MakeEditBox()
     return m;
 }
 
-ModuleSpec MakeEditControl()
+ModuleTable MakeEditControl()
 {
-    static const ModuleSpec editBox = MakeEditBox();
-    ModuleSpec m = TopModule("EditControl", 55, 23, 6, 3);
+    static const ModuleTable editBox = MakeEditBox();
+    ModuleTable m = TopModule("EditControl", 55, 23, 6, 3);
     m.components = {
         Sub(editBox, 38, 6), In(4, 9, kString, 0), Out(71, 7, kString, 0), In(4, 27, kString, 0),
         Properties(17, 16, 1), Sub(Label(), 38, 24),
@@ -181,9 +181,9 @@ ModuleSpec MakeEditControl()
 
 // ---- 185 "ColourControl" ----
 
-ModuleSpec MakeColour()
+ModuleTable MakeColour()
 {
-    ModuleSpec m = SubModule("Colour", 8.0f, 13, 6);
+    ModuleTable m = SubModule("Colour", 8.0f, 13, 6);
     m.components = {
         Gui(17, 5, 4.0f, 0.0f, 6, 6, {1.0f, 1.0f, 2.0f, 2.0f}),
         Plain(kFloatToArea, 30, 6),
@@ -211,10 +211,10 @@ ModuleSpec MakeColour()
     return m;
 }
 
-ModuleSpec MakeColourControl()
+ModuleTable MakeColourControl()
 {
-    static const ModuleSpec colour = MakeColour();
-    ModuleSpec m = TopModule("ColourControl", 38, 23, 6, 1);
+    static const ModuleTable colour = MakeColour();
+    ModuleTable m = TopModule("ColourControl", 38, 23, 6, 1);
     m.components = {
         Sub(colour, 38, 6), In(3, 7, kColour, 1), Out(71, 7, kColour, 0), In(3, 25, kString, 0),
         Properties(20, 15, 0), Sub(Label(), 38, 22),
@@ -225,9 +225,9 @@ ModuleSpec MakeColourControl()
 
 // ---- 186 "PushButton" ----
 
-ModuleSpec MakeButton()
+ModuleTable MakeButton()
 {
-    ModuleSpec m = SubModule("Button", 6.910311f, 12, 4);
+    ModuleTable m = SubModule("Button", 6.910311f, 12, 4);
     m.components = {
         Gui(17, 5, 10.0f, 0.0f, 8, 4, {1.0f, 1.0f, 4.0f, 2.0f}),
         Plain(kFloatToArea, 30, 6),
@@ -261,10 +261,10 @@ ModuleSpec MakeButton()
     return m;
 }
 
-ModuleSpec MakePushButton()
+ModuleTable MakePushButton()
 {
-    static const ModuleSpec button = MakeButton();
-    ModuleSpec m = TopModule("PushButton", 73, 23, 6, 3);
+    static const ModuleTable button = MakeButton();
+    ModuleTable m = TopModule("PushButton", 73, 23, 6, 3);
     m.components = {Sub(button, 38, 6), In(4, 7, kTrigger, 1), Out(71, 7, kTrigger, 0), In(4, 25, kString, 0)};
     m.links = {{3, 0, 0, 0}, {0, 0, 2, 0}};
     return m;
@@ -272,9 +272,9 @@ ModuleSpec MakePushButton()
 
 // ---- 187 "CheckBox" ----
 
-ModuleSpec MakeCheckMark()
+ModuleTable MakeCheckMark()
 {
-    ModuleSpec m = SubModule("", 8.0f, 6, 4);
+    ModuleTable m = SubModule("", 8.0f, 6, 4);
     m.components = {
         Plain(kLine, 61, 5),
         Plain(kLine, 72, 5),
@@ -292,19 +292,19 @@ ModuleSpec MakeCheckMark()
     return m;
 }
 
-ModuleSpec MakePassThrough()
+ModuleTable MakePassThrough()
 {
-    ModuleSpec m = SubModule("", 8.0f, 2, 4);
+    ModuleTable m = SubModule("", 8.0f, 2, 4);
     m.components = {In(24, 53, kBoolean, 1), Out(43, 53, kBoolean, 1)};
     m.links = {{0, 0, 1, 0}};
     return m;
 }
 
-ModuleSpec MakeCheckBoxPanel()
+ModuleTable MakeCheckBoxPanel()
 {
-    static const ModuleSpec checkMark = MakeCheckMark();
-    static const ModuleSpec passThrough = MakePassThrough();
-    ModuleSpec m = SubModule("Check Box", 8.0f, 13, 6);
+    static const ModuleTable checkMark = MakeCheckMark();
+    static const ModuleTable passThrough = MakePassThrough();
+    ModuleTable m = SubModule("Check Box", 8.0f, 13, 6);
     m.components = {
         Gui(17, 5, 4.0f, 0.0f, 6, 6, {1.0f, 1.0f, 2.0f, 2.0f}),
         Plain(kFloatToArea, 30, 6),
@@ -335,10 +335,10 @@ ModuleSpec MakeCheckBoxPanel()
     return m;
 }
 
-ModuleSpec MakeCheckBox()
+ModuleTable MakeCheckBox()
 {
-    static const ModuleSpec panel = MakeCheckBoxPanel();
-    ModuleSpec m = TopModule("CheckBox", 21, 23, 6, 1);
+    static const ModuleTable panel = MakeCheckBoxPanel();
+    ModuleTable m = TopModule("CheckBox", 21, 23, 6, 1);
     m.components = {
         Sub(panel, 38, 6), In(2, 9, kBoolean, 1), Out(71, 7, kBoolean, 1), In(2, 27, kString, 0),
         Properties(17, 16, 3), Sub(Label(), 38, 24),
@@ -349,9 +349,9 @@ ModuleSpec MakeCheckBox()
 
 // ---- 188 "Drop List" ----
 
-ModuleSpec MakeDropListPanel()
+ModuleTable MakeDropListPanel()
 {
-    ModuleSpec m = SubModule("Edit Box", 5.0735564f, 13, 6);
+    ModuleTable m = SubModule("Edit Box", 5.0735564f, 13, 6);
     m.components = {
         Gui(17, 5, 4.0f, 0.0f, 13, 8, {1.0f, 1.0f, 9.0f, 2.0f}),
         Plain(kFloatToArea, 30, 6),
@@ -407,10 +407,10 @@ ModuleSpec MakeDropListPanel()
     return m;
 }
 
-ModuleSpec MakeDropList()
+ModuleTable MakeDropList()
 {
-    static const ModuleSpec panel = MakeDropListPanel();
-    ModuleSpec m = TopModule("Drop List", 70, 23, 10, 1);
+    static const ModuleTable panel = MakeDropListPanel();
+    ModuleTable m = TopModule("Drop List", 70, 23, 10, 1);
     m.components = {
         Sub(panel, 38, 6),          In(4, 9, kInt, 0),          Out(71, 7, kInt, 0),
         In(4, 27, kString, 0, "Label"), Properties(17, 16, 2),  Sub(Label(), 38, 24),
@@ -422,13 +422,13 @@ ModuleSpec MakeDropList()
 
 } // namespace
 
-const ModuleSpec& ControlModule(int number)
+const ModuleTable& ControlModule(int number)
 {
-    static const ModuleSpec editControl = MakeEditControl();
-    static const ModuleSpec colourControl = MakeColourControl();
-    static const ModuleSpec pushButton = MakePushButton();
-    static const ModuleSpec checkBox = MakeCheckBox();
-    static const ModuleSpec dropList = MakeDropList();
+    static const ModuleTable editControl = MakeEditControl();
+    static const ModuleTable colourControl = MakeColourControl();
+    static const ModuleTable pushButton = MakePushButton();
+    static const ModuleTable checkBox = MakeCheckBox();
+    static const ModuleTable dropList = MakeDropList();
     switch (number) {
     case 184:
         return editControl;

@@ -1,4 +1,4 @@
-#include "ModuleSpec.h"
+#include "ModuleTable.h"
 
 #include "drawing/GuiObjectPayload.h"
 #include "engine/CSynth.h"
@@ -151,18 +151,18 @@ PayloadWriter Router(int count, int kind)
 
 namespace {
 
-void Fill(CSynth& synth, CInstModule& module, const ModuleSpec& spec)
+void Fill(CSynth& synth, CInstModule& module, const ModuleTable& table)
 {
-    module.SetCaption(spec.caption);
-    module.SetZoom(spec.zoom);
-    module.m_width = spec.width;
-    module.m_height = spec.height;
-    module.m_syncId = spec.syncId;
+    module.SetCaption(table.caption);
+    module.SetZoom(table.zoom);
+    module.m_width = table.width;
+    module.m_height = table.height;
+    module.m_syncId = table.syncId;
     std::vector<CInstCustom*> components;
-    for (const ComponentRow& row : spec.components) {
+    for (const ComponentRow& row : table.components) {
         CInstCustom* component = module.ComponentFactory(&synth, &module, row.typeId, row.x, row.y);
         if (!component)
-            throw std::runtime_error(spec.caption + ": no class for type id " + std::to_string(row.typeId));
+            throw std::runtime_error(table.caption + ": no class for type id " + std::to_string(row.typeId));
         module.GetContainer()->AddComponent(std::unique_ptr<CInstCustom>(component));
         component->SetCaption(row.caption);
         if (row.payload)
@@ -174,18 +174,18 @@ void Fill(CSynth& synth, CInstModule& module, const ModuleSpec& spec)
     module.LayoutConnectors();
     module.UpdateInputConnectorKinds();
     module.UpdateOutputConnectorKinds();
-    for (const LinkRow& row : spec.links)
+    for (const LinkRow& row : table.links)
         AddLink(module, components, row);
     module.LayoutConnectors();
 }
 
 } // namespace
 
-std::unique_ptr<CInstModule> BuildModule(CSynth& synth, const ModuleSpec& spec)
+std::unique_ptr<CInstModule> BuildModule(CSynth& synth, const ModuleTable& table)
 {
-    auto module = std::make_unique<CInstModule>(&synth, nullptr, GetComponentTypeRecord(kModuleTypeId), spec.x,
-                                                spec.y);
-    Fill(synth, *module, spec);
+    auto module = std::make_unique<CInstModule>(&synth, nullptr, GetComponentTypeRecord(kModuleTypeId), table.x,
+                                                table.y);
+    Fill(synth, *module, table);
     return module;
 }
 

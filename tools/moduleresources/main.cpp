@@ -1,7 +1,7 @@
 // moduleresources OUT.cpp: builds the five built-in control modules from their tables with the program's own
 // classes, saves each with the module's SaveBin and writes them as the "MODULE" resources 184 to 188 of
 // src/resources/ModuleResources.cpp.
-#include "ModuleSpec.h"
+#include "ModuleTable.h"
 
 #include "engine/CSynth.h"
 #include "platform/MemFile.h"

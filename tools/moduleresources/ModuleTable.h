@@ -14,7 +14,7 @@
 
 namespace korvane::tools {
 
-struct ModuleSpec;
+struct ModuleTable;
 
 // Writes a component's payload as its own SaveData would.
 using PayloadWriter = std::function<void(CArchive&)>;
@@ -26,7 +26,7 @@ struct ComponentRow {
     // The stored values (null: the component has none, or keeps what it is made with).
     PayloadWriter payload = nullptr;
     // For a sub-module (type id 1): its table.
-    const ModuleSpec* module = nullptr;
+    const ModuleTable* module = nullptr;
 };
 
 struct LinkRow {
@@ -34,7 +34,7 @@ struct LinkRow {
     std::vector<std::pair<int, int>> bends = {};
 };
 
-struct ModuleSpec {
+struct ModuleTable {
     std::string caption;
     int x = 0, y = 0;
     float zoom = 8.0f;
@@ -62,9 +62,9 @@ PayloadWriter Int32(int value);
 PayloadWriter Router(int count, int kind);
 
 // The module made from the table in the engine (no parent). A link whose pins do not exist is an error.
-std::unique_ptr<CInstModule> BuildModule(CSynth& synth, const ModuleSpec& spec);
+std::unique_ptr<CInstModule> BuildModule(CSynth& synth, const ModuleTable& table);
 
 // The five tables by resource number (184 to 188).
-const ModuleSpec& ControlModule(int number);
+const ModuleTable& ControlModule(int number);
 
 } // namespace korvane::tools
