@@ -96,12 +96,7 @@ void CBitmapArrayBase::LoadData(CArchive& ar, int)
     Publish();
 }
 
-CInstBitmapArraySet::CInstBitmapArraySet(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
-    : CBitmapArrayBase(synth, parent, type, x, y, kArraySet)
-{
-}
-
-void CInstBitmapArraySet::L2R_TriggerId(int, int connector)
+void CBitmapArrayBase::L2R_TriggerId(int, int connector)
 {
     const int input = ConnectorIndex(connector);
     if (input == 4) {
@@ -110,11 +105,21 @@ void CInstBitmapArraySet::L2R_TriggerId(int, int connector)
     }
     if (input != 2)
         return;
+    StoreFromInputs();
+    FireNew(*this, 0);
+    FireNew(*this, 1);
+}
+
+CInstBitmapArraySet::CInstBitmapArraySet(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
+    : CBitmapArrayBase(synth, parent, type, x, y, kArraySet)
+{
+}
+
+void CInstBitmapArraySet::StoreFromInputs()
+{
     const int index = PullInt(*this, 1);
     const Bitmap* picture = m_inputs[0]->R2L_GetBitmap(NewUniqueId());
     Store(index, picture ? PremultipliedCopy(*picture) : nullptr);
-    FireNew(*this, 0);
-    FireNew(*this, 1);
 }
 
 CInstBitmapArray::CInstBitmapArray(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
@@ -122,23 +127,14 @@ CInstBitmapArray::CInstBitmapArray(CSynth* synth, CInstModule* parent, Component
 {
 }
 
-void CInstBitmapArray::L2R_TriggerId(int, int connector)
+void CInstBitmapArray::StoreFromInputs()
 {
-    const int input = ConnectorIndex(connector);
-    if (input == 4) {
-        Clear();
-        return;
-    }
-    if (input != 2)
-        return;
     const std::string path = PullString(*this, 0);
     const int index = PullInt(*this, 1);
     if (index >= 0 && IsExistingFile(path)) {
         std::unique_ptr<Bitmap> read = Bitmap::FromFile(path);
         Store(index, read ? ReencodedCopy(*read, ImageEncoderForName("png")) : nullptr);
     }
-    FireNew(*this, 0);
-    FireNew(*this, 1);
 }
 
 CInstBitmapGetAt::CInstBitmapGetAt(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)

@@ -23,6 +23,8 @@ public:
     using CInstNamed::CInstNamed;
 
     BitmapArrayValue* R2L_GetBitmapArray(int wave, int connector) override;
+    // Clear (4) empties the array; the store trigger (2) stores from the inputs, then outputs 0 and 1 fire.
+    void L2R_TriggerId(int wave, int connector) override;
     void LoadData(CArchive& ar, int version) override;
     void SaveData(CArchive& ar) override;
 
@@ -34,6 +36,8 @@ protected:
     void Store(int index, std::unique_ptr<graphics::Bitmap> picture);
     // Clear (input 4): every picture goes; nothing fires.
     void Clear();
+    // The store trigger's own work: what goes into which slot.
+    virtual void StoreFromInputs() = 0;
 
 private:
     // Brings the handed-out vector in line with the slots.
@@ -49,7 +53,9 @@ private:
 class CInstBitmapArraySet : public CBitmapArrayBase {
 public:
     CInstBitmapArraySet(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    void L2R_TriggerId(int wave, int connector) override;
+
+protected:
+    void StoreFromInputs() override;
 };
 
 // Load (2): when the file of the Path (0) exists, its picture passed through the PNG encoder at the Index (1); then
@@ -57,7 +63,9 @@ public:
 class CInstBitmapArray : public CBitmapArrayBase {
 public:
     CInstBitmapArray(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    void L2R_TriggerId(int wave, int connector) override;
+
+protected:
+    void StoreFromInputs() override;
 };
 
 // Get (2): a copy of the picture at the Index (1) of the array (0), in the picture's own pixel format; both outputs
