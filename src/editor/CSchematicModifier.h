@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class CInstModule;
 class CSchematicWnd;
 class CSynth;
 class ComponentTypeRecord;
+class EditAction;
 class NavigatorStrip;
 class ZoomSlider;
 
@@ -238,6 +240,10 @@ public:
     // links crossing the set's border run through generic module inputs and outputs. The components stay (the edit
     // action removes them). Null for an empty list, a full parent, or more copies and pins than a module holds.
     ComponentHandle MakeModule(const std::vector<ComponentHandle>& handles);
+    // The action's copies for every other module with the source module's sync id, met depth first from the root
+    // module in container order (the source's own subtree is not walked); each copy is a continuation.
+    std::vector<std::unique_ptr<EditAction>> CollectSyncedActions(const EditAction& action,
+                                                                  const ComponentHandle& source) const;
 
     // ---- The link rule and link planning (CSchematicModifierLinking.cpp) ----
     // May the first connector (the source side) feed input secondIndex of the second component? Shift and Ctrl

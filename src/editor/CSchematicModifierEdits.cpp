@@ -3,6 +3,7 @@
 #include "editor/CSchematicModifier.h"
 
 #include "editor/CloneSelection.h"
+#include "editor/EditAction.h"
 #include "editor/NavigatorStrip.h"
 #include "editor/SelectionLinks.h"
 #include "engine/CSynth.h"
@@ -242,6 +243,44 @@ ComponentHandle CSchematicModifier::MakeModule(const std::vector<ComponentHandle
     module.GetComponent()->SetSize(static_cast<float>(static_cast<CInstModule*>(module.GetComponent())->GetWidth() + 2),
                                    0.0f);
     return module;
+}
+
+// ---- Synchronised copies ----
+
+namespace {
+
+// The modules synced with the source below the module, depth first in container order; the source's own subtree
+// is not walked.
+void CollectSyncedModules(CInstModule& module, const ComponentHandle& source, std::vector<ComponentHandle>& found)
+{
+    SchematicContainer& container = *module.GetContainer();
+    for (int i = 0; i < container.GetComponentCount(); ++i) {
+        const ComponentHandle inner(container.GetComponent(i));
+        if (!inner.IsModule() || inner == source)
+            continue;
+        if (inner.IsSyncedWith(source))
+            found.push_back(inner);
+        CollectSyncedModules(*static_cast<CInstModule*>(inner.GetComponent()), source, found);
+    }
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<EditAction>> CSchematicModifier::CollectSyncedActions(const EditAction& action,
+                                                                                  const ComponentHandle& source) const
+{
+    std::vector<ComponentHandle> targets;
+    if (m_pSynth && m_pSynth->GetRootModule())
+        CollectSyncedModules(*m_pSynth->GetRootModule(), source, targets);
+    // The walk is over before any copy is made: a copy may add components to the tree.
+    std::vector<std::unique_ptr<EditAction>> copies;
+    for (const ComponentHandle& target : targets) {
+        if (std::unique_ptr<EditAction> copy = action.CloneFor(source, target)) {
+            copy->MarkAsContinuation();
+            copies.push_back(std::move(copy));
+        }
+    }
+    return copies;
 }
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 // drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
 // (selection, links, undo) comes with the rest of the editing controller.
 #include "editor/CSchematicModifier.h"
+#include "editor/UndoHistory.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/CWnd.h"
@@ -63,12 +64,13 @@ public:
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
-    // A text a component changed through a dialog: the change is executed, the component receiving the new text
-    // through ApplyUndoValue, and the window repaints. The flag is kept with the change and not used further.
+    // A text a component changed through a dialog: recorded as an undoable change whose execution hands the
+    // component the new text (its RestoreValue); then the window repaints. The flag is kept with the change and
+    // not used further.
     void RecordComponentText(CInstCustom* component, const std::string& oldText, const std::string& newText,
                              std::uint8_t flag);
-    // A 32-bit value a component changed through a dialog (a colour): executed as for RecordComponentText, the value
-    // reaching ApplyUndoValue as its StateValueText.
+    // A 32-bit value a component changed through a dialog (a colour): recorded as for RecordComponentText, the value
+    // reaching the component as its StateValueText.
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                               std::uint8_t flag);
 
@@ -83,6 +85,27 @@ public:
     const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
 
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // ---- Edit actions and undo (CSchematicWndUndo.cpp) ----
+    // Takes the action (none is ignored): leaves the synchronise painter state unless the action keeps it, records
+    // the action and its copies for the modules synced with its module, reports the modified state and has the
+    // engine rematch wireless links and recompile as the action asks.
+    void ExecuteEditAction(std::unique_ptr<EditAction> action);
+    // The environment's undo and redo commands: a whole step (an action and its continuations) is walked back or
+    // done again, then the modified state is reported and the engine refreshed as after an execution. False when
+    // there is nothing to undo (redo).
+    bool UndoEditAction();
+    bool RedoEditAction();
+    // The environment saved the design: the history measures changes from here.
+    void MarkSaved();
+    UndoHistory& GetUndoHistory() { return m_undoHistory; }
+    // Leaves the synchronise painter state.
+    void EndSyncPaint();
+    // The synchronise painter state, entered by the environment, and the module whose sync id it paints.
+    std::uint8_t m_syncPaint = 0;
+    ComponentHandle m_syncSource;
+    // An arrow-key move is in progress: the window repaints after each recorded action.
+    std::uint8_t m_nudging = 0;
 
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
@@ -132,14 +155,15 @@ protected:
     // Another window of ours taking the capture (a control's popup) ends the control gesture.
     void OnCaptureChanged(CWnd* newCapture) override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
-    // changed text is applied (not yet kept for undo); a value edit ended by Tab rebuilds the buffers, one ended by
+    // changed text is recorded as an undoable value or code edit; a value edit ended by Tab rebuilds the buffers, one ended by
     // a click elsewhere hands that click on to where it landed; otherwise the window repaints. Other notifications
     // get the default handling.
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
-    // The component takes the text as its value, as undo and redo hand it over.
-    static void ApplyComponentText(CInstCustom* component, const std::string& text);
+    // The module whose synchronised copies repeat the action: the single selected module for an action on it,
+    // else the sync root of the module on screen; null when there is none.
+    ComponentHandle ChooseSyncSource(const EditAction& action) const;
     // Ends a control gesture on the panel unless a panel component holds the mouse.
     void EndControlUnlessCaptured();
     // The view on its background, all of it or what lies under the client rectangle.
@@ -169,6 +193,7 @@ private:
     float ViewZoom(float& originX, float& originY) const;
 
     CSchematicModifier m_modifier;
+    UndoHistory m_undoHistory;
     ToolboxWindow* m_toolbox = nullptr;
     // The composed picture of the client area.
     std::unique_ptr<graphics::Bitmap> m_frameBuffer;

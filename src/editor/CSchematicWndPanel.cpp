@@ -11,6 +11,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WindowSystem.h"
+#include "runtime/EngineLock.h"
 
 namespace korvane {
 
@@ -18,6 +19,11 @@ using graphics::Graphics;
 
 CSchematicWnd::~CSchematicWnd()
 {
+    {
+        // The actions delete the components and links they hold out of the design.
+        CEngineLock lock;
+        m_undoHistory.Clear();
+    }
     if (m_toolbox)
         m_toolbox->SetSchematicWindow(nullptr);
     LeaveEngine();

@@ -2,33 +2,34 @@
 // and states (colours) changed through a dialog and the ends of in-place value and code edits.
 #include "editor/CSchematicWnd.h"
 
+#include "editor/ValueActions.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/values/CValueEditNotify.h"
-#include "model/values/StateValueText.h"
 #include "platform/window/WindowSystem.h"
 
 namespace korvane {
 
-void CSchematicWnd::ApplyComponentText(CInstCustom* component, const std::string& text)
-{
-    CStringArray values;
-    values.Add(text);
-    component->ApplyUndoValue(values);
-}
-
-void CSchematicWnd::RecordComponentText(CInstCustom* component, const std::string&, const std::string& newText,
-                                        std::uint8_t)
+void CSchematicWnd::RecordComponentText(CInstCustom* component, const std::string& oldText,
+                                        const std::string& newText, std::uint8_t flag)
 {
     if (!component)
         return;
-    ApplyComponentText(component, newText);
+    ExecuteEditAction(
+        std::make_unique<ComponentTextAction>(&m_modifier, ComponentHandle(component), oldText, newText, flag));
     Repaint();
+    m_modifier.Redraw(true);
 }
 
-void CSchematicWnd::RecordComponentState(CInstCustom* component, std::uint32_t, std::uint32_t newValue, std::uint8_t)
+void CSchematicWnd::RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
+                                         std::uint8_t flag)
 {
-    RecordComponentText(component, {}, StateValueText(newValue), 0);
+    if (!component)
+        return;
+    ExecuteEditAction(
+        std::make_unique<ComponentStateAction>(&m_modifier, ComponentHandle(component), oldValue, newValue, flag));
+    Repaint();
+    m_modifier.Redraw(true);
 }
 
 void CSchematicWnd::EndControlUnlessCaptured()
@@ -44,8 +45,13 @@ bool CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         return CWnd::OnNotify(wParam, lParam, result);
     const auto& record = *reinterpret_cast<const CValueEditNotify*>(lParam);
     const bool valueEdit = wParam == VALUE_EDIT_NOTIFY_ID;
-    if (record.component && record.oldText != record.newText)
-        ApplyComponentText(record.component, record.newText);
+    if (record.component && record.oldText != record.newText) {
+        const ComponentHandle handle(record.component);
+        if (valueEdit)
+            ExecuteEditAction(std::make_unique<ValueEditAction>(&m_modifier, handle, record.oldText, record.newText));
+        else
+            ExecuteEditAction(std::make_unique<CodeEditAction>(&m_modifier, handle, record.oldText, record.newText));
+    }
     if (valueEdit && record.next) {
         InvalidateBuffers();
         EndControlUnlessCaptured();

@@ -187,6 +187,11 @@ void ComponentHandle::ReinsertIntoParent() const
     component->GetParent()->LayoutConnectors();
 }
 
+bool ComponentHandle::IsInParent() const
+{
+    return component && HoldsComponent(ParentContainer(), component);
+}
+
 void ComponentHandle::RelayoutParent() const
 {
     if (component && component->GetParent())

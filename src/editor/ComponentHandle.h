@@ -76,6 +76,8 @@ public:
     // Puts a removed component back at its stored index of the parent's container, its links hooked back, and
     // lays out the parent's connectors; nothing while the container holds it.
     void ReinsertIntoParent() const;
+    // The parent's container holds the component (false for a removed one and for the root module).
+    bool IsInParent() const;
     void RelayoutParent() const;
     // Orders by the left edge of the grid rectangle, ties by its top edge.
     static bool LessByPosition(const ComponentHandle& a, const ComponentHandle& b);

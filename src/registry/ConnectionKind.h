@@ -78,6 +78,26 @@ constexpr bool IsStreamPathKind(int kind)
     }
 }
 
+// The kinds whose signals the generated audio code carries: Poly, Mono, Bus, PolyBoolean, PolyInt, Mono4,
+// MonoBoolean, MonoInt and Stream. A link change on one of them means the audio graph compiles anew.
+constexpr bool IsAudioRateKind(int kind)
+{
+    switch (kind) {
+    case kKindPoly:
+    case kKindMono:
+    case kKindBus:
+    case kKindPolyBoolean:
+    case kKindPolyInt:
+    case kKindMono4:
+    case kKindMonoBoolean:
+    case kKindMonoInt:
+    case kKindStream:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A kind read from a file: the kind when it exists, else the archive's format error naming what was read.
 int CheckedConnectionKind(int value, const char* what);
 
