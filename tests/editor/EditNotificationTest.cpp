@@ -1,5 +1,5 @@
 // The schematic window's handling of the end of in-place value (100) and code text (101) edits: a changed text is
-// applied to the component, an unchanged one is not; the answer is 1 for a value edit and 0 for a code edit; other
+// recorded as an undoable edit and so applied to the component, an unchanged one is not; the answer is 1 for a value edit and 0 for a code edit; other
 // notifications get the default handling.
 #include "components/data/CInstString.h"
 #include "editor/CSchematicWnd.h"
@@ -48,6 +48,21 @@ TEST_F(EditNotificationTest, AChangedTextIsAppliedAndTheAnswerNamesTheKind)
         EXPECT_EQ(Notify(c.id, c.oldText, c.newText), c.answer) << c.id << c.newText;
         EXPECT_EQ(m_value.GetValueText(), c.expected) << c.id << c.newText;
     }
+}
+
+TEST_F(EditNotificationTest, AChangedTextIsRecordedForUndo)
+{
+    m_value.SetEditText("a");
+    Notify(100, "a", "b");
+    Notify(100, "b", "b");
+    Notify(101, "b", "c");
+    EXPECT_EQ(m_window.GetUndoHistory().GetExecuted().size(), 2u);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(m_value.GetValueText(), "b");
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(m_value.GetValueText(), "a");
+    ASSERT_TRUE(m_window.RedoEditAction());
+    EXPECT_EQ(m_value.GetValueText(), "b");
 }
 
 TEST_F(EditNotificationTest, OtherNotificationsAreLeftToTheDefault)

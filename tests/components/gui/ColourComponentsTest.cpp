@@ -146,7 +146,7 @@ TEST_F(ColourTest, WithAWindowThePickIsRecordedAndTheShownViewRepainted)
     // The window's recorded state, done and undone: the words are the dialog's.
     window.RecordComponentState(&colour, 0x804020, 0x0000FF, 0);
     EXPECT_EQ(colour.m_colour, 0xFFFF0000u);
-    window.RecordComponentState(&colour, 0x0000FF, 0x804020, 0);
+    ASSERT_TRUE(window.UndoEditAction());
     EXPECT_EQ(colour.m_colour, 0xFF204080u);
     EXPECT_EQ(control.Count("L2R_TriggerId"), 3);
     EXPECT_EQ(DataSchematic::Fires(sink, 0), 1) << "undo steps do not push the output";

@@ -146,9 +146,12 @@ TEST_F(FileDialogTest, OkWithAWindowGoesThroughItsRecordedTextAndUndoes)
     // The window's recorded change, done and undone.
     window.RecordComponentText(m_dialog, "/home/user/a.wav", "/home/user/b.wav", 1);
     EXPECT_EQ(m_dialog->m_path, "/home/user/b.wav");
-    window.RecordComponentText(m_dialog, "/home/user/b.wav", "/home/user/a.wav", 1);
+    ASSERT_TRUE(window.UndoEditAction());
     EXPECT_EQ(m_dialog->m_path, "/home/user/a.wav");
-    EXPECT_EQ(Fired(), (std::vector<int>{0, 0}));
+    ASSERT_TRUE(window.RedoEditAction());
+    EXPECT_EQ(m_dialog->m_path, "/home/user/b.wav");
+    ASSERT_TRUE(window.UndoEditAction());
+    EXPECT_EQ(Fired(), (std::vector<int>{0, 0, 0, 0}));
     m_schematic.Synth().m_pEditorWnd = nullptr;
 }
 
