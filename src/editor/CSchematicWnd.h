@@ -5,6 +5,7 @@
 // drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
 // (selection, links, undo) comes with the rest of the editing controller.
 #include "editor/CSchematicModifier.h"
+#include "editor/PanelEditLayer.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/CWnd.h"
@@ -83,6 +84,10 @@ public:
     const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
 
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // ---- Front-panel editing ----
+    // The editing state of the module whose front panel is edited in place (its selected panel items).
+    PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
 
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
@@ -185,6 +190,9 @@ private:
     PopupCommandCallback m_popupCallback = nullptr;
     void* m_popupUserData = nullptr;
     std::vector<CInstCustom*> m_selectedItems;
+
+    // ---- Front-panel editing ----
+    PanelEditLayer m_panelEditor;
 };
 
 } // namespace korvane
