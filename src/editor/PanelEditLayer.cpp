@@ -4,7 +4,6 @@
 #include "drawing/AreaRules.h"
 #include "editor/EditorDrawing.h"
 #include "model/CInstCustom.h"
-#include "model/PanelItem.h"
 #include "model/modules/CInstModule.h"
 #include "model/wireless/CInstWirelessIn.h"
 #include "model/wireless/CInstWirelessOut.h"
