@@ -11,6 +11,8 @@
 //   CSchematicModifierSelection.cpp   selection, hit testing, bounds, actions, value-editor traversal
 //   CSchematicModifierEdits.cpp       structural edits
 //   CSchematicModifierLinking.cpp     the link rule and link planning
+//   CSchematicModifierActionBar.cpp   the geometry of the action bar's buttons
+#include "drawing/AreaRules.h"
 #include "editor/ComponentHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/LinkKey.h"
@@ -175,7 +177,8 @@ public:
     void SetSelected(const ComponentHandle& handle, bool selected);
     void ToggleSelected(const ComponentHandle& handle);
     // Empties the selection; with notify and "Auto close properties" on, first closes the properties panels of the
-    // selected modules whose editor flag is clear.
+    // selected modules whose editor flag is clear. The owner window's front-panel editing layer lets go of its
+    // module.
     void ClearSelection(bool notify);
     // True while ClearSelection closes properties panels.
     bool IsClearingSelection() const { return m_clearing; }
@@ -211,6 +214,12 @@ public:
     int GetAvailableActionCount() const;
     int ActionAt(int index) const;
     static std::string GetActionName(int code);
+    // The buttons of the action bar under a box (schematic pixels), one per available action in list order; the
+    // window's bar lies under the selection bounds with links (CSchematicModifierActionBar.cpp).
+    graphics::RectF GetActionButtonRect(const graphics::RectF& box, int index) const;
+    graphics::RectF GetActionBarButtonRect(int index) const;
+    // The index of the window's action button holding the schematic point; -1 when none or nothing is selected.
+    int GetActionButtonAt(float x, float y) const;
 
     // ---- Value editors ----
     void EditNextValue(CInstCustom* component);
@@ -299,7 +308,6 @@ private:
 
 // ---- Geometry helpers of the controller and the window ----
 bool RectsOverlap(const graphics::RectF& a, const graphics::RectF& b);
-graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b);
 graphics::RectF ToRectF(int left, int top, int right, int bottom);
 // Each edge + 0.5, truncated.
 RECT ToRect(const graphics::RectF& rect);

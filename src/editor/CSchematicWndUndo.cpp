@@ -31,8 +31,10 @@ void CSchematicWnd::EndSyncPaint()
 
 ComponentHandle CSchematicWnd::ChooseSyncSource(const EditAction& action) const
 {
+    if (action.ActsOnFrontPanel())
+        return m_panelEditor.GetModule().GetSyncRoot();
     const std::vector<ComponentHandle>& selection = m_modifier.GetSelection();
-    if (!action.ActsOnFrontPanel() && action.TargetsSelectedModule() && selection.size() == 1)
+    if (action.TargetsSelectedModule() && selection.size() == 1)
         return selection.front();
     return m_modifier.GetCurrentModule().GetSyncRoot();
 }

@@ -1,8 +1,8 @@
 #include "editor/PanelActions.h"
 
-#include "components/gui/CInstGuiObject.h"
 #include "components/gui/CInstModuleGui.h"
 #include "editor/CSchematicModifier.h"
+#include "editor/PanelEditLayer.h"
 #include "model/wireless/CInstWirelessIn.h"
 #include "model/wireless/CInstWirelessOut.h"
 
@@ -35,11 +35,8 @@ MovePanelItemsAction::MovePanelItemsAction(const MovePanelItemsAction& original,
 
 void MovePanelItemsAction::MoveBy(float dx, float dy) const
 {
-    if (!m_controller)
-        return;
-    for (CInstCustom* item : m_items)
-        if (auto* object = dynamic_cast<CInstGuiObject*>(item))
-            object->MoveBy(dx / m_zoom, dy / m_zoom);
+    if (m_controller)
+        PanelEditLayer().MoveItemsBy(m_items, dx, dy, m_zoom);
 }
 
 void MovePanelItemsAction::Do()
@@ -129,7 +126,7 @@ void PanelStackOrderAction::MoveTo(std::int16_t position) const
 {
     if (!m_controller || !m_receiver || !m_transmitter)
         return;
-    m_transmitter->MoveReceiver(m_receiver, position);
+    PanelReceiverEntry{m_receiver, m_transmitter}.MoveTo(position);
     m_controller->RedrawViewsExcept(nullptr);
 }
 
