@@ -4,6 +4,7 @@
 #include "editor/ComponentActions.h"
 #include "editor/LinkActions.h"
 #include "editor/ModuleActions.h"
+#include "editor/PanelActions.h"
 #include "editor/ValueActions.h"
 #include "support/UndoBench.h"
 
@@ -145,6 +146,23 @@ TEST(SyncedEditsTest, AnActionOnTheSelectedModuleReachesItsCopies)
     bench.Window().UndoEditAction();
     for (CInstModule* module : bench.m_modules)
         EXPECT_FALSE(module->IsFrontPanelRecordOn());
+}
+
+TEST(SyncedEditsTest, AnActionOnTheEditedPanelReachesTheCopiesOfThatPanelsModule)
+{
+    SyncedBench bench;
+    std::vector<CInstCustom*> items;
+    for (CInstModule* module : bench.m_modules)
+        items.push_back(&bench.Schematic().Create(146, 20, 4, module));
+    // The root is on screen; the panel being edited is the first copy's.
+    bench.Controller().GoUp();
+    bench.Window().GetPanelEditor().SetModule(H(bench.m_modules[0]));
+    bench.Window().ExecuteEditAction(
+        std::make_unique<MovePanelItemsAction>(&bench.Controller(), std::vector<CInstCustom*>{items[0]}, 16.0f, 8.0f));
+    EXPECT_EQ(bench.History().GetExecuted().size(), 3u);
+    const std::vector<Bytes> contents = bench.Contents();
+    EXPECT_EQ(contents[1], contents[0]);
+    EXPECT_EQ(contents[2], contents[0]);
 }
 
 TEST(SyncedEditsTest, SyncIdChangesAreNotRepeatedAndMayKeepTheSyncPainter)
