@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,8 +15,10 @@ namespace korvane::test {
 
 namespace {
 
-// Spawns the program (searched on PATH) with the arguments; the child's standard output goes to outFd when given.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment, int outFd)
+// Spawns the program (searched on PATH) with the arguments; the child's standard output goes to outFd and its
+// standard error to errFd when given.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment, int outFd,
+            int errFd = -1)
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
@@ -34,6 +37,8 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     posix_spawn_file_actions_init(&actions);
     if (outFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
@@ -72,6 +77,21 @@ XvfbServer::~XvfbServer()
         int status = 0;
         waitpid(m_pid, &status, 0);
     }
+}
+
+pid_t XvfbServer::Start(const std::vector<std::string>& arguments, const std::string& outPath,
+                        const std::string& errPath, const std::vector<std::string>& environment) const
+{
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<std::string> extra(environment);
+    extra.push_back("DISPLAY=" + m_display);
+    const pid_t pid = out >= 0 && err >= 0 ? Spawn(arguments, extra, out, err) : -1;
+    if (out >= 0)
+        close(out);
+    if (err >= 0)
+        close(err);
+    return pid;
 }
 
 int XvfbServer::Run(const std::vector<std::string>& arguments, std::string* output) const
