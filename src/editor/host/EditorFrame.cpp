@@ -9,8 +9,6 @@
 namespace korvane {
 
 namespace {
-// Widths of the status bar's panes 1 to 3 (pane 0 takes the rest), pixels.
-constexpr int kPaneWidth = 120;
 constexpr int kSchematicId = 1;
 } // namespace
 
@@ -27,7 +25,6 @@ int EditorFrame::OnCreate()
     if (!m_statusBar.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
         !m_toolbox.Create(this, cell, WS_CHILD | WS_VISIBLE) || !ShowSchematic())
         return -1;
-    m_statusBar.SetPanes({0, kPaneWidth, kPaneWidth, kPaneWidth});
     m_toolbox.SetOwner(this);
     m_toolbox.SetSchematicWindow(&m_schematic);
     return 0;

@@ -22,7 +22,7 @@ public:
     static constexpr int kTextPane = 0;
     static constexpr int kCpuPane = 3;
 
-    EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top) {}
+    EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top), m_statusBar({120, 120, 120}) {}
 
     const char* GetRuntimeClassName() const override { return "EditorFrame"; }
 

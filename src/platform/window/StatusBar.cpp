@@ -3,43 +3,39 @@
 #include "platform/window/DialogControls.h"
 #include "platform/window/PaintDC.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
-// The gap between panes and the text's inset within its pane, pixels.
-constexpr int kGap = 2;
-constexpr int kInset = 4;
+// The frame of a pane inside its rectangle, and the text's inset inside the frame, pixels.
+constexpr float kFrameInset = 2.0f;
+constexpr float kTextInset = 3.0f;
 } // namespace
 
-void CStatusBar::SetPanes(const std::vector<int>& widths)
+CStatusBar::CStatusBar(std::vector<int> paneWidths) : m_widths(std::move(paneWidths)), m_texts(m_widths.size() + 1)
 {
-    std::vector<Pane> panes(std::max<std::size_t>(widths.size(), 1));
-    for (std::size_t i = 0; i < panes.size(); ++i) {
-        panes[i].width = i < widths.size() ? widths[i] : 0;
-        if (i < m_panes.size())
-            panes[i].text = m_panes[i].text;
-    }
-    m_panes = std::move(panes);
-    Invalidate();
 }
 
-bool CStatusBar::SetPaneText(int index, const std::string& text, bool update)
+bool CStatusBar::SetPaneText(int pane, const std::string& text, bool update)
 {
-    if (index < 0 || index >= GetPaneCount())
+    if (pane < 0 || pane >= GetPaneCount())
         return false;
-    if (index == 0)
+    if (pane == 0)
         CWnd::SetWindowText(text);
-    m_panes[static_cast<std::size_t>(index)].text = text;
-    const RECT rect = GetPaneRect(index);
-    InvalidateRect(&rect);
-    if (update)
-        UpdateWindow();
+    m_texts[static_cast<std::size_t>(pane)] = text;
+    if (IsCreated()) {
+        const RECT rect = GetPaneRect(pane);
+        InvalidateRect(&rect, false);
+        if (update)
+            UpdateWindow();
+    }
     return true;
 }
 
-std::string CStatusBar::GetPaneText(int index) const
+std::string CStatusBar::GetPaneText(int pane) const
 {
-    return index >= 0 && index < GetPaneCount() ? m_panes[static_cast<std::size_t>(index)].text : std::string();
+    return pane >= 0 && pane < GetPaneCount() ? m_texts[static_cast<std::size_t>(pane)] : std::string();
 }
 
 void CStatusBar::SetWindowText(const std::string& text)
@@ -47,35 +43,35 @@ void CStatusBar::SetWindowText(const std::string& text)
     SetPaneText(0, text, false);
 }
 
-RECT CStatusBar::GetPaneRect(int index) const
+RECT CStatusBar::GetPaneRect(int pane) const
 {
-    if (index < 0 || index >= GetPaneCount())
-        return {};
     const RECT client = GetClientRect();
     int right = client.right;
-    for (int i = GetPaneCount() - 1; i > index; --i)
-        right -= m_panes[static_cast<std::size_t>(i)].width + kGap;
-    const int left = index == 0 ? 0 : right - m_panes[static_cast<std::size_t>(index)].width;
-    return {std::max(0, left), 0, std::max(0, right), client.bottom};
+    for (int i = GetPaneCount() - 1; i >= 0; --i) {
+        const int left = i == 0 ? client.left : std::max(client.left, right - m_widths[static_cast<std::size_t>(i - 1)]);
+        if (i == pane)
+            return {left, client.top, right, client.bottom};
+        right = left;
+    }
+    return {};
 }
 
 void CStatusBar::OnPaint()
 {
     CPaintDC dc(*this);
     graphics::Graphics& g = dc.GetGraphics();
-    const RECT client = GetClientRect();
-    graphics::SolidBrush face(kControlFace);
-    g.FillRectangle(&face, 0, 0, static_cast<float>(client.Width()), static_cast<float>(client.Height()));
-    graphics::Pen edge(kControlEdge, 1);
+    g.Clear(kControlFace);
+    graphics::Pen edge(kControlEdge, 1.0f);
     for (int i = 0; i < GetPaneCount(); ++i) {
         const RECT pane = GetPaneRect(i);
-        if (pane.Width() <= 0)
+        const graphics::RectF box{static_cast<float>(pane.left) + kFrameInset, static_cast<float>(pane.top) + kFrameInset,
+                                  static_cast<float>(pane.Width()) - 2 * kFrameInset,
+                                  static_cast<float>(pane.Height()) - 2 * kFrameInset};
+        if (box.Width <= 0.0f || box.Height <= 0.0f)
             continue;
-        const graphics::RectF box{static_cast<float>(pane.left), 1.0f, static_cast<float>(pane.Width()),
-                                  static_cast<float>(pane.Height() - 2)};
         g.DrawRectangle(&edge, box.X + 0.5f, box.Y + 0.5f, box.Width - 1.0f, box.Height - 1.0f);
-        DrawControlLabel(g, m_panes[static_cast<std::size_t>(i)].text,
-                         {box.X + kInset, box.Y, box.Width - 2 * kInset, box.Height}, kControlInk);
+        DrawControlLabel(g, m_texts[static_cast<std::size_t>(i)],
+                         {box.X + kTextInset, box.Y, box.Width - 2 * kTextInset, box.Height}, kControlInk);
     }
 }
 

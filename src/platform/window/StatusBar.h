@@ -1,7 +1,6 @@
 #pragma once
-// CStatusBar: the strip along the bottom of a frame window, divided into panes that each show one line of text.
-// Pane 0 is the window text (SetWindowText and GetWindowText speak of it) and takes the width the other panes
-// leave; the others have fixed widths, laid out from the right edge in their order.
+// CStatusBar: a status bar of panes laid out from left to right. The window text is the text of pane 0; the other
+// panes keep their own texts. Each pane has a width in pixels; the first pane takes what the others leave.
 #include "platform/window/CWnd.h"
 
 #include <string>
@@ -14,32 +13,28 @@ public:
     // The height a frame gives the bar, pixels.
     static constexpr int kHeight = 20;
 
+    // The panes after the first, by width in pixels.
+    explicit CStatusBar(std::vector<int> paneWidths = {80, 80, 120});
+
     const char* GetRuntimeClassName() const override { return "CStatusBar"; }
 
-    // Makes one pane per width: the first width is ignored (pane 0 stretches), the others are pixels. Texts of
-    // panes that stay are kept.
-    void SetPanes(const std::vector<int>& widths);
-    int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
-    // False for an index outside the panes. With update, the pane is painted at once.
-    bool SetPaneText(int index, const std::string& text, bool update = true);
-    // Empty for an index outside the panes.
-    std::string GetPaneText(int index) const;
-    // The pane's rectangle in client pixels; empty outside the panes.
-    RECT GetPaneRect(int index) const;
-
-    // The text of pane 0.
+    int GetPaneCount() const { return static_cast<int>(m_texts.size()); }
+    // Sets the text of the pane (pane 0 sets the window text); with update the pane is painted at once. False for
+    // a pane the bar does not have.
+    bool SetPaneText(int pane, const std::string& text, bool update = true);
+    // Empty for a pane the bar does not have.
+    std::string GetPaneText(int pane) const;
     void SetWindowText(const std::string& text) override;
+    // The pane's rectangle in client pixels; empty for a pane the bar does not have.
+    RECT GetPaneRect(int pane) const;
 
 protected:
     void OnPaint() override;
     bool OnEraseBkgnd() override { return false; }
 
 private:
-    struct Pane {
-        int width = 0;
-        std::string text;
-    };
-    std::vector<Pane> m_panes{Pane{}};
+    std::vector<int> m_widths;
+    std::vector<std::string> m_texts;
 };
 
 } // namespace korvane

@@ -15,15 +15,13 @@ TEST(StatusBarTest, PanesLieFromTheRightAndPaneZeroIsTheWindowText)
     HeadlessSession session;
     CWnd frame;
     ASSERT_TRUE(frame.Create(nullptr, {0, 0, 500, 100}, WS_VISIBLE));
-    CStatusBar bar;
+    CStatusBar bar({100, 50, 80});
     ASSERT_TRUE(bar.Create(&frame, {0, 80, 500, 100}, WS_CHILD | WS_VISIBLE));
-    bar.SetPanes({0, 100, 50, 80});
     ASSERT_EQ(bar.GetPaneCount(), 4);
-    // 2-pixel gaps between panes.
     EXPECT_EQ(bar.GetPaneRect(3), (RECT{420, 0, 500, 20}));
-    EXPECT_EQ(bar.GetPaneRect(2), (RECT{368, 0, 418, 20}));
-    EXPECT_EQ(bar.GetPaneRect(1), (RECT{266, 0, 366, 20}));
-    EXPECT_EQ(bar.GetPaneRect(0), (RECT{0, 0, 264, 20}));
+    EXPECT_EQ(bar.GetPaneRect(2), (RECT{370, 0, 420, 20}));
+    EXPECT_EQ(bar.GetPaneRect(1), (RECT{270, 0, 370, 20}));
+    EXPECT_EQ(bar.GetPaneRect(0), (RECT{0, 0, 270, 20}));
     EXPECT_EQ(bar.GetPaneRect(4), RECT{});
 
     bar.SetWindowText("Ready");
@@ -36,12 +34,6 @@ TEST(StatusBarTest, PanesLieFromTheRightAndPaneZeroIsTheWindowText)
     EXPECT_FALSE(bar.SetPaneText(4, "x"));
     EXPECT_FALSE(bar.SetPaneText(-1, "x"));
     EXPECT_EQ(bar.GetPaneText(7), "");
-
-    // Fewer panes keep the texts of those that stay.
-    bar.SetPanes({0, 100});
-    EXPECT_EQ(bar.GetPaneCount(), 2);
-    EXPECT_EQ(bar.GetPaneText(0), "saved");
-    EXPECT_EQ(bar.GetPaneRect(1), (RECT{400, 0, 500, 20}));
 }
 
 TEST(StatusBarTest, APaneTextPaintsInsideItsPane)
@@ -49,15 +41,14 @@ TEST(StatusBarTest, APaneTextPaintsInsideItsPane)
     HeadlessSession session;
     CWnd frame;
     ASSERT_TRUE(frame.Create(nullptr, {0, 0, 300, 40}, WS_VISIBLE));
-    CStatusBar bar;
+    CStatusBar bar({100});
     ASSERT_TRUE(bar.Create(&frame, {0, 20, 300, 40}, WS_CHILD | WS_VISIBLE));
-    bar.SetPanes({0, 100});
     session.System().PumpMessages();
     const auto dark = [&bar](const RECT& area) {
         const auto shown = bar.Snapshot();
         int count = 0;
-        for (int y = area.top + 3; y < area.bottom - 3; ++y)
-            for (int x = area.left + 3; x < area.right - 3; ++x) {
+        for (int y = area.top + 4; y < area.bottom - 4; ++y)
+            for (int x = area.left + 4; x < area.right - 4; ++x) {
                 graphics::ARGB pixel = 0;
                 shown->GetPixel(x, y, &pixel);
                 count += graphics::RedOf(pixel) < 128 ? 1 : 0;
