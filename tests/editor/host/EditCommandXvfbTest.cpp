@@ -64,13 +64,14 @@ protected:
                                m_folder / "err", {"KORVANE_CONFIG_DIR=" + (m_folder / "config")});
         ASSERT_GT(m_pid, 0);
     }
-    // The id of the window whose title matches, once it is there; empty when it never came (or the tool ended).
+    // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);
+    // empty when it never came (or the tool ended).
     std::string FindWindow(const std::string& title)
     {
         const auto limit = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < limit && !HasEnded()) {
             std::string ids;
-            if (m_server.Run({"xdotool", "search", "--name", title}, &ids) == 0 && !ids.empty())
+            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids) == 0 && !ids.empty())
                 return ids.substr(0, ids.find('\n'));
             std::this_thread::sleep_for(100ms);
         }
