@@ -1,5 +1,6 @@
 #include "support/XvfbServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,9 +26,16 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The process's environment without DISPLAY and without the names the extra entries give.
+    const auto replaced = [&extraEnvironment](const char* entry) {
+        const std::string_view name(entry, std::strcspn(entry, "="));
+        return name == "DISPLAY" || std::any_of(extraEnvironment.begin(), extraEnvironment.end(), [name](auto& e) {
+                   return e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=';
+               });
+    };
     std::vector<std::string> environment(extraEnvironment);
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+        if (!replaced(*e))
             environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment)

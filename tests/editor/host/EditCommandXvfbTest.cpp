@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,12 +57,17 @@ protected:
         EXPECT_EQ(LoadSchematicFile(path, GetFileVersion()).compressed, compressed);
         return path;
     }
-    // Starts "korvane edit" on the file, with settings of its own.
+    // Starts "korvane edit" on the file, with settings of its own. Fontconfig keeps its caches until the process
+    // ends; in the sanitizer build the tool's leak check must not count them.
     void Start(const std::string& path)
     {
         ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
+        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
         m_pid = m_server.Start({KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out",
-                               m_folder / "err", {"KORVANE_CONFIG_DIR=" + (m_folder / "config")});
+                               m_folder / "err",
+                               {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
+                                "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")});
         ASSERT_GT(m_pid, 0);
     }
     // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);
