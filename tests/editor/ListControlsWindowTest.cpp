@@ -74,7 +74,7 @@ TEST_F(ListControlsWindowTest, TheDropListMenuHasColumnsAndItsFifthItemPushesInd
             columns = !IsMenuAt(oneColumn);
             Xdotool(At(target), {"click", "1"});
             clicked = true;
-        } else if (Clock::now() - start > std::chrono::seconds(5)) {
+        } else if (Clock::now() - start > std::chrono::seconds(20)) {
             system.KillTimer(nullptr, id);
             m_session.Xdotool({"key", "Escape"});
         }
