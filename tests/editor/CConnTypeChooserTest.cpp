@@ -367,8 +367,9 @@ TEST_F(ConnTypeChooserTest, GoesWithItsOwner)
     ASSERT_NE(Open(component, 0), nullptr);
     m_window.DestroyWindow();
     EXPECT_EQ(OpenChoosers(), 0);
-    // The object itself goes from the next pump.
-    System().PumpMessages();
+    // The object itself goes from the window thread's pump at the next timer tick (the sanitizer run finds it
+    // left behind otherwise).
+    System().AdvanceClock(10);
     EXPECT_EQ(ComponentHandle(&component).GetConnectorKind(0), kKindFloat);
 }
 
