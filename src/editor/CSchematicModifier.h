@@ -11,6 +11,7 @@
 //   CSchematicModifierSelection.cpp   selection, hit testing, bounds, actions, value-editor traversal
 //   CSchematicModifierEdits.cpp       structural edits
 //   CSchematicModifierLinking.cpp     the link rule and link planning
+//   CSchematicModifierActionBar.cpp   the geometry of the action bar's buttons
 #include "editor/ComponentHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/LinkKey.h"
@@ -209,6 +210,12 @@ public:
     int GetAvailableActionCount() const;
     int ActionAt(int index) const;
     static std::string GetActionName(int code);
+    // The buttons of the action bar under a box (schematic pixels), one per available action in list order; the
+    // window's bar lies under the selection bounds with links (CSchematicModifierActionBar.cpp).
+    graphics::RectF GetActionButtonRect(const graphics::RectF& box, int index) const;
+    graphics::RectF GetActionBarButtonRect(int index) const;
+    // The index of the window's action button holding the schematic point; -1 when none or nothing is selected.
+    int GetActionButtonAt(float x, float y) const;
 
     // ---- Value editors ----
     void EditNextValue(CInstCustom* component);

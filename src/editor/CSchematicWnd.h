@@ -5,6 +5,8 @@
 // drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
 // (selection, links, undo) comes with the rest of the editing controller.
 #include "editor/CSchematicModifier.h"
+#include "editor/HighlightBox.h"
+#include "editor/SchematicToolTip.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/CWnd.h"
@@ -190,6 +192,82 @@ private:
     PopupCommandCallback m_popupCallback = nullptr;
     void* m_popupUserData = nullptr;
     std::vector<CInstCustom*> m_selectedItems;
+
+    // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
+    // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline
+    // and the hovered action button. Flags are the button and key bits of the mouse message; points are client
+    // pixels.
+public:
+    // Chooses the cursor for the point by the first rule that applies, sets it and keeps its resource id in
+    // m_cursorId (0 for the arrow and the diagonal resize cursor).
+    void UpdateCursor(std::uint32_t flags, int x, int y);
+    // The component's tip over its block, or the properties button's hint and status text; nothing in front-panel
+    // mode or while an action button is hovered.
+    void UpdateHoverTips(int x, int y);
+    // Outlines the connector under the point (grown by the zoom; empty when a click there would start nothing).
+    void UpdateConnectorHover(std::uint32_t flags, int x, int y);
+    // Highlights the action button under the point with its name as the tip; over "Link Selected" the links it
+    // would make become the shown candidates.
+    void UpdateActionHover(std::uint32_t flags, int x, int y);
+    // Hands a hover move to the control under the point, unless an action button or a connector is hovered.
+    void ForwardHover(std::uint32_t flags, int x, int y);
+    // The module shows its front panel with panel editing on and is selected.
+    bool IsPanelEditTarget(const ComponentHandle& handle) const;
+    // The window under the client point is the attached toolbox and holds the point.
+    bool IsOverToolbox(POINT point) const;
+
+    // Status bar: pane 0 is the window text of the status bar the environment attaches (none: nothing is shown).
+    void SetStatusBar(CWnd* statusBar) { m_statusBar = statusBar; }
+    // An empty text shows the idle text (string 57345).
+    void SetStatusText(const std::string& text);
+    // The command's prompt from the string table, up to its first "\n".
+    void ShowCommandPrompt(int commandId);
+
+    // Interaction state read by the feedback; the gestures set and clear it.
+    std::uint8_t m_syncPaint = 0;
+    std::uint8_t m_panelDrag = 0;
+    std::uint8_t m_panelRubberBand = 0;
+    std::uint8_t m_nudging = 0;
+    std::uint8_t m_panelItemMove = 0;
+    std::uint8_t m_panelEdgeDrag = 0;
+    std::uint8_t m_panelResize = 0;
+    int m_panelEdge = 0;
+    std::uint8_t m_rubberBand = 0;
+    std::uint8_t m_linkDrag = 0;
+    std::uint8_t m_selectionDrag = 0;
+    std::uint8_t m_linkTargetValid = 1;
+    HighlightBox m_connectorHoverBox{this};
+    HighlightBox m_dropTargetBox{this};
+    graphics::RectF m_actionButtonRect;
+    int m_hoverAction = -1;
+    SchematicToolTip m_toolTip{this};
+    std::uint8_t m_insertDrag = 0;
+    std::uint8_t m_dragParked = 0;
+    std::uint8_t m_resizeDrag = 0;
+    std::uint8_t m_panning = 0;
+    std::uint16_t m_cursorId = 0;
+    std::vector<LinkKey> m_candidates;
+    std::uint8_t m_linkHover = 0;
+    LinkHandle m_hoveredLink;
+    std::uint8_t m_bendDrag = 0;
+    std::uint8_t m_hintShown = 0;
+    CWnd* m_statusBar = nullptr;
+    ComponentHandle m_captionTarget;
+    std::uint8_t m_captionHover = 0;
+    std::uint8_t m_hoverRedraw = 0;
+
+protected:
+    // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.
+    bool OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32_t message) override;
+
+private:
+    // The cursor rule for a hovered link; the id to show (0 the arrow).
+    int LinkCursorId(std::uint32_t flags, const graphics::PointF& point) const;
+    // The schematic point of a client point, truncated for hit tests, and the component there (null when none).
+    POINT SchematicPoint(int x, int y) const;
+    ComponentHandle ComponentAt(POINT schematic) const;
+    // The status text for the selection.
+    std::string SelectionStatusText() const;
 };
 
 } // namespace korvane
