@@ -17,8 +17,8 @@ namespace {
 
 // The grid, in order; without "Advanced Mode" only the first ten.
 constexpr std::array<const char*, 21> kGridNames = {
-    "Template", "Float", "Int",  "String", "Trigger", "Boolean", "Stream", "Poly",         "Mono",  "Midi", "Bus",
-    "Preset",   "View",  "Area", "Graph",  "Mouse",   "Colour",  "Pen",    "StringFormat", "Font", "Bitmap",
+    "Template", "Float", "Int",  "String", "Trigger", "Boolean", "Stream", "Poly", "Mono",         "Midi",   "Bus",
+    "Preset",   "View",  "Area", "Graph",  "Mouse",   "Colour",  "Pen",    "Font", "StringFormat", "Bitmap",
 };
 constexpr std::size_t kBasicNames = 10;
 constexpr int kColumnStep = 21;

@@ -52,21 +52,19 @@ TEST(ConnTypeChooserGridTest, ThreeCellsToARowAndTheExtentByMode)
         CConnTypeChooser chooser;
         const auto& items = chooser.GetItems();
         ASSERT_EQ(items.size(), advanced ? 21u : 10u);
-        const char* const names[] = {"Template", "Float", "Int", "String", "Trigger", "Boolean", "Stream",
-                                     "Poly",     "Mono",  "Midi"};
+        const char* const names[] = {"Template", "Float", "Int",    "String", "Trigger", "Boolean",      "Stream",
+                                     "Poly",     "Mono",  "Midi",   "Bus",    "Preset",  "View",         "Area",
+                                     "Graph",    "Mouse", "Colour", "Pen",    "Font",    "StringFormat", "Bitmap"};
         for (std::size_t k = 0; k < items.size(); ++k) {
             EXPECT_EQ(items[k].x, 21 * static_cast<int>(k % 3)) << k;
             EXPECT_EQ(items[k].y, 20 * static_cast<int>(k / 3)) << k;
             EXPECT_EQ(items[k].selected, 0) << k;
-            if (k < std::size(names)) {
-                EXPECT_EQ(items[k].name, names[k]);
-            }
+            EXPECT_EQ(items[k].name, names[k]);
             // Every name is a glyph name, and the kind it records is the table's.
             EXPECT_NE(FindGlyphIndex(items[k].name), 0) << items[k].name;
         }
         EXPECT_EQ(chooser.GetGridExtent(), (std::pair<int, int>{66, advanced ? 143 : 83}));
         if (advanced) {
-            EXPECT_EQ(items[20].name, "Bitmap");
             EXPECT_EQ(GlyphIndexToConnectionKind(FindGlyphIndex("Preset")), 27);
             EXPECT_EQ(GlyphIndexToConnectionKind(FindGlyphIndex("Stream")), 39);
             EXPECT_EQ(GlyphIndexToConnectionKind(FindGlyphIndex("Poly")), 5);
