@@ -12,6 +12,7 @@
 //   CSchematicModifierEdits.cpp       structural edits
 //   CSchematicModifierLinking.cpp     the link rule and link planning
 //   CSchematicModifierActionBar.cpp   the geometry of the action bar's buttons
+#include "drawing/AreaRules.h"
 #include "editor/ComponentHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/LinkKey.h"
@@ -174,7 +175,8 @@ public:
     void SetSelected(const ComponentHandle& handle, bool selected);
     void ToggleSelected(const ComponentHandle& handle);
     // Empties the selection; with notify and "Auto close properties" on, first closes the properties panels of the
-    // selected modules whose editor flag is clear.
+    // selected modules whose editor flag is clear. The owner window's front-panel editing layer lets go of its
+    // module.
     void ClearSelection(bool notify);
     // True while ClearSelection closes properties panels.
     bool IsClearingSelection() const { return m_clearing; }
@@ -300,7 +302,6 @@ private:
 
 // ---- Geometry helpers of the controller and the window ----
 bool RectsOverlap(const graphics::RectF& a, const graphics::RectF& b);
-graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b);
 graphics::RectF ToRectF(int left, int top, int right, int bottom);
 // Each edge + 0.5, truncated.
 RECT ToRect(const graphics::RectF& rect);

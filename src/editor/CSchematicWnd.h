@@ -5,6 +5,7 @@
 // drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
 // (selection, links, undo) comes with the rest of the editing controller.
 #include "editor/CSchematicModifier.h"
+#include "editor/PanelEditLayer.h"
 #include "editor/HighlightBox.h"
 #include "editor/SchematicToolTip.h"
 #include "platform/graphics/Bitmap.h"
@@ -90,6 +91,10 @@ public:
     const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
 
     CSchematicModifier& GetModifier() { return m_modifier; }
+
+    // ---- Front-panel editing ----
+    // The editing state of the module whose front panel is edited in place (its selected panel items).
+    PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
 
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
@@ -193,6 +198,8 @@ private:
     void* m_popupUserData = nullptr;
     std::vector<CInstCustom*> m_selectedItems;
 
+    // ---- Front-panel editing ----
+    PanelEditLayer m_panelEditor;
     // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
     // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline
     // and the hovered action button. Flags are the button and key bits of the mouse message; points are client
