@@ -77,6 +77,11 @@ public:
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                               std::uint8_t flag);
 
+    // ---- Connection kinds chosen in the connection type chooser (CSchematicWndConnectorType.cpp) ----
+    // The kind chosen for the component's connector (handle numbering): the change is executed and the window
+    // repaints; recorded also when the kind is the one the connector has.
+    void RecordConnectorType(const ComponentHandle& component, int connector, int kind);
+
     // ---- The selected items (CSchematicWndItems.cpp) ----
     // The extent of the selected components' blocks in client pixels, rounded; all zero without a selection. The
     // selected links' bend points join it with withLinks once the editing controller keeps a selection of links.

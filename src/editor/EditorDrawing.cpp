@@ -1,9 +1,11 @@
 #include "editor/EditorDrawing.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsPath.h"
 #include "platform/graphics/StringFormat.h"
+#include "platform/window/CWnd.h"
 
 namespace korvane {
 
@@ -113,6 +115,16 @@ QualityScope::~QualityScope()
 {
     m_graphics.SetSmoothingMode(m_smoothingMode);
     m_graphics.SetTextRenderingHint(m_textRenderingHint);
+}
+
+std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe)
+{
+    if (window && window->GetBackBuffer()) {
+        const RECT client = window->GetClientRect();
+        return std::make_unique<graphics::Graphics>(window->GetBackBuffer(), client.Width(), client.Height());
+    }
+    probe = std::make_unique<graphics::Bitmap>(1, 1);
+    return std::make_unique<graphics::Graphics>(*probe);
 }
 
 } // namespace korvane

@@ -27,6 +27,7 @@ int EditorFrame::OnCreate()
         return -1;
     m_toolbox.SetOwner(this);
     m_toolbox.SetSchematicWindow(&m_schematic);
+    m_schematic.SetStatusBar(&m_statusBar);
     return 0;
 }
 

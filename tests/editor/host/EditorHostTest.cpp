@@ -239,6 +239,9 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(toolbox.GetSchematicWindow(), &schematic);
     EXPECT_TRUE(schematic.IsEditingEnabled());
     EXPECT_EQ(status.GetPaneCount(), 4);
+    // The schematic window's status texts go to pane 0.
+    schematic.SetStatusText("over a connector");
+    EXPECT_EQ(status.GetPaneText(EditorFrame::kTextPane), "over a connector");
 
     // The toolbox along the left edge, the status bar along the bottom, the schematic window in the rest.
     const RECT client = Frame().GetClientRect();
