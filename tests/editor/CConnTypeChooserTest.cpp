@@ -8,12 +8,14 @@
 #include "editor/EditorDrawing.h"
 #include "engine/CSynth.h"
 #include "engine/EditorEnvironment.h"
+#include "model/persistence/SchematicStream.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/HeadlessSession.h"
 #include "registry/ConnectionKind.h"
 #include "registry/ConnectorGlyph.h"
 #include "resources/BitmapResources.h"
+#include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
 
 #include <X11/keysym.h>
@@ -205,11 +207,21 @@ TEST_F(ConnTypeChooserTest, AGenericModuleInputOpensWithTemplateMarked)
     EXPECT_EQ(chooser->GetChosenName(), "Template");
     EXPECT_EQ(chooser->GetItems()[0].selected, 1);
 
-    // A click on "Float" gives the pin that kind.
+    // A click on "Float" gives the pin that kind, as a change that undo takes back to the saved bytes.
+    const auto save = [&] {
+        return test::StoredBytes([&](CArchive& ar) { SaveSchematicStream(m_schematic.Synth(), m_schematic.Root(), ar); });
+    };
+    const test::Bytes before = save();
     ClickAt(chooser, {21 + 10, 10});
     EXPECT_EQ(OpenChoosers(), 0);
     EXPECT_EQ(handle.GetConnectorKind(connector), kKindFloat);
     EXPECT_EQ(m_modified.m_calls, 1);
+    const test::Bytes after = save();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(save(), before);
+    ASSERT_TRUE(m_window.RedoEditAction());
+    EXPECT_EQ(save(), after);
 }
 
 TEST_F(ConnTypeChooserTest, CellsDrawFacesAndGreyedGlyphsAndTheHotCellOutline)

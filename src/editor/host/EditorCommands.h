@@ -11,11 +11,17 @@ namespace korvane {
 constexpr std::uint16_t kCommandSave = 57603;
 // File > Exit: quits, asking first while the design has unsaved changes.
 constexpr std::uint16_t kCommandQuit = 57665;
+// Edit > Undo and Edit > Redo: the last step of changes, walked back or done again.
+constexpr std::uint16_t kCommandUndo = 57643;
+constexpr std::uint16_t kCommandRedo = 57644;
 
-// Ctrl+S saves, Ctrl+Q quits.
+// Ctrl+S saves, Ctrl+Q quits, Ctrl+Z undoes, Ctrl+Y redoes.
 inline std::vector<ACCEL> HostAccelerators()
 {
-    return {{FVIRTKEY | FCONTROL, 'S', kCommandSave}, {FVIRTKEY | FCONTROL, 'Q', kCommandQuit}};
+    return {{FVIRTKEY | FCONTROL, 'S', kCommandSave},
+            {FVIRTKEY | FCONTROL, 'Q', kCommandQuit},
+            {FVIRTKEY | FCONTROL, 'Z', kCommandUndo},
+            {FVIRTKEY | FCONTROL, 'Y', kCommandRedo}};
 }
 
 } // namespace korvane

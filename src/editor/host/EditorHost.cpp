@@ -58,6 +58,8 @@ bool EditorHost::CreateFrame(const RECT& rect)
     }
     m_frame->SetCommand(kCommandSave, [this] { Save(); });
     m_frame->SetCommand(kCommandQuit, [this] { Quit(); });
+    m_frame->SetCommand(kCommandUndo, [this] { m_frame->GetSchematicWindow().UndoEditAction(); });
+    m_frame->SetCommand(kCommandRedo, [this] { m_frame->GetSchematicWindow().RedoEditAction(); });
     m_frame->AddAccelerators(HostAccelerators());
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();
@@ -82,7 +84,10 @@ bool EditorHost::Save()
     m_newDesign = false;
     std::printf("saved %s\n", m_path.c_str());
     std::fflush(stdout);
-    m_synth->SetModified(false);
+    if (m_frame && m_frame->IsCreated())
+        m_frame->GetSchematicWindow().MarkSaved();
+    else
+        m_synth->SetModified(false);
     SetStatusText("saved " + m_path);
     return true;
 }

@@ -1,6 +1,8 @@
 // The editor host without a display: both stored forms load and save back the same stream, a missing file starts
 // an empty design, a damaged file raises the loader's error and stays as it was, the title follows the modified
 // state, quitting asks while changes are unsaved, and the frame's accelerators come before the schematic window.
+#include "editor/ComponentActions.h"
+#include "editor/CSchematicWnd.h"
 #include "editor/host/EditorCommands.h"
 #include "editor/host/EditorFrame.h"
 #include "editor/host/EditorHost.h"
@@ -163,6 +165,36 @@ TEST_F(EditorHostTest, TheTitleShowsUnsavedChangesUntilTheSave)
     EXPECT_FALSE(m_host.IsModified());
     EXPECT_EQ(Frame().GetWindowText(), "nested.kvs - Korvane");
     EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kTextPane), "saved " + path);
+}
+
+TEST_F(EditorHostTest, CtrlZAndCtrlYWalkTheWindowsChangesAndTheSavedPointIsTheUnmodifiedOne)
+{
+    const std::string path = Store(kNested, "nested.kvs", false);
+    const Bytes original = CDiskFile::ReadAll(path);
+    Open(path);
+    CSchematicWnd& window = Frame().GetSchematicWindow();
+    CSchematicModifier& controller = window.GetModifier();
+    SchematicContainer* contents = m_host.GetTopModule().GetContainer();
+    ASSERT_GT(contents->GetComponentCount(), 0);
+    controller.SetSelected(ComponentHandle(contents->GetComponent(0)), true);
+    ASSERT_TRUE(controller.HasSelection());
+    window.ExecuteEditAction(std::make_unique<MoveComponentsAction>(&controller, 80.0f, 0.0f));
+    EXPECT_TRUE(m_host.IsModified());
+    CtrlKey('z');
+    EXPECT_FALSE(m_host.IsModified());
+    CtrlKey('y');
+    EXPECT_TRUE(m_host.IsModified());
+
+    testing::internal::CaptureStdout();
+    CtrlKey('s');
+    EXPECT_FALSE(m_host.IsModified());
+    EXPECT_NE(CDiskFile::ReadAll(path), original);
+    // Walking back past the save is a change again, and saving it gives the file as it was.
+    CtrlKey('z');
+    EXPECT_TRUE(m_host.IsModified());
+    CtrlKey('s');
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test::SchematicStreamBytes(CDiskFile::ReadAll(path)), test::SchematicStreamBytes(original));
 }
 
 TEST_F(EditorHostTest, QuittingAsksOnlyWhileChangesAreUnsaved)
