@@ -59,17 +59,6 @@ graphics::RectF HitSquare(int gx, int gy, float s)
     return {s * static_cast<float>(gx) - s, s * static_cast<float>(gy) - s, 2 * s, 2 * s};
 }
 
-// A graphics to measure text with: on the window's pixels when it has them.
-std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe)
-{
-    if (window && window->GetBackBuffer()) {
-        const RECT client = window->GetClientRect();
-        return std::make_unique<graphics::Graphics>(window->GetBackBuffer(), client.Width(), client.Height());
-    }
-    probe = std::make_unique<graphics::Bitmap>(1, 1);
-    return std::make_unique<graphics::Graphics>(*probe);
-}
-
 } // namespace
 
 CInstModule* ComponentHandle::Module() const

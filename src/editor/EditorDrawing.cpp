@@ -4,6 +4,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsPath.h"
 #include "platform/graphics/StringFormat.h"
+#include "platform/window/CWnd.h"
 
 namespace korvane {
 
@@ -99,6 +100,16 @@ graphics::RectF MeasureTextBox(graphics::Graphics& graphics, const std::string& 
     graphics::RectF box;
     graphics.MeasureString(text, &font, graphics::RectF{0, 0, layoutWidth, 100}, nullptr, &box);
     return box;
+}
+
+std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe)
+{
+    if (window && window->GetBackBuffer()) {
+        const RECT client = window->GetClientRect();
+        return std::make_unique<graphics::Graphics>(window->GetBackBuffer(), client.Width(), client.Height());
+    }
+    probe = std::make_unique<graphics::Bitmap>(1, 1);
+    return std::make_unique<graphics::Graphics>(*probe);
 }
 
 QualityScope::QualityScope(graphics::Graphics& graphics)

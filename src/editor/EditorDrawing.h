@@ -4,9 +4,12 @@
 // Coordinates are client pixels; a failed graphics call only leaves its status in the graphics object.
 #include "platform/graphics/Graphics.h"
 
+#include <memory>
 #include <string>
 
 namespace korvane {
+
+class CWnd;
 
 // Adds one closed figure: quarter arcs inscribed in d x d squares in the corners (top-left, top-right,
 // bottom-right, then bottom-left unless the corner is square), joined by the straight edges that have a length.
@@ -29,6 +32,9 @@ void DrawTextBox(graphics::Graphics& graphics, const std::string& text, const st
 // The box the text takes in the named font inside a layout rectangle of the width and 100 pixels high.
 graphics::RectF MeasureTextBox(graphics::Graphics& graphics, const std::string& text, const std::string& fontName,
                                float size, int fontStyle, float layoutWidth);
+
+// A graphics to measure text with: on the window's pixels when it has them, else on a probe bitmap it makes.
+std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe);
 
 // While it lives, the graphics draws with high-quality smoothing and antialiased text; both settings are put back
 // when it goes.
