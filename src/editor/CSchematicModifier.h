@@ -304,6 +304,8 @@ public:
     // The glyph of the action inside the 2 z square, showing the state its action would change.
     void DrawActionIcon(graphics::Graphics& graphics, int code, const graphics::RectF& rect,
                         const graphics::Pen& pen) const;
+    // The buttons of the action bar under a box, one per available action in list order; the window's bar lies
+    // under the selection bounds with links.
     graphics::RectF GetActionButtonRect(const graphics::RectF& box, int index) const;
     graphics::RectF GetActionBarButtonRect(int index) const;
     graphics::RectF GetActionBarRect(float x, float y) const;

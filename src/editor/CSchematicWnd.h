@@ -14,7 +14,9 @@
 // The files, by topic:
 //   CSchematicWnd.cpp            construction, destruction, creation in editor mode, the message handlers of the
 //                                window's life (create, destroy, size, focus, timers, commands), the toolbox
-//   CSchematicWndStatus.cpp      status texts and the CPU meter
+//   CSchematicWndStatus.cpp      the CPU meter
+//   CSchematicWndCursor.cpp      cursor rules and status texts
+//   CSchematicWndHover.cpp       hover feedback: hints, the connector outline, the hovered action button
 //   CSchematicWndPanel.cpp       front-panel mode: creation and the press handling for panel controls
 //   CSchematicWndRender.cpp      WM_PAINT and the renderer with the window's own overlays
 //   CSchematicWndRepaint.cpp     painting requests: repaint, redraw of rectangles and the selection, engine requests
@@ -171,12 +173,11 @@ public:
     // The status bar the environment attaches (null: none, as in front-panel mode).
     void SetStatusBar(CStatusBar* statusBar) { m_statusBar = statusBar; }
     CStatusBar* GetStatusBar() const { return m_statusBar; }
-    // Pane 0 of the status bar: the text, "Synchronise Painter On: press Escape to exit" in that mode, the idle
-    // message for an empty text. Nothing without a status bar.
+    // Pane 0 of the status bar (CSchematicWndCursor.cpp): the text, "Synchronise Painter On: press Escape to exit"
+    // in that mode, the idle text (string 57345) for an empty text. Nothing without a status bar.
     void SetStatusText(const std::string& text);
-    // The prompt of the command (its string up to the first line break) as the status text; the idle message for
-    // id 0 or a command without a string.
-    void ShowCommandPrompt(std::uint32_t commandId);
+    // The command's prompt from the string table, up to its first "\n".
+    void ShowCommandPrompt(int commandId);
     // Pane 3: "CPU = %.1f%%" with at most 100; empty for a negative value (the engine is idle).
     void ShowCpuLoad(float percent);
     // Whether this window runs the CPU-meter timer.
@@ -366,6 +367,42 @@ private:
 
     // The component takes the text as its value, as undo and redo hand it over.
     static void ApplyComponentText(CInstCustom* component, const std::string& text);
+
+    // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
+    // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline
+    // and the hovered action button. Flags are the button and key bits of the mouse message; points are client
+    // pixels.
+public:
+    // Chooses the cursor for the point by the first rule that applies, sets it and keeps its resource id in
+    // m_cursorId (0 for the arrow and the diagonal resize cursor).
+    void UpdateCursor(std::uint32_t flags, int x, int y);
+    // The component's tip over its block, or the properties button's hint and status text; nothing in front-panel
+    // mode or while an action button is hovered.
+    void UpdateHoverTips(int x, int y);
+    // Outlines the connector under the point (grown by the zoom; empty when a click there would start nothing).
+    void UpdateConnectorHover(std::uint32_t flags, int x, int y);
+    // Highlights the action button under the point with its name as the tip; over "Link Selected" the links it
+    // would make become the shown candidates.
+    void UpdateActionHover(std::uint32_t flags, int x, int y);
+    // Hands a hover move to the control under the point, unless an action button or a connector is hovered.
+    void ForwardHover(std::uint32_t flags, int x, int y);
+    // The module shows its front panel with panel editing on and is selected.
+    bool IsPanelEditTarget(const ComponentHandle& handle) const;
+    // The window under the client point is the attached toolbox and holds the point.
+    bool IsOverToolbox(POINT point) const;
+
+protected:
+    // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.
+    bool OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32_t message) override;
+
+private:
+    // The cursor rule for a hovered link; the id to show (0 the arrow).
+    int LinkCursorId(std::uint32_t flags, const graphics::PointF& point) const;
+    // The schematic point of a client point, truncated for hit tests, and the component there (null when none).
+    POINT SchematicPoint(int x, int y) const;
+    ComponentHandle ComponentAt(POINT schematic) const;
+    // The status text for the selection.
+    std::string SelectionStatusText() const;
 };
 
 } // namespace korvane

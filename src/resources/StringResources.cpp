@@ -1,43 +1,36 @@
 #include "resources/StringResources.h"
 
-#include <algorithm>
-#include <iterator>
+#include "resources/ScriptTable.h"
 
 namespace korvane {
 
 namespace {
 
-struct StringEntry {
-    std::uint32_t id;
-    const char* text;
-};
-
-// Sorted by id.
-constexpr StringEntry kStrings[] = {
+constexpr ScriptEntry kStrings[] = {
+    // The status bar's idle text.
+    {57345, "Ready"},
+    // Prompts of the commands behind the on-canvas action buttons.
     {32771, "Export the selected module as a stand-alone application\nCreate Standalone"},
     {32781, "Delete the selected components\nDelete"},
-    {32795, "Name the selected component\nSet Name"},
-    {32797, "Move the selected components into the selected module\nMove Into Module"},
+    {32795, "Give the selected component a name\nSet Name"},
+    {32797, "Move the selected components into the module among them\nMove Into Module"},
     {32799, "Add the selected modules to the toolbox\nAdd to Toolbox"},
-    {32800, "Link each selected component to the next one on its right\nLink Selected"},
-    {32802, "Make a module of the selected components\nMake Module"},
+    {32800, "Link the selected components from left to right\nLink Selected"},
+    {32802, "Put the selected components into a new module\nMake Module"},
     {32829, "Export the selected module as a VST plug-in\nCreate VST"},
-    {32830, "Lock or unlock the front-panel layout of the selected modules\nToggle Edit Panel"},
-    {32831, "Show or hide the front panels of the selected modules in their parent\nToggle Show in Parent"},
-    {32847, "Keep the selected module in step with its synchronised copies, or stop\nToggle Auto Sync"},
-    {32873, "Show the front panel of the selected module, or its block\nToggle Front Panel"},
-    {32877, "Minimise the selected module to its block, or show its panel again\nToggle Minimize"},
-    {32888, "Open or close the properties of the selected module\nProperties"},
-    {kIdleMessageString, "Ready"},
+    {32830, "Switch front-panel editing of the selected modules on or off\nToggle Edit Panel"},
+    {32831, "Show the selected items on the parent's front panel, or stop showing them\nToggle Show in Parent"},
+    {32847, "Keep the selected modules synchronised with their copies, or stop\nToggle Auto Sync"},
+    {32873, "Show or hide the front panel of the selected module\nToggle Front Panel"},
+    {32877, "Minimise the selected modules, or show them whole again\nToggle Minimize"},
+    {32888, "Show or hide the properties of the selected module\nProperties"},
 };
 
 } // namespace
 
-const char* FindResourceString(std::uint32_t id)
+const char* BuiltInStringText(int id)
 {
-    const auto found = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
-                                        [](const StringEntry& entry, std::uint32_t key) { return entry.id < key; });
-    return found != std::end(kStrings) && found->id == id ? found->text : nullptr;
+    return FindScript(kStrings, id);
 }
 
 } // namespace korvane

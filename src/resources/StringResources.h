@@ -1,15 +1,9 @@
 #pragma once
-// The program's string table: the schematic window's idle message and the prompts of the editor's commands, each
-// a prompt for the status bar, then "\n" and a short name.
-#include <cstdint>
-#include <string>
-
+// The program's string table: the idle text of the status bar and the prompts of the editor's commands, each a
+// text of its own (a prompt may add "\n" and a short name, which the status bar leaves out).
 namespace korvane {
 
-// The idle message of the status bar.
-constexpr std::uint32_t kIdleMessageString = 57345;
-
-// The string with the id, or null when the table has none.
-const char* FindResourceString(std::uint32_t id);
+// The built-in string with the number, or null.
+const char* BuiltInStringText(int id);
 
 } // namespace korvane

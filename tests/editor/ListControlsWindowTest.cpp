@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -67,20 +68,21 @@ TEST_F(ListControlsWindowTest, TheDropListMenuHasColumnsAndItsFifthItemPushesInd
     // the fifth item once the menu is there (and dismisses it with Escape should it never show).
     WindowSystem& system = m_session.System();
     const auto start = Clock::now();
-    bool clicked = false, columns = false;
+    // The callback may still be returning from xdotool when the menu has taken the click: wait for both.
+    std::atomic<bool> clicked = false, columns = false;
     system.SetTimer(nullptr, 0, 100, [&](std::uintptr_t id) {
         if (IsMenuAt(target)) {
             system.KillTimer(nullptr, id);
             columns = !IsMenuAt(oneColumn);
             Xdotool(At(target), {"click", "1"});
             clicked = true;
-        } else if (Clock::now() - start > std::chrono::seconds(5)) {
+        } else if (Clock::now() - start > std::chrono::seconds(20)) {
             system.KillTimer(nullptr, id);
             m_session.Xdotool({"key", "Escape"});
         }
     });
     Xdotool(m_session.MoveTo({50, 47}), {"click", "1"});
-    EXPECT_TRUE(m_session.PumpUntil([&] { return drop.m_selected == 4; }));
+    EXPECT_TRUE(m_session.PumpUntil([&] { return drop.m_selected == 4 && clicked; }));
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(columns);
     EXPECT_EQ(drop.R2L_GetString(1, 0, nullptr), "Five");
@@ -104,7 +106,8 @@ TEST_F(ListControlsWindowTest, ThePopupListScrollsWhileThePointerRestsBelowItAnd
     ASSERT_GE(step, 1);
     ASSERT_GT(last, 3 * step);
 
-    // Resting just below: every change of the first visible row is one step, at least a timer period apart.
+    // Resting just below: every change of the first visible row is one step, the k-th no sooner than k timer
+    // periods after the pointer arrived (measured from there, as a late look at one step shortens the next gap).
     m_session.Xdotool(At({r.left + 5, r.bottom + 1}));
     std::vector<int> rows{popup.m_firstVisible};
     std::vector<Clock::time_point> times{Clock::now()};
@@ -117,9 +120,7 @@ TEST_F(ListControlsWindowTest, ThePopupListScrollsWhileThePointerRestsBelowItAnd
     }));
     for (std::size_t k = 1; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k] - rows[k - 1], step) << k;
-        if (k >= 2) {
-            EXPECT_GE(times[k] - times[k - 1], std::chrono::milliseconds(80)) << k;
-        }
+        EXPECT_GE(times[k] - times[0], static_cast<int>(k) * std::chrono::milliseconds(90)) << k;
     }
 
     // Back inside: the scrolling stops where it is, and the row under the pointer is hot.

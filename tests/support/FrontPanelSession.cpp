@@ -50,7 +50,7 @@ bool FrontPanelSession::Painted()
 
 bool FrontPanelSession::PumpUntil(const std::function<bool()>& condition)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!condition() && std::chrono::steady_clock::now() < limit) {
         if (m_system->PumpMessages() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -48,7 +48,10 @@ XvfbServer::XvfbServer()
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+    // Without -noreset the server starts over each time its last client leaves, and a test connecting just then
+    // finds no display.
+    m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset"},
                   {}, -1);
     close(fds[1]);
     if (m_pid <= 0) {
