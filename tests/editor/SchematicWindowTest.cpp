@@ -182,6 +182,31 @@ TEST_F(SchematicWindowTest, ThePopupCallbackTakesOneMenuCommandFrom64000On)
     EXPECT_EQ(record.calls, 1);
 }
 
+// In front-panel mode the popup's command gives the focus back to the window that had it, when it still exists.
+TEST_F(SchematicWindowTest, APopupCommandGivesTheFocusBackOnlyToAWindowThatStillExists)
+{
+    PluginMode = true;
+    auto window = MakeWindow();
+    auto other = std::make_unique<CWnd>();
+    other->Create(&m_fixture.Owner(), {0, 310, 100, 330}, WS_CHILD | WS_VISIBLE);
+    other->SetFocus();
+    window->SetFocus();
+    ASSERT_EQ(g_previousFocusWnd, other.get());
+    PopupRecord record;
+    window->SetPopupCallback(&RecordPopup, &record);
+    window->SendMessage(WM_COMMAND, MAKELONG(64001, 0));
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(m_fixture.System().GetFocus(), other.get());
+
+    window->SetFocus();
+    other.reset();
+    window->SetPopupCallback(&RecordPopup, &record);
+    window->SendMessage(WM_COMMAND, MAKELONG(64002, 0));
+    EXPECT_EQ(record.calls, 2);
+    EXPECT_EQ(record.index, 2);
+    EXPECT_EQ(m_fixture.System().GetFocus(), window.get());
+}
+
 TEST_F(SchematicWindowTest, EnChangeReachesTheControllerFromIds1024To6024)
 {
     test::QuietMessages quiet;
