@@ -14,6 +14,15 @@ bool IntersectArea(graphics::RectF& result, const graphics::RectF& a, const grap
     return result.Width > epsilon && result.Height > epsilon;
 }
 
+graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b)
+{
+    const float left = std::min(a.X, b.X);
+    const float top = std::min(a.Y, b.Y);
+    const float right = std::max(a.GetRight(), b.GetRight());
+    const float bottom = std::max(a.GetBottom(), b.GetBottom());
+    return {left, top, right - left, bottom - top};
+}
+
 bool AreaEquals(const graphics::RectF& a, const graphics::RectF& b)
 {
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;

@@ -7,6 +7,8 @@ namespace korvane {
 // result = the overlap of a and b, written in every case (its width or height may be 0 or negative); false when
 // the width or the height is at most the float epsilon, so areas that only touch do not intersect.
 bool IntersectArea(graphics::RectF& result, const graphics::RectF& a, const graphics::RectF& b);
+// The smallest area holding both (an area without width or height counts with its corner).
+graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b);
 // All four numbers exactly equal.
 bool AreaEquals(const graphics::RectF& a, const graphics::RectF& b);
 // Left and top edges inside, right and bottom edges outside; an area without width or height holds nothing.

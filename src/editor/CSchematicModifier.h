@@ -13,6 +13,7 @@
 //   CSchematicModifierLinking.cpp     the link rule and link planning
 //   CSchematicModifierPainting.cpp    painting of the view, the grid and the selection overlay
 //   CSchematicModifierActionBar.cpp   the action bar, its glyphs and the overlay's geometry
+#include "drawing/AreaRules.h"
 #include "editor/ComponentHandle.h"
 #include "editor/LinkHandle.h"
 #include "editor/LinkKey.h"
@@ -180,7 +181,8 @@ public:
     void SetSelected(const ComponentHandle& handle, bool selected);
     void ToggleSelected(const ComponentHandle& handle);
     // Empties the selection; with notify and "Auto close properties" on, first closes the properties panels of the
-    // selected modules whose editor flag is clear.
+    // selected modules whose editor flag is clear. The owner window's front-panel editing layer lets go of its
+    // module.
     void ClearSelection(bool notify);
     // True while ClearSelection closes properties panels.
     bool IsClearingSelection() const { return m_clearing; }
@@ -329,6 +331,9 @@ private:
     void DrawSelectionText(graphics::Graphics& graphics, const ComponentHandle& handle,
                            const graphics::RectF& block) const;
     void DrawResizeMark(graphics::Graphics& graphics, const graphics::RectF& block, const graphics::Pen& pen) const;
+    // A selected module whose panel is edited in place shows the editing overlay: through the window's layer when
+    // it is (or, with take, becomes) the layer's module, else through a layer made for the drawing.
+    void PaintPanelLayer(graphics::Graphics& graphics, const ComponentHandle& handle, bool take) const;
 
     void OffsetInnerBendPoints(const std::vector<ComponentHandle>& handles, int gx, int gy) const;
     // The auto-link of one component to the right or to the left, and those of several.
@@ -360,7 +365,6 @@ private:
 
 // ---- Geometry helpers of the controller and the window ----
 bool RectsOverlap(const graphics::RectF& a, const graphics::RectF& b);
-graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b);
 graphics::RectF ToRectF(int left, int top, int right, int bottom);
 // Each edge + 0.5, truncated.
 RECT ToRect(const graphics::RectF& rect);

@@ -5,6 +5,7 @@
 
 #include "editor/CSchematicWnd.h"
 #include "editor/EditorDrawing.h"
+#include "editor/PanelEditLayer.h"
 #include "editor/SelectionLinks.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
@@ -278,6 +279,21 @@ void CSchematicModifier::DrawResizeMark(Graphics& graphics, const RectF& block, 
                      1.5f * mark.Height, 0, 90);
 }
 
+void CSchematicModifier::PaintPanelLayer(Graphics& graphics, const ComponentHandle& handle, bool take) const
+{
+    if (!m_owner || !handle.IsModule() || handle.IsPanelEditOff())
+        return;
+    const float z = GetZoom();
+    const PointF o = GetViewOrigin();
+    PanelEditLayer& layer = m_owner->GetPanelEditor();
+    if (take && !(layer.GetModule() == handle))
+        layer.SetModule(handle);
+    if (layer.GetModule() == handle)
+        layer.DrawOverlay(graphics, z, o.X, o.Y);
+    else
+        PanelEditLayer(handle).DrawOverlay(graphics, z, o.X, o.Y);
+}
+
 void CSchematicModifier::PaintSchematic(Graphics& graphics, float x, float y, float w, float h, bool decorate,
                                         bool modulesOnly, bool showLabels) const
 {
@@ -322,6 +338,7 @@ void CSchematicModifier::PaintSchematic(Graphics& graphics, float x, float y, fl
                 DrawRoundedBox(graphics, &pen, block.X, block.Y, block.Width, block.Height, 2 * z);
             if (handle.IsResizable() && decorate)
                 DrawResizeMark(graphics, block, pen);
+            PaintPanelLayer(graphics, handle, true);
         }
     } else {
         firstPass();
@@ -336,6 +353,10 @@ void CSchematicModifier::PaintSchematic(Graphics& graphics, float x, float y, fl
             const RectF block = blockOf(handle);
             DrawRoundedBox(graphics, &pen, block.X, block.Y, block.Width, block.Height, 2 * z);
             DrawSelectionText(graphics, handle, block);
+            // The window's layer keeps its module (and its selected items) and paints it last; others draw through
+            // a layer of their own.
+            if (!m_owner || !(m_owner->GetPanelEditor().GetModule() == handle))
+                PaintPanelLayer(graphics, handle, false);
         }
         if (modulesOnly && decorate) {
             const SolidBrush grey(kNotAModule);
@@ -347,17 +368,23 @@ void CSchematicModifier::PaintSchematic(Graphics& graphics, float x, float y, fl
             }
         }
     }
-    if (!decorate || m_clearing)
-        return;
-    const RectF box = Moved(GetSelectionBounds(true), -o.X, -o.Y);
-    if (m_selection.size() >= 2 || linked) {
-        Pen dashed(kSelectionBox, z / 4);
-        dashed.SetDashStyle(DashStyleDash);
-        DrawTabBox(graphics, &dashed, box.X, box.Y, box.Width, box.Height, 2 * z);
+    if (decorate && !m_clearing) {
+        const RectF box = Moved(GetSelectionBounds(true), -o.X, -o.Y);
+        if (m_selection.size() >= 2 || linked) {
+            Pen dashed(kSelectionBox, z / 4);
+            dashed.SetDashStyle(DashStyleDash);
+            DrawTabBox(graphics, &dashed, box.X, box.Y, box.Width, box.Height, 2 * z);
+        }
+        if (showLabels && m_selection.size() == 1)
+            DrawConnectorLabels(graphics);
+        DrawActionBar(graphics, box);
     }
-    if (showLabels && m_selection.size() == 1)
-        DrawConnectorLabels(graphics);
-    DrawActionBar(graphics, box);
+    // Over several selected components the window's layer paints its module last (a single one painted above).
+    if (!m_clearing && m_owner && m_selection.size() > 1) {
+        const ComponentHandle edited = m_owner->GetPanelEditor().GetModule();
+        if (!edited.IsNull() && IsSelected(edited))
+            PaintPanelLayer(graphics, edited, true);
+    }
 }
 
 // ---- Connector labels ----

@@ -38,15 +38,6 @@ bool Encloses(const graphics::RectF& outer, const graphics::RectF& inner)
 
 } // namespace
 
-graphics::RectF UnionRect(const graphics::RectF& a, const graphics::RectF& b)
-{
-    const float left = std::min(a.X, b.X);
-    const float top = std::min(a.Y, b.Y);
-    const float right = std::max(a.X + a.Width, b.X + b.Width);
-    const float bottom = std::max(a.Y + a.Height, b.Y + b.Height);
-    return {left, top, right - left, bottom - top};
-}
-
 // ---- Selection ----
 
 bool CSchematicModifier::IsSelected(const ComponentHandle& handle) const
@@ -78,6 +69,8 @@ void CSchematicModifier::ClearSelection(bool notify)
     }
     m_clearing = false;
     m_selection.clear();
+    if (m_owner)
+        m_owner->GetPanelEditor().SetModule(ComponentHandle());
 }
 
 bool CSchematicModifier::SelectAt(int x, int y, bool toggle)

@@ -28,6 +28,7 @@
 #include "editor/HighlightBox.h"
 #include "editor/LinkHandle.h"
 #include "editor/LinkKey.h"
+#include "editor/PanelEditLayer.h"
 #include "editor/SchematicBackBuffer.h"
 #include "editor/SchematicToolTip.h"
 #include "platform/graphics/Bitmap.h"
@@ -140,6 +141,10 @@ public:
     CSchematicModifier& GetModifier() { return m_modifier; }
     const CSchematicModifier& GetModifier() const { return m_modifier; }
 
+    // ---- Front-panel editing ----
+    // The editing state of the module whose front panel is edited in place (its selected panel items).
+    PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
+
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
     bool IsEditingEnabled() const { return m_editingEnabled != 0; }
@@ -193,7 +198,8 @@ public:
     // ---- Interaction state (the gestures set and clear it; the renderer and the requests read it) ----
     PopupCommandCallback m_popupCallback = nullptr;
     void* m_popupUserData = nullptr;
-    // (m_panelEditor, the front-panel editing layer, comes with that layer.)
+    // The module whose front panel is edited in place, and its selected panel items.
+    PanelEditLayer m_panelEditor;
     std::uint8_t m_panelDrag = 0;
     std::uint8_t m_panelRubberBand = 0;
     std::uint8_t m_nudging = 0;

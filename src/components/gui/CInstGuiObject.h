@@ -4,20 +4,21 @@
 // message, hit test, cursor query and collection once per wave, however many paths reach it.
 #include "drawing/GuiObjectPayload.h"
 #include "model/CInstCustom.h"
+#include "model/PanelItem.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 namespace korvane {
 
-class CInstGuiObject : public CInstCustom {
+class CInstGuiObject : public CInstCustom, public PanelItem {
 public:
     CInstGuiObject(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
 
     // The view's rectangle in the parent frame: the offset and the size of the Area at input 1 (zeros without
     // one).
-    virtual graphics::RectF GetArea();
+    graphics::RectF GetArea() override;
     using CInstCustom::MoveBy;
     // Moves the view; its contents and its position outputs are told.
-    virtual void MoveBy(float dx, float dy);
+    void MoveBy(float dx, float dy) override;
 
     void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, int connector,
                   void* drawContext, graphics::RectF* area) override;

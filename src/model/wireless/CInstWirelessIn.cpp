@@ -1,6 +1,8 @@
 #include "model/wireless/CInstWirelessIn.h"
 
+#include "drawing/AreaRules.h"
 #include "engine/CSynth.h"
+#include "model/PanelItem.h"
 #include "model/wireless/CInstWirelessOut.h"
 #include "model/links/CLink.h"
 #include "model/connectors/InputConnector.h"
@@ -260,11 +262,33 @@ void CInstWirelessIn::L2R_ReLink(int wave, int)
 
 // ---- The editor's front-panel services ----
 
-bool CInstWirelessIn::HasGuiItem(CInstCustom* item)
+ComponentList CInstWirelessIn::GuiItems()
 {
     ComponentList items;
     m_outputs.GetAt(0)->L2R_GetGuiInsts(NewUniqueId(), &items);
+    return items;
+}
+
+bool CInstWirelessIn::HasGuiItem(CInstCustom* item)
+{
+    const ComponentList items = GuiItems();
     return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+void CInstWirelessIn::CollectGuiItemRects(std::vector<graphics::RectF>& rects)
+{
+    for (CInstCustom* item : GuiItems())
+        if (PanelItem* panelItem = PanelItem::Of(item))
+            rects.push_back(panelItem->GetArea());
+}
+
+void CInstWirelessIn::GetGuiItemsBounds(graphics::RectF& bounds)
+{
+    std::vector<graphics::RectF> rects;
+    CollectGuiItemRects(rects);
+    bounds = {};
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        bounds = i == 0 ? rects[i] : UnionRect(bounds, rects[i]);
 }
 
 } // namespace korvane

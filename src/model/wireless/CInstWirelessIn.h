@@ -106,6 +106,11 @@ public:
     // ---- The editor's front-panel services ----
     // Whether the component is among the GUI components reached down output connector 0.
     bool HasGuiItem(CInstCustom* item);
+    // The areas (grid units, the panel's frame) of the panel items reached down output connector 0, in the order
+    // they are reached; components that are no panel items are left out.
+    void CollectGuiItemRects(std::vector<graphics::RectF>& rects);
+    // The union of those areas; all zero when there are none.
+    void GetGuiItemsBounds(graphics::RectF& bounds);
 
     bool IsStreamKind();
     bool IsFixedAudioKind();
@@ -120,6 +125,8 @@ public:
     std::uint8_t m_flags = 0;
 
 private:
+    // The GUI components reached down output connector 0.
+    ComponentList GuiItems();
     int OutputKind();
     // Input connector 0 of each transmitter, in list order.
     std::vector<InputConnector*> Sources();

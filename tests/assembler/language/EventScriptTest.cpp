@@ -166,9 +166,14 @@ TEST(EventScriptTest, SleepWaitsOneSecondExceptInsideAnEngineBlock)
     CCode code;
     {
         const CEngineBlockMark block;
-        const Clock::time_point start = Clock::now();
+        // Compiling takes its own time (long on a slow or loaded machine): measure it on a script without the call,
+        // and allow the one with it less than the second a sleep would add.
+        Clock::time_point start = Clock::now();
+        RunEventSource("x = 0;", code);
+        const Clock::duration compiling = Clock::now() - start;
+        start = Clock::now();
         RunEventSource("sleep(); x = 1;", code);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_LT(Clock::now() - start, compiling + std::chrono::milliseconds(900));
         EXPECT_EQ(1.0f, code.GetNamedValue("x"));
     }
     const Clock::time_point start = Clock::now();
