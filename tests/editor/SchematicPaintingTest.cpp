@@ -8,6 +8,7 @@
 #include "model/modules/CInstModule.h"
 #include "platform/graphics/Graphics.h"
 #include "registry/ConnectionKind.h"
+#include "support/PanelEditRig.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,32 @@ TEST_F(SchematicPaintingTest, TheActionBarOfFourActionsIsNineAndAHalfGridUnitsWi
     EXPECT_EQ(outline.front().rfind("DrawPath(Pen(0xFFFFFFFF, 2), Path(M 0,40 L 76,40 C 76,49.9411 67.9411,58 58,58", 0),
               0u)
         << outline.front();
+}
+
+// A selected module whose panel is edited in place becomes the module of the window's editing layer, which paints
+// its overlay; with panel editing off it does not.
+TEST(SchematicPaintingPanelTest, ASelectedModuleInPanelEditingGetsTheWindowsLayer)
+{
+    test::PanelEditRig rig;
+    rig.AddItem({2, 2, 4, 3});
+    CSchematicWnd window;
+    CSchematicModifier& modifier = window.GetModifier();
+    modifier.SetSynth(&rig.Panel().Synth());
+    modifier.StoreZoom(test::PanelEditRig::kZoom);
+    const ComponentHandle module = rig.ModuleHandle();
+    modifier.SetSelected(module, true);
+    graphics::GraphicsRecorder recorder;
+    graphics::Graphics graphics(recorder);
+
+    ASSERT_TRUE(module.IsPanelEditOff());
+    modifier.PaintSchematic(graphics, 0, 0, 1000, 1000, true, false, true);
+    EXPECT_TRUE(window.GetPanelEditor().GetModule().IsNull());
+
+    module.TogglePanelEdit();
+    ASSERT_FALSE(module.IsPanelEditOff());
+    modifier.PaintSchematic(graphics, 0, 0, 1000, 1000, true, false, true);
+    EXPECT_EQ(window.GetPanelEditor().GetModule(), module);
+    EXPECT_EQ(window.GetPanelEditor().GetItems().size(), 1u);
 }
 
 } // namespace
