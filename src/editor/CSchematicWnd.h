@@ -138,6 +138,11 @@ public:
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                               std::uint8_t flag);
 
+    // ---- Connection kinds chosen in the connection type chooser (CSchematicWndConnectorType.cpp) ----
+    // The kind chosen for the component's connector (handle numbering): the change is executed and the window
+    // repaints; recorded also when the kind is the one the connector has.
+    void RecordConnectorType(const ComponentHandle& component, int connector, int kind);
+
     CSchematicModifier& GetModifier() { return m_modifier; }
     const CSchematicModifier& GetModifier() const { return m_modifier; }
 

@@ -1,6 +1,7 @@
 // The schematic window's cursor and status text: what a click at the pointer would do.
 #include "editor/CSchematicWnd.h"
 
+#include "editor/EditorDrawing.h"
 #include "editor/ToolboxWindow.h"
 #include "model/CInstCustom.h"
 #include "platform/StringTable.h"
@@ -23,7 +24,8 @@ constexpr int kCursorHandClosed = 155;
 constexpr int kCursorHandOpen = 156;
 constexpr int kCursorMoving = 157;
 constexpr int kCursorMovable = 158;
-constexpr int kCursorBendPoint = 160;
+// A bend point, or a panel item.
+constexpr int kCursorPointMove = 160;
 constexpr int kCursorNoTarget = 163;
 constexpr int kCursorLink = 164;
 constexpr int kCursorLinkRefused = 165;
@@ -31,6 +33,7 @@ constexpr int kCursorNoDrop = 167;
 constexpr int kCursorCaption = 169;
 constexpr int kCursorBendMove = 171;
 constexpr int kCursorNewBend = 172;
+constexpr int kCursorMeasurement = 173;
 constexpr int kCursorStraighten = 174;
 constexpr int kCursorPropertiesButton = 175;
 constexpr int kCursorPaintModule = 177;
@@ -106,7 +109,7 @@ int CSchematicWnd::LinkCursorId(std::uint32_t flags, const graphics::PointF& poi
     if (m_bendDrag)
         return kCursorBendMove;
     const float z = m_modifier.GetZoom();
-    return m_hoveredLink.HitBendPoint(point.X, point.Y, z / 2, z) >= 0 ? kCursorBendPoint : kCursorNewBend;
+    return m_hoveredLink.HitBendPoint(point.X, point.Y, z / 2, z) >= 0 ? kCursorPointMove : kCursorNewBend;
 }
 
 void CSchematicWnd::UpdateCursor(std::uint32_t flags, int x, int y)
@@ -157,10 +160,27 @@ void CSchematicWnd::UpdateCursor(std::uint32_t flags, int x, int y)
         if (m_modifier.IsPluginMode() && !h.IsModule())
             return kCursorArrow;
         const bool editable = IsPanelEditTarget(h);
+        const PanelEditLayer panel = editable ? PanelEditLayer(h) : PanelEditLayer();
+        if (editable) {
+            const int edge = panel.HitPanelEdge(p.x, p.y, z);
+            if (edge == PanelEditLayer::kEdgeLeft || edge == PanelEditLayer::kEdgeRight)
+                return kCursorSizeHorizontal;
+            if (edge == PanelEditLayer::kEdgeTop || edge == PanelEditLayer::kEdgeBottom)
+                return kCursorSizeVertical;
+        }
         if (h.HitResizeGrip(pf.X, pf.Y, z))
             return kCursorSizeDiagonal;
         if (h.HitPropertiesButton(pf.X, pf.Y, z))
             return kCursorPropertiesButton;
+        if (editable && h == m_panelEditor.GetModule()) {
+            std::unique_ptr<graphics::Bitmap> probe;
+            if (m_panelEditor.HitLabel(p.x, p.y, z, *MeasuringGraphics(this, probe)))
+                return kCursorMeasurement;
+            if (m_panelEditor.HitGrip(p.x, p.y, z))
+                return kCursorSizeDiagonal;
+        }
+        if (editable && panel.HitItem(p.x, p.y, z))
+            return kCursorPointMove;
         if (editable && h.HitTestPanel(pf.X, pf.Y, z))
             return kCursorArrow;
         if (!m_modifier.IsPluginMode() && h.HitCaptionBox(this, pf.X, pf.Y, z) &&

@@ -69,7 +69,8 @@ void CSchematicWnd::UpdateConnectorHover(std::uint32_t flags, int x, int y)
     const POINT p = SchematicPoint(x, y);
     const ComponentHandle h = ComponentAt(p);
     int connector = -1;
-    if (!h.IsNull() && !h.HitResizeGrip(static_cast<float>(p.x), static_cast<float>(p.y), z))
+    const bool panelTakesPoint = IsPanelEditTarget(h) && PanelEditLayer(h).HitPanelArea(p.x, p.y, z);
+    if (!h.IsNull() && !h.HitResizeGrip(static_cast<float>(p.x), static_cast<float>(p.y), z) && !panelTakesPoint)
         connector = h.GetConnectorAt(p.x, p.y, z);
     const bool found = connector >= 0;
     graphics::RectF box;

@@ -1,5 +1,6 @@
 #include "editor/EditorDrawing.h"
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GraphicsPath.h"
@@ -124,6 +125,16 @@ QualityScope::~QualityScope()
 {
     m_graphics.SetSmoothingMode(m_smoothingMode);
     m_graphics.SetTextRenderingHint(m_textRenderingHint);
+}
+
+std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe)
+{
+    if (window && window->GetBackBuffer()) {
+        const RECT client = window->GetClientRect();
+        return std::make_unique<graphics::Graphics>(window->GetBackBuffer(), client.Width(), client.Height());
+    }
+    probe = std::make_unique<graphics::Bitmap>(1, 1);
+    return std::make_unique<graphics::Graphics>(*probe);
 }
 
 } // namespace korvane

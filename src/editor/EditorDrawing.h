@@ -10,6 +10,9 @@
 namespace korvane {
 
 class CWnd;
+namespace graphics {
+class Bitmap;
+}
 
 // Adds one closed figure: quarter arcs inscribed in d x d squares in the corners (top-left, top-right,
 // bottom-right, then bottom-left unless the corner is square), joined by the straight edges that have a length.
@@ -33,7 +36,8 @@ void DrawTextBox(graphics::Graphics& graphics, const std::string& text, const st
 graphics::RectF MeasureTextBox(graphics::Graphics& graphics, const std::string& text, const std::string& fontName,
                                float size, int fontStyle, float layoutWidth);
 
-// A graphics to measure text with: on the window's pixels when it has them, else on a probe bitmap it makes.
+// A graphics to measure text with: on the window's pixels when it has them, else on a 1 x 1 probe bitmap that the
+// caller keeps while it measures.
 std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe);
 
 // While it lives, the graphics draws with high-quality smoothing and antialiased text; both settings are put back

@@ -4,9 +4,9 @@
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Pen.h"
+#include "platform/graphics/Region.h"
 #include "platform/window/PaintDC.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -15,11 +15,8 @@ using graphics::Graphics;
 
 namespace {
 
-constexpr graphics::ARGB kBackground = 0xFFCCCCCC;
-constexpr graphics::ARGB kCell = 0xFFD3D3D3;
-constexpr graphics::ARGB kCurrentCell = 0xFFE6E6E6;
-constexpr graphics::ARGB kBorder = 0xFFA4A4A4;
-constexpr graphics::ARGB kCurrentBorder = 0x4B4078FF;
+constexpr graphics::ARGB kOutsideView = 0x19808080;
+constexpr graphics::ARGB kViewFrame = 0x4B4078FF;
 
 } // namespace
 
@@ -96,58 +93,35 @@ void NavigatorStrip::Paint(bool currentOnly)
     if (!IsCreated())
         return;
     graphics::Bitmap* frame = ClientSized(m_frame);
-    graphics::Bitmap* layer = ClientSized(m_cellLayer);
-    if (!frame || !layer)
+    if (!frame)
         return;
     {
-        Graphics layerGraphics(*layer);
-        DrawCells(layerGraphics, currentOnly);
         Graphics frameGraphics(*frame);
-        frameGraphics.DrawImage(layer, 0.0f, 0.0f);
+        DrawCells(frameGraphics, currentOnly);
+        DrawViewOverlay(frameGraphics);
     }
     CClientDC dc(*this);
     dc.GetGraphics().DrawImage(frame, 0.0f, 0.0f);
 }
 
-void NavigatorStrip::DrawCells(Graphics& graphics, bool currentOnly)
+void NavigatorStrip::DrawViewOverlay(Graphics& graphics) const
 {
-    const graphics::SolidBrush background(kBackground);
-    if (currentOnly) {
-        graphics.FillRectangle(&background, static_cast<float>(m_cellWidth * (m_current - m_first)), 0.0f,
-                               static_cast<float>(m_cellWidth), static_cast<float>(m_cellHeight));
-    } else {
-        const RECT client = GetClientRect();
-        graphics.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(client.Width()),
-                               static_cast<float>(client.Height()));
-    }
-    const int shown = std::min(m_visibleCells, static_cast<int>(m_path.size()) - m_first);
-    for (int t = 0; t < shown; ++t) {
-        const int position = m_first + t;
-        if (currentOnly && position != m_current)
-            continue;
-        const int x = t * m_cellWidth;
-        graphics.SetClip(graphics::RectF{static_cast<float>(x), 0.0f, static_cast<float>(m_cellWidth),
-                                         static_cast<float>(m_cellHeight)});
-        DrawCell(graphics, x, position == m_current);
-        graphics.ResetClip();
-    }
-}
-
-void NavigatorStrip::DrawCell(Graphics& graphics, int x, bool isCurrent)
-{
-    const float w = static_cast<float>(m_cellWidth);
-    const float h = static_cast<float>(m_cellHeight);
-    if (w < 1.0f || h < 1.0f)
+    if (!m_controller || m_path.empty())
         return;
-    const graphics::SolidBrush fill(isCurrent ? kCurrentCell : kCell);
-    graphics.FillRectangle(&fill, static_cast<float>(x), 0.0f, w, h);
-    const graphics::Pen border(kBorder, 1.0f);
-    graphics.DrawRectangle(&border, static_cast<float>(x), 0.0f, w, h);
-    if (isCurrent) {
-        // Two pixels wide inside the rectangle (x + 1, 1, w - 1, h - 1).
-        const graphics::Pen inner(kCurrentBorder, 2.0f);
-        graphics.DrawRectangle(&inner, static_cast<float>(x) + 2.0f, 2.0f, w - 3.0f, h - 3.0f);
-    }
+    const graphics::RectF cell{static_cast<float>(m_cellWidth * (m_current - m_first)), 0.0f,
+                               static_cast<float>(m_cellWidth), static_cast<float>(m_cellHeight)};
+    const float s = GetCellScale(m_path[static_cast<std::size_t>(m_current)]);
+    const graphics::RectF grid = m_controller->GetVisibleGridRect();
+    const graphics::RectF view{grid.X * s + cell.X, grid.Y * s, grid.Width * s, grid.Height * s};
+    graphics.SetClip(cell);
+    graphics::Region outside(cell);
+    outside.Exclude(graphics::Region(view));
+    const graphics::SolidBrush dim(kOutsideView);
+    graphics.FillRegion(&dim, &outside);
+    // One pixel wide inside the view rectangle.
+    const graphics::Pen frame(kViewFrame, 1.0f);
+    graphics.DrawRectangle(&frame, view.X + 0.5f, view.Y + 0.5f, view.Width - 1.0f, view.Height - 1.0f);
+    graphics.ResetClip();
 }
 
 void NavigatorStrip::OnPaint()

@@ -1,8 +1,8 @@
 #pragma once
 // NavigatorStrip: the narrow window beside a schematic window that shows the path of modules the user walked
-// through, one cell per module, the root module on the left. It mirrors the editing controller, to which it is
-// linked both ways. So far the path, the layout and the painting of the cells' backgrounds and borders; the names,
-// bookmarks, miniatures, scroll buttons and the view overlay come with the rest of the editor.
+// through, one cell per module with a live miniature of its schematic, the root module on the left. Forward entries
+// stay after a step back, so the user can return the same way. It mirrors the editing controller, to which it is
+// linked both ways; the design environment makes its window, resizes it and turns clicks into navigation.
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
 
@@ -35,26 +35,46 @@ public:
     // Paints every cell, or only the current cell when it is on screen.
     void Refresh(bool currentOnly);
 
-    // ---- History (NavigatorStripHistory.cpp); the scrolls move the first cell without animation so far ----
+    // ---- History (NavigatorStripHistory.cpp) ----
     // The user entered the module from the current one: it becomes the next entry (the forward history stays when
-    // it is that entry already, else it is dropped) and the current one.
+    // it is that entry already, else it is dropped) and the current one. With redraw a current cell that reached
+    // the partly visible last cell scrolls one cell to the left.
     void Visit(CInstModule* module, bool redraw);
-    // One position back, not below 0.
+    // One position back, not below 0; with redraw a current cell left of the strip scrolls into view.
     void StepBack(bool redraw);
     // False, changing nothing, for a position outside the path; otherwise whether the position changed. With
-    // scroll the current cell is brought on screen and the strip redrawn.
+    // scroll the current cell is brought on screen (animated for a step to a neighbour) and the strip redrawn.
     bool SetCurrent(int position, bool scroll);
     // Drops the path from the position on (never the root entry).
     void Truncate(int position);
+    // Slides the cells one cell to the left or right, drawing the prepared picture at successive offsets on the
+    // window, and moves the first cell shown; the caller redraws afterwards.
+    void ScrollOneCell(bool left);
+
     // The flag byte the schematic window clears while items are dragged.
     std::uint8_t m_flag = 1;
-    // Draws the cells into the cell layer, the layer onto the frame, and the frame onto the client area.
+    // Draws the cells into the cell layer, the layer and the view overlay onto the frame, and the frame onto the
+    // client area.
     void Paint(bool currentOnly);
     // Cell size and the number of cells on screen, from the client rectangle.
     void UpdateLayout();
     // The window class's own step after every change of position or path (0, false), before a scroll animation
     // (0, true) and at each of its steps (offset, false).
     virtual void UpdateFrame(int offset, bool animationStart);
+
+    // ---- Cells (NavigatorStripCells.cpp) ----
+    // The cells shown (all, or only the current one), the separator after the last entry, the scroll buttons and,
+    // for a path of one empty module, its "<empty>" text; finally the cell layer onto the target.
+    void DrawCells(graphics::Graphics& target, bool currentOnly);
+    // One cell at x: fill, name tab, bookmark label, miniature, marker towards the next cell and border.
+    void DrawCell(graphics::Graphics& graphics, CInstModule* module, int x, const graphics::RectF& child,
+                  bool isCurrent);
+    // The module's whole schematic at its cell scale, translated to x.
+    void DrawThumbnail(graphics::Graphics& graphics, CInstModule* module, int x);
+    // Pixels per grid unit that fit the module's schematic (at least 55 x 39 grid units) into a cell.
+    float GetCellScale(CInstModule* module) const;
+    // The block of the next entry inside the miniature of the entry at the position; empty for the last entry.
+    graphics::RectF GetChildRect(int position) const;
 
     const std::vector<CInstModule*>& GetPath() const { return m_path; }
     int GetCurrent() const { return m_current; }
@@ -71,8 +91,11 @@ protected:
 private:
     // UpdateFrame (0, false), then the window paints at once.
     void RedrawStrip();
-    void DrawCells(graphics::Graphics& graphics, bool currentOnly);
-    void DrawCell(graphics::Graphics& graphics, int x, bool isCurrent);
+    // The vertical line right of the cell at x that closes the last entry.
+    void DrawSeparator(graphics::Graphics& graphics, int x) const;
+    void DrawScrollButton(graphics::Graphics& graphics, bool left) const;
+    // The visible area of the schematic window in the current cell's miniature; the rest of the cell dimmed.
+    void DrawViewOverlay(graphics::Graphics& graphics) const;
     // Bitmaps of the client size, made again when the size changed.
     graphics::Bitmap* ClientSized(std::unique_ptr<graphics::Bitmap>& bitmap);
 

@@ -2,7 +2,6 @@
 
 #include "editor/CSchematicModifier.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -17,24 +16,36 @@ void ZoomSlider::SetController(CSchematicModifier* controller)
 {
     if (m_controller == controller)
         return;
-    CSchematicModifier* previous = std::exchange(m_controller, controller);
-    if (previous && previous != controller && previous->GetZoomSlider() == this)
+    CSchematicModifier* previous = std::exchange(m_controller, nullptr);
+    if (previous && previous->GetZoomSlider() == this)
         previous->AttachZoomSlider(nullptr);
-    if (controller && controller->GetZoomSlider() != this)
+    m_controller = controller;
+    if (!controller) {
+        m_rangeControl.SetEnabled(false);
+        return;
+    }
+    if (controller->GetZoomSlider() != this)
         controller->AttachZoomSlider(this);
+    m_rangeControl.SetEnabled(true);
 }
 
 void ZoomSlider::SetRange(float value, float minimum, float maximum, float step)
 {
-    m_minimum = minimum;
-    m_maximum = maximum;
-    m_step = step;
-    SetValue(value);
+    m_rangeControl.SetRange(minimum, maximum, step);
+    m_rangeControl.SetValue(value);
+    InvalidateControl();
 }
 
 void ZoomSlider::SetValue(float value)
 {
-    m_value = m_maximum > m_minimum ? std::clamp(value, m_minimum, m_maximum) : value;
+    m_rangeControl.SetValue(value);
+    InvalidateControl();
+}
+
+void ZoomSlider::InvalidateControl()
+{
+    if (m_rangeControl.IsCreated())
+        m_rangeControl.Invalidate(true);
 }
 
 } // namespace korvane

@@ -1,7 +1,9 @@
 #pragma once
-// ZoomSlider: the zoom control beside a schematic window. It mirrors the zoom of the editing controller it is
-// linked to, both ways. So far the link, the range and the value it shows; the drawing and the dragging come with
-// the rest of the editor.
+// ZoomSlider: the zoom control beside a schematic window. It shows the zoom of the editing controller it is linked
+// to, both ways, through its range control; the design environment makes its window and turns a drag of the
+// position back into a zoom.
+#include "editor/RangeControl.h"
+
 namespace korvane {
 
 class CSchematicModifier;
@@ -14,24 +16,23 @@ public:
     ZoomSlider(const ZoomSlider&) = delete;
     ZoomSlider& operator=(const ZoomSlider&) = delete;
 
-    // Links the controller both ways, detaching the one attached before; null detaches.
+    // Links the controller both ways: the one attached before is told to let go first, then the new one answers
+    // with the range and the control is enabled; null disables it. Nothing when it is the one attached.
     void SetController(CSchematicModifier* controller);
     CSchematicModifier* GetController() const { return m_controller; }
+    // The range, then the value, then the control's window is invalidated whole.
     void SetRange(float value, float minimum, float maximum, float step);
-    // The value shown, kept inside the range.
+    // The value, then the control's window is invalidated whole.
     void SetValue(float value);
 
-    float GetValue() const { return m_value; }
-    float GetMinimum() const { return m_minimum; }
-    float GetMaximum() const { return m_maximum; }
-    float GetStep() const { return m_step; }
+    RangeControl& GetRangeControl() { return m_rangeControl; }
+    const RangeControl& GetRangeControl() const { return m_rangeControl; }
 
 private:
+    void InvalidateControl();
+
+    RangeControl m_rangeControl;
     CSchematicModifier* m_controller = nullptr;
-    float m_value = 0.0f;
-    float m_minimum = 0.0f;
-    float m_maximum = 0.0f;
-    float m_step = 0.0f;
 };
 
 } // namespace korvane

@@ -58,16 +58,17 @@ TEST_F(ControllerTest, ZoomHasAFloorOfOneAndNoCeiling)
     ZoomSlider slider;
     m_controller.AttachZoomSlider(&slider);
     EXPECT_EQ(slider.GetController(), &m_controller);
-    EXPECT_FLOAT_EQ(slider.GetMinimum(), 1.0f);
-    EXPECT_FLOAT_EQ(slider.GetMaximum(), 200.0f);
-    EXPECT_FLOAT_EQ(slider.GetStep(), 0.01f);
-    EXPECT_FLOAT_EQ(slider.GetValue(), Root().GetZoom());
+    const RangeControl& range = slider.GetRangeControl();
+    EXPECT_FLOAT_EQ(range.GetMinimum(), 1.0f);
+    EXPECT_FLOAT_EQ(range.GetMaximum(), 200.0f);
+    EXPECT_FLOAT_EQ(range.GetStep(), 0.01f);
+    EXPECT_FLOAT_EQ(range.GetPosition(), range.PositionOf(Root().GetZoom()));
 
     m_controller.SetZoom(0.5f, true);
     EXPECT_FLOAT_EQ(m_controller.GetZoom(), 1.0f);
     m_controller.SetZoom(500.0f, true);
     EXPECT_FLOAT_EQ(m_controller.GetZoom(), 500.0f);
-    EXPECT_FLOAT_EQ(slider.GetValue(), 200.0f);
+    EXPECT_FLOAT_EQ(range.GetPosition(), 1.0f);
     // Each module keeps its own zoom.
     m_controller.OpenModule(ComponentHandle(m_a));
     EXPECT_FLOAT_EQ(m_controller.GetZoom(), m_a->GetZoom());

@@ -1,11 +1,13 @@
 // The schematic window's cursor rules in their order, the cursor the window layer is given (headless: its id), and
 // the status texts of OnSetCursor.
+#include "editor/PanelEditLayer.h"
 #include "editor/ToolboxWindow.h"
 #include "platform/Resources.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/WindowSystem.h"
 #include "runtime/PluginMode.h"
 #include "support/HoverFixture.h"
+#include "support/PanelEditRig.h"
 
 #include <algorithm>
 #include <functional>
@@ -414,6 +416,88 @@ TEST_F(StatusTextTest, OtherWindowsGetTheDefaultCursor)
     m_statusBar.SetWindowText("unchanged");
     m_window.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(&m_statusBar), 1 | (WM_MOUSEMOVE << 16));
     EXPECT_EQ(m_statusBar.GetWindowText(), "unchanged");
+}
+
+// ---- Front-panel editing in place ----
+
+// A module whose panel (1, 1, 20, 12) is edited in place at zoom 8, with two items on it, in a window on its engine.
+class PanelCursorTest : public ::testing::Test {
+protected:
+    static constexpr float s = PanelEditRig::kZoom;
+
+    PanelCursorTest()
+    {
+        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
+        Controller().SetSynth(&m_rig.Panel().Synth());
+        Controller().SetZoomAndOrigin(0, 0, s);
+        m_module.TogglePanelEdit();
+        Controller().SetSelected(m_module, true);
+    }
+    ~PanelCursorTest() override
+    {
+        m_window.DestroyWindow();
+        GetEditorSettings() = m_saved;
+    }
+    CSchematicModifier& Controller() { return m_window.GetModifier(); }
+    // The cursor over a panel-local pixel point.
+    int Cursor(float x, float y)
+    {
+        const POINT p = m_rig.Window(static_cast<int>(x), static_cast<int>(y));
+        m_window.UpdateCursor(0, p.x, p.y);
+        if (m_window.m_cursorId != 0)
+            return m_window.m_cursorId;
+        return System().GetCurrentCursor() == IDC_SIZENWSE ? kSizeDiagonal : kArrow;
+    }
+    HeadlessWindowSystem& System() { return m_session.System(); }
+
+    EditorSettings m_saved = GetEditorSettings();
+    HeadlessSession m_session;
+    PanelEditRig m_rig;
+    ComponentHandle m_module = m_rig.ModuleHandle();
+    CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
+    CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
+    CSchematicWnd m_window;
+};
+
+TEST_F(PanelCursorTest, EdgesItemsAndThePanelOfAModuleEditedInPlace)
+{
+    ASSERT_TRUE(m_window.IsPanelEditTarget(m_module));
+    struct Case {
+        const char* name;
+        float x;
+        float y;
+        int id;
+    };
+    for (const Case& c : {Case{"left edge", 0, 40, 142}, Case{"right edge", 160, 40, 142},
+                          Case{"top edge", 80, 0, 143}, Case{"bottom edge", 80, 96, 143},
+                          Case{"an item", 30, 25, 160}, Case{"another item", 84, 52, 160},
+                          Case{"the panel between its items", 120, 80, kArrow}})
+        EXPECT_EQ(Cursor(c.x, c.y), c.id) << c.name;
+
+    // The label and the grip of the selection belong to the module whose panel the window edits.
+    m_item.SetCaption("Knob");
+    PanelEditLayer& editor = m_window.GetPanelEditor();
+    editor.SetModule(m_module);
+    editor.SelectItems({&m_item}, false);
+    const graphics::RectF label = editor.GetLabelRect(s);
+    const graphics::RectF grip = editor.GetGripRect(s);
+    ASSERT_FALSE(label.IsEmptyArea());
+    EXPECT_EQ(Cursor(label.X + 2, label.Y + 2), 173);
+    EXPECT_EQ(Cursor(grip.X + grip.Width / 2, grip.Y + grip.Height / 2), kSizeDiagonal);
+    editor.SetModule({});
+    EXPECT_NE(Cursor(label.X + 2, label.Y + 2), 173);
+    // The grip's centre is the item's bottom-right corner, just outside the item.
+    EXPECT_EQ(Cursor(grip.X + grip.Width / 2, grip.Y + grip.Height / 2), kArrow);
+
+    // A module that is not selected, or whose panel editing is off, is not edited in place.
+    Controller().ClearSelection(false);
+    EXPECT_FALSE(m_window.IsPanelEditTarget(m_module));
+    EXPECT_NE(Cursor(0, 40), 142);
+    EXPECT_NE(Cursor(30, 25), 160);
+    Controller().SetSelected(m_module, true);
+    m_module.TogglePanelEdit();
+    EXPECT_FALSE(m_window.IsPanelEditTarget(m_module));
+    EXPECT_NE(Cursor(30, 25), 160);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/ArchiveBytes.h"
 
+#include "model/persistence/LoadingArchive.h"
+
 namespace korvane::test {
 
 Bytes StoredBytes(const std::function<void(CArchive&)>& write)
@@ -17,6 +19,16 @@ std::size_t ReadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& 
     CArchive ar(&file, CArchive::load);
     read(ar);
     return static_cast<std::size_t>(ar.Remaining());
+}
+
+Bytes SchematicStreamBytes(const Bytes& file)
+{
+    CMemFile stored(file.data(), file.size());
+    LoadingArchive archive(&stored);
+    CArchive& ar = archive.GetArchive();
+    Bytes stream(static_cast<std::size_t>(ar.Remaining()));
+    ar.Read(stream.data(), stream.size());
+    return stream;
 }
 
 Bytes ArchiveString(const std::string& text)

@@ -18,6 +18,9 @@ Bytes StoredBytes(const std::function<void(CArchive&)>& write);
 // Runs the reader on an archive over the bytes; answers how many bytes were left unread.
 std::size_t ReadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& read);
 
+// The plain schematic stream of a schematic file's bytes in either stored form (a schematic archive unpacked).
+Bytes SchematicStreamBytes(const Bytes& file);
+
 // The archive string form of a text, for building expected bytes.
 Bytes ArchiveString(const std::string& text);
 

@@ -1,11 +1,14 @@
 #include "support/XvfbServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -14,16 +17,25 @@ namespace korvane::test {
 
 namespace {
 
-// Spawns the program (searched on PATH) with the arguments; the child's standard output goes to outFd when given.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment, int outFd)
+// Spawns the program (searched on PATH) with the arguments; the child's standard output goes to outFd and its
+// standard error to errFd when given.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment, int outFd,
+            int errFd = -1)
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The process's environment without DISPLAY and without the names the extra entries give.
+    const auto replaced = [&extraEnvironment](const char* entry) {
+        const std::string_view name(entry, std::strcspn(entry, "="));
+        return name == "DISPLAY" || std::any_of(extraEnvironment.begin(), extraEnvironment.end(), [name](auto& e) {
+                   return e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=';
+               });
+    };
     std::vector<std::string> environment(extraEnvironment);
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+        if (!replaced(*e))
             environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment)
@@ -34,6 +46,8 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     posix_spawn_file_actions_init(&actions);
     if (outFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
@@ -75,6 +89,21 @@ XvfbServer::~XvfbServer()
         int status = 0;
         waitpid(m_pid, &status, 0);
     }
+}
+
+pid_t XvfbServer::Start(const std::vector<std::string>& arguments, const std::string& outPath,
+                        const std::string& errPath, const std::vector<std::string>& environment) const
+{
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<std::string> extra(environment);
+    extra.push_back("DISPLAY=" + m_display);
+    const pid_t pid = out >= 0 && err >= 0 ? Spawn(arguments, extra, out, err) : -1;
+    if (out >= 0)
+        close(out);
+    if (err >= 0)
+        close(err);
+    return pid;
 }
 
 int XvfbServer::Run(const std::vector<std::string>& arguments, std::string* output) const

@@ -22,6 +22,11 @@ public:
     // and, when asked, its standard output.
     int Run(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
 
+    // Starts a program against this server without waiting for it: its standard output and error go to the files,
+    // the environment entries ("NAME=VALUE") are added. Answers its process id, or -1 when it did not start.
+    pid_t Start(const std::vector<std::string>& arguments, const std::string& outPath, const std::string& errPath,
+                const std::vector<std::string>& environment = {}) const;
+
 private:
     pid_t m_pid = -1;
     std::string m_display;

@@ -10,6 +10,7 @@ int RunAsmCommand(const std::vector<std::string>& args);
 int RunDevicesCommand(const std::vector<std::string>& args);
 int RunPlayCommand(const std::vector<std::string>& args);
 int RunPanelCommand(const std::vector<std::string>& args);
+int RunEditCommand(const std::vector<std::string>& args);
 
 int RunCodeCommand(const std::vector<std::string>& args);
 int RunMidiCommand(const std::vector<std::string>& args);

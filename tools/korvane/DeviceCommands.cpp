@@ -5,11 +5,11 @@
 // makes its engine the one that plays and plays through the device or driver its Direct Sound Out or ASIO Out has
 // selected, printing the CPU load twice a second.
 #include "Commands.h"
-#include "SchematicFile.h"
 
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
+#include "model/persistence/SchematicFile.h"
 #include "runtime/EngineLock.h"
 #include "platform/audio/AsioDriverList.h"
 

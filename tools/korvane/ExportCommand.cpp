@@ -5,7 +5,7 @@
 
 #include "CommandArguments.h"
 #include "ExampleSchematics.h"
-#include "SchematicFile.h"
+#include "model/persistence/SchematicFile.h"
 
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"

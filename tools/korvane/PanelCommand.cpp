@@ -1,8 +1,8 @@
 // korvane panel: a schematic's front panel in a window, or rendered into a PNG file.
 #include "Commands.h"
-#include "SchematicFile.h"
 
 #include "editor/CSchematicWnd.h"
+#include "model/persistence/SchematicFile.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
 

@@ -6,17 +6,14 @@
 // single entry "schematic.kvs") holding it. The stream carries no format version of its own: it is read with the
 // current version (86) unless --version says otherwise.
 #include "Commands.h"
-#include "SchematicFile.h"
 
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "model/links/CLink.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
-#include "model/persistence/SchematicArchive.h"
 #include "model/SchematicContainer.h"
-#include "model/persistence/SchematicStream.h"
-#include "platform/DiskFile.h"
+#include "model/persistence/SchematicFile.h"
 #include "registry/ComponentFactoryTable.h"
 
 #include <cstdio>
@@ -73,17 +70,7 @@ int Info(const std::string& path, int version)
 int Resave(const std::string& in, const std::string& out, int version)
 {
     LoadedSchematic loaded = LoadSchematicFile(in, version);
-    CMemFile result;
-    if (loaded.compressed) {
-        SchematicArchive archive(&result, false, true);
-        SaveSchematicStream(*loaded.synth, *loaded.top, archive.GetArchive());
-        archive.Close();
-    } else {
-        CArchive ar(&result, CArchive::store);
-        SaveSchematicStream(*loaded.synth, *loaded.top, ar);
-        ar.Close();
-    }
-    CDiskFile::WriteAll(out, result.Bytes());
+    SaveSchematicFile(out, *loaded.synth, *loaded.top, loaded.compressed);
     return 0;
 }
 

@@ -51,6 +51,10 @@ const std::map<std::string, Command>& Commands()
         {"plugin", {RunPluginCommand,
                     "plugin info PLUGIN.so              print a VST 2 plug-in's names, pins, flags, id, parameters,\n"
                     "                                   programs and capabilities"}},
+        {"edit", {RunEditCommand, "edit [--geometry WxH+X+Y] SCHEMATIC\n"
+                                  "                                   edit a schematic in the editor window (an X display\n"
+                                  "                                   is needed); Ctrl+S saves it, Ctrl+Q quits; a missing\n"
+                                  "                                   file starts an empty design saved there"}},
         {"example", {RunExampleCommand, "example poly-saw OUT.kvs         write the bundled example schematic"}},
         {"schematic", {RunSchematicCommand,
                        "schematic info [--version N] FILE     print a schematic's module tree (types, captions, links)\n"

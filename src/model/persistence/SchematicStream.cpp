@@ -11,21 +11,36 @@ namespace korvane {
 namespace {
 constexpr int kTopModuleX = 10;
 constexpr int kTopModuleY = 10;
+
+std::unique_ptr<CInstModule> MakeTopModule(CSynth& synth)
+{
+    return std::make_unique<CInstModule>(&synth, synth.GetRootModule(), GetComponentTypeRecord(kModuleTypeId),
+                                         kTopModuleX, kTopModuleY);
+}
+
+CInstModule* AddTopModule(CSynth& synth, std::unique_ptr<CInstModule> top)
+{
+    CInstModule* added = top.get();
+    synth.GetRootModule()->GetContainer()->AddComponent(std::move(top));
+    return added;
+}
+
 } // namespace
 
 CInstModule* LoadSchematicStream(CSynth& synth, CArchive& ar, int version)
 {
     synth.m_bitmapStore.LoadBin(ar, version);
     ar.ReadWord();
-    CInstModule* root = synth.GetRootModule();
-    auto top = std::make_unique<CInstModule>(&synth, root, GetComponentTypeRecord(kModuleTypeId), kTopModuleX,
-                                            kTopModuleY);
+    auto top = MakeTopModule(synth);
     top->LoadBin(ar, version);
     if (IsProgressCancelled(&synth))
         return nullptr;
-    CInstModule* loaded = top.get();
-    root->GetContainer()->AddComponent(std::move(top));
-    return loaded;
+    return AddTopModule(synth, std::move(top));
+}
+
+CInstModule* NewSchematic(CSynth& synth)
+{
+    return AddTopModule(synth, MakeTopModule(synth));
 }
 
 void SaveSchematicStream(CSynth& synth, CInstModule& module, CArchive& ar)

@@ -15,6 +15,10 @@ class CSynth;
 // exception and adds no module.
 CInstModule* LoadSchematicStream(CSynth& synth, CArchive& ar, int version);
 
+// A new, empty top module at grid position (10, 10) under the root module, appended to its container, as a loaded
+// one would stand: the start of a new design.
+CInstModule* NewSchematic(CSynth& synth);
+
 // Writes the engine's bitmap store, then the module's record.
 void SaveSchematicStream(CSynth& synth, CInstModule& module, CArchive& ar);
 

@@ -12,27 +12,10 @@ namespace {
 
 constexpr float kFontSize = 12.0f;
 constexpr int kLineHeight = 18;
-constexpr graphics::ARGB kFace = 0xFFF0F0F0;
-constexpr graphics::ARGB kInk = 0xFF202020;
-constexpr graphics::ARGB kEdge = 0xFF808080;
-constexpr graphics::ARGB kHighlight = 0xFF3A78C8;
 
 graphics::Font DialogFont()
 {
     return graphics::Font("Arial", kFontSize, graphics::FontStyleRegular, graphics::UnitPixel);
-}
-
-// The text vertically centred in the rectangle, from its left.
-void DrawLabel(graphics::Graphics& g, const std::string& text, const graphics::RectF& box, graphics::ARGB colour,
-               bool centred = false)
-{
-    const graphics::Font font = DialogFont();
-    graphics::SolidBrush ink(colour);
-    graphics::StringFormat format;
-    format.SetLineAlignment(graphics::StringAlignmentCenter);
-    if (centred)
-        format.SetAlignment(graphics::StringAlignmentCenter);
-    g.DrawString(text, &font, box, &format, &ink);
 }
 
 float Width(const CWnd& window)
@@ -46,6 +29,18 @@ float Height(const CWnd& window)
 }
 
 } // namespace
+
+void DrawControlLabel(graphics::Graphics& g, const std::string& text, const graphics::RectF& box,
+                      graphics::ARGB colour, bool centred)
+{
+    const graphics::Font font = DialogFont();
+    graphics::SolidBrush ink(colour);
+    graphics::StringFormat format;
+    format.SetLineAlignment(graphics::StringAlignmentCenter);
+    if (centred)
+        format.SetAlignment(graphics::StringAlignmentCenter);
+    g.DrawString(text, &font, box, &format, &ink);
+}
 
 void NotifyParent(CWnd& control, std::uint32_t code)
 {
@@ -66,8 +61,8 @@ void CStatic::OnPaint()
 {
     CPaintDC dc(*this);
     graphics::Graphics& g = dc.GetGraphics();
-    graphics::SolidBrush face(kFace);
-    graphics::SolidBrush ink(kInk);
+    graphics::SolidBrush face(kControlFace);
+    graphics::SolidBrush ink(kControlInk);
     g.FillRectangle(&face, 0, 0, Width(*this), Height(*this));
     const graphics::Font font = DialogFont();
     g.DrawString(GetWindowText(), &font, graphics::RectF{0, 0, Width(*this), Height(*this)}, nullptr, &ink);
@@ -136,8 +131,8 @@ void CButton::OnPaint()
 {
     CPaintDC dc(*this);
     graphics::Graphics& g = dc.GetGraphics();
-    graphics::SolidBrush face(kFace);
-    graphics::Pen edge(m_focused ? kHighlight : kEdge, 1);
+    graphics::SolidBrush face(kControlFace);
+    graphics::Pen edge(m_focused ? kControlHighlight : kControlEdge, 1);
     const float w = Width(*this);
     const float h = Height(*this);
     g.FillRectangle(&face, 0, 0, w, h);
@@ -149,15 +144,15 @@ void CButton::OnPaint()
         g.DrawRectangle(&edge, 0.5f, 0.5f, w - 1, h - 1);
         if (style == BS_DEFPUSHBUTTON)
             g.DrawRectangle(&edge, 1.5f, 1.5f, w - 3, h - 3);
-        DrawLabel(g, GetWindowText(), {0, 0, w, h}, kInk, true);
+        DrawControlLabel(g, GetWindowText(), {0, 0, w, h}, kControlInk, true);
         return;
     }
     // A box (or a circle for a radio button) left of the text, with its mark.
     const float box = 12;
     const float top = (h - box) / 2;
     graphics::SolidBrush white(0xFFFFFFFF);
-    graphics::Pen frame(kEdge, 1);
-    graphics::SolidBrush mark(kInk);
+    graphics::Pen frame(kControlEdge, 1);
+    graphics::SolidBrush mark(kControlInk);
     if (style == BS_AUTORADIOBUTTON) {
         g.FillEllipse(&white, 1, top, box, box);
         g.DrawEllipse(&frame, 1, top, box, box);
@@ -167,12 +162,12 @@ void CButton::OnPaint()
         g.FillRectangle(&white, 1, top, box, box);
         g.DrawRectangle(&frame, 1.5f, top + 0.5f, box - 1, box - 1);
         if (m_check == BST_CHECKED) {
-            graphics::Pen tick(kInk, 1.5f);
+            graphics::Pen tick(kControlInk, 1.5f);
             const graphics::PointF points[] = {{3.5f, top + 6}, {6, top + 9}, {11, top + 3}};
             g.DrawLines(&tick, points);
         }
     }
-    DrawLabel(g, GetWindowText(), {box + 6, 0, w - box - 6, h}, m_focused ? kHighlight : kInk);
+    DrawControlLabel(g, GetWindowText(), {box + 6, 0, w - box - 6, h}, m_focused ? kControlHighlight : kControlInk);
 }
 
 void CButton::OnLButtonDown(std::uint32_t, POINT)
@@ -294,8 +289,8 @@ void CListBox::OnPaint()
     CPaintDC dc(*this);
     graphics::Graphics& g = dc.GetGraphics();
     graphics::SolidBrush white(0xFFFFFFFF);
-    graphics::SolidBrush selected(kHighlight);
-    graphics::Pen edge(kEdge, 1);
+    graphics::SolidBrush selected(kControlHighlight);
+    graphics::Pen edge(kControlEdge, 1);
     const float w = Width(*this);
     g.FillRectangle(&white, 0, 0, w, Height(*this));
     for (int line = 0; line < VisibleLines() && m_top + line < GetCount(); ++line) {
@@ -303,7 +298,7 @@ void CListBox::OnPaint()
         const graphics::RectF row{3, static_cast<float>(line * kLineHeight + 1), w - 6, kLineHeight};
         if (index == m_selected)
             g.FillRectangle(&selected, 1, row.Y, w - 2, kLineHeight);
-        DrawLabel(g, m_items[static_cast<std::size_t>(index)], row, index == m_selected ? 0xFFFFFFFF : kInk);
+        DrawControlLabel(g, m_items[static_cast<std::size_t>(index)], row, index == m_selected ? 0xFFFFFFFF : kControlInk);
     }
     g.DrawRectangle(&edge, 0.5f, 0.5f, w - 1, Height(*this) - 1);
 }
@@ -392,7 +387,7 @@ void CProgressCtrl::OnPaint()
     graphics::Graphics& g = dc.GetGraphics();
     graphics::SolidBrush back(0xFFE6E6E6);
     graphics::SolidBrush bar(0xFF06B025);
-    graphics::Pen edge(kEdge, 1);
+    graphics::Pen edge(kControlEdge, 1);
     const float w = Width(*this);
     const float h = Height(*this);
     g.FillRectangle(&back, 0, 0, w, h);

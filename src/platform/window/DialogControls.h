@@ -2,12 +2,17 @@
 // The controls of our dialogs, drawn by us: static text, buttons (push, check box, radio), the list box and the
 // progress bar. Each tells its parent what the user did with WM_COMMAND: the control id in the low word, the
 // notification code in the high word, the control in lParam.
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/window/CWnd.h"
 
 #include <string>
 #include <vector>
 
 namespace korvane {
+
+namespace graphics {
+class Graphics;
+}
 
 // Button styles (the low bits of the style) and check states.
 constexpr std::uint32_t BS_PUSHBUTTON = 0x0;
@@ -38,6 +43,16 @@ constexpr std::uint32_t LBN_DBLCLK = 2;
 
 constexpr std::uint32_t PBM_GETRANGE = 0x0407; // wParam: nonzero for the low end
 constexpr std::uint32_t PBM_GETPOS = 0x0408;
+
+// The colours of our controls: face, text, edges and the highlight of a focused or selected item.
+constexpr graphics::ARGB kControlFace = 0xFFF0F0F0;
+constexpr graphics::ARGB kControlInk = 0xFF202020;
+constexpr graphics::ARGB kControlEdge = 0xFF808080;
+constexpr graphics::ARGB kControlHighlight = 0xFF3A78C8;
+
+// The text in the controls' font, vertically centred in the box, from its left or centred.
+void DrawControlLabel(graphics::Graphics& g, const std::string& text, const graphics::RectF& box,
+                      graphics::ARGB colour, bool centred = false);
 
 // Text, left aligned and wrapped in the control's rectangle.
 class CStatic : public CWnd {

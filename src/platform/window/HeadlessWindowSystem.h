@@ -29,6 +29,9 @@ public:
     void Wheel(int steps);
     void KeyDown(std::uint32_t keysym, const std::string& text = {});
     void KeyUp(std::uint32_t keysym);
+    // Another program takes the pointer grab, or the keyboard focus, as a display server reports it.
+    void TakeGrabElsewhere() { QueueInput(MakeInput(RawInput::Kind::GrabLost)); }
+    void TakeFocusElsewhere() { QueueInput(MakeInput(RawInput::Kind::FocusLost)); }
 
     // What the window layer did to the native side, for tests.
     CWnd* GrabbedWindow() const { return m_grabbed; }

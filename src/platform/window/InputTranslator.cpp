@@ -83,6 +83,10 @@ void InputTranslator::Translate(const RawInput& input, std::deque<MSG>& out)
     case RawInput::Kind::FocusLost:
         m_system.SetFocus(nullptr);
         break;
+    case RawInput::Kind::GrabLost:
+        // The capture cannot see presses outside our windows any more: it ends, as when another window takes it.
+        m_system.ReleaseCapture();
+        break;
     default:
         Pointer(input, out);
         break;

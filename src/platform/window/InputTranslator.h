@@ -15,7 +15,9 @@ namespace korvane {
 class WindowSystem;
 
 struct RawInput {
-    enum class Kind { ButtonDown, ButtonUp, Motion, Wheel, KeyDown, KeyUp, FocusLost };
+    // FocusLost: another program took the keyboard focus; GrabLost: the pointer grab of the capture could not be
+    // had or was taken by another program.
+    enum class Kind { ButtonDown, ButtonUp, Motion, Wheel, KeyDown, KeyUp, FocusLost, GrabLost };
     Kind kind = Kind::Motion;
     // The window of ours under the pointer (null: none).
     CWnd* window = nullptr;

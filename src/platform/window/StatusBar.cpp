@@ -1,13 +1,17 @@
 #include "platform/window/StatusBar.h"
 
-#include "platform/graphics/Graphics.h"
+#include "platform/window/DialogControls.h"
 #include "platform/window/PaintDC.h"
 
 #include <algorithm>
 
 namespace korvane {
 
-using namespace graphics;
+namespace {
+// The frame of a pane inside its rectangle, and the text's inset inside the frame, pixels.
+constexpr float kFrameInset = 2.0f;
+constexpr float kTextInset = 3.0f;
+} // namespace
 
 CStatusBar::CStatusBar(std::vector<int> paneWidths) : m_widths(std::move(paneWidths)), m_texts(m_widths.size() + 1)
 {
@@ -17,9 +21,8 @@ bool CStatusBar::SetPaneText(int pane, const std::string& text, bool update)
 {
     if (pane < 0 || pane >= GetPaneCount())
         return false;
-    if (pane == 0) {
+    if (pane == 0)
         CWnd::SetWindowText(text);
-    }
     m_texts[static_cast<std::size_t>(pane)] = text;
     if (IsCreated()) {
         const RECT rect = GetPaneRect(pane);
@@ -56,21 +59,19 @@ RECT CStatusBar::GetPaneRect(int pane) const
 void CStatusBar::OnPaint()
 {
     CPaintDC dc(*this);
-    Graphics& graphics = dc.GetGraphics();
-    graphics.Clear(0xFFF0F0F0);
-    const Font font("Arial", 12.0f, FontStyleRegular, UnitPixel);
-    StringFormat format;
-    format.SetLineAlignment(StringAlignmentCenter);
-    format.SetFormatFlags(StringFormatFlagsNoWrap);
-    const SolidBrush text(0xFF000000);
-    const Pen edge(0xFFA0A0A0, 1.0f);
+    graphics::Graphics& g = dc.GetGraphics();
+    g.Clear(kControlFace);
+    graphics::Pen edge(kControlEdge, 1.0f);
     for (int i = 0; i < GetPaneCount(); ++i) {
         const RECT pane = GetPaneRect(i);
-        const RectF box{static_cast<float>(pane.left) + 2.0f, static_cast<float>(pane.top) + 2.0f,
-                        static_cast<float>(pane.Width()) - 4.0f, static_cast<float>(pane.Height()) - 4.0f};
-        graphics.DrawRectangle(&edge, box.X + 0.5f, box.Y + 0.5f, box.Width - 1.0f, box.Height - 1.0f);
-        graphics.DrawString(m_texts[static_cast<std::size_t>(i)], &font,
-                            RectF{box.X + 3.0f, box.Y, box.Width - 6.0f, box.Height}, &format, &text);
+        const graphics::RectF box{static_cast<float>(pane.left) + kFrameInset, static_cast<float>(pane.top) + kFrameInset,
+                                  static_cast<float>(pane.Width()) - 2 * kFrameInset,
+                                  static_cast<float>(pane.Height()) - 2 * kFrameInset};
+        if (box.Width <= 0.0f || box.Height <= 0.0f)
+            continue;
+        g.DrawRectangle(&edge, box.X + 0.5f, box.Y + 0.5f, box.Width - 1.0f, box.Height - 1.0f);
+        DrawControlLabel(g, m_texts[static_cast<std::size_t>(i)],
+                         {box.X + kTextInset, box.Y, box.Width - 2 * kTextInset, box.Height}, kControlInk);
     }
 }
 

@@ -10,6 +10,9 @@ namespace korvane {
 
 class CStatusBar : public CWnd {
 public:
+    // The height a frame gives the bar, pixels.
+    static constexpr int kHeight = 20;
+
     // The panes after the first, by width in pixels.
     explicit CStatusBar(std::vector<int> paneWidths = {80, 80, 120});
 
@@ -19,9 +22,10 @@ public:
     // Sets the text of the pane (pane 0 sets the window text); with update the pane is painted at once. False for
     // a pane the bar does not have.
     bool SetPaneText(int pane, const std::string& text, bool update = true);
+    // Empty for a pane the bar does not have.
     std::string GetPaneText(int pane) const;
     void SetWindowText(const std::string& text) override;
-    // The pane's rectangle in client pixels.
+    // The pane's rectangle in client pixels; empty for a pane the bar does not have.
     RECT GetPaneRect(int pane) const;
 
 protected:

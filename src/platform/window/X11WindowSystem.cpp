@@ -309,9 +309,15 @@ void X11WindowSystem::GrabPointer(CWnd* window)
     if (!window || !m_natives.contains(window->GetNativeWindow()))
         return;
     X11ErrorTrap trap(m_display);
-    XGrabPointer(m_display, window->GetNativeWindow(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    trap.Failed();
+    const int result = XGrabPointer(m_display, window->GetNativeWindow(), False,
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    if (!trap.Failed() && (result == AlreadyGrabbed || result == GrabFrozen)) {
+        // Another program holds the pointer: the capture would never see a press outside our windows.
+        RawInput input;
+        input.kind = RawInput::Kind::GrabLost;
+        QueueInput(input);
+    }
 }
 
 void X11WindowSystem::UngrabPointer()

@@ -1,0 +1,24 @@
+#include "editor/host/CToolboxItemWnd.h"
+
+#include "platform/window/DialogControls.h"
+#include "platform/window/PaintDC.h"
+
+namespace korvane {
+
+namespace {
+constexpr float kIndent = 14.0f;
+} // namespace
+
+void CToolboxItemWnd::OnPaint()
+{
+    CPaintDC dc(*this);
+    graphics::Graphics& g = dc.GetGraphics();
+    const RECT client = GetClientRect();
+    const float width = static_cast<float>(client.Width());
+    const float height = static_cast<float>(client.Height());
+    graphics::SolidBrush face(0xFFFFFFFF);
+    g.FillRectangle(&face, 0, 0, width, height);
+    DrawControlLabel(g, m_entry.label, {kIndent, 0, width - kIndent, height}, kControlInk);
+}
+
+} // namespace korvane

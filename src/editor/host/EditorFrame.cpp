@@ -1,0 +1,113 @@
+#include "editor/host/EditorFrame.h"
+
+#include "engine/CSynth.h"
+#include "model/modules/CInstModule.h"
+#include "platform/EditorSettings.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+constexpr int kSchematicId = 1;
+} // namespace
+
+bool EditorFrame::CreateFrame(const RECT& rect, const std::string& title)
+{
+    return Create(nullptr, rect, WS_VISIBLE, 0, title);
+}
+
+int EditorFrame::OnCreate()
+{
+    if (CWnd::OnCreate() < 0)
+        return -1;
+    const RECT cell{0, 0, 1, 1};
+    if (!m_statusBar.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
+        !m_toolbox.Create(this, cell, WS_CHILD | WS_VISIBLE) || !ShowSchematic())
+        return -1;
+    m_toolbox.SetOwner(this);
+    m_toolbox.SetSchematicWindow(&m_schematic);
+    m_schematic.SetStatusBar(&m_statusBar);
+    return 0;
+}
+
+bool EditorFrame::ShowSchematic()
+{
+    if (!m_schematic.Create(this, {0, 0, 1, 1}, WS_CHILD | WS_VISIBLE, kSchematicId, {}, CS_DBLCLKS))
+        return false;
+    CSchematicModifier& modifier = m_schematic.GetModifier();
+    modifier.SetSynth(&m_synth);
+    m_synth.m_pEditorWnd = &m_schematic;
+    float originX = 0.0f, originY = 0.0f;
+    m_top.GetViewOrigin(originX, originY);
+    m_synth.ShowModule(&m_top, &m_schematic, m_top.GetZoom(), static_cast<int>(originX), static_cast<int>(originY));
+    modifier.RebuildPath();
+    return true;
+}
+
+void EditorFrame::OnSize(std::uint32_t type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    Layout(cx, cy);
+}
+
+void EditorFrame::Layout(int width, int height)
+{
+    if (!m_schematic.IsCreated())
+        return;
+    const int statusTop = std::max(0, height - CStatusBar::kHeight);
+    const int toolboxWidth = std::clamp(GetEditorSettings().m_toolboxWidth, 1, std::max(1, width / 2));
+    m_statusBar.MoveWindow({0, statusTop, std::max(1, width), std::max(statusTop + 1, height)});
+    m_toolbox.MoveWindow({0, 0, toolboxWidth, std::max(1, statusTop)});
+    m_schematic.MoveWindow({toolboxWidth, 0, std::max(toolboxWidth + 1, width), std::max(1, statusTop)});
+}
+
+void EditorFrame::OnSetFocus(CWnd* oldWindow)
+{
+    CWnd::OnSetFocus(oldWindow);
+    if (m_schematic.IsCreated())
+        m_schematic.SetFocus();
+}
+
+void EditorFrame::SetCommand(std::uint16_t id, std::function<void()> handler)
+{
+    m_commands[id] = std::move(handler);
+}
+
+void EditorFrame::AddAccelerators(const std::vector<ACCEL>& entries)
+{
+    m_accelEntries.insert(m_accelEntries.end(), entries.begin(), entries.end());
+    m_accelerators = std::make_shared<const AcceleratorTable>(m_accelEntries);
+}
+
+bool EditorFrame::RunCommand(std::uint16_t id)
+{
+    const auto found = m_commands.find(id);
+    if (found == m_commands.end() || !found->second)
+        return false;
+    // The handler may replace itself or close the frame: it runs from a copy.
+    const std::function<void()> handler = found->second;
+    handler();
+    return true;
+}
+
+bool EditorFrame::PreTranslateMessage(MSG& message)
+{
+    return m_accelerators && TranslateAccelerator(this, m_accelerators, message);
+}
+
+bool EditorFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    return RunCommand(LOWORD(wParam)) || CWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT EditorFrame::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE && m_onClose) {
+        m_onClose();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+} // namespace korvane

@@ -1,0 +1,69 @@
+#pragma once
+// EditorFrame: the editor host's main window. It holds the schematic window (the inside of the design's top
+// module, in editor mode), the toolbox window at its left and the status bar along its bottom. Key messages meet
+// the frame's accelerator table before the window that has the focus sees them; a key the table knows becomes a
+// command, which the frame hands to the handler registered for its id.
+#include "editor/CSchematicWnd.h"
+#include "editor/host/CatalogueToolbox.h"
+#include "platform/window/Accelerators.h"
+#include "platform/window/StatusBar.h"
+
+#include <functional>
+#include <map>
+
+namespace korvane {
+
+class CInstModule;
+class CSynth;
+
+class EditorFrame : public CWnd {
+public:
+    // Status bar panes: the text (0) and the CPU meter (3).
+    static constexpr int kTextPane = 0;
+    static constexpr int kCpuPane = 3;
+
+    EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top), m_statusBar({120, 120, 120}) {}
+
+    const char* GetRuntimeClassName() const override { return "EditorFrame"; }
+
+    // Creates the frame as a top-level window (rect in screen pixels) with its children.
+    bool CreateFrame(const RECT& rect, const std::string& title);
+
+    // The handler of a command id (replacing one registered before), and a key for it in the accelerator table.
+    void SetCommand(std::uint16_t id, std::function<void()> handler);
+    void AddAccelerators(const std::vector<ACCEL>& entries);
+    // Runs the handler of the command; false when none is registered.
+    bool RunCommand(std::uint16_t id);
+    // What the window manager's close button does (by default: the frame goes).
+    void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+
+    CSchematicWnd& GetSchematicWindow() { return m_schematic; }
+    CatalogueToolbox& GetToolbox() { return m_toolbox; }
+    CStatusBar& GetStatusBar() { return m_statusBar; }
+
+    bool PreTranslateMessage(MSG& message) override;
+    LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    int OnCreate() override;
+    void OnSize(std::uint32_t type, int cx, int cy) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnSetFocus(CWnd* oldWindow) override;
+
+private:
+    // The schematic window shows the inside of the top module in editor mode.
+    bool ShowSchematic();
+    void Layout(int width, int height);
+
+    CSynth& m_synth;
+    CInstModule& m_top;
+    CStatusBar m_statusBar;
+    CatalogueToolbox m_toolbox;
+    CSchematicWnd m_schematic;
+    std::vector<ACCEL> m_accelEntries;
+    HACCEL m_accelerators;
+    std::map<std::uint16_t, std::function<void()>> m_commands;
+    std::function<void()> m_onClose;
+};
+
+} // namespace korvane

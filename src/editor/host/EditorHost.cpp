@@ -1,0 +1,126 @@
+#include "editor/host/EditorHost.h"
+
+#include "editor/host/EditorCommands.h"
+#include "editor/host/EditorFrame.h"
+#include "engine/CSynth.h"
+#include "model/modules/CInstModule.h"
+#include "model/persistence/SchematicFile.h"
+#include "model/persistence/SchematicStream.h"
+#include "platform/EditorSettings.h"
+#include "platform/File.h"
+#include "platform/window/DialogService.h"
+#include "platform/window/WindowSystem.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace korvane {
+
+EditorHost::EditorHost() = default;
+
+EditorHost::~EditorHost()
+{
+    if (m_frame && m_frame->IsCreated())
+        m_frame->DestroyWindow();
+    m_frame.reset();
+    if (m_synth)
+        m_synth->SetEnvironment(nullptr);
+}
+
+void EditorHost::Open(const std::string& path)
+{
+    m_path = path;
+    std::error_code error;
+    m_newDesign = !std::filesystem::exists(path, error) && !error;
+    if (m_newDesign) {
+        m_synth = std::make_unique<CSynth>();
+        m_top = NewSchematic(*m_synth);
+        m_compressed = GetEditorSettings().m_fileCompression;
+    } else {
+        LoadedSchematic loaded = LoadSchematicFile(path, GetFileVersion());
+        if (!loaded.top)
+            throw CFileException("the load of \"" + path + "\" was cancelled");
+        m_synth = std::move(loaded.synth);
+        m_top = loaded.top;
+        m_compressed = loaded.compressed;
+    }
+    m_synth->m_schematicPath = std::filesystem::absolute(path, error).string();
+    m_synth->SetEnvironment(this);
+    m_modified = false;
+}
+
+bool EditorHost::CreateFrame(const RECT& rect)
+{
+    m_frame = std::make_unique<EditorFrame>(*m_synth, *m_top);
+    if (!m_frame->CreateFrame(rect, GetTitle())) {
+        m_frame.reset();
+        return false;
+    }
+    m_frame->SetCommand(kCommandSave, [this] { Save(); });
+    m_frame->SetCommand(kCommandQuit, [this] { Quit(); });
+    m_frame->AddAccelerators(HostAccelerators());
+    m_frame->SetCloseHandler([this] { Quit(); });
+    m_frame->GetSchematicWindow().SetFocus();
+    return true;
+}
+
+void EditorHost::Run()
+{
+    WindowSystem::Get().RunModalLoop([this] { return m_quit || !m_frame || !m_frame->IsCreated(); });
+    m_quit = true;
+}
+
+bool EditorHost::Save()
+{
+    try {
+        SaveSchematicFile(m_path, *m_synth, *m_top, m_compressed);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane edit: %s\n", e.what());
+        SetStatusText(std::string("not saved: ") + e.what());
+        return false;
+    }
+    m_newDesign = false;
+    std::printf("saved %s\n", m_path.c_str());
+    std::fflush(stdout);
+    m_synth->SetModified(false);
+    SetStatusText("saved " + m_path);
+    return true;
+}
+
+bool EditorHost::Quit()
+{
+    if (m_modified) {
+        ButtonBoxRequest request;
+        request.text = m_path + " has unsaved changes. Quit without saving them?";
+        request.title = "Korvane";
+        request.buttons = MessageButtons::YesNo;
+        request.icon = MessageIcon::Question;
+        if (GetDialogService().ButtonBox(request) != kAnswerYes)
+            return false;
+    }
+    m_quit = true;
+    if (m_frame && m_frame->IsCreated())
+        m_frame->DestroyWindow();
+    return true;
+}
+
+void EditorHost::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (m_frame && m_frame->IsCreated())
+        m_frame->SetWindowText(GetTitle());
+}
+
+std::string EditorHost::GetTitle() const
+{
+    const std::string name = std::filesystem::path(m_path).filename().string();
+    return (m_modified ? "*" : "") + name + " - Korvane";
+}
+
+void EditorHost::SetStatusText(const std::string& text)
+{
+    if (m_frame && m_frame->IsCreated())
+        m_frame->GetStatusBar().SetPaneText(EditorFrame::kTextPane, text);
+}
+
+} // namespace korvane

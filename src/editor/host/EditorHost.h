@@ -1,0 +1,71 @@
+#pragma once
+// EditorHost: the design environment of the edit command. It holds one design: a schematic file loaded into an
+// engine of its own (or a new, empty design when the file does not exist yet), shown in the main frame with the
+// inside of its top module in the schematic window. It is the engine's environment object, so the frame's title
+// shows when the design has unsaved changes. Saving writes the file in the form it was loaded (plain stream or
+// schematic archive; a new design takes the "File Compression" setting) and prints "saved PATH"; quitting with
+// unsaved changes asks first.
+#include "engine/EditorEnvironment.h"
+#include "platform/window/WindowTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+class CInstModule;
+class CSynth;
+class EditorFrame;
+
+class EditorHost : public EditorEnvironment {
+public:
+    EditorHost();
+    // The frame goes before the engine it shows.
+    ~EditorHost() override;
+    EditorHost(const EditorHost&) = delete;
+    EditorHost& operator=(const EditorHost&) = delete;
+
+    // Loads the file into a new engine, or starts an empty design for a path where no file is. Raises the loader's
+    // CFileException or CArchiveException for a file that cannot be read or is damaged; nothing is written.
+    void Open(const std::string& path);
+    // Creates the main frame (rect in screen pixels) on the process's window system; false when it cannot be made.
+    bool CreateFrame(const RECT& rect);
+    // Dispatches messages until the host quits.
+    void Run();
+
+    // Writes the design to its file and prints "saved PATH"; a failure is reported on standard error and in the
+    // status bar, and the design stays modified. Answers whether it was written.
+    bool Save();
+    // Quits unless the design has unsaved changes and the user declines to lose them. Answers whether it quit.
+    bool Quit();
+    bool HasQuit() const { return m_quit; }
+
+    // EditorEnvironment: the title follows the modified state.
+    void SetModified(bool modified) override;
+    bool IsModified() const { return m_modified; }
+    // "NAME - Korvane", with a "*" before the name while the design is modified.
+    std::string GetTitle() const;
+
+    const std::string& GetPath() const { return m_path; }
+    bool IsCompressed() const { return m_compressed; }
+    // The design started empty because no file was there.
+    bool IsNewDesign() const { return m_newDesign; }
+    CSynth& GetSynth() { return *m_synth; }
+    CInstModule& GetTopModule() { return *m_top; }
+    // Null until CreateFrame.
+    EditorFrame* GetFrame() { return m_frame.get(); }
+
+private:
+    void SetStatusText(const std::string& text);
+
+    std::string m_path;
+    std::unique_ptr<CSynth> m_synth;
+    CInstModule* m_top = nullptr;
+    bool m_compressed = false;
+    bool m_newDesign = false;
+    bool m_modified = false;
+    bool m_quit = false;
+    std::unique_ptr<EditorFrame> m_frame;
+};
+
+} // namespace korvane

@@ -1,0 +1,45 @@
+#include "model/persistence/SchematicFile.h"
+
+#include "model/persistence/LoadingArchive.h"
+#include "model/persistence/SchematicArchive.h"
+#include "model/persistence/SchematicStream.h"
+#include "platform/DiskFile.h"
+#include "platform/MemFile.h"
+
+namespace korvane {
+
+LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+{
+    LoadedSchematic loaded;
+    loaded.synth = std::move(synth);
+    const auto bytes = CDiskFile::ReadAll(path);
+    CMemFile file(bytes.data(), bytes.size());
+    LoadingArchive archive(&file);
+    loaded.compressed = archive.IsCompressed();
+    CArchive& ar = archive.GetArchive();
+    loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
+    loaded.unreadBytes = ar.Remaining();
+    return loaded;
+}
+
+std::vector<std::uint8_t> SaveSchematicBytes(CSynth& synth, CInstModule& module, bool compressed)
+{
+    CMemFile result;
+    if (compressed) {
+        SchematicArchive archive(&result, false, true);
+        SaveSchematicStream(synth, module, archive.GetArchive());
+        archive.Close();
+    } else {
+        CArchive ar(&result, CArchive::store);
+        SaveSchematicStream(synth, module, ar);
+        ar.Close();
+    }
+    return result.Bytes();
+}
+
+void SaveSchematicFile(const std::string& path, CSynth& synth, CInstModule& module, bool compressed)
+{
+    CDiskFile::WriteAll(path, SaveSchematicBytes(synth, module, compressed));
+}
+
+} // namespace korvane

@@ -1,0 +1,34 @@
+#pragma once
+// A schematic file: the bitmap store and the top module's record, plain or as a schematic archive. The design
+// environment and the command-line tool read and write schematics through these.
+#include "engine/CSynth.h"
+#include "model/modules/CInstModule.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// A schematic read from a file, with the form it was stored in.
+struct LoadedSchematic {
+    std::unique_ptr<CSynth> synth;
+    CInstModule* top = nullptr;
+    bool compressed = false;
+    std::uint64_t unreadBytes = 0;
+};
+
+// Loads the file into the engine (a new one when none is given) with the format version. Raises CFileException
+// when the file cannot be read and CArchiveException when its contents are damaged; the engine then holds no top
+// module of it.
+LoadedSchematic LoadSchematicFile(const std::string& path, int version,
+                                  std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
+
+// The stream of the engine's bitmap store and the module, plain or as a schematic archive.
+std::vector<std::uint8_t> SaveSchematicBytes(CSynth& synth, CInstModule& module, bool compressed);
+// Writes SaveSchematicBytes to the file; the file is opened only once the bytes are complete. Raises
+// CFileException when it cannot be written.
+void SaveSchematicFile(const std::string& path, CSynth& synth, CInstModule& module, bool compressed);
+
+} // namespace korvane
