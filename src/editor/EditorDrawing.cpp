@@ -103,16 +103,6 @@ graphics::RectF MeasureTextBox(graphics::Graphics& graphics, const std::string& 
     return box;
 }
 
-std::unique_ptr<graphics::Graphics> MeasuringGraphics(CWnd* window, std::unique_ptr<graphics::Bitmap>& probe)
-{
-    if (window && window->GetBackBuffer()) {
-        const RECT client = window->GetClientRect();
-        return std::make_unique<graphics::Graphics>(window->GetBackBuffer(), client.Width(), client.Height());
-    }
-    probe = std::make_unique<graphics::Bitmap>(1, 1);
-    return std::make_unique<graphics::Graphics>(*probe);
-}
-
 QualityScope::QualityScope(graphics::Graphics& graphics)
     : m_graphics(graphics), m_smoothingMode(graphics.GetSmoothingMode()),
       m_textRenderingHint(graphics.GetTextRenderingHint())
