@@ -11,7 +11,8 @@
 //   CSchematicModifierSelection.cpp   selection, hit testing, bounds, actions, value-editor traversal
 //   CSchematicModifierEdits.cpp       structural edits
 //   CSchematicModifierLinking.cpp     the link rule and link planning
-//   CSchematicModifierActionBar.cpp   the geometry of the action bar's buttons
+//   CSchematicModifierPainting.cpp    painting of the view, the grid and the selection overlay
+//   CSchematicModifierActionBar.cpp   the action bar, its glyphs and the overlay's geometry
 #include "drawing/AreaRules.h"
 #include "editor/ComponentHandle.h"
 #include "editor/LinkHandle.h"
@@ -34,6 +35,11 @@ class CSynth;
 class ComponentTypeRecord;
 class EditAction;
 class NavigatorStrip;
+namespace graphics {
+class Brush;
+class Graphics;
+class Pen;
+} // namespace graphics
 class ZoomSlider;
 
 // Action codes of the on-canvas action bar.
@@ -214,12 +220,6 @@ public:
     int GetAvailableActionCount() const;
     int ActionAt(int index) const;
     static std::string GetActionName(int code);
-    // The buttons of the action bar under a box (schematic pixels), one per available action in list order; the
-    // window's bar lies under the selection bounds with links (CSchematicModifierActionBar.cpp).
-    graphics::RectF GetActionButtonRect(const graphics::RectF& box, int index) const;
-    graphics::RectF GetActionBarButtonRect(int index) const;
-    // The index of the window's action button holding the schematic point; -1 when none or nothing is selected.
-    int GetActionButtonAt(float x, float y) const;
 
     // ---- Value editors ----
     void EditNextValue(CInstCustom* component);
@@ -277,7 +277,70 @@ public:
     std::vector<LinkHandle> CollectComponentLinks(const std::vector<ComponentHandle>& handles) const;
     std::vector<LinkHandle> CollectSelectionLinks() const;
 
+    // ---- Painting (CSchematicModifierPainting.cpp): (x, y, w, h) is a dirty rectangle in client pixels ----
+    // Grid lines every grid unit (8 pixels without an engine) over the rectangle grown by 2 pixels, placed from
+    // the origin, whatever the rectangle.
+    void DrawGrid(graphics::Graphics& graphics, float x, float y, float w, float h, float originX,
+                  float originY) const;
+    // Background, grid area, its frame and the module's schematic; the window's plain-background flag paints the
+    // background white and leaves the grid area out.
+    void PaintView(graphics::Graphics& graphics, float x, float y, float w, float h, bool withoutSelection) const;
+    // The whole 255 x 255 grid area at the zoom, in schematic pixels (no origin): the picture shown while panning.
+    void PaintWholeSchematic(graphics::Graphics& graphics, bool withoutSelection) const;
+    // Background, grid area, frame, schematic and the selection overlay (the plain-background flag plays no part).
+    void RepaintRect(graphics::Graphics& graphics, float x, float y, float w, float h, bool showLabels) const;
+    // The grid area under the rectangle, the component with all links (unless it is selected) and the overlay.
+    void RepaintComponentRect(graphics::Graphics& graphics, float x, float y, float w, float h,
+                              const ComponentHandle& component) const;
+    // Only these components of the current module and the links that touch them.
+    void PaintComponents(graphics::Graphics& graphics, const std::vector<ComponentHandle>& handles) const;
+    // The selection overlay: the selected components over their highlight, frames, texts, the dashed box, the
+    // connector labels (showLabels) and the action bar (decorate). modulesOnly highlights only the modules.
+    void PaintSchematic(graphics::Graphics& graphics, float x, float y, float w, float h, bool decorate,
+                        bool modulesOnly, bool showLabels) const;
+    // The name labels of the single selected component's connectors.
+    void DrawConnectorLabels(graphics::Graphics& graphics) const;
+    // The label rectangle of the connector (schematic pixels): left of an input, right of an output.
+    graphics::RectF GetConnectorLabelRect(const ComponentHandle& handle, int index) const;
+    // The unions of the label rectangles of all inputs, respectively all outputs, with a name.
+    graphics::RectF GetInputLabelsExtent(const ComponentHandle& handle) const;
+    graphics::RectF GetOutputLabelsExtent(const ComponentHandle& handle) const;
+
+    // ---- The action bar and the overlay's geometry (CSchematicModifierActionBar.cpp); schematic pixels ----
+    // The bar under the box (client pixels) with one button per available action.
+    void DrawActionBar(graphics::Graphics& graphics, const graphics::RectF& box) const;
+    // The glyph of the action inside the 2 z square, showing the state its action would change.
+    void DrawActionIcon(graphics::Graphics& graphics, int code, const graphics::RectF& rect,
+                        const graphics::Pen& pen) const;
+    // The buttons of the action bar under a box, one per available action in list order; the window's bar lies
+    // under the selection bounds with links.
+    graphics::RectF GetActionButtonRect(const graphics::RectF& box, int index) const;
+    graphics::RectF GetActionBarButtonRect(int index) const;
+    graphics::RectF GetActionBarRect(float x, float y) const;
+    // The available action whose button holds the point; -1 when none or nothing is selected.
+    int GetActionButtonAt(float x, float y) const;
+    // What the overlay may paint: the selection with captions, its links, labels and action bar, grown by a
+    // margin; all zero without a selection.
+    graphics::RectF GetSelectionExtent(bool withLinks) const;
+
 private:
+    // The window's plain-background flag; false without a window.
+    bool IsPlainBackground() const;
+    // The fill of the grid area's part of the rectangle (client pixels) and the grid over it.
+    void PaintGridArea(graphics::Graphics& graphics, const graphics::RectF& rect) const;
+    // The frame around the grid area, for the origin.
+    void DrawGridFrame(graphics::Graphics& graphics, float originX, float originY) const;
+    // The selection highlight of one component and, for a module, its inner area as grid area.
+    void FillHighlight(graphics::Graphics& graphics, const ComponentHandle& handle, const graphics::RectF& block,
+                       const graphics::Brush& brush, bool tab, const graphics::RectF& dirty) const;
+    // The count of synced copies and the module statistics at the bottom left of the block.
+    void DrawSelectionText(graphics::Graphics& graphics, const ComponentHandle& handle,
+                           const graphics::RectF& block) const;
+    void DrawResizeMark(graphics::Graphics& graphics, const graphics::RectF& block, const graphics::Pen& pen) const;
+    // A selected module whose panel is edited in place shows the editing overlay: through the window's layer when
+    // it is (or, with take, becomes) the layer's module, else through a layer made for the drawing.
+    void PaintPanelLayer(graphics::Graphics& graphics, const ComponentHandle& handle, bool take) const;
+
     void OffsetInnerBendPoints(const std::vector<ComponentHandle>& handles, int gx, int gy) const;
     // The auto-link of one component to the right or to the left, and those of several.
     std::vector<LinkKey> FindAutoLink(const ComponentHandle& handle, bool right) const;

@@ -1,17 +1,40 @@
 #pragma once
-// CSchematicWnd: the window that shows one module of an engine. So far its front-panel mode, in which it is a
-// plug-in's editor window (or the panel command's window): it shows the root module's view with the top module's
-// front panel filling the client area, painted from a frame buffer; presses on a module's panel controls, and the
-// drags, releases and hovers that follow, go to the module as mouse messages; keys go to the engine. Editing
-// (selection, links, undo) comes with the rest of the editing controller.
+// CSchematicWnd: the window that shows one module of an engine. It owns what an open view needs: the editing
+// controller (which module is shown, its zoom and origin, the selection), the tooltip, the two off-screen buffers
+// and the states of the mouse and keyboard gestures.
+//
+// Two modes:
+// - Editor mode: the design environment (our editor host) creates the window with CreateEditor; it shows the
+//   engine's current module with its components, links and front panels for editing, and the environment attaches
+//   a status bar and a toolbox window.
+// - Front-panel mode: a plug-in's editor window (or the panel command's window), created with CreateFrontPanel: it
+//   shows the root module's view with the top module's front panel filling the client area; editing is off and
+//   presses, drags, releases and hovers on a module go to its front panel's components; keys go to the engine.
+//
+// The files, by topic:
+//   CSchematicWnd.cpp            construction, destruction, creation in editor mode, the message handlers of the
+//                                window's life (create, destroy, size, focus, timers, commands), the toolbox
+//   CSchematicWndStatus.cpp      the CPU meter
+//   CSchematicWndCursor.cpp      cursor rules and status texts
+//   CSchematicWndHover.cpp       hover feedback: hints, the connector outline, the hovered action button
+//   CSchematicWndPanel.cpp       front-panel mode: creation and the press handling for panel controls
+//   CSchematicWndRender.cpp      WM_PAINT and the renderer with the window's own overlays
+//   CSchematicWndRepaint.cpp     painting requests: repaint, redraw of rectangles and the selection, engine requests
+//   CSchematicWndPopup.cpp       the popup callback of panel controls
+//   CSchematicWndRecording.cpp   changes made outside the window's gestures
+//   CSchematicWndView.cpp        view requests of the editing controller (zoom about the centre)
 #include "editor/CSchematicModifier.h"
-#include "editor/PanelEditLayer.h"
+#include "editor/ComponentHandle.h"
 #include "editor/HighlightBox.h"
+#include "editor/LinkHandle.h"
+#include "editor/LinkKey.h"
+#include "editor/PanelEditLayer.h"
+#include "editor/SchematicBackBuffer.h"
 #include "editor/SchematicToolTip.h"
 #include "editor/UndoHistory.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/window/PopupMenu.h"
 #include "platform/window/CWnd.h"
+#include "platform/window/PopupMenu.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +45,9 @@ namespace korvane {
 
 class CInstCustom;
 class CInstModule;
+class CStatusBar;
 class CSynth;
+class DragImage;
 class ToolboxWindow;
 struct MouseMessage;
 
@@ -30,12 +55,30 @@ namespace graphics {
 class Graphics;
 }
 
+class CSchematicWnd;
+// The schematic window that runs the CPU-meter timer (id 5), null when none.
+extern CSchematicWnd* g_currentSchematicWnd;
+// The window that had the focus before the last schematic window took it, null when none.
+extern CWnd* g_previousFocusWnd;
+
 class CSchematicWnd : public CWnd {
 public:
-    CSchematicWnd() : m_modifier(this) {}
+    CSchematicWnd();
+    // Under the engine lock: forgets the engine as the one that plays through DirectSound and clears the undo
+    // history; then detaches the toolbox.
     ~CSchematicWnd() override;
 
     const char* GetRuntimeClassName() const override { return "CSchematicWnd"; }
+
+    // ---- Editor mode (CSchematicWnd.cpp) ----
+    // Creates the window in editor mode as a visible child of the parent at the rectangle (the parent's client
+    // pixels), with the control id, and attaches the engine: the controller takes it (SetSynth), the window becomes
+    // the engine's editor window, and the engine's current module (its root module until another one is opened)
+    // is shown at its own zoom and view origin, its components attached to the window. Editing stays on. False
+    // when the window cannot be made. The caller may then attach a status bar (SetStatusBar), a toolbox
+    // (ToolboxWindow::SetSchematicWindow), a navigation strip and a zoom slider (GetModifier().AttachNavigator,
+    // AttachZoomSlider), and open another module through GetModifier().
+    bool CreateEditor(CSynth& synth, CWnd& parent, const RECT& rect, int id = 0);
 
     // ---- Front-panel mode (CSchematicWndPanel.cpp) ----
     // Creates the window for the engine's top module, a child of the native window when one is given, else a
@@ -52,18 +95,38 @@ public:
     static void RenderFrontPanel(CSynth& synth, graphics::Graphics& graphics,
                                  const graphics::RectF* area = nullptr);
 
-    // ---- Engine requests (the engine's InvalidateArea and RedrawPendingViews) ----
-    // Each one paints at once, straight onto the window.
-    // The whole client area, rendered anew into the frame buffer.
+    // ---- Painting requests (CSchematicWndRepaint.cpp) ----
+    // Full redraw on the screen: both buffers are thrown away and the frame buffer rendered anew (while panning
+    // with the snapshot, only the client rectangle is redrawn).
     void Repaint();
-    // The component's block grown by a quarter grid unit on every side and by a further half unit in width,
-    // painted through a bitmap of its size; the frame buffer keeps its last render. Nothing for a null component.
-    void RedrawComponentView(CInstCustom* component);
-    // Throws the frame buffer away and renders the whole view into a new one, when the window has a size; nothing
-    // reaches the screen.
+    // Throws both buffers away and renders the whole area into a new frame buffer, when the window has a size;
+    // nothing reaches the screen.
     void InvalidateBuffers();
+    // Renders the client rectangle into the frame buffer and shows that part of it; nothing before the first
+    // render.
+    void RedrawRect(const RECT& rect);
+    // The selection's extent (with withLinks, the bounds of the selected links too) in client pixels, rounded;
+    // all zero without a selection.
+    RECT GetItemsRect(bool withLinks);
+    // Redraws the selection's extent, then the automatic-link candidates.
+    void RedrawSelection();
+    void RedrawHoveredLink();
+    void RedrawCaption();
+    void RedrawCandidates();
+    // The candidates vanish from the screen and are kept.
+    void EraseCandidates();
+    // True makes the picture of the whole schematic shown while panning; false drops it. When the picture cannot
+    // be made (it is large: 255 grid units at the zoom), panning repaints without it.
+    void SetPanSnapshot(bool on);
+    // ---- Engine requests: each paints at once, straight onto the window; the buffers keep their last render ----
+    // The left and right strips of the component's block (with wide, 25 grid units outwards each), with the
+    // connector labels of a single selected component. Nothing for a null component.
+    void RedrawComponent(const ComponentHandle& handle, bool wide);
+    // The component's block grown by a quarter grid unit on every side and by a further half unit in width.
+    // Ignored during the gestures that own the picture and for a null component.
+    void RedrawComponentView(CInstCustom* component);
     // The client rectangle grown by max(1, zoom / 8) pixels on every side and cut to the component's block (the
-    // whole rectangle without a component), painted as for RedrawComponentView; an empty cut draws nothing.
+    // whole rectangle without a component); an empty cut draws nothing. Ignored as RedrawComponentView is.
     void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
@@ -82,17 +145,8 @@ public:
     // repaints; recorded also when the kind is the one the connector has.
     void RecordConnectorType(const ComponentHandle& component, int connector, int kind);
 
-    // ---- The selected items (CSchematicWndItems.cpp) ----
-    // The extent of the selected components' blocks in client pixels, rounded; all zero without a selection. The
-    // selected links' bend points join it with withLinks once the editing controller keeps a selection of links.
-    RECT GetItemsRect(bool withLinks);
-    // Paints the client rectangle (cut to the client area) at once, through a bitmap of its size.
-    void RedrawRect(const RECT& rect);
-    // The components the window treats as selected, until the editing controller keeps the selection itself.
-    void SetSelectedItems(std::vector<CInstCustom*> items) { m_selectedItems = std::move(items); }
-    const std::vector<CInstCustom*>& GetSelectedItems() const { return m_selectedItems; }
-
     CSchematicModifier& GetModifier() { return m_modifier; }
+    const CSchematicModifier& GetModifier() const { return m_modifier; }
 
     // ---- Edit actions and undo (CSchematicWndUndo.cpp) ----
     // Takes the action (none is ignored): leaves the synchronise painter state unless the action keeps it, records
@@ -109,8 +163,6 @@ public:
     UndoHistory& GetUndoHistory() { return m_undoHistory; }
     // Leaves the synchronise painter state.
     void EndSyncPaint();
-    // The module whose sync id the synchronise painter state (m_syncPaint) paints onto others.
-    ComponentHandle m_syncSource;
 
     // ---- Front-panel editing ----
     // The editing state of the module whose front panel is edited in place (its selected panel items).
@@ -119,35 +171,149 @@ public:
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
     bool IsEditingEnabled() const { return m_editingEnabled != 0; }
+    // The window shows a front panel: the plug-in's editor (the controller's plug-in mode), or another window with
+    // editing off (the panel command's), which shows the panel as the plug-in's editor does.
+    bool IsFrontPanelMode() const { return m_modifier.IsPluginMode() || !m_editingEnabled; }
     void SetEditingEnabled(bool enabled) { m_editingEnabled = enabled ? 1 : 0; }
     // After a zoom change: the centre of the selection bounds, or else the schematic point under the client
     // centre, stays where it was; an axis the whole schematic fits in gets origin 0; no coordinate below 0. Then
     // the window repaints.
     void ZoomAbout(float oldZoom, float newZoom);
-    // Paints the area of the selected components at once.
-    void RedrawSelection();
     // Repaints the attached toolbox window.
     void RedrawToolbox();
 
     // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
     // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from
-    // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once. Ends a
-    // control gesture and releases the mouse capture.
+    // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once; in
+    // front-panel mode the window that had the focus before then gets it back. Ends a control gesture and releases
+    // the mouse capture.
     void SetPopupCallback(PopupCommandCallback callback, void* userData);
     void ClearPopupCallback();
     static constexpr std::uint32_t kFirstPopupCommand = 64000;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateMessage(MSG& message) override;
 
-    // The toolbox window attached by the environment (null in front-panel mode); ToolboxWindow::SetSchematicWindow
-    // attaches the two to each other.
-    void SetToolbox(ToolboxWindow* toolbox) { m_toolbox = toolbox; }
+    // ---- The environment's attachments (CSchematicWnd.cpp, CSchematicWndStatus.cpp) ----
+    // Attaches the toolbox (null detaches); the toolbox keeps a pointer back. ToolboxWindow::SetSchematicWindow
+    // attaches the two to each other as well.
+    void SetToolbox(ToolboxWindow* toolbox);
     ToolboxWindow* GetToolbox() const { return m_toolbox; }
+    // The status bar the environment attaches (null: none, as in front-panel mode).
+    void SetStatusBar(CStatusBar* statusBar) { m_statusBar = statusBar; }
+    CStatusBar* GetStatusBar() const { return m_statusBar; }
+    // Pane 0 of the status bar (CSchematicWndCursor.cpp): the text, "Synchronise Painter On: press Escape to exit"
+    // in that mode, the idle text (string 57345) for an empty text. Nothing without a status bar.
+    void SetStatusText(const std::string& text);
+    // The command's prompt from the string table, up to its first "\n".
+    void ShowCommandPrompt(int commandId);
+    // Pane 3: "CPU = %.1f%%" with at most 100; empty for a negative value (the engine is idle).
+    void ShowCpuLoad(float percent);
+    // Whether this window runs the CPU-meter timer.
+    bool OwnsCpuTimer() const { return m_cpuTimerId != 0; }
 
-    // Paints a white background; link drawing then greys white and pale-yellow links. Off when the window is
-    // created, toggled by the user.
-    bool m_whiteBackground = false;
+    // The id of the CPU-meter timer and its period.
+    static constexpr std::uintptr_t kCpuTimer = 5;
+    static constexpr std::uint32_t kCpuTimerMs = 100;
+    // Control ids whose EN_CHANGE goes to the controller.
+    static constexpr int kFirstEditId = 1024;
+    static constexpr int kLastEditId = 6024;
+
+    // ---- Interaction state (the gestures set and clear it; the renderer and the requests read it) ----
+    PopupCommandCallback m_popupCallback = nullptr;
+    void* m_popupUserData = nullptr;
+    // The module whose front panel is edited in place, and its selected panel items.
+    PanelEditLayer m_panelEditor;
+    std::uint8_t m_panelDrag = 0;
+    std::uint8_t m_panelRubberBand = 0;
+    std::uint8_t m_nudging = 0;
+    std::uint8_t m_panelMoveFirst = 1;
+    std::uint8_t m_panelItemMove = 0;
+    std::uint8_t m_panelEdgeDrag = 0;
+    std::uint8_t m_panelResize = 0;
+    // 0 left, 1 top, 2 right, 3 bottom.
+    int m_panelEdge = 0;
+    POINT m_panelGrabOffset;
+    graphics::RectF m_panelRect;
+    graphics::RectF m_panelItemRect;
+    // (m_savedPanelSelection, the panel selection when a panel rubber band began, comes with that layer.)
+    CSchematicModifier m_modifier;
+    // The executed and undone edit actions.
+    UndoHistory m_undoHistory;
+    POINT m_downPoint;
+    POINT m_lastPoint;
+    POINT m_prevPoint;
+    std::uint8_t m_buttonDown = 0;
+    std::uint8_t m_rubberBand = 0;
+    std::uint8_t m_linkDrag = 0;
+    std::uint8_t m_selectionDrag = 0;
+    std::uint8_t m_controlDrag = 0;
+    ComponentHandle m_controlTarget;
+    std::uint8_t m_hoverValid = 0;
+    ComponentHandle m_hoverComponent;
+    std::vector<ComponentHandle> m_savedSelection;
+    // Schematic pixels, rounded.
+    RECT m_bandRect;
+    POINT m_linkStart;
+    std::uint8_t m_linkTargetValid = 1;
+    HighlightBox m_connectorHoverBox;
+    HighlightBox m_dropTargetBox;
+    // Client pixels; all zero when no action button is hovered.
+    graphics::RectF m_actionButtonRect;
+    int m_hoverAction = -1;
+    SchematicToolTip m_toolTip;
+    std::unique_ptr<graphics::Bitmap> m_panSnapshotImage;
+    SchematicBackBuffer m_frameBuffer;
+    SchematicBackBuffer m_layerBuffer;
+    std::uint8_t m_insertDrag = 0;
+    std::unique_ptr<DragImage> m_dragImage;
+    POINT m_dragHotspot;
+    std::vector<ComponentHandle> m_dragSelection;
+    std::uint8_t m_dragParked = 0;
+    std::uint8_t m_resizeDrag = 0;
+    GridRect m_resizeStart;
+    std::uint8_t m_panSnapshot = 0;
+    std::uint8_t m_panning = 0;
+    // Resource id of the cursor chosen last; 0 for a system cursor.
+    std::uint16_t m_cursorId = 0;
+    std::vector<LinkKey> m_pending;
+    std::vector<LinkKey> m_candidates;
+    int m_autoLinkTimerId = 0;
+    int m_autoLinkTicks = 0;
+    // (m_previewLinks, the link actions executed outside the history during a drag, comes with the edit actions.)
+    std::uint8_t m_previewMode = 1;
+    std::uint8_t m_linkHover = 0;
+    LinkHandle m_hoveredLink;
+    std::uint8_t m_bendDrag = 0;
+    int m_bendIndex = 0;
+    std::vector<graphics::PointF> m_bendStartPoints;
+    std::uint8_t m_hintShown = 0;
+    ToolboxWindow* m_toolbox = nullptr;
+    CStatusBar* m_statusBar = nullptr;
+    // (m_labelEdit, the in-place editor of captions, comes with the label editor.)
+    ComponentHandle m_captionTarget;
+    std::uint8_t m_captionHover = 0;
+    // The schematic background is painted plain white; link drawing then greys white and pale-yellow links.
+    std::uint8_t m_plainBackground = 0;
+    std::uint8_t m_editingEnabled = 1;
+    std::uint8_t m_actionPressed = 1;
+    std::uint8_t m_actionFired = 0;
+    // The action-button hover is redrawing; engine view redraws are ignored meanwhile.
+    std::uint8_t m_hoverRedraw = 0;
+    // The next WM_PAINT paints even while a gesture owns the picture.
+    std::uint8_t m_forcePaint = 0;
+    std::uint8_t m_propertiesPending = 0;
+    std::uint8_t m_linkMenuShown = 0;
+    std::uint8_t m_syncPaint = 0;
+    ComponentHandle m_syncSource;
+    std::uintptr_t m_cpuTimerId = 0;
 
 protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(std::uint32_t type, int cx, int cy) override;
+    void OnSetFocus(CWnd* oldWindow) override;
+    void OnTimer(std::uintptr_t id) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     bool OnEraseBkgnd() override { return false; }
     void OnMouseMove(std::uint32_t flags, POINT point) override;
@@ -160,7 +326,6 @@ protected:
     void OnKillFocus(CWnd* newWindow) override;
     void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
-    void OnDestroy() override;
     // Another window of ours taking the capture (a control's popup) ends the control gesture.
     void OnCaptureChanged(CWnd* newCapture) override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
@@ -174,16 +339,38 @@ private:
     // sync root of its module, for an action on the single selected module that module, else the sync root of the
     // module on screen; null when there is none.
     ComponentHandle ChooseSyncSource(const EditAction& action) const;
-    // Ends a control gesture on the panel unless a panel component holds the mouse.
-    void EndControlUnlessCaptured();
-    // The view on its background, all of it or what lies under the client rectangle.
-    void RenderView(graphics::Graphics& graphics, const RECT* rect = nullptr);
-    // Renders the whole view into the frame buffer (made again at the client size when needed) and draws it.
+
+    // ---- Rendering (CSchematicWndRender.cpp) ----
+    // A gesture owns the picture: WM_PAINT leaves the screen as it is.
+    bool IsPictureHeld() const;
+    // The schematic layer is kept in the layer buffer and not painted again.
+    bool IsLayerHeld() const;
+    // An engine view redraw would spoil the gesture's picture.
+    bool IsViewRedrawBlocked() const;
+    // Composes the client area (or the client rectangle of it) into the target.
+    void RenderSchematic(graphics::Graphics& target, const RECT* rect = nullptr);
+    // Draws the frame buffer on the target, rendering it first as often as it has to be made anew.
     void PaintFrame(graphics::Graphics& target);
-    // Paints the client rectangle through a bitmap of its size and shows it.
-    void PaintRect(const RECT& rect);
-    // The component's block in client pixels at the zoom and view origin of the module that shows it.
-    static RECT BlockRect(CInstCustom& component, float grow, float widen);
+    void DrawActionButtonHover(graphics::Graphics& target);
+    void DrawHighlightBox(graphics::Graphics& target, const graphics::RectF& box);
+    void DrawLinkDragPreview(graphics::Graphics& target);
+    void DrawRubberBand(graphics::Graphics& target);
+    void DrawLinkHover(graphics::Graphics& target);
+    void DrawCaptionBox(graphics::Graphics& target, bool editing);
+    void DrawCandidates(graphics::Graphics& target);
+    // The centres of a key's output and input connectors in client pixels; false when an end is gone.
+    bool CandidateEnds(const LinkKey& key, graphics::PointF& from, graphics::PointF& to) const;
+
+    // ---- Requests (CSchematicWndRepaint.cpp) ----
+    // Paints the client rectangle through a bitmap of its size (the painter draws in client pixels) and shows it.
+    template <typename Painter>
+    void PaintThroughBitmap(const graphics::RectF& area, Painter&& paint);
+    // A component's block in client pixels at the shown zoom and origin, grown and widened by grid units.
+    graphics::RectF ClientBlockRect(CInstCustom& component, float grow, float widen) const;
+    // The rectangle a candidate link takes on the screen, rounded.
+    RECT CandidateRect(const LinkKey& key) const;
+
+    // ---- Front-panel mode (CSchematicWndPanel.cpp) ----
     // The module of the shown view under the client point whose panel has a control there, or null.
     CInstModule* ControlAt(POINT point);
     // The last module of the shown view under the client point, or null.
@@ -195,34 +382,24 @@ private:
     void StartControl(CInstModule* module, std::initializer_list<int> types, POINT point);
     // Ends the control gesture: the engine's repaint of the whole panel.
     void EndControl();
-    // Ends the window's mouse capture when it holds it.
-    void ReleaseWindowCapture();
-    // The engine forgets the window.
-    void LeaveEngine();
+    // Ends the control gesture unless a panel component holds the mouse.
+    void EndControlUnlessCaptured();
     // The shown view's zoom and origin.
     float ViewZoom(float& originX, float& originY) const;
 
-    CSchematicModifier m_modifier;
-    UndoHistory m_undoHistory;
-    ToolboxWindow* m_toolbox = nullptr;
-    // The composed picture of the client area.
-    std::unique_ptr<graphics::Bitmap> m_frameBuffer;
-    std::uint8_t m_editingEnabled = 1;
-    std::uint8_t m_buttonDown = 0;
-    std::uint8_t m_controlDrag = 0;
-    // The next WM_PAINT draws even while a gesture owns the picture.
-    std::uint8_t m_forcePaint = 0;
-    CInstCustom* m_controlTarget = nullptr;
-    std::uint8_t m_hoverValid = 0;
-    CInstCustom* m_hoverComponent = nullptr;
-    POINT m_downPoint;
-    POINT m_lastPoint;
-    PopupCommandCallback m_popupCallback = nullptr;
-    void* m_popupUserData = nullptr;
-    std::vector<CInstCustom*> m_selectedItems;
+    // ---- The window's life (CSchematicWnd.cpp) ----
+    // The engine takes the window as its editor window.
+    void JoinEngine(CSynth& synth);
+    // The engine forgets the window.
+    void LeaveEngine();
+    // Ends the window's mouse capture when it holds it.
+    void ReleaseWindowCapture();
+    // Starts the CPU-meter timer here unless the process runs as a plug-in or it runs here already.
+    void StartCpuTimer();
+    void StopCpuTimer();
+    // The frame buffer takes the client size, the layer buffer too in editor mode (none in front-panel mode).
+    void SizeBuffers(int cx, int cy);
 
-    // ---- Front-panel editing ----
-    PanelEditLayer m_panelEditor;
     // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
     // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline
     // and the hovered action button. Flags are the button and key bits of the mouse message; points are client
@@ -245,46 +422,6 @@ public:
     bool IsPanelEditTarget(const ComponentHandle& handle) const;
     // The window under the client point is the attached toolbox and holds the point.
     bool IsOverToolbox(POINT point) const;
-
-    // Status bar: pane 0 is the window text of the status bar the environment attaches (none: nothing is shown).
-    void SetStatusBar(CWnd* statusBar) { m_statusBar = statusBar; }
-    // An empty text shows the idle text (string 57345).
-    void SetStatusText(const std::string& text);
-    // The command's prompt from the string table, up to its first "\n".
-    void ShowCommandPrompt(int commandId);
-
-    // Interaction state read by the feedback; the gestures set and clear it.
-    std::uint8_t m_syncPaint = 0;
-    std::uint8_t m_panelDrag = 0;
-    std::uint8_t m_panelRubberBand = 0;
-    std::uint8_t m_nudging = 0;
-    std::uint8_t m_panelItemMove = 0;
-    std::uint8_t m_panelEdgeDrag = 0;
-    std::uint8_t m_panelResize = 0;
-    int m_panelEdge = 0;
-    std::uint8_t m_rubberBand = 0;
-    std::uint8_t m_linkDrag = 0;
-    std::uint8_t m_selectionDrag = 0;
-    std::uint8_t m_linkTargetValid = 1;
-    HighlightBox m_connectorHoverBox{this};
-    HighlightBox m_dropTargetBox{this};
-    graphics::RectF m_actionButtonRect;
-    int m_hoverAction = -1;
-    SchematicToolTip m_toolTip{this};
-    std::uint8_t m_insertDrag = 0;
-    std::uint8_t m_dragParked = 0;
-    std::uint8_t m_resizeDrag = 0;
-    std::uint8_t m_panning = 0;
-    std::uint16_t m_cursorId = 0;
-    std::vector<LinkKey> m_candidates;
-    std::uint8_t m_linkHover = 0;
-    LinkHandle m_hoveredLink;
-    std::uint8_t m_bendDrag = 0;
-    std::uint8_t m_hintShown = 0;
-    CWnd* m_statusBar = nullptr;
-    ComponentHandle m_captionTarget;
-    std::uint8_t m_captionHover = 0;
-    std::uint8_t m_hoverRedraw = 0;
 
 protected:
     // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.

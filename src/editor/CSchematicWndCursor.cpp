@@ -6,6 +6,7 @@
 #include "model/CInstCustom.h"
 #include "platform/StringTable.h"
 #include "platform/window/Cursors.h"
+#include "platform/window/StatusBar.h"
 #include "platform/window/WindowSystem.h"
 
 #include <cmath>

@@ -1,9 +1,8 @@
-// The schematic window in front-panel mode: creation for a top module, painting from the frame buffer, and the
-// mouse and key handling that hands presses, drags, releases and hovers to the modules' front panels.
+// The schematic window in front-panel mode: creation for a top module, and the mouse and key handling that hands
+// presses, drags, releases and hovers to the modules' front panels.
 #include "editor/CSchematicWnd.h"
 
 #include "drawing/MouseMessage.h"
-#include "editor/ToolboxWindow.h"
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -11,31 +10,10 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WindowSystem.h"
-#include "runtime/EngineLock.h"
 
 namespace korvane {
 
 using graphics::Graphics;
-
-CSchematicWnd::~CSchematicWnd()
-{
-    {
-        // The actions delete the components and links they hold out of the design.
-        CEngineLock lock;
-        m_undoHistory.Clear();
-    }
-    if (m_toolbox)
-        m_toolbox->SetSchematicWindow(nullptr);
-    LeaveEngine();
-}
-
-void CSchematicWnd::LeaveEngine()
-{
-    if (CSynth* synth = m_modifier.GetSynth(); synth && synth->m_pEditorWnd == this) {
-        synth->m_pEditorWnd = nullptr;
-        synth->m_mouseCaptureHook = nullptr;
-    }
-}
 
 SIZE CSchematicWnd::FrontPanelSize(CSynth& synth, CInstModule& top)
 {
@@ -52,14 +30,9 @@ bool CSchematicWnd::CreateFrontPanel(CSynth& synth, CInstModule& top, std::uintp
     if (!created)
         return false;
     m_modifier.SetSynth(&synth);
-    synth.m_pEditorWnd = this;
-    synth.m_mouseCaptureHook = [this](bool capture) {
-        if (capture)
-            SetCapture();
-        else
-            ReleaseWindowCapture();
-    };
+    JoinEngine(synth);
     m_editingEnabled = 0;
+    SizeBuffers(size.cx, size.cy);
     PlaceFrontPanel(synth, top);
     return true;
 }
@@ -72,60 +45,12 @@ void CSchematicWnd::PlaceFrontPanel(CSynth& synth, CInstModule& top)
                        (top.GetPanelTop() + static_cast<float>(top.m_y)) * zoom);
 }
 
-void CSchematicWnd::OnDestroy()
-{
-    LeaveEngine();
-    CWnd::OnDestroy();
-}
-
 // ---- Painting ----
 
 void CSchematicWnd::RenderFrontPanel(CSynth& synth, Graphics& graphics, const graphics::RectF* area)
 {
     synth.GetRootModule()->PaintSchematicAt(&graphics, {}, {}, true, area, false, GetEditorSettings().m_linksOnTop,
                                             false);
-}
-
-void CSchematicWnd::RenderView(Graphics& graphics, const RECT* rect)
-{
-    graphics.Clear(0xFFD8D8D8);
-    CSynth* synth = m_modifier.GetSynth();
-    if (!synth)
-        return;
-    if (!rect) {
-        RenderFrontPanel(*synth, graphics);
-        return;
-    }
-    float originX = 0.0f, originY = 0.0f;
-    synth->GetRootModule()->GetViewOrigin(originX, originY);
-    const graphics::RectF area{static_cast<float>(rect->left) + originX, static_cast<float>(rect->top) + originY,
-                               static_cast<float>(rect->Width()), static_cast<float>(rect->Height())};
-    RenderFrontPanel(*synth, graphics, &area);
-}
-
-void CSchematicWnd::PaintFrame(Graphics& target)
-{
-    const RECT client = GetClientRect();
-    if (!m_frameBuffer || m_frameBuffer->GetWidth() != client.Width() || m_frameBuffer->GetHeight() != client.Height())
-        m_frameBuffer = std::make_unique<graphics::Bitmap>(client.Width(), client.Height(),
-                                                           graphics::PixelFormat::Format32bppPARGB);
-    if (!m_frameBuffer->IsValid())
-        return;
-    {
-        Graphics frame(*m_frameBuffer);
-        RenderView(frame);
-    }
-    target.DrawImage(m_frameBuffer.get(), 0.0f, 0.0f);
-}
-
-void CSchematicWnd::OnPaint()
-{
-    CPaintDC dc(*this);
-    // A control gesture paints its own changes at once; the picture stays as it is until the gesture ends.
-    if (m_controlDrag && !m_forcePaint)
-        return;
-    m_forcePaint = 0;
-    PaintFrame(dc.GetGraphics());
 }
 
 // ---- Mouse ----
@@ -196,10 +121,10 @@ bool CSchematicWnd::Deliver(CInstCustom* target, int type, POINT point)
 void CSchematicWnd::StartControl(CInstModule* module, std::initializer_list<int> types, POINT point)
 {
     if (!m_controlDrag)
-        m_controlTarget = module;
+        m_controlTarget = ComponentHandle(module);
     m_controlDrag = 1;
     for (int type : types)
-        Deliver(m_controlTarget, type, point);
+        Deliver(m_controlTarget.GetComponent(), type, point);
 }
 
 void CSchematicWnd::EndControl()
@@ -242,28 +167,22 @@ void CSchematicWnd::OnMouseMove(std::uint32_t, POINT point)
 {
     m_lastPoint = point;
     if (m_controlDrag) {
-        Deliver(m_controlTarget, MouseMessage::kMoveCaptured, point);
+        Deliver(m_controlTarget.GetComponent(), MouseMessage::kMoveCaptured, point);
         return;
     }
-    if (m_hoverValid && m_hoverComponent)
-        Deliver(m_hoverComponent, MouseMessage::kMove, point);
+    if (m_hoverValid && !m_hoverComponent.IsNull())
+        Deliver(m_hoverComponent.GetComponent(), MouseMessage::kMove, point);
     CInstModule* module = ModuleAt(point);
     if (!module) {
         m_hoverValid = 0;
-        m_hoverComponent = nullptr;
+        m_hoverComponent = ComponentHandle();
         // A hovering panel component captured the mouse to see the pointer leave; it has left.
         ReleaseWindowCapture();
-    } else if (module != m_hoverComponent) {
+    } else if (module != m_hoverComponent.GetComponent()) {
         Deliver(module, MouseMessage::kMove, point);
-        m_hoverComponent = module;
+        m_hoverComponent = ComponentHandle(module);
         m_hoverValid = 1;
     }
-}
-
-void CSchematicWnd::ReleaseWindowCapture()
-{
-    if (WindowSystem* system = GetWindowSystem(); system && system->GetCapture() == this)
-        system->ReleaseCapture();
 }
 
 void CSchematicWnd::OnLButtonUp(std::uint32_t, POINT point)
@@ -274,8 +193,8 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t, POINT point)
     if (!m_controlDrag)
         return;
     m_controlDrag = 0;
-    Deliver(m_controlTarget, MouseMessage::kLeftUpCaptured, point);
-    Deliver(m_controlTarget, MouseMessage::kLeftUp, point);
+    Deliver(m_controlTarget.GetComponent(), MouseMessage::kLeftUpCaptured, point);
+    Deliver(m_controlTarget.GetComponent(), MouseMessage::kLeftUp, point);
     EndControl();
 }
 
@@ -284,7 +203,7 @@ void CSchematicWnd::OnRButtonUp(std::uint32_t, POINT point)
     m_lastPoint = point;
     if (!m_controlDrag)
         return;
-    Deliver(m_controlTarget, MouseMessage::kRightUp, point);
+    Deliver(m_controlTarget.GetComponent(), MouseMessage::kRightUp, point);
     CSynth* synth = m_modifier.GetSynth();
     if (!synth || !synth->m_pCaptureOwner)
         EndControl();
@@ -294,7 +213,7 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow)
 {
     CWnd::OnKillFocus(newWindow);
     if (m_controlDrag) {
-        Deliver(m_controlTarget, MouseMessage::kLeftUpCaptured, m_lastPoint);
+        Deliver(m_controlTarget.GetComponent(), MouseMessage::kLeftUpCaptured, m_lastPoint);
         m_controlDrag = 0;
     }
     m_buttonDown = 0;

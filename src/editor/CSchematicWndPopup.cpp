@@ -1,6 +1,8 @@
 // The schematic window's popup callback: panel controls that show a popup menu receive its command through it.
 #include "editor/CSchematicWnd.h"
 
+#include "platform/window/WindowSystem.h"
+
 namespace korvane {
 
 void CSchematicWnd::SetPopupCallback(PopupCommandCallback callback, void* userData)
@@ -9,7 +11,7 @@ void CSchematicWnd::SetPopupCallback(PopupCommandCallback callback, void* userDa
     m_popupUserData = userData;
     m_buttonDown = 0;
     m_controlDrag = 0;
-    m_controlTarget = nullptr;
+    m_controlTarget = ComponentHandle();
     ReleaseWindowCapture();
 }
 
@@ -24,9 +26,15 @@ void CSchematicWnd::OnCaptureChanged(CWnd* newCapture)
     if (newCapture && newCapture != this) {
         m_buttonDown = 0;
         m_controlDrag = 0;
-        m_controlTarget = nullptr;
+        m_controlTarget = ComponentHandle();
     }
     CWnd::OnCaptureChanged(newCapture);
+}
+
+bool CSchematicWnd::PreTranslateMessage(MSG& message)
+{
+    m_toolTip.Relay(&message);
+    return CWnd::PreTranslateMessage(message);
 }
 
 LRESULT CSchematicWnd::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -39,6 +47,10 @@ LRESULT CSchematicWnd::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM l
         void* const userData = m_popupUserData;
         ClearPopupCallback();
         callback(userData, static_cast<int>(LOWORD(wParam) - kFirstPopupCommand));
+        // The window that had the focus before the popup took it gets it back, when it is still there.
+        WindowSystem* system = GetWindowSystem();
+        if (IsFrontPanelMode() && g_previousFocusWnd && system && system->IsAlive(g_previousFocusWnd))
+            g_previousFocusWnd->SetFocus();
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

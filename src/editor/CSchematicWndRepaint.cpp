@@ -1,7 +1,10 @@
+// The schematic window's painting requests: full repaints, redraws of rectangles, of the selection, the hovered
+// link, the caption and the automatic-link candidates, the panning snapshot, and the engine's requests, which paint
+// one component's area through a bitmap of its size straight onto the window.
 #include "editor/CSchematicWnd.h"
 
+#include "engine/CSynth.h"
 #include "model/CInstCustom.h"
-#include "model/modules/CInstModule.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/PaintDC.h"
 
@@ -10,44 +13,39 @@
 
 namespace korvane {
 
+using namespace graphics;
+
 namespace {
 
-int Round(float value)
+RectF Grown(const RectF& r, float by)
 {
-    return static_cast<int>(std::floor(value + 0.5f));
+    return {r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by};
 }
 
-// Zoom of the view that shows the component, and its origin.
-float ViewOf(const CInstCustom& component, float& originX, float& originY)
+RectF ToRectF(const RECT& r)
 {
-    originX = originY = 0.0f;
-    const CInstModule* parent = component.GetParent();
-    if (!parent)
-        return 1.0f;
-    parent->GetViewOrigin(originX, originY);
-    return parent->GetZoom();
+    return korvane::ToRectF(r.left, r.top, r.right, r.bottom);
+}
+
+// Every pixel the rectangle touches.
+RECT Covering(const RectF& r)
+{
+    return {static_cast<int>(std::floor(r.X)), static_cast<int>(std::floor(r.Y)),
+            static_cast<int>(std::ceil(r.GetRight())), static_cast<int>(std::ceil(r.GetBottom()))};
 }
 
 } // namespace
-
-RECT CSchematicWnd::BlockRect(CInstCustom& component, float grow, float widen)
-{
-    float originX = 0.0f, originY = 0.0f;
-    const float z = ViewOf(component, originX, originY);
-    int left = 0, top = 0, width = 0, height = 0;
-    component.GetScreenRect(left, top, width, height, z);
-    const float x = static_cast<float>(left) - grow * z - originX;
-    const float y = static_cast<float>(top) - grow * z - originY;
-    const float w = static_cast<float>(width) + (2 * grow + widen) * z;
-    const float h = static_cast<float>(height) + 2 * grow * z;
-    return {Round(x), Round(y), Round(x + w), Round(y + h)};
-}
 
 void CSchematicWnd::Repaint()
 {
     if (!IsCreated())
         return;
-    m_frameBuffer.reset();
+    if (m_panSnapshot) {
+        RedrawRect(GetClientRect());
+        return;
+    }
+    m_frameBuffer.Release();
+    m_layerBuffer.Release();
     ValidateRect(nullptr);
     CClientDC dc(*this);
     PaintFrame(dc.GetGraphics());
@@ -55,53 +53,192 @@ void CSchematicWnd::Repaint()
 
 void CSchematicWnd::InvalidateBuffers()
 {
-    const RECT client = GetClientRect();
-    if (!IsCreated() || client.Width() <= 0 || client.Height() <= 0)
+    if (m_frameBuffer.GetWidth() <= 0 || m_frameBuffer.GetHeight() <= 0)
         return;
-    m_frameBuffer = std::make_unique<graphics::Bitmap>(client.Width(), client.Height(),
-                                                       graphics::PixelFormat::Format32bppPARGB);
-    if (!m_frameBuffer->IsValid())
-        return;
-    graphics::Graphics frame(*m_frameBuffer);
-    RenderView(frame);
+    m_frameBuffer.Release();
+    m_layerBuffer.Release();
+    m_frameBuffer.Recreate();
+    if (Graphics* frame = m_frameBuffer.GetGraphics())
+        RenderSchematic(*frame);
 }
 
-void CSchematicWnd::PaintRect(const RECT& rect)
+void CSchematicWnd::RedrawRect(const RECT& rect)
 {
-    const RECT area = rect.Intersected(GetClientRect());
-    if (!IsCreated() || area.IsEmpty())
+    Graphics* frame = m_frameBuffer.GetGraphics();
+    if (!frame || !IsCreated())
         return;
-    graphics::Bitmap picture(area.Width(), area.Height(), graphics::PixelFormat::Format32bppPARGB);
+    RenderSchematic(*frame, &rect);
+    CClientDC dc(*this, rect);
+    m_frameBuffer.DrawRectTo(dc.GetGraphics(), &rect);
+}
+
+RECT CSchematicWnd::GetItemsRect(bool withLinks)
+{
+    if (!m_modifier.HasSelection())
+        return {};
+    return ToRect(m_modifier.ToScreenRect(m_modifier.GetSelectionExtent(withLinks)));
+}
+
+void CSchematicWnd::RedrawSelection()
+{
+    RedrawRect(GetItemsRect(true));
+    RedrawCandidates();
+}
+
+void CSchematicWnd::RedrawHoveredLink()
+{
+    if (m_hoveredLink.IsNull())
+        return;
+    const float z = m_modifier.GetZoom();
+    RedrawRect(ToRect(Grown(m_modifier.ToScreenRect(m_hoveredLink.GetBounds(z)), z)));
+}
+
+void CSchematicWnd::RedrawCaption()
+{
+    if (m_captionTarget.IsNull())
+        return;
+    const float z = m_modifier.GetZoom();
+    RedrawRect(ToRect(Grown(m_modifier.ToScreenRect(m_captionTarget.GetCaptionBox(this, z)), z)));
+}
+
+RECT CSchematicWnd::CandidateRect(const LinkKey& key) const
+{
+    PointF from, to;
+    if (!CandidateEnds(key, from, to))
+        return {};
+    const RectF span{std::min(from.X, to.X), std::min(from.Y, to.Y), std::abs(to.X - from.X),
+                     std::abs(to.Y - from.Y)};
+    return ToRect(Grown(span, m_modifier.GetZoom() / 2));
+}
+
+void CSchematicWnd::RedrawCandidates()
+{
+    for (const LinkKey& key : m_candidates)
+        RedrawRect(CandidateRect(key));
+}
+
+void CSchematicWnd::EraseCandidates()
+{
+    std::vector<LinkKey> shown;
+    shown.swap(m_candidates);
+    for (const LinkKey& key : shown)
+        RedrawRect(CandidateRect(key));
+    m_candidates = std::move(shown);
+}
+
+void CSchematicWnd::SetPanSnapshot(bool on)
+{
+    m_panSnapshotImage.reset();
+    m_panSnapshot = 0;
+    if (!on)
+        return;
+    const float z = m_modifier.GetZoom();
+    const int side = static_cast<int>(z * 255 + 2 * z);
+    auto image = std::make_unique<Bitmap>(side, side, PixelFormat::Format32bppPARGB);
+    // Too large to be made: panning repaints the view as it goes.
+    if (!image->IsValid())
+        return;
+    {
+        Graphics graphics(*image);
+        graphics.SetSmoothingMode(SmoothingModeHighSpeed);
+        m_modifier.PaintWholeSchematic(graphics, true);
+    }
+    m_panSnapshotImage = std::move(image);
+    m_panSnapshot = 1;
+}
+
+// ---- Engine requests ----
+
+bool CSchematicWnd::IsViewRedrawBlocked() const
+{
+    return m_selectionDrag || m_resizeDrag || m_linkDrag || m_rubberBand || m_panning || m_bendDrag || m_hoverRedraw;
+}
+
+template <typename Painter>
+void CSchematicWnd::PaintThroughBitmap(const RectF& area, Painter&& paint)
+{
+    const int width = static_cast<int>(area.Width), height = static_cast<int>(area.Height);
+    if (!IsCreated() || width <= 0 || height <= 0)
+        return;
+    Bitmap picture(width, height, PixelFormat::Format32bppPARGB);
     if (!picture.IsValid())
         return;
     {
-        graphics::Graphics graphics(picture);
-        graphics.TranslateTransform(static_cast<float>(-area.left), static_cast<float>(-area.top));
-        RenderView(graphics, &area);
+        Graphics graphics(picture);
+        graphics.TranslateTransform(-area.X, -area.Y);
+        paint(graphics);
     }
-    CClientDC dc(*this, area);
-    dc.GetGraphics().DrawImage(&picture, static_cast<float>(area.left), static_cast<float>(area.top));
+    CClientDC dc(*this, Covering({area.X, area.Y, static_cast<float>(width), static_cast<float>(height)}));
+    dc.GetGraphics().DrawImage(&picture, area.X, area.Y);
+}
+
+RectF CSchematicWnd::ClientBlockRect(CInstCustom& component, float grow, float widen) const
+{
+    const float z = m_modifier.GetZoom();
+    const RectF block = m_modifier.ToScreenRect(ComponentHandle(&component).GetPixelRect(z));
+    return {block.X - grow * z, block.Y - grow * z, block.Width + (2 * grow + widen) * z, block.Height + 2 * grow * z};
+}
+
+void CSchematicWnd::RedrawComponent(const ComponentHandle& handle, bool wide)
+{
+    if (handle.IsNull())
+        return;
+    const float z = m_modifier.GetZoom();
+    const RectF r = handle.GetPixelRect(z);
+    RectF left{r.X - z / 4, r.Y - z / 4, 2.5f * z, r.Height + z / 2};
+    RectF right{r.X + r.Width - 2.25f * z, r.Y - z / 4, 3 * z, r.Height + z / 2};
+    const std::vector<ComponentHandle>& selection = m_modifier.GetSelection();
+    if (selection.size() == 1 && selection.front() == handle) {
+        if (const RectF labels = m_modifier.GetInputLabelsExtent(handle); !labels.IsEmptyArea())
+            left = UnionRect(left, labels);
+        if (const RectF labels = m_modifier.GetOutputLabelsExtent(handle); !labels.IsEmptyArea())
+            right = UnionRect(right, labels);
+    }
+    left = m_modifier.ToScreenRect(left);
+    right = m_modifier.ToScreenRect(right);
+    if (wide) {
+        const float leftEnd = left.GetRight();
+        left.X = std::max(0.0f, leftEnd - 25 * z);
+        left.Width = leftEnd - left.X;
+        const float rightEnd = std::min(static_cast<float>(GetClientRect().Width()), right.X + 25 * z);
+        right.Width = rightEnd - right.X;
+    }
+    for (const RectF& strip : {left, right}) {
+        PaintThroughBitmap(strip, [&](Graphics& graphics) {
+            m_modifier.RepaintRect(graphics, strip.X, strip.Y, strip.Width, strip.Height, true);
+        });
+    }
 }
 
 void CSchematicWnd::RedrawComponentView(CInstCustom* component)
 {
-    if (!component)
+    if (!component || IsViewRedrawBlocked())
         return;
-    PaintRect(BlockRect(*component, 0.25f, 0.5f));
+    const RectF area = ToRectF(ToRect(ClientBlockRect(*component, 0.25f, 0.5f)));
+    PaintThroughBitmap(area, [&](Graphics& graphics) {
+        m_modifier.RepaintComponentRect(graphics, area.X, area.Y, area.Width, area.Height,
+                                        ComponentHandle(component));
+    });
 }
 
 void CSchematicWnd::RedrawComponentViewRect(CInstCustom* component, const RECT& rect)
 {
-    float z = 1.0f;
-    if (component) {
-        float originX = 0.0f, originY = 0.0f;
-        z = ViewOf(*component, originX, originY);
-    }
-    const int grow = std::max(1, static_cast<int>(z / 8));
+    if (IsViewRedrawBlocked())
+        return;
+    const int grow = std::max(1, static_cast<int>(m_modifier.GetZoom() / 8));
     RECT area{rect.left - grow, rect.top - grow, rect.right + grow, rect.bottom + grow};
     if (component)
-        area = area.Intersected(BlockRect(*component, 0.0f, 0.0f));
-    PaintRect(area);
+        area = area.Intersected(ToRect(ClientBlockRect(*component, 0.0f, 0.0f)));
+    if (area.IsEmpty())
+        return;
+    const RectF cut = ToRectF(area);
+    PaintThroughBitmap(cut, [&](Graphics& graphics) {
+        // Without a component the rectangle's whole view is painted again.
+        if (component)
+            m_modifier.RepaintComponentRect(graphics, cut.X, cut.Y, cut.Width, cut.Height, ComponentHandle(component));
+        else
+            m_modifier.RepaintRect(graphics, cut.X, cut.Y, cut.Width, cut.Height, true);
+    });
 }
 
 } // namespace korvane

@@ -1,7 +1,5 @@
-// What the editing controller asks of its window: zooming about the centre, the selection's area, the toolbox.
+// What the editing controller asks of its window: zooming about the centre.
 #include "editor/CSchematicWnd.h"
-
-#include "editor/ToolboxWindow.h"
 
 #include <cmath>
 
@@ -33,20 +31,6 @@ void CSchematicWnd::ZoomAbout(float oldZoom, float newZoom)
     };
     m_modifier.SetViewOrigin(axis(origin.X + offset.X, client.Width()), axis(origin.Y + offset.Y, client.Height()));
     Repaint();
-}
-
-void CSchematicWnd::RedrawSelection()
-{
-    if (!m_modifier.HasSelection())
-        return;
-    const graphics::RectF bounds = m_modifier.ToScreenRect(m_modifier.GetSelectionBounds(true));
-    PaintRect(ToRect(bounds));
-}
-
-void CSchematicWnd::RedrawToolbox()
-{
-    if (m_toolbox && m_toolbox->IsCreated())
-        m_toolbox->Invalidate();
 }
 
 } // namespace korvane

@@ -324,8 +324,8 @@ public:
     void SetModified(bool modified);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
-    // Asks the schematic window to redraw the component (its connectors changed); the navigator follows when asked,
-    // as for InvalidateArea.
+    // Asks the schematic window to redraw the component's connector strips (its connectors changed; wide: 25 grid
+    // units out from them, for labels); the navigator follows when asked, as for InvalidateArea.
     void RedrawComponentInEditor(CInstCustom* component, bool wide, bool refreshNavigator);
     // Zeroes the record and counts the items of the root module's tree into it; answers the record.
     SchematicStatistics& CountItems(SchematicStatistics& record);
@@ -377,6 +377,8 @@ public:
     bool m_plainDrawing = false;
     // Raised by the window around renders that reuse the panels' cached pictures: panels draw their last picture.
     bool m_panelCache = false;
+    // Raised by the editor while it repaints a single component (its block, with the links) into a window.
+    bool m_componentPainting = false;
     // Raised by the editor while it paints a module's contents without panel caching: panels draw straight.
     bool m_directDraw = false;
     // The module whose panel receives the current mouse-button message, or null.

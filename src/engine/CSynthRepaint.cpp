@@ -70,12 +70,12 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
     InvalidateArea(component, true, left, top, right, bottom, true);
 }
 
-void CSynth::RedrawComponentInEditor(CInstCustom* component, bool, bool refreshNavigator)
+void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool refreshNavigator)
 {
     if (!m_pEditorWnd)
         return;
     if (component)
-        m_pEditorWnd->RedrawComponentView(component);
+        m_pEditorWnd->RedrawComponent(ComponentHandle(component), wide);
     RefreshNavigator(*m_pEditorWnd, refreshNavigator);
 }
 

@@ -89,7 +89,8 @@ public:
     // Paints the components (those of the draw list, else all but the skip list's, in stacking order) and the
     // links (none with the no-links flag; with the link filter only those touching the draw list, or with both ends
     // outside the skip list), the components first when asked, else the links first. With the panel flag a module
-    // whose panel leaves its body free paints only its connectors. drawAt and clip go to each component's Draw.
+    // whose panel leaves its body free paints only its connectors. drawAt and clip go to each component's Draw; links
+    // that lie wholly outside the clip are left out.
     // In an exported plug-in only modules paint.
     void PaintAll(graphics::Graphics* graphics, float scale, const ComponentList& drawList, const ComponentList& skipList,
                   bool linkFilter, CInstCustom* drawAt, const graphics::RectF* clip, bool panelFlag,

@@ -5,6 +5,7 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "model/links/CLink.h"
+#include "model/links/LinkAppearance.h"
 #include "model/modules/CInstModule.h"
 #include "platform/graphics/Graphics.h"
 #include "runtime/PluginMode.h"
@@ -18,6 +19,11 @@ namespace {
 bool Holds(const ComponentList& list, const CInstCustom* component)
 {
     return std::find(list.begin(), list.end(), component) != list.end();
+}
+
+bool Overlaps(const graphics::RectF& a, const graphics::RectF& b)
+{
+    return a.X < b.GetRight() && b.X < a.GetRight() && a.Y < b.GetBottom() && b.Y < a.GetBottom();
 }
 
 CInstCustom* StartOf(const CLink& link)
@@ -63,6 +69,9 @@ void SchematicContainer::PaintAll(graphics::Graphics* graphics, float scale, con
             if (Holds(skipList, StartOf(*link)) || Holds(skipList, EndOf(*link)))
                 continue;
         }
+        // A link wholly outside the clip would draw nothing there.
+        if (clip && !Overlaps(LinkDrawingBounds(*link, scale), *clip))
+            continue;
         links.push_back(link);
     }
 

@@ -62,7 +62,8 @@ protected:
         probe.m_rect = {2, 2, 4, 3};
         probe.m_colour = colour;
         m_panel.Link(m_panel.Gui(), 0, probe, 0);
-        m_window.Invalidate();
+        // A change of the panel reaches the window as the engine's repaint of the whole view.
+        m_window.Repaint();
         System().PumpMessages();
         return probe;
     }

@@ -1,4 +1,4 @@
-// A module's animated properties panel in a schematic window: the window's item rectangle is the selected blocks'
+// A module's animated properties panel in a schematic window: the window's item rectangle is the selection's
 // extent in client pixels; a panel opening past the window's right and bottom edges moves the module left and up,
 // and closing moves it back by the same amounts.
 #include "editor/CSchematicWnd.h"
@@ -34,21 +34,29 @@ protected:
     CSchematicWnd m_window;
 };
 
-TEST_F(ModulePanelAnimationTest, ItemsRectIsTheSelectedBlocksInClientPixels)
+TEST_F(ModulePanelAnimationTest, ItemsRectIsTheSelectionExtentInClientPixels)
 {
     EXPECT_EQ(m_window.GetItemsRect(true), RECT{});
     CInstModule& module = m_fixture.AddModule(5, 6);
     CInstModule& other = m_fixture.AddModule(12, 2);
+    CSchematicModifier& modifier = m_window.GetModifier();
+    modifier.SetSynth(&m_fixture.Schematic().Synth());
+    modifier.SetViewOrigin(3.0f, 4.0f);
+    modifier.SetSelected(ComponentHandle(&module), true);
+    modifier.SetSelected(ComponentHandle(&other), true);
+    const graphics::RectF extent = modifier.ToScreenRect(modifier.GetSelectionExtent(false));
+    const RECT items = m_window.GetItemsRect(false);
+    EXPECT_EQ(items, (RECT{static_cast<int>(extent.X + 0.5f), static_cast<int>(extent.Y + 0.5f),
+                           static_cast<int>(extent.X + extent.Width + 0.5f),
+                           static_cast<int>(extent.Y + extent.Height + 0.5f)}));
+    // It holds both blocks, in client pixels.
     int left = 0, top = 0, width = 0, height = 0;
     module.GetScreenRect(left, top, width, height, 10.0f);
-    m_window.SetSelectedItems({&module});
-    EXPECT_EQ(m_window.GetItemsRect(true), (RECT{left, top, left + width, top + height}));
-
-    int otherLeft = 0, otherTop = 0, otherWidth = 0, otherHeight = 0;
-    other.GetScreenRect(otherLeft, otherTop, otherWidth, otherHeight, 10.0f);
-    m_window.SetSelectedItems({&module, &other});
-    EXPECT_EQ(m_window.GetItemsRect(false),
-              (RECT{left, otherTop, otherLeft + otherWidth, top + height}));
+    EXPECT_LE(items.left, left - 3);
+    EXPECT_GE(items.bottom, top - 4 + height);
+    other.GetScreenRect(left, top, width, height, 10.0f);
+    EXPECT_LE(items.top, top - 4);
+    EXPECT_GE(items.right, left - 3 + width);
 }
 
 TEST_F(ModulePanelAnimationTest, APropertiesPanelOpeningAtTheEdgeMovesTheModuleAndClosingMovesItBack)
@@ -60,7 +68,8 @@ TEST_F(ModulePanelAnimationTest, APropertiesPanelOpeningAtTheEdgeMovesTheModuleA
     module.SetModuleGui(&properties);
     module.ToggleFrontPanel(); // no front panel: the module shows none
     ASSERT_EQ(module.GetShownPanel(), nullptr);
-    m_window.SetSelectedItems({&module});
+    m_window.GetModifier().SetSynth(&m_fixture.Schematic().Synth());
+    m_window.GetModifier().SetSelected(ComponentHandle(&module), true);
 
     module.ToggleProperties();
     ASSERT_TRUE(module.IsPropertiesShown());

@@ -21,6 +21,7 @@ protected:
         m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
         m_session.System().PumpMessages();
         Synth().m_pEditorWnd = &m_window;
+        m_window.GetModifier().SetSynth(&Synth());
         m_schematic.Root().SetZoom(8.0f);
         m_schematic.Root().SetViewOrigin(4.0f, 8.0f);
         ComponentTypeRecord* record = m_schematic.Record(500, {}, {});

@@ -1,5 +1,5 @@
 // Painting a container: which components and links paint, in which order, the link filter, the panel flag, the
-// values handed to each Draw and the exported plug-in's modules-only rule.
+// values handed to each Draw, the links left out beside the clip and the exported plug-in's modules-only rule.
 #include "model/SchematicContainer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsRecorder.h"
@@ -117,6 +117,23 @@ TEST_F(SchematicContainerPaintingTest, DrawPositionAndClipReachEachDraw)
     EXPECT_EQ(panel.m_drawnAt[1], 3.0f);
     EXPECT_TRUE(panel.m_hadClip);
     m_module->RemovePanelGui(&panel);
+}
+
+// A-B runs from x = 16 to 96 and B-C from 96 to 176 along y = 16 at zoom 8; each link's drawing reaches at most
+// 4 units and 2 pixels (34 pixels) beyond its ends.
+TEST_F(SchematicContainerPaintingTest, LinksWhollyOutsideTheClipAreLeftOut)
+{
+    struct Case {
+        graphics::RectF clip;
+        Names links;
+    };
+    for (const Case& c : {Case{{0, 0, 40, 40}, {"A-B"}}, Case{{150, 0, 40, 40}, {"B-C"}},
+                          Case{{90, 10, 10, 10}, {"A-B", "B-C"}}, Case{{211, 0, 20, 20}, {}},
+                          Case{{0, 51, 300, 20}, {}}, Case{{0, 49, 300, 20}, {"A-B", "B-C"}}}) {
+        Names painted = Painted({.noLinks = false}, nullptr, &c.clip);
+        std::erase_if(painted, [](const std::string& name) { return name.find('-') == std::string::npos; });
+        EXPECT_EQ(painted, c.links) << c.clip.X << ", " << c.clip.Y;
+    }
 }
 
 TEST_F(SchematicContainerPaintingTest, AnExportedPluginPaintsOnlyModules)

@@ -5,6 +5,7 @@
 #include "editor/CSchematicWnd.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
+#include "platform/window/StatusBar.h"
 #include "support/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
 
     EditorSettings m_savedSettings = GetEditorSettings();
     CSchematicWnd m_window;
-    CWnd m_statusBar;
+    CStatusBar m_statusBar;
     // Its output's cell reaches into its block (from x + 4 to x + 6).
     EditorProbe& m_p = Schematic().Emplace<EditorProbe>(Schematic().Record(701, {{2, 0, 1}}, {{2, 5, 1}}), 5, 5);
     EditorProbe& m_q = AddProbe({2}, {}, 20, 5);

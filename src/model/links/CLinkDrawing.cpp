@@ -33,7 +33,7 @@ PointF Scaled(PointF p, float factor)
 std::optional<ARGB> WhiteBackgroundColour(const CInstModule* parent, ARGB colour)
 {
     if (!parent || !parent->m_pSynth || !parent->m_pSynth->m_pEditorWnd ||
-        !parent->m_pSynth->m_pEditorWnd->m_whiteBackground)
+        !parent->m_pSynth->m_pEditorWnd->m_plainBackground)
         return std::nullopt;
     switch (colour & 0x00FFFFFF) {
     case 0xFFFFFF:

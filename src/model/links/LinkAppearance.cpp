@@ -5,6 +5,8 @@
 #include "model/links/CLink.h"
 #include "platform/EditorSettings.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 using graphics::PointF;
@@ -47,6 +49,26 @@ std::vector<PointF> LinkGridPoints(const CLink& link)
     const InputConnector* end = link.GetEnd();
     points.push_back(end ? grid(end->GetGridX(), end->GetGridY()) : PointF{});
     return points;
+}
+
+graphics::RectF LinkDrawingBounds(const CLink& link, float zoom)
+{
+    std::vector<PointF> points = LinkGridPoints(link);
+    if (points.size() > 2)
+        points = FlattenLinkCurve(points);
+    float left = points.front().X, top = points.front().Y, right = left, bottom = top;
+    for (const PointF& p : points) {
+        left = std::min(left, p.X);
+        top = std::min(top, p.Y);
+        right = std::max(right, p.X);
+        bottom = std::max(bottom, p.Y);
+    }
+    // The ticks reach furthest: 2.2 units out and 0.43 units more for each link before this one in its list, with
+    // the tick pen half a unit wide; the flattened curve may lie one unit off the curve.
+    const float ticks = static_cast<float>(std::max(link.m_startPos, link.m_endPos));
+    const float margin = zoom * (4.0f + 0.44f * ticks) + 2.0f;
+    return {left * zoom - margin, top * zoom - margin, (right - left) * zoom + 2 * margin,
+            (bottom - top) * zoom + 2 * margin};
 }
 
 } // namespace korvane

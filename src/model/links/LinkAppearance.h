@@ -22,5 +22,8 @@ std::vector<graphics::PointF> FlattenLinkCurve(std::span<const graphics::PointF>
 // The link's point sequence in grid units: the start connector's grid point, the bend points in list order, the
 // end connector's grid point (a missing end counts as the point (0, 0)).
 std::vector<graphics::PointF> LinkGridPoints(const CLink& link);
+// A rectangle (pixels at the zoom) that holds all the link's drawing covers: its line or curve with the pen's
+// width, the arrow and the order ticks at both ends.
+graphics::RectF LinkDrawingBounds(const CLink& link, float zoom);
 
 } // namespace korvane

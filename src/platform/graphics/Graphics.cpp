@@ -724,7 +724,12 @@ Status Graphics::DrawRectangle(const Pen* pen, float x, float y, float width, fl
 {
     Record("DrawRectangle", Args(pen, x, y, width, height));
     GraphicsPath path;
-    path.AddRectangle({x, y, width, height});
+    if (pen && pen->GetAlignment() == PenAlignmentInset && width > pen->GetWidth() && height > pen->GetWidth()) {
+        const float half = pen->GetWidth() / 2;
+        path.AddRectangle({x + half, y + half, width - 2 * half, height - 2 * half});
+    } else {
+        path.AddRectangle({x, y, width, height});
+    }
     return Stroke(pen, path);
 }
 
@@ -906,6 +911,24 @@ Status Graphics::DrawImage(const Bitmap* image, const RectF& destination, const 
         }
     }
     cairo_surface_destroy(pixels);
+    return Status::Ok;
+}
+
+Status Graphics::DrawCachedBitmap(const CachedBitmap* cached, int x, int y)
+{
+    Record("DrawCachedBitmap", Args(cached, x, y));
+    if (!cached)
+        return SetStatus(Status::InvalidParameter);
+    if (!cached->IsValid())
+        return SetStatus(Status::WrongState);
+    Painter painter(*this);
+    if (!painter.Skip()) {
+        cairo_t* cr = painter.Cr();
+        cairo_set_source_surface(cr, cached->GetSurface(), x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, x, y, cached->GetWidth(), cached->GetHeight());
+        cairo_fill(cr);
+    }
     return Status::Ok;
 }
 

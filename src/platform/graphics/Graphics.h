@@ -11,6 +11,7 @@
 //   Region              areas combined by intersect, union, xor, exclude, complement (Region.h)
 //   Matrix              3x2 affine transform                                         (Matrix.h)
 //   Bitmap              straight or premultiplied 32-bit ARGB picture; files, pixels (Bitmap.h)
+//   CachedBitmap        a picture copied once into the kind of surface a target draws on (CachedBitmap.h)
 //   ImageFormat, GetImageEncoders, DecodeImage, EncodeImage: picture files          (ImageCodec.h)
 //   ColorMatrix, ImageAttributes: colour transformation of drawn pictures           (ColorMatrix.h)
 //   FontFamily, Font, GetInstalledFontFamilies                                      (Font.h)
@@ -24,6 +25,7 @@
 // Pixel centres lie at half-integer coordinates: a rectangle from (8, 16) to (32, 48) covers exactly the pixels
 // 8..31 and 16..47.
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CachedBitmap.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/ColorMatrix.h"
 #include "platform/graphics/Font.h"
@@ -122,6 +124,10 @@ public:
     Status DrawImage(const Bitmap* image, const RectF& destination, const RectF& source, Unit sourceUnit = UnitPixel,
                      const ImageAttributes* attributes = nullptr);
 
+    // The cached picture with its top-left corner at (x, y): a plain copy, under the clip and the world transform.
+    // WrongState when it was made from a bitmap that could not be drawn.
+    Status DrawCachedBitmap(const CachedBitmap* cached, int x, int y);
+
     // Text in a layout rectangle (wrapped to its width, aligned and clipped by the format), or at a point.
     // A font whose family is not available draws nothing.
     Status DrawString(const std::string& text, const Font* font, const RectF& layout, const StringFormat* format,
@@ -131,6 +137,9 @@ public:
     // The box the text takes when drawn in the layout rectangle; the number of characters and lines laid out.
     Status MeasureString(const std::string& text, const Font* font, const RectF& layout, const StringFormat* format,
                          RectF* box, int* codepointsFitted = nullptr, int* linesFilled = nullptr) const;
+
+    // The surface the graphics draws on; null for a graphics that only records.
+    cairo_surface_t* GetTargetSurface() const { return m_surface; }
 
 private:
     struct SavedState;

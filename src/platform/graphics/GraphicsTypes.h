@@ -71,6 +71,12 @@ enum LineCap : int {
     LineCapArrowAnchor = 0x14,
 };
 
+// Where a pen's stroke lies on a rectangle's outline: centred on it, or inside it.
+enum PenAlignment : int {
+    PenAlignmentCenter = 0,
+    PenAlignmentInset = 1,
+};
+
 enum LineJoin : int {
     LineJoinMiter = 0,
     LineJoinBevel = 1,

@@ -42,6 +42,7 @@ Pen& Pen::operator=(const Pen& other)
         m_endCap = other.m_endCap;
         m_dashCap = other.m_dashCap;
         m_lineJoin = other.m_lineJoin;
+        m_alignment = other.m_alignment;
         m_miterLimit = other.m_miterLimit;
     }
     return *this;
@@ -136,6 +137,14 @@ Status Pen::SetLineJoin(int join)
     return Status::Ok;
 }
 
+Status Pen::SetAlignment(int alignment)
+{
+    if (alignment != PenAlignmentCenter && alignment != PenAlignmentInset)
+        return SetStatus(Status::InvalidParameter);
+    m_alignment = alignment;
+    return Status::Ok;
+}
+
 std::string Pen::Describe() const
 {
     std::string out = "Pen(" + (m_brush ? m_brush->Describe() : DescribeColour(m_colour)) + ", " + DescribeNumber(m_width);
@@ -153,6 +162,8 @@ std::string Pen::Describe() const
         out += ", end=" + std::to_string(m_endCap);
     if (m_lineJoin != LineJoinMiter)
         out += ", join=" + std::to_string(m_lineJoin);
+    if (m_alignment != PenAlignmentCenter)
+        out += ", inset";
     return out + ")";
 }
 

@@ -47,6 +47,9 @@ public:
     Status SetLineCap(int startCap, int endCap, int dashCap);
     int GetLineJoin() const { return m_lineJoin; }
     Status SetLineJoin(int join);
+    int GetAlignment() const { return m_alignment; }
+    // Centre or inset; other values are refused. An inset pen draws a rectangle inside its outline.
+    Status SetAlignment(int alignment);
     float GetMiterLimit() const { return m_miterLimit; }
     void SetMiterLimit(float limit) { m_miterLimit = limit; }
 
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<Brush> m_brush;
     float m_width;
     int m_dashStyle = DashStyleSolid;
+    int m_alignment = PenAlignmentCenter;
     std::vector<float> m_customDashes;
     float m_dashOffset = 0;
     int m_startCap = LineCapFlat;

@@ -472,6 +472,7 @@ TEST(ValueComponentsTest, APushRepaintsTheBlockOnlyInTheModuleTheEditorShows)
     window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
     session.System().PumpMessages();
     schematic.Synth().m_pEditorWnd = &window;
+    window.GetModifier().SetSynth(&schematic.Synth());
     schematic.Root().SetZoom(8.0f);
     schematic.Root().SetViewOrigin(0.0f, 0.0f);
     schematic.Synth().m_pCurrentModule = &schematic.Root();

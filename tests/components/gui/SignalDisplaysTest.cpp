@@ -245,6 +245,7 @@ TEST_F(SignalDisplaysTest, ATriggerOnScreenRepaintsTheDisplaysBlock)
     CSchematicWnd window;
     ASSERT_TRUE(window.Create(nullptr, {0, 0, 640, 480}, WS_VISIBLE));
     m_schematic.Synth().m_pEditorWnd = &window;
+    window.GetModifier().SetSynth(&m_schematic.Synth());
     session.System().PumpMessages();
     const int presents = session.System().PresentCount();
     Feed(display, {0.5f, 1.0f});

@@ -113,7 +113,7 @@ TEST_F(LinkDrawingTest, WhiteLinkTurnsGreyOnAWhiteBackground)
     EXPECT_NE(Named(Draw(*link), "DrawLine(").at(0).find("FFFFFF, 2.4)"), std::string::npos);
 
     CSchematicWnd window;
-    window.m_whiteBackground = true;
+    window.m_plainBackground = true;
     m_schematic.Synth().m_pEditorWnd = &window;
     const auto drawn = Named(Draw(*link), "DrawLine(");
     EXPECT_NE(drawn.at(0).find("Pen(0x80C0C0C0, 2.4)"), std::string::npos) << drawn[0];
