@@ -149,13 +149,6 @@ void CSchematicWnd::OnLButtonDblClk(std::uint32_t, POINT point)
         StartControl(module, {MouseMessage::kLeftDown, MouseMessage::kLeftDoubleClick}, point);
 }
 
-void CSchematicWnd::OnRButtonDown(std::uint32_t, POINT point)
-{
-    m_lastPoint = point;
-    if (CInstModule* module = ControlAt(point))
-        StartControl(module, {MouseMessage::kRightDown}, point);
-}
-
 void CSchematicWnd::OnRButtonDblClk(std::uint32_t, POINT point)
 {
     m_lastPoint = point;
