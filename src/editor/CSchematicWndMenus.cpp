@@ -33,7 +33,8 @@ void CSchematicWnd::RightPress(std::uint32_t flags, POINT point)
     const POINT p = SchematicPoint(point.x, point.y);
     const ComponentHandle h = ComponentAt(p);
     const int popup = h.IsNull() ? -1 : ComponentRightPress(flags, point, p, h);
-    (void)popup;
+    if (popup >= 0)
+        ShowContextSubmenu(kContextMenu, popup, point.x, point.y);
 }
 
 int CSchematicWnd::ComponentRightPress(std::uint32_t flags, POINT point, POINT p, const ComponentHandle& h)
@@ -85,19 +86,15 @@ bool CSchematicWnd::PanelContextMenu(const ComponentHandle& module, std::uint32_
     if (!m_panelEditor.SelectReceiverItems(p.x, p.y, m_modifier.GetZoom()))
         return false;
     RedrawSelection();
-    m_linkMenuShown = 1;
-    CMenu menu;
-    CMenu* stacking = menu.LoadMenu(kContextMenu) ? menu.GetSubMenu(kPopupStacking) : nullptr;
-    if (!stacking)
-        return true;
     const std::uint32_t down = m_panelEditor.CanMoveReceiverDown() ? MF_ENABLED : MF_GRAYED;
     const std::uint32_t up = m_panelEditor.CanMoveReceiverUp() ? MF_ENABLED : MF_GRAYED;
-    stacking->EnableMenuItem(kStackLast, MF_BYCOMMAND | down);
-    stacking->EnableMenuItem(kStackLater, MF_BYCOMMAND | down);
-    stacking->EnableMenuItem(kStackFirst, MF_BYCOMMAND | up);
-    stacking->EnableMenuItem(kStackEarlier, MF_BYCOMMAND | up);
-    const POINT screen = ClientToScreen(point);
-    TrackPopupMenu(*stacking, TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    // The stacking commands come back to this window.
+    TrackContextSubmenu(kContextMenu, kPopupStacking, point.x, point.y, this, [&](CMenu& stacking) {
+        stacking.EnableMenuItem(kStackLast, MF_BYCOMMAND | down);
+        stacking.EnableMenuItem(kStackLater, MF_BYCOMMAND | down);
+        stacking.EnableMenuItem(kStackFirst, MF_BYCOMMAND | up);
+        stacking.EnableMenuItem(kStackEarlier, MF_BYCOMMAND | up);
+    });
     return true;
 }
 
