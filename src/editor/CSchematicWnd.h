@@ -178,6 +178,9 @@ public:
     static constexpr int kStackEarlier = 32883;
 
     // ---- Context menus (CSchematicWndMenus.cpp) ----
+    // The editor's context menus: popups 0 "Schematic", 1 "Single", 2 "SingleModule", 3 "Multiple", 4 "Link", 5 the
+    // stacking menu.
+    static constexpr int kContextMenu = 172;
     // The right press on a receiver's items in a panel edited in place opens the stacking menu (the commands come
     // back to this window); false when the point selects no receiver.
     bool PanelContextMenu(const ComponentHandle& module, std::uint32_t flags, POINT point);
@@ -445,8 +448,8 @@ private:
     // A right press on the component h at the schematic point p: the chooser, the stacking menu, a control, or the
     // selection; answers the position of the popup of menu 172 to show, -1 for none.
     int ComponentRightPress(std::uint32_t flags, POINT point, POINT p, const ComponentHandle& h);
-    // The editor's context menus.
-    static constexpr int kContextMenu = 172;
+    // A right press where no component is; answers as ComponentRightPress.
+    int EmptySpaceRightPress();
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
     // The click that ended an in-place edit acts where it landed: a left press at the pointer (after a mouse move

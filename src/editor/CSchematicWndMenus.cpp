@@ -13,6 +13,7 @@ namespace korvane {
 namespace {
 
 // The popups of menu 172 by position.
+constexpr int kPopupSchematic = 0;
 constexpr int kPopupSingle = 1;
 constexpr int kPopupSingleModule = 2;
 constexpr int kPopupMultiple = 3;
@@ -32,7 +33,7 @@ void CSchematicWnd::RightPress(std::uint32_t flags, POINT point)
         return;
     const POINT p = SchematicPoint(point.x, point.y);
     const ComponentHandle h = ComponentAt(p);
-    const int popup = h.IsNull() ? -1 : ComponentRightPress(flags, point, p, h);
+    const int popup = h.IsNull() ? EmptySpaceRightPress() : ComponentRightPress(flags, point, p, h);
     if (popup >= 0)
         ShowContextSubmenu(kContextMenu, popup, point.x, point.y);
 }
@@ -77,6 +78,13 @@ int CSchematicWnd::ComponentRightPress(std::uint32_t flags, POINT point, POINT p
     if (m_modifier.GetSelection().size() != 1)
         return kPopupMultiple;
     return m_modifier.AnySelectedIsModule() ? kPopupSingleModule : kPopupSingle;
+}
+
+int CSchematicWnd::EmptySpaceRightPress()
+{
+    if (!m_editingEnabled)
+        return -1;
+    return kPopupSchematic;
 }
 
 bool CSchematicWnd::PanelContextMenu(const ComponentHandle& module, std::uint32_t, POINT point)
