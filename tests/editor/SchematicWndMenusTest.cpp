@@ -86,6 +86,8 @@ protected:
         if (shift)
             System().KeyUp(XK_Shift_L);
         System().PumpMessages();
+        // The next press is no double click.
+        System().AdvanceClock(1000);
     }
     static POINT Inside(CInstCustom& component)
     {

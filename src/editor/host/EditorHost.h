@@ -56,6 +56,8 @@ public:
     EditorFrame* GetFrame() { return m_frame.get(); }
 
 private:
+    // The synchronise painter state with the single selected module as its source; nothing for another selection.
+    void StartSyncPaint();
     void SetStatusText(const std::string& text);
 
     std::string m_path;
