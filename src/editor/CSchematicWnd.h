@@ -417,8 +417,6 @@ public:
     bool IsPanelEditTarget(const ComponentHandle& handle) const;
     // The window under the client point is the attached toolbox and holds the point.
     bool IsOverToolbox(POINT point) const;
-    // TEMPORARY until the shared geometry lands.
-    void SnapToGrid(POINT& point) const;
 
     // ---- Shared geometry of the gestures (CSchematicWndGeometry.cpp); points are client pixels ----
     // Snaps the point to the nearest grid point of the schematic, then keeps it within the client area and the
