@@ -1,34 +1,13 @@
 // The schematic window's front-panel editing gestures on a panel edited in place: the press and what it starts
 // (item move, panel rubber band, edge drag, corner resize, the label's unit), the drag steps, the double click.
-#include "editor/CSchematicWnd.h"
 #include "model/modules/CInstModule.h"
-#include "platform/EditorSettings.h"
-#include "platform/window/HeadlessSession.h"
-#include "support/PanelEditRig.h"
-
-#include <gtest/gtest.h>
+#include "support/PanelEditWindowFixture.h"
 
 namespace korvane::test {
 namespace {
 
-class PanelGesturesTest : public ::testing::Test {
+class PanelGesturesTest : public PanelEditWindowFixture {
 protected:
-    static constexpr float s = PanelEditRig::kZoom;
-
-    PanelGesturesTest()
-    {
-        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
-        Controller().SetSynth(&m_rig.Panel().Synth());
-        Controller().SetZoomAndOrigin(0, 0, s);
-        m_module.TogglePanelEdit();
-        Controller().SetSelected(m_module, true);
-    }
-    ~PanelGesturesTest() override
-    {
-        m_window.DestroyWindow();
-        GetEditorSettings() = m_saved;
-    }
-    CSchematicModifier& Controller() { return m_window.GetModifier(); }
     PanelEditLayer& Layer() { return m_window.m_panelEditor; }
     // The client point of a panel-local pixel point (the origin is (0, 0): client pixels are window pixels).
     POINT At(int x, int y) const { return m_rig.Window(x, y); }
@@ -44,14 +23,6 @@ protected:
             m_window.PanelDragStep(flags, step);
         }
     }
-
-    test::HeadlessSession m_session;
-    EditorSettings m_saved = GetEditorSettings();
-    PanelEditRig m_rig;
-    ComponentHandle m_module = m_rig.ModuleHandle();
-    CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
-    CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
-    CSchematicWnd m_window;
 };
 
 TEST_F(PanelGesturesTest, AnItemPressedMovesByTheLastOffsetSnappedOrWithCtrlFree)
