@@ -6,6 +6,7 @@
 #include "editor/ComponentActions.h"
 #include "editor/PanelActions.h"
 #include "editor/ToolboxWindow.h"
+#include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
 #include "platform/window/WindowSystem.h"
 
@@ -43,7 +44,6 @@ constexpr QuickCreateKey kQuickCreateKeys[] = {
     {'T', 401}, // Wireless Output
 };
 
-constexpr int kModuleType = 1;
 constexpr int kModuleInputType = 138;
 constexpr int kWirelessInputType = 402;
 // Types only "Advanced Mode" lets the keys create.
@@ -80,7 +80,7 @@ graphics::PointF ArrowStep(std::uint32_t key, float step)
 // the new component's block begins that far left of its position.
 float CreationIndent(int typeId, float z)
 {
-    if (typeId == kModuleType)
+    if (typeId == kModuleTypeId)
         return 2 * z;
     if (typeId == kModuleInputType || typeId == kWirelessInputType)
         return 0.0f;
