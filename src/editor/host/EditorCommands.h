@@ -18,8 +18,8 @@ constexpr std::uint16_t kCommandRedo = 57644;
 // screen at the pointer.
 constexpr std::uint16_t kCommandCopy = 57634;
 constexpr std::uint16_t kCommandPaste = 57637;
-// View > Zoom In, Zoom Out and Reset View: the schematic window's zoom one up or down, or the default zoom at the
-// origin.
+// Zoom In, Zoom Out and Reset View of the schematic menu (menu 172): the schematic window's zoom one up or down,
+// or the default zoom at the origin.
 constexpr std::uint16_t kCommandZoomIn = 32850;
 constexpr std::uint16_t kCommandZoomOut = 32851;
 constexpr std::uint16_t kCommandResetView = 32852;
