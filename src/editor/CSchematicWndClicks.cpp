@@ -1,5 +1,5 @@
 // The schematic window's other mouse messages: double clicks, the right button's release and double click, the
-// loss of focus, the synchronise painter click and the caption hover.
+// middle button, the loss of focus, the synchronise painter click and the caption hover.
 #include "editor/CSchematicWnd.h"
 
 #include "editor/ModuleActions.h"
@@ -23,8 +23,14 @@ void CSchematicWnd::OnLButtonDblClk(std::uint32_t flags, POINT point)
     const float px = static_cast<float>(p.x);
     const float py = static_cast<float>(p.y);
     const ComponentHandle h = ComponentAt(p);
-    if (h.IsNull())
+    if (h.IsNull()) {
+        // At the top level the double click is two presses on empty space.
+        if (m_editingEnabled && !GoOut()) {
+            OnLButtonDown(flags, point);
+            OnLButtonDown(flags, point);
+        }
         return;
+    }
     if (m_propertiesPending) {
         m_modifier.SetSelectedEditorFlag(true);
         return;
@@ -76,6 +82,7 @@ void CSchematicWnd::OnRButtonDblClk(std::uint32_t flags, POINT point)
         SendMouse(h, &ComponentHandle::OnRButtonDown, p);
         SendMouse(h, &ComponentHandle::OnRButtonDblClk, p);
     } else if (m_editingEnabled) {
+        GoOut();
         RedrawToolbox();
         const bool allModifiers = (flags & MK_SHIFT) && (flags & MK_CONTROL) && GetKeyState(VK_MENU) < 0;
         if (allModifiers) {
@@ -84,6 +91,13 @@ void CSchematicWnd::OnRButtonDblClk(std::uint32_t flags, POINT point)
         }
     }
     CWnd::OnRButtonDblClk(flags, point);
+}
+
+void CSchematicWnd::OnMButtonDown(std::uint32_t flags, POINT point)
+{
+    if (m_editingEnabled)
+        ResetView();
+    CWnd::OnMButtonDown(flags, point);
 }
 
 void CSchematicWnd::OnKillFocus(CWnd* newWindow)

@@ -71,18 +71,4 @@ void CSchematicWnd::OnRButtonDown(std::uint32_t, POINT point)
     SendMouse(m_controlTarget, &ComponentHandle::OnRButtonDown, p);
 }
 
-// ---- Keys ----
-
-void CSchematicWnd::OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags)
-{
-    if (CSynth* synth = m_modifier.GetSynth())
-        synth->OnKeyDown(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
-}
-
-void CSchematicWnd::OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags)
-{
-    if (CSynth* synth = m_modifier.GetSynth())
-        synth->OnKeyUp(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
-}
-
 } // namespace korvane

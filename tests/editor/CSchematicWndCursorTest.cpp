@@ -7,7 +7,7 @@
 #include "platform/window/WindowSystem.h"
 #include "runtime/PluginMode.h"
 #include "support/HoverFixture.h"
-#include "support/PanelEditWindowFixture.h"
+#include "support/PanelEditWindow.h"
 
 #include <algorithm>
 #include <functional>
@@ -424,7 +424,8 @@ TEST_F(StatusTextTest, OtherWindowsGetTheDefaultCursor)
 
 // ---- Front-panel editing in place ----
 
-class PanelCursorTest : public PanelEditWindowFixture {
+// A module whose panel (1, 1, 20, 12) is edited in place at zoom 8, with two items on it, in a window on its engine.
+class PanelCursorTest : public PanelEditWindowTest {
 protected:
     // The cursor over a panel-local pixel point.
     int Cursor(float x, float y)
@@ -435,6 +436,9 @@ protected:
             return m_window.m_cursorId;
         return System().GetCurrentCursor() == IDC_SIZENWSE ? kSizeDiagonal : kArrow;
     }
+
+    CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
+    CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
 };
 
 TEST_F(PanelCursorTest, EdgesItemsAndThePanelOfAModuleEditedInPlace)

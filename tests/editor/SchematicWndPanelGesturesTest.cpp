@@ -1,12 +1,12 @@
 // The schematic window's front-panel editing gestures on a panel edited in place: the press and what it starts
 // (item move, panel rubber band, edge drag, corner resize, the label's unit), the drag steps, the double click.
 #include "model/modules/CInstModule.h"
-#include "support/PanelEditWindowFixture.h"
+#include "support/PanelEditWindow.h"
 
 namespace korvane::test {
 namespace {
 
-class PanelGesturesTest : public PanelEditWindowFixture {
+class PanelGesturesTest : public PanelEditWindowTest {
 protected:
     PanelEditLayer& Layer() { return m_window.m_panelEditor; }
     // The client point of a panel-local pixel point (the origin is (0, 0): client pixels are window pixels).
@@ -23,6 +23,9 @@ protected:
             m_window.PanelDragStep(flags, step);
         }
     }
+
+    CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
+    CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
 };
 
 TEST_F(PanelGesturesTest, AnItemPressedMovesByTheLastOffsetSnappedOrWithCtrlFree)

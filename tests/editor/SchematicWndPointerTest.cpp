@@ -546,6 +546,42 @@ TEST_F(PointerTest, ADoubleClickOnASelectedModuleOpensIt)
     EXPECT_TRUE(Selection().empty());
 }
 
+TEST_F(PointerTest, ADoubleClickOnEmptySpaceGoesUpOrAtTheTopActsAsTwoPresses)
+{
+    Select({&m_p});
+    MoveTo(kEmpty);
+    System().Press(1);
+    System().Release(1);
+    System().Press(1);
+    System().PumpMessages();
+    // The first click ended its band; the double click pressed twice more: a band runs from the point.
+    EXPECT_EQ(m_window.m_rubberBand, 1);
+    EXPECT_EQ(m_window.m_buttonDown, 1);
+    EXPECT_TRUE(Selection().empty());
+    Release();
+
+    ASSERT_TRUE(Controller().OpenModule(ComponentHandle(&m_m)));
+    DoubleClick(kEmpty);
+    EXPECT_EQ(Controller().GetCurrentModule(), ComponentHandle(&Schematic().Root()));
+    EXPECT_EQ(Selection(), Of({&m_m}));
+    // A right double click goes up as well.
+    ASSERT_TRUE(Controller().OpenModule(ComponentHandle(&m_m)));
+    DoubleClick(kEmpty, 3);
+    EXPECT_EQ(Controller().GetCurrentModule(), ComponentHandle(&Schematic().Root()));
+}
+
+TEST_F(PointerTest, TheMiddleButtonResetsTheViewWhileEditing)
+{
+    Controller().SetZoomAndOrigin(30.0f, 40.0f, 20.0f);
+    m_window.SetEditingEnabled(false);
+    Click(kEmpty, 2);
+    EXPECT_EQ(Controller().GetZoom(), 20.0f);
+    m_window.SetEditingEnabled(true);
+    Click(kEmpty, 2);
+    EXPECT_EQ(Controller().GetZoom(), GetEditorSettings().m_defaultZoom);
+    EXPECT_EQ(Controller().GetViewOrigin(), (graphics::PointF{0, 0}));
+}
+
 TEST_F(PointerTest, ADoubleClickRightAfterAnActionButtonFiredDoesNothing)
 {
     Select({&m_m});

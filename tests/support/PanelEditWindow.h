@@ -1,7 +1,6 @@
 #pragma once
-// A module whose panel (1, 1, 20, 12) is edited in place at zoom 8, with two items on it, in a schematic window on
-// its engine at origin (0, 0), so client pixels are window pixels; the module is selected with panel editing on.
-// The editor settings are put back afterwards.
+// The rig's module with its panel edited in place in a schematic window: a top-level window of 400 x 300 on the
+// rig's engine at zoom 8 and origin (0, 0), the module selected with panel editing on.
 #include "editor/CSchematicWnd.h"
 #include "platform/EditorSettings.h"
 #include "platform/window/HeadlessSession.h"
@@ -11,11 +10,11 @@
 
 namespace korvane::test {
 
-class PanelEditWindowFixture : public ::testing::Test {
+class PanelEditWindowTest : public ::testing::Test {
 protected:
     static constexpr float s = PanelEditRig::kZoom;
 
-    PanelEditWindowFixture()
+    PanelEditWindowTest()
     {
         m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
         Controller().SetSynth(&m_rig.Panel().Synth());
@@ -23,7 +22,7 @@ protected:
         m_module.TogglePanelEdit();
         Controller().SetSelected(m_module, true);
     }
-    ~PanelEditWindowFixture() override
+    ~PanelEditWindowTest() override
     {
         m_window.DestroyWindow();
         GetEditorSettings() = m_saved;
@@ -35,8 +34,6 @@ protected:
     HeadlessSession m_session;
     PanelEditRig m_rig;
     ComponentHandle m_module = m_rig.ModuleHandle();
-    CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
-    CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
     CSchematicWnd m_window;
 };
 
