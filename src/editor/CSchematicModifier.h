@@ -104,6 +104,7 @@ public:
     void SetZoom(float zoom, bool updateSlider);
     // Zoom "Default Zoom" and origin (0, 0).
     void ResetView();
+    // The zoom is kept at 1.0 or above, as SetZoom keeps it; the slider shows it.
     void SetZoomAndOrigin(float x, float y, float zoom);
     graphics::PointF GetViewOrigin() const;
     void SetViewOrigin(float x, float y);
@@ -193,6 +194,9 @@ public:
     void SelectEnclosed(int left, int top, int right, int bottom, bool keep);
     void SelectTouching(int left, int top, int right, int bottom, bool keep);
     void ToggleSelection(const std::vector<ComponentHandle>& handles, bool keep);
+    // ---- The selection replaced as a whole (the window's rubber band) ----
+    // Clears the selection with notification, then takes the list.
+    void SetSelection(const std::vector<ComponentHandle>& handles);
     void GetSelectionPtrArray(std::vector<CInstCustom*>& out) const;
     bool AnySelectedIsModule() const;
     bool AllSelectedAreModules() const;

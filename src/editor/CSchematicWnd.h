@@ -17,13 +17,19 @@
 //   CSchematicWndStatus.cpp      the CPU meter
 //   CSchematicWndCursor.cpp      cursor rules and status texts
 //   CSchematicWndHover.cpp       hover feedback: hints, the connector outline, the hovered action button
-//   CSchematicWndPanel.cpp       front-panel mode: creation and the press handling for panel controls
+//   CSchematicWndPanel.cpp       front-panel mode: creation, painting and the end of a control gesture
+//   CSchematicWndPointer.cpp     the left button and the pointer moves: press, move and release dispatch
+//   CSchematicWndClicks.cpp      double clicks, the right release, focus loss, synchronise painter, caption hover
+//   CSchematicWndGestures.cpp    panning, the rubber band, opening modules, selection-wide toggles
+//   CSchematicWndPanelGestures.cpp  the press, drag steps and double click of front-panel editing in place
 //   CSchematicWndRender.cpp      WM_PAINT and the renderer with the window's own overlays
 //   CSchematicWndRepaint.cpp     painting requests: repaint, redraw of rectangles and the selection, engine requests
 //   CSchematicWndPopup.cpp       the popup callback of panel controls
 //   CSchematicWndRecording.cpp   changes made outside the window's gestures
 //   CSchematicWndView.cpp        view requests of the editing controller (zoom about the centre)
 //   CSchematicWndGeometry.cpp    grid snapping, drag clamping, link hit tests and context menus the gestures share
+//   CSchematicWndKeys.cpp        the keys: quick creation, arrow moves, navigation; every key reaches the engine
+//   CSchematicWndZoom.cpp        the wheel zoom about the mouse point, the zoom keys and the view reset
 //   CSchematicWndMenus.cpp       the right press and its context menus
 //   CSchematicWndActions.cpp     action buttons, the selection's commands, stacking and the end of panel gestures
 //   CSchematicWndCaptions.cpp    in-place name editing
@@ -235,6 +241,27 @@ public:
     // Repaints the attached toolbox window.
     void RedrawToolbox();
 
+    // ---- Keyboard and zoom (CSchematicWndKeys.cpp, CSchematicWndZoom.cpp) ----
+    // Creates a component of the type in the shown module, recorded and alone selected: one grid unit below the
+    // single selected component, else at the last mouse point. False (nothing made) when the module may not take
+    // the type, the design has a MIDI input (the letter keys play notes), or the type needs "Advanced Mode".
+    bool QuickCreate(int typeId);
+    // An arrow key moves the selection by one grid unit, recorded, scrolling the view when the selection runs off
+    // the window and never off the grid. Nothing selected: nothing happens.
+    void MoveSelectionByKey(std::uint32_t key);
+    // An arrow key nudges the selected items of the panel being edited: one grid unit (snapped), with Ctrl the
+    // zoom divided by "Default Zoom", with Ctrl and Shift one pixel.
+    void MovePanelItemsByKey(std::uint32_t key);
+    // The zoom one up or down (never below 1), with editing enabled.
+    void ZoomIn();
+    void ZoomOut();
+    // Zoom "Default Zoom" at origin (0, 0).
+    void ResetView();
+    // One module level up; false at the top level.
+    bool GoOut();
+    // A hint on the screen goes, and what it covered is painted, before a key or a drag draws.
+    void HideShownToolTip();
+
     // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
     // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from
     // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once; in
@@ -288,8 +315,6 @@ public:
     POINT m_panelGrabOffset;
     graphics::RectF m_panelRect;
     graphics::RectF m_panelItemRect;
-    // The panel editing layer's selection when a panel rubber band began.
-    std::vector<CInstCustom*> m_savedPanelSelection;
     CSchematicModifier m_modifier;
     // The executed and undone edit actions.
     UndoHistory m_undoHistory;
@@ -381,6 +406,8 @@ protected:
     void OnKillFocus(CWnd* newWindow) override;
     void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
+    // Zooms about the mouse point while editing, when the point lies in the client area and no drag runs.
+    bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
     // Another window of ours taking the capture (a control's popup) ends the control gesture.
     void OnCaptureChanged(CWnd* newCapture) override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
@@ -390,6 +417,13 @@ protected:
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // ---- Keyboard and zoom ----
+    // The editor's action for a key of the table.
+    void EditByKey(std::uint32_t key);
+    // Every held note ends; the window and the navigation strip repaint.
+    void NotesOff();
+    void StepZoom(float step);
+
     // The module whose synchronised copies repeat the action: for an action on the front panel being edited the
     // sync root of its module, for an action on the single selected module that module, else the sync root of the
     // module on screen; null when there is none.
@@ -426,21 +460,10 @@ private:
     RECT CandidateRect(const LinkKey& key) const;
 
     // ---- Front-panel mode (CSchematicWndPanel.cpp) ----
-    // The module of the shown view under the client point whose panel has a control there, or null.
-    CInstModule* ControlAt(POINT point);
-    // The last module of the shown view under the client point, or null.
-    CInstModule* ModuleAt(POINT point);
-    // Builds a message of the type at the client point (grid units of the shown view) and hands it to the module;
-    // answers whether a component handled it.
-    bool Deliver(CInstCustom* target, int type, POINT point);
-    // The press starts a control gesture on the module: it receives the types in order.
-    void StartControl(CInstModule* module, std::initializer_list<int> types, POINT point);
     // Ends the control gesture: the engine's repaint of the whole panel.
     void EndControl();
     // Ends the control gesture unless a panel component holds the mouse.
     void EndControlUnlessCaptured();
-    // The shown view's zoom and origin.
-    float ViewZoom(float& originX, float& originY) const;
 
     // ---- The right press (CSchematicWndMenus.cpp) ----
     // The right press's work before the default processing.
@@ -513,6 +536,76 @@ public:
 protected:
     // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.
     bool OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32_t message) override;
+
+    // ---- Pointer handling (CSchematicWndPointer.cpp, CSchematicWndClicks.cpp) and the window's own gestures
+    // (CSchematicWndGestures.cpp, CSchematicWndPanelGestures.cpp). Flags are the button and key bits of the mouse
+    // message; points are client pixels. ----
+    // The middle button resets the view while editing.
+    void OnMButtonDown(std::uint32_t flags, POINT point) override;
+
+public:
+    // The synchronise painter click on the single selected module: it joins the source's group when the two are
+    // structurally equal, or leaves the group it shares with the source. Recorded, the painter state kept.
+    void OnSyncPaintClick();
+    // The caption label under the pointer (not in front-panel mode) is outlined and becomes the caption target.
+    void UpdateCaptionHover(std::uint32_t flags, int x, int y);
+    // Panning: nothing unless editing is enabled; up to zoom 20 the view pans as a snapshot of the whole
+    // schematic. EndPanning answers whether panning was active; the origin ends on whole pixels.
+    void StartPanning(bool capture);
+    bool EndPanning();
+    // The rubber band from m_downPoint: each step selects what it encloses (or touches, by "Drag Select
+    // Enclose") on top of the selection it began with, toggling with toggle; the end selects the last band.
+    void StartRubberBand();
+    void RubberBandStep(int previousX, int previousY, int x, int y, bool toggle);
+    void EndRubberBand(bool toggle);
+    // A press on the panel of a module edited in place: an edge drag, the measured label's unit switch, the
+    // single item's corner resize, an item move or a panel rubber band; m_panelDrag is set in every case.
+    void PanelPress(std::uint32_t flags, POINT point, const ComponentHandle& module);
+    // One move of the running panel gesture.
+    void PanelDragStep(std::uint32_t flags, POINT point);
+    // A double click on a panel item whose module may be edited in basic mode shows the item's module selected.
+    void PanelDoubleClick(std::uint32_t flags, POINT point, const ComponentHandle& module);
+    void LeavePanelEditing();
+    bool HasSelectedPanelItems() const;
+    // The single selected module, editable in basic mode, becomes the module on screen; false when not.
+    bool OpenSelectedModule();
+    // Opens the single selected module, or else goes forward along the navigation path.
+    void OpenOrGoForward();
+    // Selection-wide toggles of the panel editing and the show-in-parent flag, redrawn.
+    void ApplyEditPanelToggle();
+    void ApplyShowInParentToggle();
+    // Exports the single selected module as a stand-alone application.
+    void CreateStandaloneFromSelection();
+    // The panel rectangle of the running edge drag (m_panelRect, pixels) with m_panelEdge moved by the distance from
+    // m_downPoint to the point, both snapped to the grid.
+    graphics::RectF DraggedPanelRect(POINT point) const;
+
+    // The panel items selected when a panel rubber band began.
+    std::vector<CInstCustom*> m_savedPanelSelection;
+
+private:
+    using MouseOperation = bool (ComponentHandle::*)(float, float, float, graphics::Graphics*) const;
+    // Hands the component the mouse operation at the schematic point, with a graphics on the client area.
+    bool SendMouse(const ComponentHandle& target, MouseOperation operation, POINT schematic);
+    // The press reaches the component's control; the component becomes the control target unless a control
+    // gesture runs.
+    void PressControl(const ComponentHandle& target, POINT schematic, MouseOperation second = nullptr);
+    // The press on a component and on empty space: the decision tree's two branches.
+    void PressComponent(std::uint32_t flags, POINT schematic, const ComponentHandle& hit);
+    void PressEmptySpace(std::uint32_t flags);
+    // The hover moves to the component under the point, which hears of it.
+    void DeliverHover(POINT schematic);
+    void ResizeStep();
+    void PanStep(std::uint32_t flags, POINT point);
+    // The end of a control gesture: in front-panel mode the engine repaints the panel, else the buffers are rebuilt.
+    void FinishControl();
+    // The rectangle between m_downPoint and the point.
+    RECT BandFrom(int x, int y) const;
+    // Selects the components in m_bandRect on top of the current selection, enclosed or touched by "Drag Select
+    // Enclose"; without toggle the selection is replaced.
+    void SelectInBand(bool toggle);
+    // A rectangle of schematic pixels in client pixels, rounded.
+    RECT ToClientRect(const RECT& schematic) const;
 
 private:
     // The cursor rule for a hovered link; the id to show (0 the arrow).

@@ -45,6 +45,9 @@ bool CSchematicWnd::RunAction(int code)
         Repaint();
         RenameSelected();
         return false;
+    case kActionMoveIntoModule:
+        OpenSelectedModule();
+        break;
     case kActionMakeModule:
         MakeModule();
         break;
@@ -62,6 +65,12 @@ bool CSchematicWnd::RunAction(int code)
         if (m_toolbox)
             m_toolbox->AddModules(m_modifier.GetSelection());
         break;
+    case kActionToggleEditPanel:
+        ApplyEditPanelToggle();
+        break;
+    case kActionToggleShowInParent:
+        ApplyShowInParentToggle();
+        break;
     case kActionProperties:
         ToggleProperties();
         break;
@@ -75,8 +84,11 @@ bool CSchematicWnd::RunAction(int code)
     case kActionToggleMinimize:
         ToggleMinimize();
         break;
-    case kActionToggleAutoSync:
+    case kActionCreateStandalone:
+        CreateStandaloneFromSelection();
+        break;
     default:
+        // "Toggle Auto Sync" does nothing here.
         break;
     }
     return true;
@@ -162,20 +174,8 @@ void CSchematicWnd::FinishPanelGesture(std::uint32_t flags, int x, int y)
     const float z = m_modifier.GetZoom();
     const ComponentHandle module = m_panelEditor.GetModule();
     if (m_panelEdgeDrag) {
-        POINT press = m_downPoint;
-        POINT release{x, y};
-        SnapToGrid(press);
-        SnapToGrid(release);
-        const float dx = static_cast<float>(release.x - press.x);
-        const float dy = static_cast<float>(release.y - press.y);
-        graphics::RectF rect = m_panelRect;
-        switch (m_panelEdge) {
-        case PanelEditLayer::kEdgeLeft: rect.X += dx; rect.Width -= dx; break;
-        case PanelEditLayer::kEdgeTop: rect.Y += dy; rect.Height -= dy; break;
-        case PanelEditLayer::kEdgeRight: rect.Width += dx; break;
-        default: rect.Height += dy; break;
-        }
-        ExecuteEditAction(std::make_unique<ModulePanelRectAction>(&m_modifier, module, m_panelRect, rect));
+        ExecuteEditAction(std::make_unique<ModulePanelRectAction>(&m_modifier, module, m_panelRect,
+                                                                  DraggedPanelRect({x, y})));
     } else if (m_panelResize) {
         POINT release{x, y};
         SnapToGrid(release);

@@ -4,9 +4,9 @@
 #include "editor/CSchematicWnd.h"
 
 #include "editor/CConnTypeChooser.h"
+#include "platform/EditorSettings.h"
 #include "platform/window/CMenu.h"
 #include "platform/window/Cursors.h"
-#include "platform/window/PaintDC.h"
 
 namespace korvane {
 
@@ -29,7 +29,16 @@ void CSchematicWnd::OnRButtonDown(std::uint32_t flags, POINT point)
 
 void CSchematicWnd::RightPress(std::uint32_t flags, POINT point)
 {
-    if (m_resizeDrag || m_linkDrag || m_controlDrag || !m_bandRect.IsEmpty())
+    if (m_resizeDrag || m_linkDrag || m_controlDrag)
+        return;
+    // The right button joining a left press pans.
+    if ((flags & MK_LBUTTON) && m_bandRect.IsEmpty() && m_editingEnabled) {
+        UpdateCursor(flags, point.x, point.y);
+        m_rubberBand = 0;
+        StartPanning(true);
+        return;
+    }
+    if (!m_bandRect.IsEmpty())
         return;
     const POINT p = SchematicPoint(point.x, point.y);
     const ComponentHandle h = ComponentAt(p);
@@ -68,8 +77,7 @@ int CSchematicWnd::ComponentRightPress(std::uint32_t flags, POINT point, POINT p
         if (!m_controlDrag)
             m_controlTarget = h;
         m_controlDrag = 1;
-        CClientDC dc(*this);
-        h.OnRButtonDown(px, py, z, &dc.GetGraphics());
+        SendMouse(m_controlTarget, &ComponentHandle::OnRButtonDown, p);
         return -1;
     }
     if (!m_editingEnabled || handled)
@@ -84,6 +92,10 @@ int CSchematicWnd::EmptySpaceRightPress()
 {
     if (!m_editingEnabled)
         return -1;
+    if (GetEditorSettings().m_rightClickOutOfModule) {
+        GoOut();
+        return -1;
+    }
     return kPopupSchematic;
 }
 

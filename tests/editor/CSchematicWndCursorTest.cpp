@@ -7,7 +7,7 @@
 #include "platform/window/WindowSystem.h"
 #include "runtime/PluginMode.h"
 #include "support/HoverFixture.h"
-#include "support/PanelEditRig.h"
+#include "support/PanelEditWindow.h"
 
 #include <algorithm>
 #include <functional>
@@ -277,15 +277,19 @@ TEST_F(CursorTest, TheCursorChosenLastIsSetAgainBeforeEveryMove)
     System().MoveMouse(screen);
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), Cursors::LoadCursor(164));
-    // A system cursor is kept as 0: the arrow, or the diagonal one while a resize drag runs.
+    // A system cursor is kept as 0: the arrow, or the diagonal one while a resize drag runs. (Away from the
+    // connector, whose outline holds the mouse capture while it shows.)
+    const POINT empty = m_window.ClientToScreen(kEmpty);
+    System().MoveMouse(empty);
+    System().PumpMessages();
     m_window.UpdateCursor(0, kEmpty.x, kEmpty.y);
     EXPECT_EQ(m_window.m_cursorId, 0);
     m_window.m_resizeDrag = 1;
-    System().MoveMouse({screen.x + 1, screen.y});
+    System().MoveMouse({empty.x + 1, empty.y});
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), IDC_SIZENWSE);
     m_window.m_resizeDrag = 0;
-    System().MoveMouse({screen.x + 2, screen.y});
+    System().MoveMouse({empty.x + 2, empty.y});
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), IDC_ARROW);
 }
@@ -421,24 +425,8 @@ TEST_F(StatusTextTest, OtherWindowsGetTheDefaultCursor)
 // ---- Front-panel editing in place ----
 
 // A module whose panel (1, 1, 20, 12) is edited in place at zoom 8, with two items on it, in a window on its engine.
-class PanelCursorTest : public ::testing::Test {
+class PanelCursorTest : public PanelEditWindowTest {
 protected:
-    static constexpr float s = PanelEditRig::kZoom;
-
-    PanelCursorTest()
-    {
-        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
-        Controller().SetSynth(&m_rig.Panel().Synth());
-        Controller().SetZoomAndOrigin(0, 0, s);
-        m_module.TogglePanelEdit();
-        Controller().SetSelected(m_module, true);
-    }
-    ~PanelCursorTest() override
-    {
-        m_window.DestroyWindow();
-        GetEditorSettings() = m_saved;
-    }
-    CSchematicModifier& Controller() { return m_window.GetModifier(); }
     // The cursor over a panel-local pixel point.
     int Cursor(float x, float y)
     {
@@ -448,15 +436,9 @@ protected:
             return m_window.m_cursorId;
         return System().GetCurrentCursor() == IDC_SIZENWSE ? kSizeDiagonal : kArrow;
     }
-    HeadlessWindowSystem& System() { return m_session.System(); }
 
-    EditorSettings m_saved = GetEditorSettings();
-    HeadlessSession m_session;
-    PanelEditRig m_rig;
-    ComponentHandle m_module = m_rig.ModuleHandle();
     CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
     CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
-    CSchematicWnd m_window;
 };
 
 TEST_F(PanelCursorTest, EdgesItemsAndThePanelOfAModuleEditedInPlace)

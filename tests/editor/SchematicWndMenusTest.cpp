@@ -7,7 +7,7 @@
 #include "model/wireless/CInstWirelessOut.h"
 #include "platform/window/CMenu.h"
 #include "support/HoverFixture.h"
-#include "support/PanelEditRig.h"
+#include "support/PanelEditWindow.h"
 
 #include <algorithm>
 #include <string>
@@ -200,8 +200,10 @@ TEST_F(MenusTest, AControlInABlockTakesTheRightPressAndNoMenuOpens)
     RightClick(Inside(m_p));
     EXPECT_TRUE(NoNewMenu());
     EXPECT_TRUE(Selected().empty()) << "a press on a control never selects";
-    ASSERT_FALSE(m_p.m_deliveries.empty());
-    EXPECT_EQ(m_p.m_deliveries.front().type, MouseMessage::kRightDown);
+    // Besides the hover moves it gets the press.
+    EXPECT_EQ(std::count_if(m_p.m_deliveries.begin(), m_p.m_deliveries.end(),
+                            [](const auto& d) { return d.type == MouseMessage::kRightDown; }),
+              1);
     EXPECT_EQ(m_window.m_controlTarget.GetComponent(), &m_p);
 }
 
@@ -215,27 +217,19 @@ TEST_F(MenusTest, WithEditingOffARightPressSelectsNothingAndOpensNothing)
     RightClick({300, 250});
     EXPECT_TRUE(NoNewMenu());
     EXPECT_TRUE(Selected().empty());
-    EXPECT_TRUE(m_p.m_deliveries.empty());
+    EXPECT_TRUE(std::none_of(m_p.m_deliveries.begin(), m_p.m_deliveries.end(),
+                             [](const auto& d) { return d.type == MouseMessage::kRightDown; }));
 }
 
 // ---- The front-panel editor's stacking menu ----
 
-class StackingMenuTest : public ::testing::Test {
+class StackingMenuTest : public PanelEditWindowTest {
 protected:
-    static constexpr float s = PanelEditRig::kZoom;
-
     StackingMenuTest()
     {
-        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
-        m_window.GetModifier().SetSynth(&m_rig.Panel().Synth());
-        m_window.GetModifier().SetZoomAndOrigin(0, 0, s);
         m_rig.AddReceiverGroup("A", {{2, 2, 3, 3}});
         m_rig.AddReceiverGroup("B", {{8, 2, 3, 3}});
-        m_module.TogglePanelEdit();
-        m_window.GetModifier().SetSelected(m_module, true);
     }
-    ~StackingMenuTest() override { m_window.DestroyWindow(); }
-    HeadlessWindowSystem& System() { return m_session.System(); }
     POINT GroupPoint(float x) { return m_rig.Window(static_cast<int>(x * s), static_cast<int>(3 * s)); }
     std::string Order()
     {
@@ -245,11 +239,6 @@ protected:
             order += receiver->GetParent()->GetCaption();
         return order;
     }
-
-    HeadlessSession m_session;
-    PanelEditRig m_rig;
-    ComponentHandle m_module = m_rig.ModuleHandle();
-    CSchematicWnd m_window;
 };
 
 TEST_F(StackingMenuTest, TheReceiversItemsOpenTheStackingMenuWithTheMovesTheyAllow)

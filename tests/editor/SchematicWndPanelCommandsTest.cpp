@@ -1,15 +1,12 @@
 // The front-panel editor's commands in the schematic window: the stacking commands on a wireless receiver's items,
 // and the end of each panel editing gesture, recorded so that undo gives back the saved bytes.
 #include "components/gui/CInstModuleGui.h"
-#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/persistence/SchematicStream.h"
 #include "model/wireless/CInstWirelessIn.h"
 #include "model/wireless/CInstWirelessOut.h"
-#include "platform/EditorSettings.h"
-#include "platform/window/HeadlessSession.h"
 #include "support/ArchiveBytes.h"
-#include "support/PanelEditRig.h"
+#include "support/PanelEditWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +18,9 @@ namespace {
 using graphics::RectF;
 
 // The rig's panel (1, 1, 20, 12) edited in place at zoom 8 and origin (0, 0), so client pixels are schematic pixels.
-class PanelCommandsTest : public ::testing::Test {
+class PanelCommandsTest : public PanelEditWindowTest {
 protected:
-    static constexpr float s = PanelEditRig::kZoom;
-
-    PanelCommandsTest()
-    {
-        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
-        Controller().SetSynth(&m_rig.Panel().Synth());
-        Controller().SetZoomAndOrigin(0, 0, s);
-        m_module.TogglePanelEdit();
-        Controller().SetSelected(m_module, true);
-        Editor().SetModule(m_module);
-    }
-    ~PanelCommandsTest() override
-    {
-        m_window.DestroyWindow();
-        GetEditorSettings() = m_saved;
-    }
-    CSchematicModifier& Controller() { return m_window.GetModifier(); }
+    PanelCommandsTest() { Editor().SetModule(m_module); }
     PanelEditLayer& Editor() { return m_window.GetPanelEditor(); }
     Bytes Saved()
     {
@@ -77,11 +58,6 @@ protected:
         EXPECT_EQ(m_window.m_panelResize, 0);
     }
 
-    EditorSettings m_saved = GetEditorSettings();
-    HeadlessSession m_session;
-    PanelEditRig m_rig;
-    ComponentHandle m_module = m_rig.ModuleHandle();
-    CSchematicWnd m_window;
 };
 
 // ---- Stacking ----
