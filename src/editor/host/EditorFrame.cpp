@@ -25,7 +25,7 @@ int EditorFrame::OnCreate()
     const RECT cell{0, 0, 1, 1};
     if (!m_statusBar.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
         !m_toolbox.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
-        !m_navigator.Create(this, cell, WS_CHILD | WS_VISIBLE, 0, {}, CS_DBLCLKS) ||
+        !m_navigator.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
         !m_zoomSlider.Create(this, cell, WS_CHILD | WS_VISIBLE) || !ShowSchematic())
         return -1;
     m_toolbox.SetOwner(this);

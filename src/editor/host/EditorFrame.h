@@ -2,9 +2,9 @@
 // EditorFrame: the editor host's main window. It holds the schematic window (the inside of the design's top
 // module, in editor mode), the toolbox window at its left, the navigation strip and the zoom slider above the
 // schematic window, attached to its controller, and the status bar along its bottom (pane 3 shows the CPU meter
-// of the schematic window's timer). Key messages meet
-// the frame's accelerator table before the window that has the focus sees them; a key the table knows becomes a
-// command, which the frame hands to the handler registered for its id.
+// of the schematic window's timer). Key messages meet the frame's accelerator table before the window that has the
+// focus sees them; a key the table knows becomes a command, which the frame hands to the handler registered for its
+// id.
 #include "editor/CSchematicWnd.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/NavigatorStripWnd.h"

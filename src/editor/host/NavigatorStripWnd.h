@@ -20,7 +20,6 @@ public:
 protected:
     void OnSize(std::uint32_t type, int cx, int cy) override;
     void OnLButtonDown(std::uint32_t flags, POINT point) override;
-    void OnLButtonDblClk(std::uint32_t flags, POINT point) override { OnLButtonDown(flags, point); }
 };
 
 } // namespace korvane
