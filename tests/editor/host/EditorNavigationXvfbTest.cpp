@@ -1,6 +1,6 @@
-// The editor host's navigation on a throwaway X server (Xvfb), with xdotool as the user's pointer: after entering a
-// module of the top module, a click on the navigation strip's root cell returns to the top level, with the top
-// module selected.
+// The editor host's navigation on a throwaway X server (Xvfb), with xdotool as the user's pointer: a double click
+// into a module of the top module, then a click on the navigation strip's root cell returns to the top level, with
+// the top module selected.
 #include "editor/CSchematicWnd.h"
 #include "editor/ComponentHandle.h"
 #include "editor/host/EditorFrame.h"
@@ -25,11 +25,12 @@ const std::string kNested = std::string(KORVANE_SOURCE_DIR) + "/tests/data/schem
 
 class EditorNavigationXvfbTest : public ::testing::Test {
 protected:
-    // A press and release of the left button at the window's client point.
-    void Click(CWnd& window, POINT client)
+    // Presses and releases of the left button at the window's client point.
+    void Click(CWnd& window, POINT client, int count = 1)
     {
         const POINT screen = window.ClientToScreen(client);
-        m_session.Xdotool({"mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
+        m_session.Xdotool({"mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click",
+                           "--repeat", std::to_string(count), "--delay", "80", "1"});
     }
     bool Shows(const CInstModule* module)
     {
@@ -42,7 +43,7 @@ protected:
     EditorHost m_host;
 };
 
-TEST_F(EditorNavigationXvfbTest, AClickOnTheStripsRootCellReturnsFromAModuleToTheTop)
+TEST_F(EditorNavigationXvfbTest, ADoubleClickIntoAModuleAndAClickOnTheStripsRootCellReturnToTheTop)
 {
     ASSERT_TRUE(m_session.IsReady());
     const std::string path = m_folder / "nested.kvs";
@@ -60,7 +61,12 @@ TEST_F(EditorNavigationXvfbTest, AClickOnTheStripsRootCellReturnsFromAModuleToTh
     CSchematicModifier& controller = frame.GetSchematicWindow().GetModifier();
     NavigatorStripWnd& strip = frame.GetNavigator();
 
-    ASSERT_TRUE(controller.OpenModule(ComponentHandle(inner)));
+    // The middle of the module's block (away from its connectors) on the schematic window.
+    const GridRect block = ComponentHandle(inner).GetGridRect();
+    const float zoom = controller.GetZoom();
+    const graphics::PointF middle = controller.ToScreenPoint((block.left + block.width / 2.0f) * zoom,
+                                                             (block.top + block.height / 2.0f) * zoom);
+    Click(frame.GetSchematicWindow(), ToPoint(middle), 2);
     ASSERT_TRUE(Shows(inner));
     const std::vector<CInstModule*> walked{root, &top, inner};
     EXPECT_EQ(strip.GetPath(), walked);
