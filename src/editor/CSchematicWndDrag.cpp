@@ -12,6 +12,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -112,10 +113,11 @@ void CSchematicWnd::StartInsertDrag(const std::vector<ComponentHandle>& componen
 
 void CSchematicWnd::BeginDragImage(POINT mainPoint)
 {
-    bool anyModule = false;
-    for (const ComponentHandle& handle : m_dragSelection)
-        anyModule = anyModule || handle.IsModule();
-    if (!anyModule)
+    // The picture is shown over the application's main window, in its coordinates.
+    WindowSystem* system = GetWindowSystem();
+    CWnd* main = system ? system->GetMainWindow() : nullptr;
+    const auto isModule = [](const ComponentHandle& handle) { return handle.IsModule(); };
+    if (!main || std::none_of(m_dragSelection.begin(), m_dragSelection.end(), isModule))
         return;
     const float z = m_modifier.GetZoom();
     const RectF bounds = m_modifier.GetSelectionBounds(false);
@@ -130,9 +132,6 @@ void CSchematicWnd::BeginDragImage(POINT mainPoint)
             if (handle.IsModule())
                 handle.GetComponent()->Draw(&graphics, z, nullptr, nullptr);
     }
-    CWnd* main = this;
-    while (main->GetParent())
-        main = main->GetParent();
     m_dragBitmap = std::move(bitmap);
     m_dragImage = std::make_unique<DragImage>(m_dragBitmap.get());
     m_dragImage->BeginDrag(main, m_dragHotspot, mainPoint);

@@ -1,7 +1,7 @@
 #pragma once
 // A schematic window in editor mode at zoom 10 and origin (0, 0), so client pixels are schematic pixels: 400 x 300
 // at the owner window's top-left corner, with a status bar below it and a toolbox window at its right (client x
-// 420 to 640) whose notifications go to the owner window. Press, Move and Release drive a selection drag as the
+// 420 to 640) whose notifications go to the owner window, the application's main window. Press, Move and Release drive a selection drag as the
 // window's pointer handlers do; the editor settings come back after each test.
 #include "editor/CSchematicWnd.h"
 #include "editor/ToolboxWindow.h"
@@ -29,6 +29,7 @@ protected:
         m_toolbox.SetOwner(&Owner());
         m_toolbox.SetSchematicWindow(&m_window);
         m_window.SetStatusBar(&m_statusBar);
+        System().SetMainWindow(&Owner());
         Controller().SetSynth(&Schematic().Synth());
         Controller().SetZoomAndOrigin(0, 0, kZoom);
         System().PumpMessages();
