@@ -196,6 +196,9 @@ public:
     void CommitCandidates();
     // Links every pending key (one undo step): as preview links during a drag (m_previewMode 1), else recorded.
     void CommitAutoLinks();
+    // Starts the automatic-link timer of the id (1 to 3) as the running one; kills the running one.
+    void StartAutoLinkTimer(std::uintptr_t id, std::uint32_t ms);
+    void KillAutoLinkTimer();
     // The timers of automatic linking: the delay, the blinking of the candidates, the commit.
     static constexpr std::uintptr_t kAutoLinkDelayTimer = 1;
     static constexpr std::uintptr_t kAutoLinkBlinkTimer = 2;
@@ -506,8 +509,6 @@ private:
     std::vector<std::unique_ptr<EditAction>> TakeBackPreviewLinks();
     // The preview links are taken back and recorded in their order, so that they follow the drop in the history.
     void RecordPreviewLinks();
-    void StartAutoLinkTimer(std::uintptr_t id, std::uint32_t ms);
-    void KillAutoLinkTimer();
     // The step of automatic-link timer 1, 2 or 3.
     void AutoLinkTimerStep(std::uintptr_t id);
 };
