@@ -2,6 +2,7 @@
 // letter keys' components and where they go, their refusals, the digits and the engine's PC keyboard, the arrow
 // moves with their limits and scrolling, the panel-item nudges, the wheel zoom about the mouse point and the zoom
 // keys.
+#include "editor/CKVToolTipCtrl.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/ComponentActions.h"
 #include "editor/NavigatorStrip.h"
@@ -468,6 +469,16 @@ TEST_F(KeysTest, EscapeClearsTheSelectionOrLeavesTheSynchronisePainter)
     EXPECT_TRUE(Controller().HasSelection());
     Key(XK_Escape);
     EXPECT_FALSE(Controller().HasSelection());
+}
+
+TEST_F(KeysTest, AKeyTakesAShownHintAwayFirst)
+{
+    m_window.m_toolTip.ShowTip("Probe", {0, 0, 50, 50});
+    CKVToolTipCtrl& tip = m_window.m_toolTip.GetToolTip();
+    tip.ShowWindow(true);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    Key(XK_q);
+    EXPECT_FALSE(tip.IsWindowVisible());
 }
 
 } // namespace
