@@ -342,6 +342,112 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(schematicRect.right, client.right);
     EXPECT_EQ(schematicRect.bottom, statusRect.top);
     EXPECT_EQ(status.GetPaneRect(EditorFrame::kCpuPane).right, client.Width());
+    // Above the schematic window the navigation strip, and the zoom slider at its right.
+    const RECT stripRect = Frame().GetNavigator().GetWindowRectInParent();
+    const RECT sliderRect = Frame().GetZoomSlider().GetWindowRectInParent();
+    EXPECT_EQ(stripRect, (RECT{toolboxRect.right, 0, client.right - EditorFrame::kSliderWidth,
+                               EditorFrame::kStripHeight}));
+    EXPECT_EQ(sliderRect, (RECT{stripRect.right, 0, client.right, EditorFrame::kStripHeight}));
+    EXPECT_EQ(schematicRect.top, stripRect.bottom);
+}
+
+TEST_F(EditorHostTest, TheWindowShowsTheTopModulesInsideWithTheStripAndTheSliderAttached)
+{
+    const std::string path = Store(kNested, "nested.kvs", false);
+    const Bytes stored = CDiskFile::ReadAll(path);
+    Open(path);
+    CSynth& synth = m_host.GetSynth();
+    CInstModule& top = m_host.GetTopModule();
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    NavigatorStripWnd& strip = Frame().GetNavigator();
+    const RangeControl& range = Frame().GetZoomSlider().GetRangeControl();
+    EXPECT_EQ(synth.m_pCurrentModule, &top);
+    EXPECT_EQ(controller.GetNavigator(), &strip);
+    EXPECT_EQ(controller.GetZoomSlider(), &Frame().GetZoomSlider().GetSlider());
+    const std::vector<CInstModule*> walked{synth.GetRootModule(), &top};
+    EXPECT_EQ(strip.GetPath(), walked);
+    EXPECT_EQ(strip.GetCurrent(), 1);
+    EXPECT_EQ(strip.GetCellHeight(), EditorFrame::kStripHeight);
+    EXPECT_TRUE(range.IsEnabled());
+    EXPECT_FLOAT_EQ(range.GetPosition(), range.PositionOf(top.GetZoom()));
+
+    // A click on the root's cell shows the top level with the top module selected, one on the next cell its
+    // inside again; opening, walking and saving change no byte of the file.
+    const auto click = [&](POINT client) {
+        System().MoveMouse(strip.ClientToScreen(client));
+        System().Press(1);
+        System().Release(1);
+        System().PumpMessages();
+    };
+    click({10, 10});
+    EXPECT_EQ(synth.m_pCurrentModule, synth.GetRootModule());
+    EXPECT_TRUE(controller.IsSelected(ComponentHandle(&top)));
+    click({strip.GetCellWidth() + 10, 10});
+    EXPECT_EQ(synth.m_pCurrentModule, &top);
+    EXPECT_EQ(strip.GetCurrent(), 1);
+    testing::internal::CaptureStdout();
+    CtrlKey('s');
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CDiskFile::ReadAll(path), stored);
+}
+
+TEST_F(EditorHostTest, StatusPaneThreeShowsTheCpuMeterEveryTenthOfASecond)
+{
+    Open(Store(kNested, "nested.kvs", false));
+    CSynth& synth = m_host.GetSynth();
+    ASSERT_TRUE(Frame().GetSchematicWindow().OwnsCpuTimer());
+    struct Case {
+        float load;
+        const char* text;
+    };
+    const Case cases[] = {{12.34f, "CPU = 12.3%"}, {130.0f, "CPU = 100.0%"}, {-1.0f, ""}, {0.0f, "CPU = 0.0%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        synth.m_cpuLoad = c.load;
+        System().AdvanceClock(CSchematicWnd::kCpuTimerMs);
+        System().PumpMessages();
+        EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kCpuPane), c.text);
+    }
+}
+
+TEST_F(EditorHostTest, APressOnAToolboxItemInsertsThatComponentToFollowThePointer)
+{
+    Open(m_folder / "new.kvs");
+    CSchematicWnd& window = Frame().GetSchematicWindow();
+    SchematicContainer* contents = m_host.GetTopModule().GetContainer();
+    const CToolboxItemWnd& item = *Frame().GetToolbox().GetItems().front();
+    const RECT itemRect = item.GetWindowRect();
+    System().MoveMouse({itemRect.left + 5, itemRect.top + 5});
+    System().Press(1);
+    System().PumpMessages();
+
+    // Made in the shown module at the schematic's left edge (the pointer lies left of the window), selected, and
+    // dragged as an insertion with the press on its own grid point.
+    ASSERT_EQ(contents->GetComponentCount(), 1);
+    CInstCustom* made = contents->GetComponent(0);
+    EXPECT_EQ(made->GetTypeId(), item.GetTypeId());
+    EXPECT_EQ(window.GetModifier().GetSelection(), std::vector<ComponentHandle>{ComponentHandle(made)});
+    EXPECT_EQ(window.m_insertDrag, 1);
+    EXPECT_EQ(window.m_selectionDrag, 1);
+    EXPECT_EQ(System().GetCapture(), &window);
+    EXPECT_GE(ComponentHandle(made).GetGridRect().left, 0);
+    const float z = window.GetModifier().GetZoom();
+    const graphics::PointF pressed = window.GetModifier().ToScreenPoint(made->m_x * z, made->m_y * z);
+    EXPECT_EQ(window.m_downPoint, (POINT{static_cast<int>(pressed.X + 0.5f), static_cast<int>(pressed.Y + 0.5f)}));
+
+    // Moved onto the canvas it stands on the grid point under the pointer; the drop records the insertion.
+    const POINT drop{window.m_downPoint.x + 12 * static_cast<int>(z), window.m_downPoint.y + 7 * static_cast<int>(z)};
+    const int x = made->m_x, y = made->m_y;
+    window.DragStep(MK_LBUTTON, window.m_downPoint.x, window.m_downPoint.y, drop.x, drop.y);
+    EXPECT_TRUE(window.DropSelection(0, drop.x, drop.y));
+    EXPECT_EQ(made->m_x, x + 12);
+    EXPECT_EQ(made->m_y, y + 7);
+    EXPECT_EQ(window.m_insertDrag, 0);
+    EXPECT_TRUE(m_host.IsModified());
+    CtrlKey('z');
+    EXPECT_EQ(contents->GetComponentCount(), 0);
+    CtrlKey('y');
+    EXPECT_EQ(contents->GetComponentCount(), 1);
 }
 
 // The links of a connector's list as (start component, end component, bend points in grid units), in list order.
@@ -432,15 +538,28 @@ TEST_F(EditorHostTest, CopyAndPasteBringTheInnerLinksAlongInTheirPlacesAndUndoGi
     EXPECT_EQ(contents.GetComponentCount(), 5);
 }
 
-TEST_F(EditorHostTest, CopyWithNothingSelectedKeepsTheClipboardAndAnEmptyClipboardPastesNothing)
+TEST_F(EditorHostTest, NothingIsPastedFromAnEmptyClipboardOrWhereTheModuleMayNotTakeIt)
 {
     Open(m_folder / "empty.kvs");
     EditorClipboard& clipboard = *m_host.GetClipboard();
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    SchematicContainer& contents = *m_host.GetTopModule().GetContainer();
     CtrlKey('v');
-    EXPECT_EQ(m_host.GetTopModule().GetContainer()->GetComponentCount(), 0);
+    EXPECT_EQ(contents.GetComponentCount(), 0);
+    // Copy with nothing selected keeps the clipboard as it was.
     CtrlKey('c');
     EXPECT_TRUE(clipboard.IsEmpty());
-    EXPECT_FALSE(m_host.IsModified());
+
+    // A module holds one front-panel Module GUI: a copy of it is not pasted beside it.
+    const ComponentHandle gui = controller.CreateComponentByType(controller.GetCurrentModule(), 40, 40, 16);
+    ASSERT_FALSE(gui.IsNull());
+    ASSERT_FALSE(controller.CanInsert(16));
+    controller.SetSelected(gui, true);
+    CtrlKey('c');
+    ASSERT_FALSE(clipboard.IsEmpty());
+    CtrlKey('v');
+    EXPECT_EQ(contents.GetComponentCount(), 1);
+    EXPECT_TRUE(Frame().GetSchematicWindow().GetUndoHistory().GetExecuted().empty());
 }
 
 TEST_F(EditorHostTest, TheZoomCommandsStepAndResetTheSchematicWindowsZoom)
