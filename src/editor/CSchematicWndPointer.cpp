@@ -69,6 +69,8 @@ void CSchematicWnd::OnLButtonDown(std::uint32_t flags, POINT point)
 
     m_buttonDown = 1;
     m_downPoint = m_lastPoint = point;
+    // Only a press on the hovered action button lets its release fire it.
+    m_actionPressed = 0;
     if (KeyHeld(VK_SPACE)) {
         StartPanning(true);
     } else if (m_hoverAction != -1) {

@@ -294,9 +294,12 @@ TEST_F(PointerTest, APressOnTheFocuslessWindowForcesTheNextPaintAndTakesTheFocus
     m_window.m_linkMenuShown = 1;
     m_window.m_actionFired = 1;
     m_window.m_propertiesPending = 1;
+    m_window.m_actionPressed = 1;
     MoveTo(kEmpty);
     Press();
     EXPECT_EQ(System().GetFocus(), &m_window);
+    // Not pressed on an action button: no release fires one.
+    EXPECT_EQ(m_window.m_actionPressed, 0);
     EXPECT_EQ(m_window.m_linkMenuShown, 0);
     EXPECT_EQ(m_window.m_actionFired, 0);
     EXPECT_EQ(m_window.m_propertiesPending, 0);
