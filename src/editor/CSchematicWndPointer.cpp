@@ -103,27 +103,24 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT p, const Component
     if (m_linkDrag || m_bendDrag || m_panelDrag)
         return;
     const bool control = h.HitTestControl(px, py, z);
-    bool toSyncPaint = false;
-    if (!frontPanel) {
-        if (control && m_syncPaint && (ctrl || !h.IsModule())) {
-            toSyncPaint = true;
-        } else if (!control && m_editingEnabled && !h.HitCaptionBox(this, px, py, z)) {
-            if (shift) {
-                m_modifier.SelectAt(p.x, p.y, true);
-                Repaint();
-            } else if (!m_modifier.IsSelected(h)) {
-                const RECT before = GetItemsRect(true);
-                m_modifier.ClearSelection(true);
-                m_modifier.SetSelected(h, true);
-                RedrawRect(before.United(GetItemsRect(true)));
-            }
+    // The synchronise painter takes a module whose control is pressed as any other module.
+    const bool paintsModule = m_syncPaint && !ctrl && h.IsModule();
+    if (!frontPanel && (!control || paintsModule) && m_editingEnabled && !h.HitCaptionBox(this, px, py, z)) {
+        if (shift) {
+            m_modifier.SelectAt(p.x, p.y, true);
+            Repaint();
+        } else if (!m_modifier.IsSelected(h)) {
+            const RECT before = GetItemsRect(true);
+            m_modifier.ClearSelection(true);
+            m_modifier.SetSelected(h, true);
+            RedrawRect(before.United(GetItemsRect(true)));
         }
     }
-    if (m_syncPaint && !ctrl && h.IsModule()) {
+    if (paintsModule) {
         OnSyncPaintClick();
         return;
     }
-    if (control && !toSyncPaint && (!frontPanel || h.IsModule())) {
+    if (control && (!frontPanel || h.IsModule())) {
         // A press on a control never changes the selection.
         PressControl(h, p);
         return;

@@ -196,6 +196,18 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
              EXPECT_EQ(Selection(), Of({&m_q}));
              EXPECT_EQ(m_window.m_controlDrag, 1);
          }},
+        {"synchronise painter: a control of what is no module still hears the press",
+         [&] {
+             controlEverywhere();
+             m_window.m_syncPaint = 1;
+             m_window.m_syncSource = ComponentHandle(&m_m);
+         },
+         body, {},
+         [&] {
+             EXPECT_EQ(Selection(), Of({&m_q}));
+             EXPECT_EQ(m_window.m_controlDrag, 1);
+             m_window.EndSyncPaint();
+         }},
         {"the grip of the single selected component starts a resize", [&] { Select({&m_m}); },
          [&] { return Grip(m_m); }, {},
          [&] {
