@@ -430,15 +430,28 @@ TEST_F(EditorHostTest, CopyAndPasteBringTheInnerLinksAlongInTheirPlacesAndUndoGi
     EXPECT_EQ(contents.GetComponentCount(), 5);
 }
 
-TEST_F(EditorHostTest, CopyWithNothingSelectedKeepsTheClipboardAndAnEmptyClipboardPastesNothing)
+TEST_F(EditorHostTest, NothingIsPastedFromAnEmptyClipboardOrWhereTheModuleMayNotTakeIt)
 {
     Open(m_folder / "empty.kvs");
     EditorClipboard& clipboard = *m_host.GetClipboard();
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    SchematicContainer& contents = *m_host.GetTopModule().GetContainer();
     CtrlKey('v');
-    EXPECT_EQ(m_host.GetTopModule().GetContainer()->GetComponentCount(), 0);
+    EXPECT_EQ(contents.GetComponentCount(), 0);
+    // Copy with nothing selected keeps the clipboard as it was.
     CtrlKey('c');
     EXPECT_TRUE(clipboard.IsEmpty());
-    EXPECT_FALSE(m_host.IsModified());
+
+    // A module holds one front-panel Module GUI: a copy of it is not pasted beside it.
+    const ComponentHandle gui = controller.CreateComponentByType(controller.GetCurrentModule(), 40, 40, 16);
+    ASSERT_FALSE(gui.IsNull());
+    ASSERT_FALSE(controller.CanInsert(16));
+    controller.SetSelected(gui, true);
+    CtrlKey('c');
+    ASSERT_FALSE(clipboard.IsEmpty());
+    CtrlKey('v');
+    EXPECT_EQ(contents.GetComponentCount(), 1);
+    EXPECT_TRUE(Frame().GetSchematicWindow().GetUndoHistory().GetExecuted().empty());
 }
 
 TEST_F(EditorHostTest, TheZoomCommandsStepAndResetTheSchematicWindowsZoom)
