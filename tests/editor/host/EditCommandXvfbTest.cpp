@@ -316,12 +316,12 @@ TEST_F(EditCommandXvfbTest, AToolboxItemDroppedOnTheCanvasLandsUnderThePointerMo
     const float z = empty.top->GetZoom();
     float originX = 0.0f, originY = 0.0f;
     empty.top->GetViewOrigin(originX, originY);
-    // The schematic window lies right of the toolbox, at the frame's top.
+    // The toolbox lies at the frame's left edge, the schematic window right of it.
     const POINT frame = WindowOrigin(window);
-    const int schematicLeft = frame.x + EditorSettings{}.m_toolboxWidth;
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
     const auto canvas = [&](int gx, int gy) {
-        return POINT{schematicLeft + static_cast<int>(static_cast<float>(gx) * z - originX),
-                     frame.y + static_cast<int>(static_cast<float>(gy) * z - originY)};
+        return POINT{schematic.x + static_cast<int>(static_cast<float>(gx) * z - originX),
+                     schematic.y + static_cast<int>(static_cast<float>(gy) * z - originY)};
     };
 
     DragMouse({frame.x + 40, frame.y + row + CatalogueToolbox::kItemHeight / 2}, canvas(20, 12));
