@@ -1,11 +1,17 @@
 // korvane edit as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: the editor's window is found by
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
-// empty design; M creates a module at the pointer; without a display, or with a damaged file, the command fails
-// with status 1 and the file stays.
+// empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
+// moves with a drag, and both undo and redo; without a display, or with a damaged file, the command fails with
+// status 1 and the file stays.
+#include "editor/ComponentHandle.h"
+#include "editor/host/CatalogueToolbox.h"
+#include "editor/host/ToolboxCatalogue.h"
+#include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "platform/DiskFile.h"
+#include "platform/EditorSettings.h"
 #include "platform/Process.h"
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
@@ -124,6 +130,52 @@ protected:
         return m_pid > 0 ? -1 : m_status;
     }
     std::string Errors() { return ReadText(m_folder / "err"); }
+    // Ctrl+S, then the file's bytes once the tool has reported its n-th save.
+    Bytes SaveNth(const std::string& window, const std::string& path, int n)
+    {
+        Keys(window, "ctrl+s");
+        const std::string line = "saved " + path + "\n";
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::string out = ReadText(m_folder / "out");
+            int count = 0;
+            for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+                ++count;
+            if (count >= n)
+                return CDiskFile::ReadAll(path);
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
+        return {};
+    }
+    // The window's top-left corner on the screen.
+    POINT WindowOrigin(const std::string& window)
+    {
+        std::string shell;
+        EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", window}, &shell), 0);
+        const auto value = [&](const std::string& name) {
+            const std::size_t at = shell.find("\n" + name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
+        };
+        return {value("X"), value("Y")};
+    }
+    // The left button pressed at one screen point, moved on the way to another and released there.
+    void DragMouse(POINT from, POINT to)
+    {
+        const auto at = [](POINT p) { return std::vector<std::string>{std::to_string(p.x), std::to_string(p.y)}; };
+        const auto step = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), "xdotool");
+            EXPECT_EQ(m_server.Run(arguments), 0);
+            std::this_thread::sleep_for(100ms);
+        };
+        const std::vector<std::string> start = at(from), middle = at({(from.x + to.x) / 2, (from.y + to.y) / 2}),
+                                       end = at(to);
+        step({"mousemove", "--sync", start[0], start[1]});
+        step({"mousedown", "1"});
+        step({"mousemove", "--sync", middle[0], middle[1]});
+        step({"mousemove", "--sync", end[0], end[1]});
+        step({"mouseup", "1"});
+    }
     // The screen position of the innermost window that holds the screen point, from the window tree.
     POINT ScreenOriginOfWindowAt(POINT point)
     {
@@ -223,6 +275,83 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
         EXPECT_EQ(module.m_x, static_cast<int>(static_cast<float>(client[i].x) / zoom + 0.5f));
         EXPECT_EQ(module.m_y, static_cast<int>(static_cast<float>(client[i].y) / zoom + 0.5f));
     }
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+}
+
+// The toolbox's row of the type, from the toolbox's top: a header per group, then its items.
+int ToolboxRowTop(std::int16_t typeId)
+{
+    int top = 0;
+    for (const ToolboxGroup& group : BuildToolboxCatalogue()) {
+        top += CatalogueToolbox::kHeaderHeight;
+        for (const ToolboxEntry& entry : group.entries) {
+            if (entry.typeId == typeId)
+                return top;
+            top += CatalogueToolbox::kItemHeight;
+        }
+    }
+    return -1;
+}
+
+// The single component of the saved design.
+CInstCustom* OnlyComponent(const LoadedSchematic& loaded)
+{
+    const SchematicContainer& contents = *loaded.top->GetContainer();
+    return contents.GetComponentCount() == 1 ? contents.GetComponent(0) : nullptr;
+}
+
+TEST_F(EditCommandXvfbTest, AToolboxItemDroppedOnTheCanvasLandsUnderThePointerMovesAndUndoes)
+{
+    // Float Equals: a plain block near the top of the toolbox.
+    constexpr std::int16_t kType = 313;
+    const int row = ToolboxRowTop(kType);
+    ASSERT_GE(row, 0);
+    const std::string path = m_folder / "placed.kvs";
+    Start(path);
+    const std::string window = FindWindow("^placed.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    const Bytes original = SaveNth(window, path, 1);
+    LoadedSchematic empty = LoadSchematicFile(path, GetFileVersion());
+    const float z = empty.top->GetZoom();
+    float originX = 0.0f, originY = 0.0f;
+    empty.top->GetViewOrigin(originX, originY);
+    // The toolbox lies at the frame's left edge, the schematic window right of it.
+    const POINT frame = WindowOrigin(window);
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+    const auto canvas = [&](int gx, int gy) {
+        return POINT{schematic.x + static_cast<int>(static_cast<float>(gx) * z - originX),
+                     schematic.y + static_cast<int>(static_cast<float>(gy) * z - originY)};
+    };
+
+    DragMouse({frame.x + 40, frame.y + row + CatalogueToolbox::kItemHeight / 2}, canvas(20, 12));
+    const Bytes dropped = SaveNth(window, path, 2);
+    LoadedSchematic placed = LoadSchematicFile(path, GetFileVersion());
+    CInstCustom* component = OnlyComponent(placed);
+    ASSERT_NE(component, nullptr) << Errors();
+    EXPECT_EQ(component->GetTypeId(), kType);
+    EXPECT_EQ(component->m_x, 20);
+    EXPECT_EQ(component->m_y, 12);
+
+    // Pressed in the middle of its block and dragged by (7, 5) grid units.
+    const GridRect block = ComponentHandle(component).GetGridRect();
+    const POINT grip = canvas(block.left + block.width / 2, block.top + block.height / 2);
+    DragMouse(grip, {grip.x + static_cast<int>(7 * z), grip.y + static_cast<int>(5 * z)});
+    const Bytes moved = SaveNth(window, path, 3);
+    LoadedSchematic dragged = LoadSchematicFile(path, GetFileVersion());
+    component = OnlyComponent(dragged);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->m_x, 27);
+    EXPECT_EQ(component->m_y, 17);
+
+    // Undone twice: the design as it was; redone once: the component at its drop point; twice: moved.
+    Keys(window, "ctrl+z");
+    Keys(window, "ctrl+z");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 4)), test::SchematicStreamBytes(original));
+    Keys(window, "ctrl+y");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 5)), test::SchematicStreamBytes(dropped));
+    Keys(window, "ctrl+y");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 6)), test::SchematicStreamBytes(moved));
     Keys(window, "ctrl+q");
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }
