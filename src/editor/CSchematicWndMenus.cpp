@@ -29,6 +29,11 @@ void CSchematicWnd::OnRButtonDown(std::uint32_t flags, POINT point)
 
 void CSchematicWnd::RightPress(std::uint32_t flags, POINT point)
 {
+    // During a selection drag the right button links the offered candidates at once.
+    if (m_selectionDrag && m_editingEnabled) {
+        CommitCandidates();
+        return;
+    }
     if (m_resizeDrag || m_linkDrag || m_controlDrag)
         return;
     // The right button joining a left press pans.
