@@ -177,6 +177,7 @@ void CSchematicWnd::EditByKey(std::uint32_t key)
         else
             MoveSelectionByKey(key);
         break;
+    case VK_DELETE: DeleteSelection(); break;
     case kZoomInKey: ZoomIn(); break;
     case kZoomOutKey: ZoomOut(); break;
     default: break;

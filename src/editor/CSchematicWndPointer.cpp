@@ -100,6 +100,9 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT point, POINT p, co
     const bool shift = (flags & MK_SHIFT) != 0;
     const bool gripHit = h.HitResizeGrip(px, py, z);
 
+    const bool panelHit = IsPanelEditTarget(h) && PanelEditLayer(h).HitPanelArea(p.x, p.y, z);
+    if (!m_linkDrag && !m_bendDrag && panelHit && !gripHit && !m_syncPaint)
+        PanelPress(flags, point, h);
     if (m_linkDrag || m_bendDrag || m_panelDrag)
         return;
     const bool control = h.HitTestControl(px, py, z);
@@ -136,6 +139,7 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT point, POINT p, co
         m_resizeStart = selection.front().GetGridRect();
     } else if (h.HitCaptionBox(this, px, py, z) && !frontPanel && (!h.GetCaption().empty() || ctrl)) {
         m_captionTarget = h;
+        BeginCaptionEdit();
     } else if (h.HitPropertiesButton(px, py, z)) {
         InvalidateBuffers();
         if (ctrl && h.IsPropertiesShown()) {
@@ -291,8 +295,14 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
         SendMouse(m_controlTarget, &ComponentHandle::OnLButtonUpCaptured, p);
         SendMouse(m_controlTarget, &ComponentHandle::OnLButtonUp, p);
         m_modifier.ReleaseMouseCapture();
+    } else if (m_panelDrag) {
+        FinishPanelGesture(flags, point.x, point.y);
     } else if (m_selectionDrag) {
         refresh = DropSelection(flags, point.x, point.y);
+    } else if (m_hoverAction != -1 && m_actionPressed) {
+        m_actionFired = 1;
+        refresh = PerformAction(m_hoverAction);
+        m_actionPressed = 0;
     } else if (m_rubberBand) {
         EndRubberBand((flags & MK_SHIFT) != 0);
     } else if (m_resizeDrag) {

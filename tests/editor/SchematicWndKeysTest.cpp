@@ -293,6 +293,20 @@ TEST_F(KeysTest, ArrowsWithNothingSelectedRecordNothing)
     EXPECT_EQ(Controller().GetViewOrigin(), (graphics::PointF{40, 40}));
 }
 
+TEST_F(KeysTest, DeleteRemovesTheSelectionAsOneUndoableStep)
+{
+    Block(2, 2, 4, 3);
+    TestComponent& second = Block(10, 2, 4, 3);
+    Key(XK_Delete); // nothing selected: nothing recorded
+    EXPECT_EQ(LastAction(), nullptr);
+    Select({&second});
+    Key(XK_Delete);
+    EXPECT_EQ(Shown().GetComponentCount(), 1);
+    EXPECT_FALSE(Controller().HasSelection());
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(Shown().GetComponentCount(), 2);
+}
+
 TEST_F(KeysTest, ASelectionRunningOffTheWindowScrollsTheViewAfterIt)
 {
     // The origin moves by 1.5 grid units (12 pixels) towards a selection that runs off the window (never below 0),

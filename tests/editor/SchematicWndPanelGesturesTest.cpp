@@ -52,6 +52,21 @@ TEST_F(PanelGesturesTest, AnItemPressedMovesByTheLastOffsetSnappedOrWithCtrlFree
     EXPECT_EQ(Layer().GetItemArea(&m_item), (graphics::RectF{3.5f, 2.5f, 4, 3}));
 }
 
+TEST_F(PanelGesturesTest, ThePointerMovesAnItemAndTheReleaseRecordsTheMove)
+{
+    const POINT press = At(32, 28);
+    System().MoveMouse(m_window.ClientToScreen(press));
+    System().Press(1);
+    System().MoveMouse(m_window.ClientToScreen(Offset(press, 17, 9)));
+    System().Release(1);
+    System().PumpMessages();
+    EXPECT_EQ(m_window.m_panelDrag, 0);
+    EXPECT_EQ(Layer().GetItemArea(&m_item), (graphics::RectF{4, 3, 4, 3}));
+    ASSERT_EQ(m_window.GetUndoHistory().GetExecuted().size(), 1u);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(Layer().GetItemArea(&m_item), (graphics::RectF{2, 2, 4, 3}));
+}
+
 TEST_F(PanelGesturesTest, APressBesideTheItemsStartsAPanelRubberBand)
 {
     Layer().SetModule(m_module);

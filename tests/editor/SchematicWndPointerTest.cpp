@@ -357,6 +357,33 @@ TEST_F(PointerTest, APressOnAHoveredActionButtonWaitsForTheRelease)
     Release();
 }
 
+TEST_F(PointerTest, AReleaseOnThePressedActionButtonRunsItsAction)
+{
+    Select({&m_q});
+    int index = -1;
+    for (int i = 0; i < Controller().GetAvailableActionCount(); ++i)
+        if (Controller().ActionAt(i) == kActionDelete)
+            index = i;
+    ASSERT_GE(index, 0);
+    const int count = Schematic().Root().GetContainer()->GetComponentCount();
+    Click(Centre(Controller().GetActionBarButtonRect(index)));
+    EXPECT_EQ(m_window.m_actionFired, 1);
+    EXPECT_EQ(m_window.m_actionPressed, 0);
+    EXPECT_EQ(Schematic().Root().GetContainer()->GetComponentCount(), count - 1);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(Schematic().Root().GetContainer()->GetComponentCount(), count);
+}
+
+TEST_F(PointerTest, APressOnACaptionOpensTheLabelEditorOnIt)
+{
+    ComponentHandle(&m_p).SetEditableCaption("Osc");
+    Click(CaptionPoint(m_p));
+    ASSERT_TRUE(m_window.m_labelEdit.IsCreated());
+    EXPECT_EQ(m_window.m_labelEdit.GetWindowText(), "Osc");
+    EXPECT_EQ(m_window.m_captionTarget, ComponentHandle(&m_p));
+    EXPECT_EQ(Selection(), Handles{}); // the caption takes the press, not the selection
+}
+
 // ---- Controls ----
 
 TEST_F(PointerTest, AControlGestureHearsItsMovesAndItsReleaseInEditorMode)
