@@ -194,6 +194,8 @@ bool CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         m_modifier.OnChangeEdit(id);
         return true;
     }
+    if (HIWORD(wParam) == 0 && OnLinkCommand(id))
+        return true;
     return CWnd::OnCommand(wParam, lParam);
 }
 

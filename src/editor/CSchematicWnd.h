@@ -168,6 +168,41 @@ public:
     // The editing state of the module whose front panel is edited in place (its selected panel items).
     PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
 
+    // ---- Link dragging and link editing (CSchematicWndLinks.cpp, CSchematicWndLinkEdits.cpp) ----
+    // Points are client pixels unless named schematic.
+    // A drag from an output (start: its centre) or from a linked input (start: the centre of the output feeding
+    // its last link) pressed at the press point: the window captures the mouse and takes the first step.
+    void StartLinkDrag(int startX, int startY, int pressX, int pressY);
+    // One move: the drop target under the point (an input the link rule accepts from the press point, to whose
+    // centre m_lastPoint snaps; an output or a refused input makes the drop invalid), its outline, the cursor and
+    // the redraw of the dragged line. Ends the drag when the component pressed on is gone.
+    void LinkDragStep(int previousX, int previousY, int x, int y);
+    // The release: a valid drop is evaluated between the press point and m_lastPoint; the outlines go.
+    void FinishLinkDrag();
+    // The drop between two schematic points: from an output onto an input, a new link; from a linked input, its
+    // last link detached (no connector at the end), moved to the front (the same input) or moved to another input.
+    // Anything else records nothing.
+    void EndLinkDrag(int startX, int startY, int endX, int endY);
+    // Records the deletion of m_hoveredLink, which is then forgotten.
+    void DeleteHoveredLink();
+    // Link hover at the point: the link under it becomes m_hoveredLink with m_linkHover set (a frozen one explains
+    // itself in the tooltip); not over a resize grip, a selected component, an action button or a connector.
+    void UpdateLinkHover(int x, int y);
+    // A press on m_hoveredLink: the selection is cleared and the bend point under the point, or a new one at the
+    // snapped point, follows the mouse until FinishBendDrag records the change.
+    void StartBendDrag(POINT point);
+    void BendStep(POINT point);
+    void FinishBendDrag();
+    // The link commands, at m_lastPoint on m_hoveredLink; false for any other command.
+    bool OnLinkCommand(int command);
+    // The link menu (popup 4 of menu 172) at the client point, its items enabled for m_hoveredLink at m_lastPoint;
+    // its command comes back to this window.
+    void ShowLinkMenu(int x, int y);
+    static constexpr int kDeleteLinkCommand = 32843;
+    static constexpr int kDeletePointCommand = 32844;
+    static constexpr int kStraightenLinkCommand = 32845;
+    static constexpr int kAddPointCommand = 32846;
+
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
     bool IsEditingEnabled() const { return m_editingEnabled != 0; }
@@ -400,6 +435,12 @@ private:
     // The frame buffer takes the client size, the layer buffer too in editor mode (none in front-panel mode).
     void SizeBuffers(int cx, int cy);
 
+    // ---- Link editing (CSchematicWndLinks.cpp, CSchematicWndLinkEdits.cpp) ----
+    // The link is one of the shown module's.
+    bool IsShownLink(const LinkHandle& link) const;
+    // Records the change of m_hoveredLink's bend points (nothing when they are the same) and repaints.
+    void RecordBendPoints(std::vector<graphics::PointF> oldPoints, std::vector<graphics::PointF> newPoints);
+
     // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
     // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline
     // and the hovered action button. Flags are the button and key bits of the mouse message; points are client
@@ -422,6 +463,13 @@ public:
     bool IsPanelEditTarget(const ComponentHandle& handle) const;
     // The window under the client point is the attached toolbox and holds the point.
     bool IsOverToolbox(POINT point) const;
+
+    // ---- Shared geometry of the gestures (CSchematicWndGeometry.cpp); points are client pixels ----
+    // Snaps the point to the nearest grid point of the schematic, then keeps it within the client area and the
+    // schematic's extent (255 grid units).
+    void SnapToGrid(POINT& point) const;
+    // The first link of the shown module within zoom / 8 + 4 pixels of the point.
+    bool FindLinkAt(POINT point, LinkHandle& link) const;
 
 protected:
     // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.
