@@ -319,7 +319,7 @@ public:
     std::uint8_t m_linkHover = 0;
     LinkHandle m_hoveredLink;
     std::uint8_t m_bendDrag = 0;
-    int m_bendIndex = 0;
+    int m_bendIndex = -1;
     std::vector<graphics::PointF> m_bendStartPoints;
     std::uint8_t m_hintShown = 0;
     ToolboxWindow* m_toolbox = nullptr;
@@ -438,6 +438,9 @@ private:
     // ---- Link editing (CSchematicWndLinks.cpp, CSchematicWndLinkEdits.cpp) ----
     // The link is one of the shown module's.
     bool IsShownLink(const LinkHandle& link) const;
+    // m_hoveredLink is forgotten once it is no longer in the shown module (an edit, an undo or a redo took it out):
+    // the history may destroy it.
+    void ForgetRemovedHoveredLink();
     // Records the change of m_hoveredLink's bend points (nothing when they are the same) and repaints.
     void RecordBendPoints(std::vector<graphics::PointF> oldPoints, std::vector<graphics::PointF> newPoints);
 

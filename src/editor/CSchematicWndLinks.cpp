@@ -215,6 +215,14 @@ bool CSchematicWnd::IsShownLink(const LinkHandle& link) const
     return false;
 }
 
+void CSchematicWnd::ForgetRemovedHoveredLink()
+{
+    if (!IsShownLink(m_hoveredLink)) {
+        m_hoveredLink = {};
+        m_linkHover = 0;
+    }
+}
+
 void CSchematicWnd::UpdateLinkHover(int x, int y)
 {
     if (IsFrontPanelMode())
@@ -225,11 +233,7 @@ void CSchematicWnd::UpdateLinkHover(int x, int y)
     const bool blocked = (!h.IsNull() && (h.HitResizeGrip(static_cast<float>(p.x), static_cast<float>(p.y), z) ||
                                           m_modifier.IsSelected(h))) ||
                          m_hoverAction != -1 || m_connectorHoverBox.IsShown();
-    // A hovered link an undo took away is forgotten, not drawn.
-    if (!IsShownLink(m_hoveredLink)) {
-        m_hoveredLink = {};
-        m_linkHover = 0;
-    }
+    ForgetRemovedHoveredLink();
     LinkHandle link;
     if (blocked) {
         if (m_linkHover) {

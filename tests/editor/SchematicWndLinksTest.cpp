@@ -512,13 +512,15 @@ TEST_F(LinksTest, ALinkOverASelectedComponentIsNotHovered)
     EXPECT_EQ(m_window.m_linkHover, 0);
 }
 
-TEST_F(LinksTest, AHoveredLinkThatUndoTookAwayIsForgotten)
+TEST_F(LinksTest, AHoveredLinkThatAnUndoTakesAwayIsForgotten)
 {
-    m_window.m_hoveredLink = LinkHandle(m_link);
-    m_window.DeleteHoveredLink();
-    m_window.m_hoveredLink = LinkHandle(m_link); // kept by the history while it is out
-    m_window.m_linkHover = 1;
-    m_window.UpdateLinkHover(kEmpty.x, kEmpty.y);
+    DragFromOutput(m_r, ConnectorPoint(m_s, 0));
+    CLink* made = m_s.m_inputs[0]->GetLink(0);
+    const POINT mid = OnLink(made, 0.5f);
+    m_window.UpdateLinkHover(mid.x, mid.y);
+    ASSERT_EQ(m_window.m_hoveredLink, LinkHandle(made));
+    // The history keeps the link while it is undone and destroys it with the next action.
+    EXPECT_TRUE(m_window.UndoEditAction());
     EXPECT_EQ(m_window.m_linkHover, 0);
     EXPECT_TRUE(m_window.m_hoveredLink.IsNull());
 }
