@@ -6,48 +6,21 @@
 #include "platform/DiskFile.h"
 #include "platform/Process.h"
 #include "support/ArchiveBytes.h"
-#include "support/TempFolder.h"
-#include "support/XvfbServer.h"
+#include "support/EditorXvfbSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
 
 namespace korvane {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Bytes;
 
 const std::string kLists = std::string(KORVANE_SOURCE_DIR) + "/examples/lists.kvs";
-// Long enough for a start under emulation.
-constexpr auto kPatience = 60s;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class EditCommandXvfbTest : public ::testing::Test {
 protected:
-    ~EditCommandXvfbTest() override
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
     // The file in the test folder, written in the form asked for.
     std::string Store(const std::string& name, bool compressed)
     {
@@ -57,74 +30,16 @@ protected:
         EXPECT_EQ(LoadSchematicFile(path, GetFileVersion()).compressed, compressed);
         return path;
     }
-    // Starts "korvane edit" on the file, with settings of its own. Fontconfig keeps its caches until the process
-    // ends; in the sanitizer build the tool's leak check must not count them.
-    void Start(const std::string& path)
-    {
-        ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
-        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        m_pid = m_server.Start({KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out",
-                               m_folder / "err",
-                               {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
-                                "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")});
-        ASSERT_GT(m_pid, 0);
-    }
-    // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);
-    // empty when it never came (or the tool ended).
-    std::string FindWindow(const std::string& title)
-    {
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < limit && !HasEnded()) {
-            std::string ids;
-            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids) == 0 && !ids.empty())
-                return ids.substr(0, ids.find('\n'));
-            std::this_thread::sleep_for(100ms);
-        }
-        return {};
-    }
-    // The keys, typed into the window after it took the focus.
-    void Keys(const std::string& window, const std::string& keys)
-    {
-        EXPECT_EQ(m_server.Run({"xdotool", "windowfocus", "--sync", window}), 0);
-        EXPECT_EQ(m_server.Run({"xdotool", "key", keys}), 0);
-    }
-    // Waits until the tool's standard output holds the text.
-    bool OutputShows(const std::string& text)
-    {
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < limit) {
-            if (ReadText(m_folder / "out").find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-    bool HasEnded()
-    {
-        if (m_pid <= 0)
-            return true;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return false;
-        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = -1;
-        return true;
-    }
-    // The tool's exit status once it ended; -1 when it did not end in time.
-    int ExitStatus()
-    {
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (!HasEnded() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(20ms);
-        return m_pid > 0 ? -1 : m_status;
-    }
-    std::string Errors() { return ReadText(m_folder / "err"); }
+    void Start(const std::string& path) { ASSERT_TRUE(m_session.Start(path)); }
+    std::string FindWindow(const std::string& title) { return m_session.FindWindow(title); }
+    void Keys(const std::string& window, const std::string& keys) { m_session.Keys(window, keys); }
+    bool OutputShows(const std::string& text) { return m_session.OutputShows(text); }
+    int ExitStatus() { return m_session.ExitStatus(); }
+    std::string Errors() { return m_session.Errors(); }
 
-    test::TempFolder m_folder;
-    test::XvfbServer m_server;
-    pid_t m_pid = -1;
-    int m_status = -1;
+    test::EditorXvfbSession m_session{KORVANE_TOOL};
+    test::TempFolder& m_folder = m_session.Folder();
+    test::XvfbServer& m_server = m_session.Server();
 };
 
 TEST_F(EditCommandXvfbTest, CtrlSWritesTheSameBytesInTheFormTheFileHad)
