@@ -23,6 +23,9 @@
 //   CSchematicWndPopup.cpp       the popup callback of panel controls
 //   CSchematicWndRecording.cpp   changes made outside the window's gestures
 //   CSchematicWndView.cpp        view requests of the editing controller (zoom about the centre)
+//   CSchematicWndGeometry.cpp    grid snapping, drag clamping, link hit tests and context menus the gestures share
+//   CSchematicWndLinks.cpp       link dragging with its drop, the hovered link and its deletion
+//   CSchematicWndLinkEdits.cpp   bend drags, the link commands and the link menu
 #include "editor/CSchematicModifier.h"
 #include "editor/ComponentHandle.h"
 #include "editor/HighlightBox.h"
@@ -37,6 +40,7 @@
 #include "platform/window/PopupMenu.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -471,8 +475,19 @@ public:
     // Snaps the point to the nearest grid point of the schematic, then keeps it within the client area and the
     // schematic's extent (255 grid units).
     void SnapToGrid(POINT& point) const;
+    // Shifts the point so that the selection dragged by m_dragHotspot stays inside the schematic's extent on both
+    // axes; true when the point changed.
+    bool ClampDragPoint(POINT& point) const;
+    // The point relative to the top-left corner of the application's main window (screen pixels without one).
+    void ToMainWindowPoint(POINT& point) const;
     // The first link of the shown module within zoom / 8 + 4 pixels of the point.
     bool FindLinkAt(POINT point, LinkHandle& link) const;
+    // Opens popup `position` of the menu resource at the point, with the right button, the application's main
+    // window receiving its command (this window without one), and sets m_linkMenuShown.
+    void ShowContextSubmenu(int menuId, int position, int x, int y);
+    // The same with the owner given and the popup's items prepared (enabled, greyed) before it shows.
+    void TrackContextSubmenu(int menuId, int position, int x, int y, CWnd* owner,
+                             const std::function<void(CMenu&)>& prepare);
 
 protected:
     // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.

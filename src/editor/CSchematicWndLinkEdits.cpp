@@ -5,7 +5,6 @@
 #include "editor/LinkActions.h"
 #include "model/links/CLink.h"
 #include "platform/window/CMenu.h"
-#include "platform/window/PopupMenu.h"
 
 #include <utility>
 
@@ -119,22 +118,16 @@ bool CSchematicWnd::OnLinkCommand(int command)
 
 void CSchematicWnd::ShowLinkMenu(int x, int y)
 {
-    CMenu menu;
-    if (!menu.LoadMenu(kContextMenu))
-        return;
-    CMenu* popup = menu.GetSubMenu(kLinkMenuPosition);
-    if (!popup)
-        return;
-    m_linkMenuShown = 1;
     const float z = m_modifier.GetZoom();
     const PointF p = m_modifier.ToSchematicPoint(static_cast<float>(m_lastPoint.x), static_cast<float>(m_lastPoint.y));
     const bool onBendPoint = m_hoveredLink.HitBendPoint(p.X, p.Y, z / 2, z) >= 0;
-    const auto enable = [&](int command, bool on) { popup->EnableMenuItem(command, on ? MF_ENABLED : MF_GRAYED); };
-    enable(kAddPointCommand, !onBendPoint);
-    enable(kDeletePointCommand, onBendPoint);
-    enable(kStraightenLinkCommand, m_hoveredLink.HasBendPoints());
-    const POINT screen = ClientToScreen({x, y});
-    TrackPopupMenu(*popup, TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    const bool bent = m_hoveredLink.HasBendPoints();
+    TrackContextSubmenu(kContextMenu, kLinkMenuPosition, x, y, this, [&](CMenu& popup) {
+        const auto enable = [&](int command, bool on) { popup.EnableMenuItem(command, on ? MF_ENABLED : MF_GRAYED); };
+        enable(kAddPointCommand, !onBendPoint);
+        enable(kDeletePointCommand, onBendPoint);
+        enable(kStraightenLinkCommand, bent);
+    });
 }
 
 } // namespace korvane

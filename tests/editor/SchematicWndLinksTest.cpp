@@ -441,6 +441,7 @@ TEST_P(LinkMenuTest, EnablesTheItemsThatApplyAtThePointer)
     ASSERT_EQ(System().TrackedMenus().size(), 1u);
     const auto& menu = System().TrackedMenus().front();
     EXPECT_EQ(menu.at, m_window.ClientToScreen(m_window.m_lastPoint));
+    EXPECT_EQ(menu.owner, &m_window);
     ASSERT_EQ(menu.items.size(), 4u);
     const std::uint32_t ids[] = {32843, 32844, 32845, 32846};
     for (std::size_t i = 0; i < 4; ++i) {

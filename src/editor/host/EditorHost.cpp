@@ -56,6 +56,8 @@ bool EditorHost::CreateFrame(const RECT& rect)
         m_frame.reset();
         return false;
     }
+    // The frame is the application's main window: the schematic window's context menus send their commands here.
+    WindowSystem::Get().SetMainWindow(m_frame.get());
     m_frame->SetCommand(kCommandSave, [this] { Save(); });
     m_frame->SetCommand(kCommandQuit, [this] { Quit(); });
     m_frame->SetCommand(kCommandUndo, [this] { m_frame->GetSchematicWindow().UndoEditAction(); });

@@ -83,12 +83,13 @@ void HeadlessWindowSystem::TrackModifier(std::uint32_t keysym, bool down)
         m_controlDown = down;
 }
 
-std::optional<std::uint32_t> HeadlessWindowSystem::ScriptedMenuAnswer(const CMenu& menu, POINT at)
+std::optional<std::uint32_t> HeadlessWindowSystem::ScriptedMenuAnswer(const CMenu& menu, POINT at, CWnd* owner)
 {
     if (m_menuAnswers.empty())
         return std::nullopt;
     TrackedMenu& tracked = m_trackedMenus.emplace_back();
     tracked.at = at;
+    tracked.owner = owner;
     for (const CMenu::Item& item : menu.Items())
         tracked.items.push_back({item.text, item.id, item.flags});
     const std::uint32_t answer = m_menuAnswers.front();

@@ -57,10 +57,12 @@ public:
         };
         POINT at;
         std::vector<Item> items;
+        // The window its command goes to.
+        CWnd* owner;
     };
     void ScriptMenuAnswer(std::uint32_t id) { m_menuAnswers.push_back(id); }
     const std::vector<TrackedMenu>& TrackedMenus() const { return m_trackedMenus; }
-    std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu& menu, POINT at) override;
+    std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu& menu, POINT at, CWnd* owner) override;
 
     CWnd* WindowFromPoint(POINT screen) override;
     POINT GetCursorPos() override { return m_pointer; }

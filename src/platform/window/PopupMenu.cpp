@@ -418,7 +418,7 @@ int GetMenuItemHeight()
 std::uint32_t TrackPopupMenu(const CMenu& menu, std::uint32_t flags, int x, int y, CWnd* owner)
 {
     WindowSystem& system = WindowSystem::Get();
-    if (const std::optional<std::uint32_t> scripted = system.ScriptedMenuAnswer(menu, {x, y}))
+    if (const std::optional<std::uint32_t> scripted = system.ScriptedMenuAnswer(menu, {x, y}, owner))
         return Deliver(*scripted, flags, owner);
     MenuTracker tracker;
     if (!tracker.Open(menu, {x, y}, nullptr))

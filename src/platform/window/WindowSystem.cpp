@@ -139,6 +139,8 @@ void WindowSystem::UnregisterWindow(CWnd& window)
     }
     if (m_focus == &window)
         m_focus = nullptr;
+    if (m_mainWindow == &window)
+        m_mainWindow = nullptr;
     std::lock_guard lock(m_mutex);
     std::erase_if(m_posted, [&](const MSG& m) { return m.hwnd == &window; });
 }

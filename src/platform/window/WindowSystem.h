@@ -91,6 +91,10 @@ public:
     // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new one, each naming the other.
     CWnd* SetFocus(CWnd* window);
     CWnd* GetFocus() const { return m_focus; }
+    // The application's main window (the design environment's frame): the owner of the menus it handles and the
+    // origin of points given to it. Forgotten when it goes.
+    void SetMainWindow(CWnd* window) { m_mainWindow = window; }
+    CWnd* GetMainWindow() const { return m_mainWindow; }
     // The cursor counter: shown while it is 0 or more. Answers the new count.
     int ShowCursor(bool show);
     bool IsCursorShown() const { return m_cursorCount >= 0; }
@@ -114,7 +118,7 @@ public:
     virtual SIZE GetScreenSize() = 0;
     // A popup menu about to be tracked at the screen point: an answer given here (the chosen id, 0 for none) is
     // taken instead of showing the menu. None on a real display.
-    virtual std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu&, POINT) { return std::nullopt; }
+    virtual std::optional<std::uint32_t> ScriptedMenuAnswer(const CMenu&, POINT, CWnd*) { return std::nullopt; }
 
     // Backend side, called by CWnd.
     virtual std::uintptr_t CreateNativeWindow(CWnd& window, std::uintptr_t nativeParent) = 0;
@@ -202,6 +206,7 @@ private:
     bool m_captureGrabAlways = false;
     bool m_grabbed = false;
     CWnd* m_focus = nullptr;
+    CWnd* m_mainWindow = nullptr;
     int m_cursorCount = 0;
     std::uintptr_t m_cursor = 0;
 };
