@@ -134,7 +134,7 @@ void CSchematicModifier::ResetView()
 
 void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom)
 {
-    StoreZoom(zoom);
+    StoreZoom(zoom >= 1.0f ? zoom : 1.0f);
     SetViewOrigin(x, y);
     ShowZoomOnSlider();
     RefreshNavigator(true);

@@ -104,6 +104,7 @@ public:
     void SetZoom(float zoom, bool updateSlider);
     // Zoom "Default Zoom" and origin (0, 0).
     void ResetView();
+    // The zoom is kept at 1.0 or above, as SetZoom keeps it; the slider shows it.
     void SetZoomAndOrigin(float x, float y, float zoom);
     graphics::PointF GetViewOrigin() const;
     void SetViewOrigin(float x, float y);

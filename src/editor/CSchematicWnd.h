@@ -26,6 +26,8 @@
 //   CSchematicWndGeometry.cpp    grid snapping, drag clamping, link hit tests and context menus the gestures share
 //   CSchematicWndLinks.cpp       link dragging with its drop, the hovered link and its deletion
 //   CSchematicWndLinkEdits.cpp   bend drags, the link commands and the link menu
+//   CSchematicWndKeys.cpp        the keys: quick creation, arrow moves, navigation; every key reaches the engine
+//   CSchematicWndZoom.cpp        the wheel zoom about the mouse point, the zoom keys and the view reset
 #include "editor/CSchematicModifier.h"
 #include "editor/ComponentHandle.h"
 #include "editor/HighlightBox.h"
@@ -221,6 +223,27 @@ public:
     // Repaints the attached toolbox window.
     void RedrawToolbox();
 
+    // ---- Keyboard and zoom (CSchematicWndKeys.cpp, CSchematicWndZoom.cpp) ----
+    // Creates a component of the type in the shown module, recorded and alone selected: one grid unit below the
+    // single selected component, else at the last mouse point. False (nothing made) when the module may not take
+    // the type, the design has a MIDI input (the letter keys play notes), or the type needs "Advanced Mode".
+    bool QuickCreate(int typeId);
+    // An arrow key moves the selection by one grid unit, recorded, scrolling the view when the selection runs off
+    // the window and never off the grid. Nothing selected: nothing happens.
+    void MoveSelectionByKey(std::uint32_t key);
+    // An arrow key nudges the selected items of the panel being edited: one grid unit (snapped), with Ctrl the
+    // zoom divided by "Default Zoom", with Ctrl and Shift one pixel.
+    void MovePanelItemsByKey(std::uint32_t key);
+    // The zoom one up or down (never below 1), with editing enabled.
+    void ZoomIn();
+    void ZoomOut();
+    // Zoom "Default Zoom" at origin (0, 0).
+    void ResetView();
+    // One module level up; false at the top level.
+    bool GoOut();
+    // A hint on the screen goes, and what it covered is painted, before a key or a drag draws.
+    void HideShownToolTip();
+
     // ---- Popup menus of panel controls (CSchematicWndPopup.cpp) ----
     // The next popup-menu command the window receives (WM_COMMAND with notification code 0 and an id from
     // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once; in
@@ -365,6 +388,8 @@ protected:
     void OnKillFocus(CWnd* newWindow) override;
     void OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
     void OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags) override;
+    // Zooms about the mouse point while editing, when the point lies in the client area and no drag runs.
+    bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
     // Another window of ours taking the capture (a control's popup) ends the control gesture.
     void OnCaptureChanged(CWnd* newCapture) override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
@@ -374,6 +399,13 @@ protected:
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // ---- Keyboard and zoom ----
+    // The editor's action for a key of the table.
+    void EditByKey(std::uint32_t key);
+    // Every held note ends; the window and the navigation strip repaint.
+    void NotesOff();
+    void StepZoom(float step);
+
     // The module whose synchronised copies repeat the action: for an action on the front panel being edited the
     // sync root of its module, for an action on the single selected module that module, else the sync root of the
     // module on screen; null when there is none.

@@ -1,5 +1,5 @@
-// The schematic window in front-panel mode: creation for a top module, and the mouse and key handling that hands
-// presses, drags, releases and hovers to the modules' front panels.
+// The schematic window in front-panel mode: creation for a top module, and the mouse handling that hands presses,
+// drags, releases and hovers to the modules' front panels.
 #include "editor/CSchematicWnd.h"
 
 #include "drawing/MouseMessage.h"
@@ -219,20 +219,6 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow)
     m_buttonDown = 0;
     ReleaseWindowCapture();
     m_forcePaint = 1;
-}
-
-// ---- Keys ----
-
-void CSchematicWnd::OnKeyDown(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags)
-{
-    if (CSynth* synth = m_modifier.GetSynth())
-        synth->OnKeyDown(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
-}
-
-void CSchematicWnd::OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags)
-{
-    if (CSynth* synth = m_modifier.GetSynth())
-        synth->OnKeyUp(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
 }
 
 } // namespace korvane

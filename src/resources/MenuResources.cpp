@@ -12,6 +12,10 @@ constexpr const char* kMenu172 = R"(POPUP "&Schematic"
     MENUITEM SEPARATOR
     MENUITEM "&Paste\tCtrl+V", 57637
     MENUITEM "Select &All\tCtrl+A", 57642
+    MENUITEM SEPARATOR
+    MENUITEM "Zoom &In\t=", 32850
+    MENUITEM "Zoom &Out\t-", 32851
+    MENUITEM "&Reset View\tHome", 32852
 END
 POPUP "Single"
     MENUITEM "Cu&t\tCtrl+X", 57635

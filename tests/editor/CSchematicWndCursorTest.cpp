@@ -7,7 +7,7 @@
 #include "platform/window/WindowSystem.h"
 #include "runtime/PluginMode.h"
 #include "support/HoverFixture.h"
-#include "support/PanelEditRig.h"
+#include "support/PanelEditWindow.h"
 
 #include <algorithm>
 #include <functional>
@@ -421,24 +421,8 @@ TEST_F(StatusTextTest, OtherWindowsGetTheDefaultCursor)
 // ---- Front-panel editing in place ----
 
 // A module whose panel (1, 1, 20, 12) is edited in place at zoom 8, with two items on it, in a window on its engine.
-class PanelCursorTest : public ::testing::Test {
+class PanelCursorTest : public PanelEditWindowTest {
 protected:
-    static constexpr float s = PanelEditRig::kZoom;
-
-    PanelCursorTest()
-    {
-        m_window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
-        Controller().SetSynth(&m_rig.Panel().Synth());
-        Controller().SetZoomAndOrigin(0, 0, s);
-        m_module.TogglePanelEdit();
-        Controller().SetSelected(m_module, true);
-    }
-    ~PanelCursorTest() override
-    {
-        m_window.DestroyWindow();
-        GetEditorSettings() = m_saved;
-    }
-    CSchematicModifier& Controller() { return m_window.GetModifier(); }
     // The cursor over a panel-local pixel point.
     int Cursor(float x, float y)
     {
@@ -448,15 +432,9 @@ protected:
             return m_window.m_cursorId;
         return System().GetCurrentCursor() == IDC_SIZENWSE ? kSizeDiagonal : kArrow;
     }
-    HeadlessWindowSystem& System() { return m_session.System(); }
 
-    EditorSettings m_saved = GetEditorSettings();
-    HeadlessSession m_session;
-    PanelEditRig m_rig;
-    ComponentHandle m_module = m_rig.ModuleHandle();
     CInstCustom& m_item = m_rig.AddItem({2, 2, 4, 3});
     CInstCustom& m_other = m_rig.AddItem({10, 6, 2, 2});
-    CSchematicWnd m_window;
 };
 
 TEST_F(PanelCursorTest, EdgesItemsAndThePanelOfAModuleEditedInPlace)

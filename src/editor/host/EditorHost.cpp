@@ -1,5 +1,6 @@
 #include "editor/host/EditorHost.h"
 
+#include "editor/host/EditorClipboard.h"
 #include "editor/host/EditorCommands.h"
 #include "editor/host/EditorFrame.h"
 #include "engine/CSynth.h"
@@ -29,6 +30,7 @@ EditorHost::~EditorHost()
 
 void EditorHost::Open(const std::string& path)
 {
+    m_clipboard.reset();
     m_path = path;
     std::error_code error;
     m_newDesign = !std::filesystem::exists(path, error) && !error;
@@ -46,6 +48,7 @@ void EditorHost::Open(const std::string& path)
     }
     m_synth->m_schematicPath = std::filesystem::absolute(path, error).string();
     m_synth->SetEnvironment(this);
+    m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
 }
 
@@ -62,6 +65,11 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->SetCommand(kCommandQuit, [this] { Quit(); });
     m_frame->SetCommand(kCommandUndo, [this] { m_frame->GetSchematicWindow().UndoEditAction(); });
     m_frame->SetCommand(kCommandRedo, [this] { m_frame->GetSchematicWindow().RedoEditAction(); });
+    m_frame->SetCommand(kCommandCopy, [this] { m_clipboard->Copy(m_frame->GetSchematicWindow()); });
+    m_frame->SetCommand(kCommandPaste, [this] { m_clipboard->Paste(m_frame->GetSchematicWindow()); });
+    m_frame->SetCommand(kCommandZoomIn, [this] { m_frame->GetSchematicWindow().ZoomIn(); });
+    m_frame->SetCommand(kCommandZoomOut, [this] { m_frame->GetSchematicWindow().ZoomOut(); });
+    m_frame->SetCommand(kCommandResetView, [this] { m_frame->GetSchematicWindow().ResetView(); });
     m_frame->AddAccelerators(HostAccelerators());
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();

@@ -15,6 +15,7 @@ namespace korvane {
 
 class CInstModule;
 class CSynth;
+class EditorClipboard;
 class EditorFrame;
 
 class EditorHost : public EditorEnvironment {
@@ -54,12 +55,16 @@ public:
     CInstModule& GetTopModule() { return *m_top; }
     // Null until CreateFrame.
     EditorFrame* GetFrame() { return m_frame.get(); }
+    // The clipboard of copy and paste; null until Open.
+    EditorClipboard* GetClipboard() { return m_clipboard.get(); }
 
 private:
     void SetStatusText(const std::string& text);
 
     std::string m_path;
     std::unique_ptr<CSynth> m_synth;
+    // Goes before the engine its module belongs to.
+    std::unique_ptr<EditorClipboard> m_clipboard;
     CInstModule* m_top = nullptr;
     bool m_compressed = false;
     bool m_newDesign = false;

@@ -1,7 +1,9 @@
 // korvane edit as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: the editor's window is found by
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
-// empty design; without a display, or with a damaged file, the command fails with status 1 and the file stays.
+// empty design; M creates a module at the pointer; without a display, or with a damaged file, the command fails
+// with status 1 and the file stays.
 #include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "platform/DiskFile.h"
 #include "platform/Process.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace korvane {
 namespace {
@@ -76,6 +80,40 @@ TEST_F(EditCommandXvfbTest, AMissingFileGivesAnEmptyDesignSavedThere)
     LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
     ASSERT_NE(saved.top, nullptr);
     EXPECT_EQ(saved.top->GetContainer()->GetComponentCount(), 0);
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+}
+
+TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
+{
+    const std::string path = m_folder / "quick.kvs";
+    Start(path);
+    const std::string window = FindWindow("^quick.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    // Two modules, each made with the pointer at a point of the schematic window (Escape in between, so that the
+    // second does not go below the first one selected); the second point lies 80 and 40 pixels further on.
+    for (const char* point : {"560 300", "640 340"}) {
+        std::istringstream xy(point);
+        std::string x, y;
+        xy >> x >> y;
+        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", x, y}), 0);
+        Keys(window, "m");
+        Keys(window, "Escape");
+    }
+    Keys(window, "ctrl+s");
+    ASSERT_TRUE(OutputShows("saved " + path + "\n")) << Errors();
+    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+    ASSERT_NE(saved.top, nullptr);
+    const SchematicContainer& contents = *saved.top->GetContainer();
+    ASSERT_EQ(contents.GetComponentCount(), 2) << Errors();
+    CInstCustom& first = *contents.GetComponent(0);
+    CInstCustom& second = *contents.GetComponent(1);
+    EXPECT_TRUE(first.IsModule());
+    EXPECT_TRUE(second.IsModule());
+    // Grid units are pixels divided by the zoom; the view starts at the origin.
+    const float zoom = saved.top->GetZoom();
+    EXPECT_EQ(second.m_x - first.m_x, std::lround(80.0f / zoom));
+    EXPECT_EQ(second.m_y - first.m_y, std::lround(40.0f / zoom));
     Keys(window, "ctrl+q");
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }

@@ -3,11 +3,15 @@
 // state, quitting asks while changes are unsaved, and the frame's accelerators come before the schematic window.
 #include "editor/ComponentActions.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/host/EditorClipboard.h"
 #include "editor/host/EditorCommands.h"
 #include "editor/host/EditorFrame.h"
 #include "editor/host/EditorHost.h"
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
+#include "model/links/CLink.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "platform/Archive.h"
@@ -59,6 +63,14 @@ protected:
         System().PumpMessages();
     }
     HeadlessWindowSystem& System() { return m_session.System(); }
+    // Saves without the "saved PATH" line on the test's output.
+    bool SaveQuietly()
+    {
+        testing::internal::CaptureStdout();
+        const bool saved = m_host.Save();
+        testing::internal::GetCapturedStdout();
+        return saved;
+    }
     EditorFrame& Frame() { return *m_host.GetFrame(); }
     // Ctrl and the key, pressed and released as a user does.
     void CtrlKey(char key)
@@ -288,6 +300,120 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(schematicRect.right, client.right);
     EXPECT_EQ(schematicRect.bottom, statusRect.top);
     EXPECT_EQ(status.GetPaneRect(EditorFrame::kCpuPane).right, client.Width());
+}
+
+// The links of a connector's list as (start component, end component, bend points in grid units), in list order.
+struct LinkEntry {
+    CInstCustom* start;
+    CInstCustom* end;
+    std::vector<graphics::PointF> bends;
+    friend bool operator==(const LinkEntry&, const LinkEntry&) = default;
+};
+template <typename Connector>
+std::vector<LinkEntry> LinksOf(const Connector& connector, graphics::PointF shift = {})
+{
+    std::vector<LinkEntry> entries;
+    for (int i = 0; i < connector.GetLinkCount(); ++i) {
+        CLink* link = connector.GetLink(i);
+        std::vector<graphics::PointF> bends = LinkHandle(link).GetBendPoints(1.0f);
+        for (graphics::PointF& bend : bends)
+            bend = {bend.X + shift.X, bend.Y + shift.Y};
+        entries.push_back({link->GetStart()->GetOwner(), link->GetEnd()->GetOwner(), bends});
+    }
+    return entries;
+}
+
+TEST_F(EditorHostTest, CopyAndPasteBringTheInnerLinksAlongInTheirPlacesAndUndoGivesTheBytesBack)
+{
+    const std::string path = m_folder / "copy.kvs";
+    Open(path);
+    CSchematicWnd& window = Frame().GetSchematicWindow();
+    CSchematicModifier& controller = window.GetModifier();
+    CInstModule& top = m_host.GetTopModule();
+    const float z = controller.GetZoom();
+    const auto floatAt = [&](int x, int y) {
+        return controller.CreateComponentByType(ComponentHandle(&top), static_cast<int>(x * z),
+                                                static_cast<int>(y * z), 11);
+    };
+    // A feeds B twice, each link with its own bend points, and C once: that link leaves the copied pair.
+    const ComponentHandle a = floatAt(5, 5), b = floatAt(15, 5), c = floatAt(15, 12);
+    ASSERT_FALSE(a.IsNull() || b.IsNull() || c.IsNull());
+    // The output is connector 1 in the editor's numbering.
+    a.CreateLink(1, b, 0, true).SetBendPoints(std::vector<graphics::PointF>{{10, 3}}, 1.0f);
+    a.CreateLink(1, b, 0, true).SetBendPoints(std::vector<graphics::PointF>{{11, 8}, {12, 8}}, 1.0f);
+    a.CreateLink(1, c, 0, true);
+    ASSERT_EQ(a.GetComponent()->GetOutputConnector(0)->GetLinkCount(), 3);
+    ASSERT_TRUE(SaveQuietly());
+    const Bytes original = test::SchematicStreamBytes(CDiskFile::ReadAll(path));
+
+    // Ctrl+C copies: C with Ctrl creates no Code component.
+    controller.SetSelected(a, true);
+    controller.SetSelected(b, true);
+    SchematicContainer& contents = *top.GetContainer();
+    CtrlKey('c');
+    EXPECT_EQ(contents.GetComponentCount(), 3);
+    ASSERT_FALSE(m_host.GetClipboard()->IsEmpty());
+    EXPECT_EQ(m_host.GetClipboard()->GetModule()->GetContainer()->GetComponentCount(), 2);
+    EXPECT_FALSE(m_host.IsModified());
+
+    // Ctrl+V pastes at the pointer: the pair's top-left block corner goes to grid (20, 20).
+    const GridRect pairLeft = a.GetGridRect();
+    window.m_lastPoint = {static_cast<int>(20 * z), static_cast<int>(20 * z)};
+    CtrlKey('v');
+    ASSERT_EQ(contents.GetComponentCount(), 5);
+    const ComponentHandle a2(contents.GetComponent(3)), b2(contents.GetComponent(4));
+    EXPECT_EQ(controller.GetSelection(), (std::vector<ComponentHandle>{a2, b2}));
+    EXPECT_EQ(a2.GetGridRect().left, 20);
+    EXPECT_EQ(a2.GetGridRect().top, 20);
+    const graphics::PointF shift{static_cast<float>(20 - pairLeft.left), static_cast<float>(20 - pairLeft.top)};
+    EXPECT_EQ(b2.GetGridRect().left - a2.GetGridRect().left, b.GetGridRect().left - a.GetGridRect().left);
+    // Both inner links, in the same places of both lists, with their bend points moved along; not the leaving one.
+    OutputConnector& out = *a.GetComponent()->GetOutputConnector(0);
+    InputConnector& in = *b.GetComponent()->GetInputConnector(0);
+    std::vector<LinkEntry> expected = LinksOf(in, shift);
+    ASSERT_EQ(expected.size(), 2u);
+    for (LinkEntry& entry : expected)
+        entry = {a2.GetComponent(), b2.GetComponent(), entry.bends};
+    EXPECT_EQ(LinksOf(*a2.GetComponent()->GetOutputConnector(0)), expected);
+    EXPECT_EQ(LinksOf(*b2.GetComponent()->GetInputConnector(0)), expected);
+    EXPECT_EQ(out.GetLinkCount(), 3);
+    EXPECT_EQ(c.GetComponent()->GetInputConnector(0)->GetLinkCount(), 1);
+    EXPECT_TRUE(m_host.IsModified());
+
+    // Undo takes the copies out; the design saves as it was.
+    CtrlKey('z');
+    EXPECT_EQ(contents.GetComponentCount(), 3);
+    ASSERT_TRUE(SaveQuietly());
+    EXPECT_EQ(test::SchematicStreamBytes(CDiskFile::ReadAll(path)), original);
+    // The clipboard still holds the pair: it pastes again.
+    CtrlKey('v');
+    EXPECT_EQ(contents.GetComponentCount(), 5);
+}
+
+TEST_F(EditorHostTest, CopyWithNothingSelectedKeepsTheClipboardAndAnEmptyClipboardPastesNothing)
+{
+    Open(m_folder / "empty.kvs");
+    EditorClipboard& clipboard = *m_host.GetClipboard();
+    CtrlKey('v');
+    EXPECT_EQ(m_host.GetTopModule().GetContainer()->GetComponentCount(), 0);
+    CtrlKey('c');
+    EXPECT_TRUE(clipboard.IsEmpty());
+    EXPECT_FALSE(m_host.IsModified());
+}
+
+TEST_F(EditorHostTest, TheZoomCommandsStepAndResetTheSchematicWindowsZoom)
+{
+    Open(Store(kNested, "nested.kvs", false));
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    controller.SetZoomAndOrigin(30, 40, 5.0f);
+    EXPECT_TRUE(Frame().RunCommand(kCommandZoomIn));
+    EXPECT_EQ(controller.GetZoom(), 6.0f);
+    EXPECT_TRUE(Frame().RunCommand(kCommandZoomOut));
+    EXPECT_TRUE(Frame().RunCommand(kCommandZoomOut));
+    EXPECT_EQ(controller.GetZoom(), 4.0f);
+    EXPECT_TRUE(Frame().RunCommand(kCommandResetView));
+    EXPECT_EQ(controller.GetZoom(), GetEditorSettings().m_defaultZoom);
+    EXPECT_EQ(controller.GetViewOrigin(), (graphics::PointF{0, 0}));
 }
 
 } // namespace
