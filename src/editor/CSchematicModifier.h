@@ -194,6 +194,9 @@ public:
     void SelectEnclosed(int left, int top, int right, int bottom, bool keep);
     void SelectTouching(int left, int top, int right, int bottom, bool keep);
     void ToggleSelection(const std::vector<ComponentHandle>& handles, bool keep);
+    // ---- The selection replaced as a whole (the window's rubber band) ----
+    // Clears the selection with notification, then takes the list.
+    void SetSelection(const std::vector<ComponentHandle>& handles);
     void GetSelectionPtrArray(std::vector<CInstCustom*>& out) const;
     bool AnySelectedIsModule() const;
     bool AllSelectedAreModules() const;

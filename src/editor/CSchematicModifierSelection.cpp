@@ -118,6 +118,13 @@ void CSchematicModifier::ToggleSelection(const std::vector<ComponentHandle>& han
         ToggleSelected(handle);
 }
 
+void CSchematicModifier::SetSelection(const std::vector<ComponentHandle>& handles)
+{
+    ClearSelection(true);
+    for (const ComponentHandle& handle : handles)
+        Select(handle);
+}
+
 void CSchematicModifier::GetSelectionPtrArray(std::vector<CInstCustom*>& out) const
 {
     for (const ComponentHandle& handle : m_selection)

@@ -17,7 +17,11 @@
 //   CSchematicWndStatus.cpp      the CPU meter
 //   CSchematicWndCursor.cpp      cursor rules and status texts
 //   CSchematicWndHover.cpp       hover feedback: hints, the connector outline, the hovered action button
-//   CSchematicWndPanel.cpp       front-panel mode: creation and the press handling for panel controls
+//   CSchematicWndPanel.cpp       front-panel mode: creation, painting and the right press on panel controls
+//   CSchematicWndPointer.cpp     the left button and the pointer moves: press, move and release dispatch
+//   CSchematicWndClicks.cpp      double clicks, the right release, focus loss, synchronise painter, caption hover
+//   CSchematicWndGestures.cpp    panning, the rubber band, opening modules, selection-wide toggles
+//   CSchematicWndPanelGestures.cpp  the press, drag steps and double click of front-panel editing in place
 //   CSchematicWndRender.cpp      WM_PAINT and the renderer with the window's own overlays
 //   CSchematicWndRepaint.cpp     painting requests: repaint, redraw of rectangles and the selection, engine requests
 //   CSchematicWndPopup.cpp       the popup callback of panel controls
@@ -442,21 +446,10 @@ private:
     RECT CandidateRect(const LinkKey& key) const;
 
     // ---- Front-panel mode (CSchematicWndPanel.cpp) ----
-    // The module of the shown view under the client point whose panel has a control there, or null.
-    CInstModule* ControlAt(POINT point);
-    // The last module of the shown view under the client point, or null.
-    CInstModule* ModuleAt(POINT point);
-    // Builds a message of the type at the client point (grid units of the shown view) and hands it to the module;
-    // answers whether a component handled it.
-    bool Deliver(CInstCustom* target, int type, POINT point);
-    // The press starts a control gesture on the module: it receives the types in order.
-    void StartControl(CInstModule* module, std::initializer_list<int> types, POINT point);
     // Ends the control gesture: the engine's repaint of the whole panel.
     void EndControl();
     // Ends the control gesture unless a panel component holds the mouse.
     void EndControlUnlessCaptured();
-    // The shown view's zoom and origin.
-    float ViewZoom(float& originX, float& originY) const;
 
     // ---- The window's life (CSchematicWnd.cpp) ----
     // The engine takes the window as its editor window.
@@ -524,6 +517,76 @@ public:
 protected:
     // The cursor of the last UpdateCursor (WM_SETCURSOR) and the status text for the selection and what is hovered.
     bool OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32_t message) override;
+
+    // ---- Pointer handling (CSchematicWndPointer.cpp, CSchematicWndClicks.cpp) and the window's own gestures
+    // (CSchematicWndGestures.cpp, CSchematicWndPanelGestures.cpp). Flags are the button and key bits of the mouse
+    // message; points are client pixels. ----
+    // The middle button resets the view while editing.
+    void OnMButtonDown(std::uint32_t flags, POINT point) override;
+
+public:
+    // The synchronise painter click on the single selected module: it joins the source's group when the two are
+    // structurally equal, or leaves the group it shares with the source. Recorded, the painter state kept.
+    void OnSyncPaintClick();
+    // The caption label under the pointer (not in front-panel mode) is outlined and becomes the caption target.
+    void UpdateCaptionHover(std::uint32_t flags, int x, int y);
+    // Panning: nothing unless editing is enabled; up to zoom 20 the view pans as a snapshot of the whole
+    // schematic. EndPanning answers whether panning was active; the origin ends on whole pixels.
+    void StartPanning(bool capture);
+    bool EndPanning();
+    // The rubber band from m_downPoint: each step selects what it encloses (or touches, by "Drag Select
+    // Enclose") on top of the selection it began with, toggling with toggle; the end selects the last band.
+    void StartRubberBand();
+    void RubberBandStep(int previousX, int previousY, int x, int y, bool toggle);
+    void EndRubberBand(bool toggle);
+    // A press on the panel of a module edited in place: an edge drag, the measured label's unit switch, the
+    // single item's corner resize, an item move or a panel rubber band; m_panelDrag is set in every case.
+    void PanelPress(std::uint32_t flags, POINT point, const ComponentHandle& module);
+    // One move of the running panel gesture.
+    void PanelDragStep(std::uint32_t flags, POINT point);
+    // A double click on a panel item whose module may be edited in basic mode shows the item's module selected.
+    void PanelDoubleClick(std::uint32_t flags, POINT point, const ComponentHandle& module);
+    void LeavePanelEditing();
+    bool HasSelectedPanelItems() const;
+    // The single selected module, editable in basic mode, becomes the module on screen; false when not.
+    bool OpenSelectedModule();
+    // Opens the single selected module, or else goes forward along the navigation path.
+    void OpenOrGoForward();
+    // Selection-wide toggles of the panel editing and the show-in-parent flag, redrawn.
+    void ApplyEditPanelToggle();
+    void ApplyShowInParentToggle();
+    // Exports the single selected module as a stand-alone application.
+    void CreateStandaloneFromSelection();
+    // The panel rectangle of the running edge drag (m_panelRect, pixels) with m_panelEdge moved by the distance from
+    // m_downPoint to the point, both snapped to the grid.
+    graphics::RectF DraggedPanelRect(POINT point) const;
+
+    // The panel items selected when a panel rubber band began.
+    std::vector<CInstCustom*> m_savedPanelSelection;
+
+private:
+    using MouseOperation = bool (ComponentHandle::*)(float, float, float, graphics::Graphics*) const;
+    // Hands the component the mouse operation at the schematic point, with a graphics on the client area.
+    bool SendMouse(const ComponentHandle& target, MouseOperation operation, POINT schematic);
+    // The press reaches the component's control; the component becomes the control target unless a control
+    // gesture runs.
+    void PressControl(const ComponentHandle& target, POINT schematic, MouseOperation second = nullptr);
+    // The press on a component and on empty space: the decision tree's two branches.
+    void PressComponent(std::uint32_t flags, POINT schematic, const ComponentHandle& hit);
+    void PressEmptySpace(std::uint32_t flags);
+    // The hover moves to the component under the point, which hears of it.
+    void DeliverHover(POINT schematic);
+    void ResizeStep();
+    void PanStep(std::uint32_t flags, POINT point);
+    // The end of a control gesture: in front-panel mode the engine repaints the panel, else the buffers are rebuilt.
+    void FinishControl();
+    // The rectangle between m_downPoint and the point.
+    RECT BandFrom(int x, int y) const;
+    // Selects the components in m_bandRect on top of the current selection, enclosed or touched by "Drag Select
+    // Enclose"; without toggle the selection is replaced.
+    void SelectInBand(bool toggle);
+    // A rectangle of schematic pixels in client pixels, rounded.
+    RECT ToClientRect(const RECT& schematic) const;
 
 private:
     // The cursor rule for a hovered link; the id to show (0 the arrow).

@@ -277,15 +277,19 @@ TEST_F(CursorTest, TheCursorChosenLastIsSetAgainBeforeEveryMove)
     System().MoveMouse(screen);
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), Cursors::LoadCursor(164));
-    // A system cursor is kept as 0: the arrow, or the diagonal one while a resize drag runs.
+    // A system cursor is kept as 0: the arrow, or the diagonal one while a resize drag runs. (Away from the
+    // connector, whose outline holds the mouse capture while it shows.)
+    const POINT empty = m_window.ClientToScreen(kEmpty);
+    System().MoveMouse(empty);
+    System().PumpMessages();
     m_window.UpdateCursor(0, kEmpty.x, kEmpty.y);
     EXPECT_EQ(m_window.m_cursorId, 0);
     m_window.m_resizeDrag = 1;
-    System().MoveMouse({screen.x + 1, screen.y});
+    System().MoveMouse({empty.x + 1, empty.y});
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), IDC_SIZENWSE);
     m_window.m_resizeDrag = 0;
-    System().MoveMouse({screen.x + 2, screen.y});
+    System().MoveMouse({empty.x + 2, empty.y});
     System().PumpMessages();
     EXPECT_EQ(System().GetCurrentCursor(), IDC_ARROW);
 }

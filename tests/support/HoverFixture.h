@@ -1,7 +1,8 @@
 #pragma once
 // A schematic window in editor mode at zoom 10 and origin (0, 0), so client pixels are schematic pixels: probe P at
 // (5, 5) with a Float input and output, probe Q at (20, 5) whose input P feeds, a module M at (5, 15), and a status
-// bar. Every interaction state the feedback reads starts cleared.
+// bar; the window takes double clicks, as the editor's does. Every interaction state the feedback reads starts
+// cleared.
 #include "editor/CSchematicWnd.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
@@ -21,7 +22,7 @@ protected:
     HoverFixture()
     {
         GetEditorSettings().m_animateModules = false;
-        m_window.Create(&Owner(), {0, 0, 400, 300}, WS_CHILD | WS_VISIBLE);
+        m_window.Create(&Owner(), {0, 0, 400, 300}, WS_CHILD | WS_VISIBLE, 0, "Window name", CS_DBLCLKS);
         m_statusBar.Create(&Owner(), {0, 300, 400, 320}, WS_CHILD | WS_VISIBLE);
         m_window.SetStatusBar(&m_statusBar);
         Controller().SetSynth(&Schematic().Synth());
