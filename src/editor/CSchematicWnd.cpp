@@ -180,9 +180,9 @@ void CSchematicWnd::OnTimer(std::uintptr_t id)
         if (CSynth* synth = m_modifier.GetSynth())
             ShowCpuLoad(synth->m_cpuLoad.load());
         SetTimer(kCpuTimer, kCpuTimerMs);
-    } else if (m_autoLinkTimerId) {
-        KillTimer(static_cast<std::uintptr_t>(m_autoLinkTimerId));
-        m_autoLinkTimerId = 0;
+    } else {
+        KillAutoLinkTimer();
+        AutoLinkTimerStep(id);
     }
     CWnd::OnTimer(id);
 }

@@ -174,6 +174,47 @@ public:
     // Leaves the synchronise painter state.
     void EndSyncPaint();
 
+    // ---- Selection dragging, the drop and automatic linking (CSchematicWndDrag.cpp, CSchematicWndAutoLink.cpp) ----
+    // Points are client pixels; flags the button and key bits of the mouse message.
+    // The press starts dragging m_dragSelection: the mouse is captured, the buffers keep the schematic as it is now
+    // and m_dragHotspot becomes the snapped point's offset from the selection's top-left corner.
+    void StartSelectionDrag(POINT point);
+    // The selection goes back where the drag started while the pointer is over the toolbox (once).
+    void ParkSelection(POINT point);
+    // The end of every selection drag: capture released, drag image gone, dragged and preview lists forgotten.
+    void EndDragCleanup();
+    // One move of the selection drag: the selection stands at its start plus (point - press), kept inside the
+    // schematic; over the toolbox modules are parked and shown as a drag image.
+    void DragStep(std::uint32_t flags, int previousX, int previousY, int x, int y);
+    // The release of a selection drag: an insertion released outside the window is cancelled, modules released on
+    // the toolbox are handed to it, any other drop is recorded (FinishDrag); then EndDragCleanup. Answers whether
+    // the window must refresh (something was handed over, cancelled or moved).
+    bool DropSelection(std::uint32_t flags, int x, int y);
+    // The drop inside the window: records the insertion, or the move by (dx, dy) pixels, then the preview links.
+    void FinishDrag(int dx, int dy);
+    // The environment inserted the components: they become the selection and follow the pointer as an insertion
+    // drag pressed at the point, to be recorded by the drop or taken out again when it is cancelled.
+    void StartInsertDrag(const std::vector<ComponentHandle>& components, POINT point);
+    // With "Enable Auto Link": the automatic-link delay starts again and the candidates of the dragged selection
+    // are searched anew.
+    void ArmAutoLink();
+    // Forgets the candidates and the pending links and stops the automatic-link timers.
+    void CancelAutoLink();
+    // The shown candidates join the pending links (each once) and are committed at once.
+    void CommitCandidates();
+    // Links every pending key (one undo step): as preview links during a drag (m_previewMode 1), else recorded.
+    void CommitAutoLinks();
+    // Starts the automatic-link timer of the id (1 to 3) as the running one; kills the running one.
+    void StartAutoLinkTimer(std::uintptr_t id, std::uint32_t ms);
+    void KillAutoLinkTimer();
+    // The timers of automatic linking: the delay, the blinking of the candidates, the commit.
+    static constexpr std::uintptr_t kAutoLinkDelayTimer = 1;
+    static constexpr std::uintptr_t kAutoLinkBlinkTimer = 2;
+    static constexpr std::uintptr_t kAutoLinkCommitTimer = 3;
+    static constexpr std::uint32_t kAutoLinkFirstBlinkMs = 100;
+    static constexpr std::uint32_t kAutoLinkBlinkMs = 50;
+    static constexpr int kAutoLinkBlinks = 5;
+
     // ---- Front-panel editing ----
     // The editing state of the module whose front panel is edited in place (its selected panel items).
     PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
@@ -332,6 +373,8 @@ public:
     SchematicBackBuffer m_layerBuffer;
     std::uint8_t m_insertDrag = 0;
     std::unique_ptr<DragImage> m_dragImage;
+    // The picture of the dragged modules that m_dragImage shows.
+    std::unique_ptr<graphics::Bitmap> m_dragBitmap;
     POINT m_dragHotspot;
     std::vector<ComponentHandle> m_dragSelection;
     std::uint8_t m_dragParked = 0;
@@ -345,7 +388,8 @@ public:
     std::vector<LinkKey> m_candidates;
     int m_autoLinkTimerId = 0;
     int m_autoLinkTicks = 0;
-    // (m_previewLinks, the link actions executed outside the history during a drag, comes with the edit actions.)
+    // The link actions executed outside the history during a drag; the drop records or destroys them.
+    std::vector<std::unique_ptr<EditAction>> m_previewLinks;
     std::uint8_t m_previewMode = 1;
     std::uint8_t m_linkHover = 0;
     LinkHandle m_hoveredLink;
@@ -596,6 +640,18 @@ private:
     ComponentHandle ComponentAt(POINT schematic) const;
     // The status text for the selection.
     std::string SelectionStatusText() const;
+
+    // ---- Selection dragging and automatic linking (CSchematicWndDrag.cpp, CSchematicWndAutoLink.cpp) ----
+    // The toolbox window holding the window under the client point; null when none.
+    ToolboxWindow* ToolboxAt(POINT point) const;
+    // Makes the picture of the dragged modules and starts showing it over the main window at the point.
+    void BeginDragImage(POINT mainPoint);
+    // The preview links leave the design (last first); they are answered, to be recorded or destroyed.
+    std::vector<std::unique_ptr<EditAction>> TakeBackPreviewLinks();
+    // The preview links are taken back and recorded in their order, so that they follow the drop in the history.
+    void RecordPreviewLinks();
+    // The step of automatic-link timer 1, 2 or 3.
+    void AutoLinkTimerStep(std::uintptr_t id);
 };
 
 } // namespace korvane

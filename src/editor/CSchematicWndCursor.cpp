@@ -2,7 +2,6 @@
 #include "editor/CSchematicWnd.h"
 
 #include "editor/EditorDrawing.h"
-#include "editor/ToolboxWindow.h"
 #include "model/CInstCustom.h"
 #include "platform/StringTable.h"
 #include "platform/window/Cursors.h"
@@ -91,13 +90,7 @@ bool CSchematicWnd::IsPanelEditTarget(const ComponentHandle& handle) const
 
 bool CSchematicWnd::IsOverToolbox(POINT point) const
 {
-    WindowSystem* system = GetWindowSystem();
-    if (!system)
-        return false;
-    for (CWnd* window = system->WindowFromPoint(ClientToScreen(point)); window; window = window->GetParent())
-        if (dynamic_cast<ToolboxWindow*>(window))
-            return true;
-    return false;
+    return ToolboxAt(point) != nullptr;
 }
 
 int CSchematicWnd::LinkCursorId(std::uint32_t flags, const graphics::PointF& point) const

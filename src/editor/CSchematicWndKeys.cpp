@@ -141,8 +141,12 @@ void CSchematicWnd::EditByKey(std::uint32_t key)
     case VK_RETURN: NotesOff(); break;
     case VK_SHIFT:
     case VK_CONTROL:
-        if (!m_controlDrag)
-            UpdateCursor(HeldKeyFlags() | (key == VK_SHIFT ? MK_SHIFT : MK_CONTROL), m_lastPoint.x, m_lastPoint.y);
+        if (!m_controlDrag) {
+            const std::uint32_t held = HeldKeyFlags() | (key == VK_SHIFT ? MK_SHIFT : MK_CONTROL);
+            UpdateCursor(held, m_lastPoint.x, m_lastPoint.y);
+            if (key == VK_CONTROL)
+                UpdateCaptionHover(held, m_lastPoint.x, m_lastPoint.y);
+        }
         break;
     case VK_ESCAPE:
         if (shift) {
@@ -160,6 +164,8 @@ void CSchematicWnd::EditByKey(std::uint32_t key)
         // "Pgup Out of Module" swaps the two keys.
         if ((key == VK_NEXT) == (settings.m_pgupOutOfModule != 0))
             GoOut();
+        else
+            OpenOrGoForward();
         break;
     case VK_HOME: ResetView(); break;
     case VK_LEFT:

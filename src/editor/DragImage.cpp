@@ -51,6 +51,18 @@ void DragImage::DragMove(POINT point)
         CImageList::DragMove(point);
 }
 
+void DragImage::Hide()
+{
+    if (m_window && m_dragging)
+        CImageList::DragLeave(m_window);
+}
+
+void DragImage::Show(POINT point)
+{
+    if (m_window && m_dragging)
+        CImageList::DragEnter(m_window, point);
+}
+
 CWnd* DragImage::EndDrag()
 {
     if (m_window) {

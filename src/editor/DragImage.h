@@ -22,6 +22,9 @@ public:
     // pixels).
     void BeginDrag(CWnd* window, POINT hotspot, POINT point);
     void DragMove(POINT point);
+    // Takes the picture off the window for a while, and shows it there again at the point; the drag goes on.
+    void Hide();
+    void Show(POINT point);
     // Takes the picture away; answers the window it was shown over.
     CWnd* EndDrag();
 

@@ -2,6 +2,7 @@
 // letter keys' components and where they go, their refusals, the digits and the engine's PC keyboard, the arrow
 // moves with their limits and scrolling, the panel-item nudges, the wheel zoom about the mouse point and the zoom
 // keys.
+#include "editor/CKVToolTipCtrl.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/ComponentActions.h"
 #include "editor/NavigatorStrip.h"
@@ -437,14 +438,17 @@ TEST_F(KeysTest, PageKeysGoOutOfTheModuleAsTheSettingSays)
         SCOPED_TRACE(pgupOut);
         GetEditorSettings().m_pgupOutOfModule = pgupOut;
         CInstModule& module = EnterNewModule();
-        // The other key would go forward into a module; here there is nowhere to go.
+        // The other key goes forward into a module; here there is nowhere to go.
         Key(pgupOut ? XK_Prior : XK_Next);
         EXPECT_EQ(Schematic().Synth().m_pCurrentModule, &module);
         Key(pgupOut ? XK_Next : XK_Prior);
         EXPECT_EQ(Schematic().Synth().m_pCurrentModule, &Schematic().Root());
         EXPECT_EQ(Controller().GetSelection(), std::vector<ComponentHandle>{ComponentHandle(&module)});
-        // At the top there is no level further up.
+        // At the top there is no level further up; with the module left selected, the other key opens it again.
         EXPECT_FALSE(m_window.GoOut());
+        Key(pgupOut ? XK_Prior : XK_Next);
+        EXPECT_EQ(Schematic().Synth().m_pCurrentModule, &module);
+        Controller().GoUp();
     }
 }
 
@@ -468,6 +472,29 @@ TEST_F(KeysTest, EscapeClearsTheSelectionOrLeavesTheSynchronisePainter)
     EXPECT_TRUE(Controller().HasSelection());
     Key(XK_Escape);
     EXPECT_FALSE(Controller().HasSelection());
+}
+
+TEST_F(KeysTest, AKeyTakesAShownHintAwayFirst)
+{
+    m_window.m_toolTip.ShowTip("Probe", {0, 0, 50, 50});
+    CKVToolTipCtrl& tip = m_window.m_toolTip.GetToolTip();
+    tip.ShowWindow(true);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    Key(XK_q);
+    EXPECT_FALSE(tip.IsWindowVisible());
+}
+
+TEST_F(KeysTest, CtrlOutlinesTheCaptionUnderThePointerEvenWithoutACaption)
+{
+    TestComponent& block = Block(10, 10, 4, 3);
+    const graphics::RectF box = ComponentHandle(&block).GetCaptionBox(&m_window, kZoom);
+    m_window.m_lastPoint = {static_cast<int>(box.X + box.Width / 2), static_cast<int>(box.Y + box.Height / 2)};
+    System().KeyDown(XK_Control_L);
+    System().PumpMessages();
+    EXPECT_EQ(m_window.m_captionHover, 1);
+    EXPECT_EQ(m_window.m_captionTarget, ComponentHandle(&block));
+    System().KeyUp(XK_Control_L);
+    System().PumpMessages();
 }
 
 } // namespace

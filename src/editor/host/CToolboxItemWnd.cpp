@@ -21,4 +21,12 @@ void CToolboxItemWnd::OnPaint()
     DrawControlLabel(g, m_entry.label, {kIndent, 0, width - kIndent, height}, kControlInk);
 }
 
+void CToolboxItemWnd::OnLButtonDown(std::uint32_t flags, POINT point)
+{
+    if (m_onPress)
+        m_onPress(m_entry.typeId, ClientToScreen(point));
+    else
+        CWnd::OnLButtonDown(flags, point);
+}
+
 } // namespace korvane

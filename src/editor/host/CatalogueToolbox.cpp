@@ -21,6 +21,10 @@ int CatalogueToolbox::OnCreate()
         for (ToolboxEntry& entry : group.entries) {
             auto& item = m_items.emplace_back(std::make_unique<CToolboxItemWnd>(std::move(entry)));
             item->Create(this, {0, top, 1, top + kItemHeight}, WS_CHILD | WS_VISIBLE, item->GetTypeId());
+            item->SetPressHandler([this](std::int16_t typeId, POINT screen) {
+                if (m_onItemPress)
+                    m_onItemPress(typeId, screen);
+            });
             m_rows.push_back({item.get(), top, kItemHeight});
             top += kItemHeight;
         }

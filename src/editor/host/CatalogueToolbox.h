@@ -1,11 +1,13 @@
 #pragma once
 // CatalogueToolbox: the editor host's toolbox window. It lists the component catalogue by toolbox group: a header
-// row per group, then one CToolboxItemWnd per type, in a column that scrolls with its scroll bar and the wheel.
+// row per group, then one CToolboxItemWnd per type, in a column that scrolls with its scroll bar and the wheel. A
+// left press on an item goes to the item press handler with the item's type id and the screen point.
 #include "editor/ToolboxWindow.h"
 #include "editor/host/CToolboxItemWnd.h"
 #include "platform/window/DialogControls.h"
 #include "platform/window/ScrollBar.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
     int GetMaxScrollOffset() const;
     // Scrolls to the offset, kept within 0 and the maximum.
     void ScrollTo(int offset);
+    void SetItemPressHandler(std::function<void(std::int16_t typeId, POINT screen)> handler)
+    {
+        m_onItemPress = std::move(handler);
+    }
 
 protected:
     int OnCreate() override;
@@ -51,6 +57,7 @@ private:
     CScrollBar m_scrollBar;
     int m_contentHeight = 0;
     int m_offset = 0;
+    std::function<void(std::int16_t typeId, POINT screen)> m_onItemPress;
 };
 
 } // namespace korvane

@@ -82,6 +82,9 @@ bool EditorClipboard::Paste(CSchematicWnd& window)
     std::vector<ComponentHandle> sources;
     for (int i = 0; i < held.GetComponentCount(); ++i)
         sources.emplace_back(held.GetComponent(i));
+    // What the module on screen may not take (a module input at the top, a second sound output) is not pasted.
+    if (!std::ranges::all_of(sources, [&](const ComponentHandle& h) { return modifier.CanInsert(h.GetTypeId()); }))
+        return false;
     std::vector<ComponentHandle> clones = CloneSelection(sources, modifier.GetCurrentModule());
     std::erase_if(clones, [](const ComponentHandle& clone) { return clone.IsNull(); });
     if (clones.empty())

@@ -25,7 +25,7 @@ public:
     // Copies of what the clipboard holds, with their links, go into the module the window shows, their top-left
     // corner at the grid point under the window's last mouse point (moved back onto the grid where they would
     // reach beyond it); the insertion is recorded and the copies become the selection. False, with nothing made,
-    // when the clipboard is empty or the module cannot take them all.
+    // when the clipboard is empty, the module may not take one of their types, or it cannot take them all.
     bool Paste(CSchematicWnd& window);
     bool IsEmpty() const;
     // Null until the first copy.

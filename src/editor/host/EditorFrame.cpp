@@ -1,5 +1,7 @@
 #include "editor/host/EditorFrame.h"
 
+#include "editor/host/ToolboxPlacement.h"
+
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
@@ -27,6 +29,8 @@ int EditorFrame::OnCreate()
         return -1;
     m_toolbox.SetOwner(this);
     m_toolbox.SetSchematicWindow(&m_schematic);
+    m_toolbox.SetItemPressHandler(
+        [this](std::int16_t typeId, POINT screen) { PlaceFromToolbox(m_schematic, typeId, screen); });
     m_schematic.SetStatusBar(&m_statusBar);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "model/persistence/SchematicFile.h"
 #include "platform/DiskFile.h"
 #include "platform/Process.h"
+#include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
 #include "support/EditorXvfbSession.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 namespace korvane {
@@ -40,6 +42,27 @@ protected:
     bool OutputShows(const std::string& text) { return m_session.OutputShows(text); }
     int ExitStatus() { return m_session.ExitStatus(); }
     std::string Errors() { return m_session.Errors(); }
+    // The screen position of the innermost window that holds the screen point, from the window tree.
+    POINT ScreenOriginOfWindowAt(POINT point)
+    {
+        std::string tree;
+        EXPECT_EQ(m_server.Run({"xwininfo", "-root", "-tree"}, &tree), 0);
+        // A window's line: "0xID ...  WIDTHxHEIGHT+X+Y  +SCREENX+SCREENY".
+        const std::regex line(R"((\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+))");
+        POINT origin{0, 0};
+        long smallest = -1;
+        for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
+            const int w = std::stoi((*it)[1]), h = std::stoi((*it)[2]);
+            const int x = std::stoi((*it)[3]), y = std::stoi((*it)[4]);
+            const long area = static_cast<long>(w) * h;
+            if (point.x >= x && point.x < x + w && point.y >= y && point.y < y + h && (smallest < 0 || area < smallest)) {
+                smallest = area;
+                origin = {x, y};
+            }
+        }
+        EXPECT_GE(smallest, 0) << tree;
+        return origin;
+    }
 
     test::EditorXvfbSession m_session{KORVANE_TOOL};
     test::TempFolder& m_folder = m_session.Folder();
@@ -91,12 +114,14 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
     const std::string window = FindWindow("^quick.kvs - Korvane$");
     ASSERT_FALSE(window.empty()) << Errors();
     // Two modules, each made with the pointer at a point of the schematic window (Escape in between, so that the
-    // second does not go below the first one selected); the second point lies 80 and 40 pixels further on.
-    for (const char* point : {"560 300", "640 340"}) {
-        std::istringstream xy(point);
-        std::string x, y;
-        xy >> x >> y;
-        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", x, y}), 0);
+    // second does not go below the first one selected).
+    const POINT points[] = {{560, 300}, {640, 340}};
+    POINT client[2];
+    for (int i = 0; i < 2; ++i) {
+        const POINT p = points[i];
+        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}), 0);
+        const POINT origin = ScreenOriginOfWindowAt(p);
+        client[i] = {p.x - origin.x, p.y - origin.y};
         Keys(window, "m");
         Keys(window, "Escape");
     }
@@ -106,14 +131,15 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
     ASSERT_NE(saved.top, nullptr);
     const SchematicContainer& contents = *saved.top->GetContainer();
     ASSERT_EQ(contents.GetComponentCount(), 2) << Errors();
-    CInstCustom& first = *contents.GetComponent(0);
-    CInstCustom& second = *contents.GetComponent(1);
-    EXPECT_TRUE(first.IsModule());
-    EXPECT_TRUE(second.IsModule());
-    // Grid units are pixels divided by the zoom; the view starts at the origin.
+    // Grid units are the pixels divided by the zoom, rounded; a new design's view starts at the origin.
     const float zoom = saved.top->GetZoom();
-    EXPECT_EQ(second.m_x - first.m_x, std::lround(80.0f / zoom));
-    EXPECT_EQ(second.m_y - first.m_y, std::lround(40.0f / zoom));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CInstCustom& module = *contents.GetComponent(i);
+        EXPECT_TRUE(module.IsModule());
+        EXPECT_EQ(module.m_x, static_cast<int>(static_cast<float>(client[i].x) / zoom + 0.5f));
+        EXPECT_EQ(module.m_y, static_cast<int>(static_cast<float>(client[i].y) / zoom + 0.5f));
+    }
     Keys(window, "ctrl+q");
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }

@@ -302,6 +302,46 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(status.GetPaneRect(EditorFrame::kCpuPane).right, client.Width());
 }
 
+TEST_F(EditorHostTest, APressOnAToolboxItemInsertsThatComponentToFollowThePointer)
+{
+    Open(m_folder / "new.kvs");
+    CSchematicWnd& window = Frame().GetSchematicWindow();
+    SchematicContainer* contents = m_host.GetTopModule().GetContainer();
+    const CToolboxItemWnd& item = *Frame().GetToolbox().GetItems().front();
+    const RECT itemRect = item.GetWindowRect();
+    System().MoveMouse({itemRect.left + 5, itemRect.top + 5});
+    System().Press(1);
+    System().PumpMessages();
+
+    // Made in the shown module at the schematic's left edge (the pointer lies left of the window), selected, and
+    // dragged as an insertion with the press on its own grid point.
+    ASSERT_EQ(contents->GetComponentCount(), 1);
+    CInstCustom* made = contents->GetComponent(0);
+    EXPECT_EQ(made->GetTypeId(), item.GetTypeId());
+    EXPECT_EQ(window.GetModifier().GetSelection(), std::vector<ComponentHandle>{ComponentHandle(made)});
+    EXPECT_EQ(window.m_insertDrag, 1);
+    EXPECT_EQ(window.m_selectionDrag, 1);
+    EXPECT_EQ(System().GetCapture(), &window);
+    EXPECT_GE(ComponentHandle(made).GetGridRect().left, 0);
+    const float z = window.GetModifier().GetZoom();
+    const graphics::PointF pressed = window.GetModifier().ToScreenPoint(made->m_x * z, made->m_y * z);
+    EXPECT_EQ(window.m_downPoint, (POINT{static_cast<int>(pressed.X + 0.5f), static_cast<int>(pressed.Y + 0.5f)}));
+
+    // Moved onto the canvas it stands on the grid point under the pointer; the drop records the insertion.
+    const POINT drop{window.m_downPoint.x + 12 * static_cast<int>(z), window.m_downPoint.y + 7 * static_cast<int>(z)};
+    const int x = made->m_x, y = made->m_y;
+    window.DragStep(MK_LBUTTON, window.m_downPoint.x, window.m_downPoint.y, drop.x, drop.y);
+    EXPECT_TRUE(window.DropSelection(0, drop.x, drop.y));
+    EXPECT_EQ(made->m_x, x + 12);
+    EXPECT_EQ(made->m_y, y + 7);
+    EXPECT_EQ(window.m_insertDrag, 0);
+    EXPECT_TRUE(m_host.IsModified());
+    CtrlKey('z');
+    EXPECT_EQ(contents->GetComponentCount(), 0);
+    CtrlKey('y');
+    EXPECT_EQ(contents->GetComponentCount(), 1);
+}
+
 // The links of a connector's list as (start component, end component, bend points in grid units), in list order.
 struct LinkEntry {
     CInstCustom* start;
@@ -390,15 +430,28 @@ TEST_F(EditorHostTest, CopyAndPasteBringTheInnerLinksAlongInTheirPlacesAndUndoGi
     EXPECT_EQ(contents.GetComponentCount(), 5);
 }
 
-TEST_F(EditorHostTest, CopyWithNothingSelectedKeepsTheClipboardAndAnEmptyClipboardPastesNothing)
+TEST_F(EditorHostTest, NothingIsPastedFromAnEmptyClipboardOrWhereTheModuleMayNotTakeIt)
 {
     Open(m_folder / "empty.kvs");
     EditorClipboard& clipboard = *m_host.GetClipboard();
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    SchematicContainer& contents = *m_host.GetTopModule().GetContainer();
     CtrlKey('v');
-    EXPECT_EQ(m_host.GetTopModule().GetContainer()->GetComponentCount(), 0);
+    EXPECT_EQ(contents.GetComponentCount(), 0);
+    // Copy with nothing selected keeps the clipboard as it was.
     CtrlKey('c');
     EXPECT_TRUE(clipboard.IsEmpty());
-    EXPECT_FALSE(m_host.IsModified());
+
+    // A module holds one front-panel Module GUI: a copy of it is not pasted beside it.
+    const ComponentHandle gui = controller.CreateComponentByType(controller.GetCurrentModule(), 40, 40, 16);
+    ASSERT_FALSE(gui.IsNull());
+    ASSERT_FALSE(controller.CanInsert(16));
+    controller.SetSelected(gui, true);
+    CtrlKey('c');
+    ASSERT_FALSE(clipboard.IsEmpty());
+    CtrlKey('v');
+    EXPECT_EQ(contents.GetComponentCount(), 1);
+    EXPECT_TRUE(Frame().GetSchematicWindow().GetUndoHistory().GetExecuted().empty());
 }
 
 TEST_F(EditorHostTest, TheZoomCommandsStepAndResetTheSchematicWindowsZoom)
