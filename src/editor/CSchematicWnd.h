@@ -616,7 +616,7 @@ private:
     // gesture runs.
     void PressControl(const ComponentHandle& target, POINT schematic, MouseOperation second = nullptr);
     // The press on a component and on empty space: the decision tree's two branches.
-    void PressComponent(std::uint32_t flags, POINT schematic, const ComponentHandle& hit);
+    void PressComponent(std::uint32_t flags, POINT point, POINT schematic, const ComponentHandle& hit);
     void PressEmptySpace(std::uint32_t flags);
     // The hover moves to the component under the point, which hears of it.
     void DeliverHover(POINT schematic);

@@ -108,6 +108,8 @@ void CSchematicWnd::OnKillFocus(CWnd* newWindow)
         m_controlDrag = 0;
     }
     EndPanning();
+    if (m_hoverAction == -1)
+        CancelAutoLink();
     m_linkHover = 0;
     m_buttonDown = 0;
     m_dragSelection.clear();

@@ -69,6 +69,8 @@ void CSchematicWnd::OnLButtonDown(std::uint32_t flags, POINT point)
 
     m_buttonDown = 1;
     m_downPoint = m_lastPoint = point;
+    // Only a press on the hovered action button lets its release fire it.
+    m_actionPressed = 0;
     if (KeyHeld(VK_SPACE)) {
         StartPanning(true);
     } else if (m_hoverAction != -1) {
@@ -80,7 +82,7 @@ void CSchematicWnd::OnLButtonDown(std::uint32_t flags, POINT point)
         const POINT p = SchematicPoint(point.x, point.y);
         const ComponentHandle h = ComponentAt(p);
         if (!h.IsNull())
-            PressComponent(flags, p, h);
+            PressComponent(flags, point, p, h);
         else
             PressEmptySpace(flags);
     }
@@ -88,7 +90,7 @@ void CSchematicWnd::OnLButtonDown(std::uint32_t flags, POINT point)
     CWnd::OnLButtonDown(flags, point);
 }
 
-void CSchematicWnd::PressComponent(std::uint32_t flags, POINT p, const ComponentHandle& h)
+void CSchematicWnd::PressComponent(std::uint32_t flags, POINT point, POINT p, const ComponentHandle& h)
 {
     const float z = m_modifier.GetZoom();
     const float px = static_cast<float>(p.x);
@@ -101,27 +103,24 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT p, const Component
     if (m_linkDrag || m_bendDrag || m_panelDrag)
         return;
     const bool control = h.HitTestControl(px, py, z);
-    bool toSyncPaint = false;
-    if (!frontPanel) {
-        if (control && m_syncPaint && (ctrl || !h.IsModule())) {
-            toSyncPaint = true;
-        } else if (!control && m_editingEnabled && !h.HitCaptionBox(this, px, py, z)) {
-            if (shift) {
-                m_modifier.SelectAt(p.x, p.y, true);
-                Repaint();
-            } else if (!m_modifier.IsSelected(h)) {
-                const RECT before = GetItemsRect(true);
-                m_modifier.ClearSelection(true);
-                m_modifier.SetSelected(h, true);
-                RedrawRect(before.United(GetItemsRect(true)));
-            }
+    // The synchronise painter takes a module whose control is pressed as any other module.
+    const bool paintsModule = m_syncPaint && !ctrl && h.IsModule();
+    if (!frontPanel && (!control || paintsModule) && m_editingEnabled && !h.HitCaptionBox(this, px, py, z)) {
+        if (shift) {
+            m_modifier.SelectAt(p.x, p.y, true);
+            Repaint();
+        } else if (!m_modifier.IsSelected(h)) {
+            const RECT before = GetItemsRect(true);
+            m_modifier.ClearSelection(true);
+            m_modifier.SetSelected(h, true);
+            RedrawRect(before.United(GetItemsRect(true)));
         }
     }
-    if (m_syncPaint && !ctrl && h.IsModule()) {
+    if (paintsModule) {
         OnSyncPaintClick();
         return;
     }
-    if (control && !toSyncPaint && (!frontPanel || h.IsModule())) {
+    if (control && (!frontPanel || h.IsModule())) {
         // A press on a control never changes the selection.
         PressControl(h, p);
         return;
@@ -150,6 +149,11 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT p, const Component
             if (h.IsPropertiesShown())
                 m_propertiesPending = 1;
         }
+    } else {
+        m_dragSelection = selection;
+        if (selection.size() == 1)
+            ArmAutoLink();
+        StartSelectionDrag(point);
     }
 }
 
@@ -206,7 +210,9 @@ void CSchematicWnd::OnMouseMove(std::uint32_t flags, POINT point)
         PanelDragStep(flags, point);
         return;
     }
-    if (m_resizeDrag) {
+    if (m_selectionDrag) {
+        DragStep(flags, m_prevPoint.x, m_prevPoint.y, point.x, point.y);
+    } else if (m_resizeDrag) {
         ResizeStep();
     } else if (m_buttonDown && m_panning) {
         PanStep(flags, point);
@@ -278,11 +284,15 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
     const POINT p = SchematicPoint(point.x, point.y);
 
     const bool controlGesture = m_controlDrag != 0;
+    // Whether the window repaints after the gesture.
+    bool refresh = true;
     if (m_controlDrag) {
         m_controlDrag = 0;
         SendMouse(m_controlTarget, &ComponentHandle::OnLButtonUpCaptured, p);
         SendMouse(m_controlTarget, &ComponentHandle::OnLButtonUp, p);
         m_modifier.ReleaseMouseCapture();
+    } else if (m_selectionDrag) {
+        refresh = DropSelection(flags, point.x, point.y);
     } else if (m_rubberBand) {
         EndRubberBand((flags & MK_SHIFT) != 0);
     } else if (m_resizeDrag) {
@@ -300,10 +310,12 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
             SendMouse(h, &ComponentHandle::OnLButtonUp, p);
     }
     EndPanning();
+    if (m_hoverAction == -1)
+        CancelAutoLink();
 
     if (controlGesture) {
         FinishControl();
-    } else if (!IsFrontPanelMode()) {
+    } else if (!IsFrontPanelMode() && refresh) {
         Repaint();
         m_modifier.Redraw(false);
     }
@@ -311,9 +323,11 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
     m_dragSelection.clear();
     CWnd::OnLButtonUp(flags, point);
 
+    // A plug-in's panel gives the focus back to the host's window, unless a window of the panel took it meanwhile
+    // (an in-place edit the press opened).
     WindowSystem* system = GetWindowSystem();
     if (IsFrontPanelMode() && m_modifier.HasPluginEditor() && g_previousFocusWnd && system &&
-        system->IsAlive(g_previousFocusWnd))
+        system->GetFocus() == this && system->IsAlive(g_previousFocusWnd))
         g_previousFocusWnd->SetFocus();
 }
 

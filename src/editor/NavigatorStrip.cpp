@@ -88,6 +88,12 @@ graphics::Bitmap* NavigatorStrip::ClientSized(std::unique_ptr<graphics::Bitmap>&
     return bitmap->IsValid() ? bitmap.get() : nullptr;
 }
 
+void NavigatorStrip::SizeBitmaps()
+{
+    ClientSized(m_frame);
+    ClientSized(m_cellLayer);
+}
+
 void NavigatorStrip::Paint(bool currentOnly)
 {
     if (!IsCreated())

@@ -82,11 +82,16 @@ public:
     int GetCellWidth() const { return m_cellWidth; }
     int GetCellHeight() const { return m_cellHeight; }
     int GetVisibleCells() const { return m_visibleCells; }
+    // The finished picture and the layer the cells are drawn into; null until first made.
+    const graphics::Bitmap* GetFrameBitmap() const { return m_frame.get(); }
+    const graphics::Bitmap* GetCellLayer() const { return m_cellLayer.get(); }
 
 protected:
     void OnPaint() override;
     bool OnEraseBkgnd() override { return false; }
     void OnSize(std::uint32_t type, int cx, int cy) override;
+    // Makes the frame bitmap and the cell layer again when the client size changed.
+    void SizeBitmaps();
 
 private:
     // UpdateFrame (0, false), then the window paints at once.

@@ -153,7 +153,8 @@ protected:
             LetGo(key);
         if (m_window.m_panning)
             Release(3);
-        EXPECT_EQ(m_window.m_controlDrag | m_window.m_resizeDrag | m_window.m_rubberBand | m_window.m_panning, 0);
+        EXPECT_TRUE(NoGesture());
+        EXPECT_TRUE(m_window.m_dragSelection.empty());
         EXPECT_EQ(m_window.m_buttonDown, 0);
         EXPECT_EQ(Capture(), nullptr);
         m_window.m_captionTarget = {};
@@ -162,7 +163,8 @@ protected:
     bool NoGesture() const
     {
         const CSchematicWnd& w = m_window;
-        return !w.m_controlDrag && !w.m_resizeDrag && !w.m_rubberBand && !w.m_panning && !w.m_panelDrag;
+        return !w.m_controlDrag && !w.m_resizeDrag && !w.m_rubberBand && !w.m_panning && !w.m_panelDrag &&
+               !w.m_selectionDrag;
     }
 };
 
@@ -173,17 +175,22 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
     const auto controlEverywhere = [&] { m_p.m_controlArea = {-10, -10, 40, 40}; };
     const ComponentHandle m(&m_m);
     const std::vector<PressCase> cases = {
-        {"an unselected component becomes the selection", nullptr, body, {},
+        {"an unselected component becomes the selection, which it drags", nullptr, body, {},
          [&] {
              EXPECT_EQ(Selection(), Of({&m_p}));
-             EXPECT_TRUE(NoGesture());
+             EXPECT_EQ(m_window.m_selectionDrag, 1);
+             EXPECT_EQ(m_window.m_dragSelection, Of({&m_p}));
          }},
         {"Shift adds a component", nullptr, body, {XK_Shift_L},
          [&] { EXPECT_EQ(Selection(), Of({&m_q, &m_p})); }},
         {"Shift takes a selected component out", [&] { Select({&m_q, &m_p}); }, body, {XK_Shift_L},
          [&] { EXPECT_EQ(Selection(), Of({&m_q})); }},
-        {"a selected component keeps the selection", [&] { Select({&m_p, &m_q}); }, body, {},
-         [&] { EXPECT_EQ(Selection(), Of({&m_p, &m_q})); }},
+        {"a selected component keeps the selection and drags it", [&] { Select({&m_p, &m_q}); }, body, {},
+         [&] {
+             EXPECT_EQ(Selection(), Of({&m_p, &m_q}));
+             EXPECT_EQ(m_window.m_dragSelection, Of({&m_p, &m_q}));
+             EXPECT_EQ(m_window.m_selectionDrag, 1);
+         }},
         {"a control takes the press and leaves the selection", controlEverywhere, body, {},
          [&] {
              EXPECT_EQ(Selection(), Of({&m_q}));
@@ -195,6 +202,18 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
          [&] {
              EXPECT_EQ(Selection(), Of({&m_q}));
              EXPECT_EQ(m_window.m_controlDrag, 1);
+         }},
+        {"synchronise painter: a control of what is no module still hears the press",
+         [&] {
+             controlEverywhere();
+             m_window.m_syncPaint = 1;
+             m_window.m_syncSource = ComponentHandle(&m_m);
+         },
+         body, {},
+         [&] {
+             EXPECT_EQ(Selection(), Of({&m_q}));
+             EXPECT_EQ(m_window.m_controlDrag, 1);
+             m_window.EndSyncPaint();
          }},
         {"the grip of the single selected component starts a resize", [&] { Select({&m_m}); },
          [&] { return Grip(m_m); }, {},
@@ -212,11 +231,12 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
              EXPECT_EQ(Selection(), Of({&m_m}));
              EXPECT_EQ(m_window.m_resizeDrag, 1);
          }},
-        {"the grip with two selected resizes nothing", [&] { Select({&m_q, &m_m}); },
+        {"the grip with two selected drags the selection", [&] { Select({&m_q, &m_m}); },
          [&] { return Grip(m_m); }, {},
          [&] {
              EXPECT_EQ(Selection(), Of({&m_q, &m_m}));
-             EXPECT_TRUE(NoGesture());
+             EXPECT_EQ(m_window.m_resizeDrag, 0);
+             EXPECT_EQ(m_window.m_selectionDrag, 1);
          }},
         {"a caption box becomes the caption target, the selection stays",
          [&] { ComponentHandle(&m_p).SetEditableCaption("Osc"); },
@@ -294,9 +314,12 @@ TEST_F(PointerTest, APressOnTheFocuslessWindowForcesTheNextPaintAndTakesTheFocus
     m_window.m_linkMenuShown = 1;
     m_window.m_actionFired = 1;
     m_window.m_propertiesPending = 1;
+    m_window.m_actionPressed = 1;
     MoveTo(kEmpty);
     Press();
     EXPECT_EQ(System().GetFocus(), &m_window);
+    // Not pressed on an action button: no release fires one.
+    EXPECT_EQ(m_window.m_actionPressed, 0);
     EXPECT_EQ(m_window.m_linkMenuShown, 0);
     EXPECT_EQ(m_window.m_actionFired, 0);
     EXPECT_EQ(m_window.m_propertiesPending, 0);
@@ -351,6 +374,24 @@ TEST_F(PointerTest, AReleaseWithoutAGestureReachesTheControlUnderIt)
     System().Release(1);
     System().PumpMessages();
     EXPECT_EQ(Types(m_p).back(), MouseMessage::kLeftUp);
+}
+
+// ---- Selection drags ----
+
+TEST_F(PointerTest, ADragOnAComponentMovesTheSelectionByWholeGridUnitsAndRecordsTheMove)
+{
+    const GridRect before = ComponentHandle(&m_p).GetGridRect();
+    Drag(kBodyOfP, {{kBodyOfP.x + 12, kBodyOfP.y + 4}, {kBodyOfP.x + 21, kBodyOfP.y + 12}});
+    const GridRect after = ComponentHandle(&m_p).GetGridRect();
+    EXPECT_EQ(after.left - before.left, 2);
+    EXPECT_EQ(after.top - before.top, 1);
+    EXPECT_EQ(m_window.m_selectionDrag, 0);
+    EXPECT_EQ(m_window.GetUndoHistory().GetExecuted().size(), 1u);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(ComponentHandle(&m_p).GetGridRect().left, before.left);
+    // A click without a move records nothing.
+    Click(kBodyOfP);
+    EXPECT_TRUE(m_window.GetUndoHistory().GetExecuted().empty());
 }
 
 // ---- Resizing ----

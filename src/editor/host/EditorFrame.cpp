@@ -1,7 +1,7 @@
 #include "editor/host/EditorFrame.h"
 
+#include "editor/ComponentHandle.h"
 #include "editor/host/ToolboxPlacement.h"
-
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
@@ -25,7 +25,9 @@ int EditorFrame::OnCreate()
         return -1;
     const RECT cell{0, 0, 1, 1};
     if (!m_statusBar.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
-        !m_toolbox.Create(this, cell, WS_CHILD | WS_VISIBLE) || !ShowSchematic())
+        !m_toolbox.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
+        !m_navigator.Create(this, cell, WS_CHILD | WS_VISIBLE) ||
+        !m_zoomSlider.Create(this, cell, WS_CHILD | WS_VISIBLE) || !ShowSchematic())
         return -1;
     m_toolbox.SetOwner(this);
     m_toolbox.SetSchematicWindow(&m_schematic);
@@ -37,15 +39,12 @@ int EditorFrame::OnCreate()
 
 bool EditorFrame::ShowSchematic()
 {
-    if (!m_schematic.Create(this, {0, 0, 1, 1}, WS_CHILD | WS_VISIBLE, kSchematicId, {}, CS_DBLCLKS))
+    if (!m_schematic.CreateEditor(m_synth, *this, {0, 0, 1, 1}, kSchematicId))
         return false;
     CSchematicModifier& modifier = m_schematic.GetModifier();
-    modifier.SetSynth(&m_synth);
-    m_synth.m_pEditorWnd = &m_schematic;
-    float originX = 0.0f, originY = 0.0f;
-    m_top.GetViewOrigin(originX, originY);
-    m_synth.ShowModule(&m_top, &m_schematic, m_top.GetZoom(), static_cast<int>(originX), static_cast<int>(originY));
-    modifier.RebuildPath();
+    modifier.EnterModule(ComponentHandle(&m_top));
+    modifier.AttachNavigator(&m_navigator);
+    modifier.AttachZoomSlider(&m_zoomSlider.GetSlider());
     return true;
 }
 
@@ -61,9 +60,14 @@ void EditorFrame::Layout(int width, int height)
         return;
     const int statusTop = std::max(0, height - CStatusBar::kHeight);
     const int toolboxWidth = std::clamp(GetEditorSettings().m_toolboxWidth, 1, std::max(1, width / 2));
+    const int right = std::max(toolboxWidth + 1, width);
+    const int stripBottom = std::min(kStripHeight, std::max(1, statusTop - 1));
+    const int sliderLeft = std::max(toolboxWidth, right - kSliderWidth);
     m_statusBar.MoveWindow({0, statusTop, std::max(1, width), std::max(statusTop + 1, height)});
     m_toolbox.MoveWindow({0, 0, toolboxWidth, std::max(1, statusTop)});
-    m_schematic.MoveWindow({toolboxWidth, 0, std::max(toolboxWidth + 1, width), std::max(1, statusTop)});
+    m_navigator.MoveWindow({toolboxWidth, 0, std::max(toolboxWidth + 1, sliderLeft), stripBottom});
+    m_zoomSlider.MoveWindow({sliderLeft, 0, right, stripBottom});
+    m_schematic.MoveWindow({toolboxWidth, stripBottom, right, std::max(stripBottom + 1, statusTop)});
 }
 
 void EditorFrame::OnSetFocus(CWnd* oldWindow)

@@ -1,10 +1,14 @@
 #pragma once
 // EditorFrame: the editor host's main window. It holds the schematic window (the inside of the design's top
-// module, in editor mode), the toolbox window at its left and the status bar along its bottom. Key messages meet
-// the frame's accelerator table before the window that has the focus sees them; a key the table knows becomes a
-// command, which the frame hands to the handler registered for its id.
+// module, in editor mode), the toolbox window at its left, the navigation strip and the zoom slider above the
+// schematic window, attached to its controller, and the status bar along its bottom (pane 3 shows the CPU meter
+// of the schematic window's timer). Key messages meet the frame's accelerator table before the window that has the
+// focus sees them; a key the table knows becomes a command, which the frame hands to the handler registered for its
+// id.
 #include "editor/CSchematicWnd.h"
 #include "editor/host/CatalogueToolbox.h"
+#include "editor/host/NavigatorStripWnd.h"
+#include "editor/host/ZoomSliderWnd.h"
 #include "platform/window/Accelerators.h"
 #include "platform/window/StatusBar.h"
 
@@ -21,6 +25,9 @@ public:
     // Status bar panes: the text (0) and the CPU meter (3).
     static constexpr int kTextPane = 0;
     static constexpr int kCpuPane = 3;
+    // The row of the navigation strip and the zoom slider above the schematic window, and the slider's width.
+    static constexpr int kStripHeight = 64;
+    static constexpr int kSliderWidth = 160;
 
     EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top), m_statusBar({120, 120, 120}) {}
 
@@ -40,6 +47,8 @@ public:
     CSchematicWnd& GetSchematicWindow() { return m_schematic; }
     CatalogueToolbox& GetToolbox() { return m_toolbox; }
     CStatusBar& GetStatusBar() { return m_statusBar; }
+    NavigatorStripWnd& GetNavigator() { return m_navigator; }
+    ZoomSliderWnd& GetZoomSlider() { return m_zoomSlider; }
 
     bool PreTranslateMessage(MSG& message) override;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -51,7 +60,7 @@ protected:
     void OnSetFocus(CWnd* oldWindow) override;
 
 private:
-    // The schematic window shows the inside of the top module in editor mode.
+    // The schematic window shows the inside of the top module in editor mode; the strip and the slider follow it.
     bool ShowSchematic();
     void Layout(int width, int height);
 
@@ -59,6 +68,8 @@ private:
     CInstModule& m_top;
     CStatusBar m_statusBar;
     CatalogueToolbox m_toolbox;
+    NavigatorStripWnd m_navigator;
+    ZoomSliderWnd m_zoomSlider;
     CSchematicWnd m_schematic;
     std::vector<ACCEL> m_accelEntries;
     HACCEL m_accelerators;

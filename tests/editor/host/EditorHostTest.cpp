@@ -300,6 +300,72 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(schematicRect.right, client.right);
     EXPECT_EQ(schematicRect.bottom, statusRect.top);
     EXPECT_EQ(status.GetPaneRect(EditorFrame::kCpuPane).right, client.Width());
+    // Above the schematic window the navigation strip, and the zoom slider at its right.
+    const RECT stripRect = Frame().GetNavigator().GetWindowRectInParent();
+    const RECT sliderRect = Frame().GetZoomSlider().GetWindowRectInParent();
+    EXPECT_EQ(stripRect, (RECT{toolboxRect.right, 0, client.right - EditorFrame::kSliderWidth,
+                               EditorFrame::kStripHeight}));
+    EXPECT_EQ(sliderRect, (RECT{stripRect.right, 0, client.right, EditorFrame::kStripHeight}));
+    EXPECT_EQ(schematicRect.top, stripRect.bottom);
+}
+
+TEST_F(EditorHostTest, TheWindowShowsTheTopModulesInsideWithTheStripAndTheSliderAttached)
+{
+    const std::string path = Store(kNested, "nested.kvs", false);
+    const Bytes stored = CDiskFile::ReadAll(path);
+    Open(path);
+    CSynth& synth = m_host.GetSynth();
+    CInstModule& top = m_host.GetTopModule();
+    CSchematicModifier& controller = Frame().GetSchematicWindow().GetModifier();
+    NavigatorStripWnd& strip = Frame().GetNavigator();
+    const RangeControl& range = Frame().GetZoomSlider().GetRangeControl();
+    EXPECT_EQ(synth.m_pCurrentModule, &top);
+    EXPECT_EQ(controller.GetNavigator(), &strip);
+    EXPECT_EQ(controller.GetZoomSlider(), &Frame().GetZoomSlider().GetSlider());
+    const std::vector<CInstModule*> walked{synth.GetRootModule(), &top};
+    EXPECT_EQ(strip.GetPath(), walked);
+    EXPECT_EQ(strip.GetCurrent(), 1);
+    EXPECT_EQ(strip.GetCellHeight(), EditorFrame::kStripHeight);
+    EXPECT_TRUE(range.IsEnabled());
+    EXPECT_FLOAT_EQ(range.GetPosition(), range.PositionOf(top.GetZoom()));
+
+    // A click on the root's cell shows the top level with the top module selected, one on the next cell its
+    // inside again; opening, walking and saving change no byte of the file.
+    const auto click = [&](POINT client) {
+        System().MoveMouse(strip.ClientToScreen(client));
+        System().Press(1);
+        System().Release(1);
+        System().PumpMessages();
+    };
+    click({10, 10});
+    EXPECT_EQ(synth.m_pCurrentModule, synth.GetRootModule());
+    EXPECT_TRUE(controller.IsSelected(ComponentHandle(&top)));
+    click({strip.GetCellWidth() + 10, 10});
+    EXPECT_EQ(synth.m_pCurrentModule, &top);
+    EXPECT_EQ(strip.GetCurrent(), 1);
+    testing::internal::CaptureStdout();
+    CtrlKey('s');
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CDiskFile::ReadAll(path), stored);
+}
+
+TEST_F(EditorHostTest, StatusPaneThreeShowsTheCpuMeterEveryTenthOfASecond)
+{
+    Open(Store(kNested, "nested.kvs", false));
+    CSynth& synth = m_host.GetSynth();
+    ASSERT_TRUE(Frame().GetSchematicWindow().OwnsCpuTimer());
+    struct Case {
+        float load;
+        const char* text;
+    };
+    const Case cases[] = {{12.34f, "CPU = 12.3%"}, {130.0f, "CPU = 100.0%"}, {-1.0f, ""}, {0.0f, "CPU = 0.0%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        synth.m_cpuLoad = c.load;
+        System().AdvanceClock(CSchematicWnd::kCpuTimerMs);
+        System().PumpMessages();
+        EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kCpuPane), c.text);
+    }
 }
 
 TEST_F(EditorHostTest, APressOnAToolboxItemInsertsThatComponentToFollowThePointer)

@@ -2,7 +2,7 @@
 // sets (headless), and on X the picture and hot spot the server shows over our window.
 #include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/Resources.h"
 #include "platform/window/Cursors.h"

@@ -1,7 +1,7 @@
 // The dialog service: filters, default extensions, zenity's argument vectors and colour answers, the headless
 // answers, and real zenity dialogs under Xvfb driven by xdotool.
 #include "HeadlessSession.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "support/KeyAnswer.h"
 #include "support/QuietMessages.h"
 #include "support/TempFolder.h"

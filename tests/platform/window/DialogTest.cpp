@@ -3,7 +3,7 @@
 // runs; and a modal dialog under Xvfb driven by xdotool.
 #include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CDialog.h"

@@ -3,7 +3,7 @@
 // with a second client reading and offering the CLIPBOARD selection).
 #include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/Clipboard.h"

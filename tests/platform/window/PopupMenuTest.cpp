@@ -1,7 +1,7 @@
 // Popup menus: menu scripts and the built-in resource, layout in columns, and tracking headless and on X.
 #include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/window/PopupMenu.h"
 

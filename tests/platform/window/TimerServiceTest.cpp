@@ -2,7 +2,7 @@
 // thread that stopped pumping for a period, each under the timer's lock; a kill waits for a callback running on
 // another thread; the service never blocks on a lock held by a thread that stops the system.
 #include "HeadlessSession.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // given by xdotool): both must give the same message log.
 #include "HeadlessSession.h"
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/X11WindowSystem.h"

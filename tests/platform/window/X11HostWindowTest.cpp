@@ -1,6 +1,6 @@
 // Our window as the child of another program's window (a plug-in host's editor window), on a real X server.
 #include "LogWindow.h"
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "support/X11HostWindow.h"

@@ -1,7 +1,7 @@
 // Drag and drop of text with other X clients (XDND) on Xvfb: a second client (XdndPeer) drags text onto our windows'
 // drop targets, and takes the text of our drags; refusals on both sides; a drag of ours that comes back from the
 // other client's window to ours stays in the process.
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 
 #include "platform/window/DragDrop.h"
 #include "support/XdndPeer.h"

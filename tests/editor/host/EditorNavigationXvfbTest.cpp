@@ -1,0 +1,88 @@
+// The editor host's navigation on a throwaway X server (Xvfb), with xdotool as the user's pointer: a double click
+// into a module of the top module, then a click on the navigation strip's root cell returns to the top level, with
+// the top module selected.
+#include "editor/CSchematicWnd.h"
+#include "editor/ComponentHandle.h"
+#include "editor/host/EditorFrame.h"
+#include "editor/host/EditorHost.h"
+#include "engine/CSynth.h"
+#include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
+#include "platform/DiskFile.h"
+#include "support/TempFolder.h"
+#include "support/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+const std::string kNested = std::string(KORVANE_SOURCE_DIR) + "/tests/data/schematics/nested.kvs";
+
+class EditorNavigationXvfbTest : public ::testing::Test {
+protected:
+    // Presses and releases of the left button at the window's client point.
+    void Click(CWnd& window, POINT client, int count = 1)
+    {
+        const POINT screen = window.ClientToScreen(client);
+        m_session.Xdotool({"mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click",
+                           "--repeat", std::to_string(count), "--delay", "80", "1"});
+    }
+    bool Shows(const CInstModule* module)
+    {
+        return m_session.PumpUntil([&] { return m_host.GetSynth().m_pCurrentModule == module; });
+    }
+
+    test::ScopedSettingsFolder m_settings;
+    test::XvfbSession m_session;
+    test::TempFolder m_folder;
+    EditorHost m_host;
+};
+
+TEST_F(EditorNavigationXvfbTest, ADoubleClickIntoAModuleAndAClickOnTheStripsRootCellReturnToTheTop)
+{
+    ASSERT_TRUE(m_session.IsReady());
+    const std::string path = m_folder / "nested.kvs";
+    CDiskFile::WriteAll(path, CDiskFile::ReadAll(kNested));
+    m_host.Open(path);
+    ASSERT_TRUE(m_host.CreateFrame({20, 20, 920, 620}));
+    // (The CPU meter's timer keeps the queue from ever going quiet: the frame gets a fixed time to come up.)
+    m_session.PumpFor(std::chrono::milliseconds(500));
+    CSynth& synth = m_host.GetSynth();
+    CInstModule& top = m_host.GetTopModule();
+    CInstModule* root = synth.GetRootModule();
+    ASSERT_TRUE(ComponentHandle(top.GetContainer()->GetComponent(1)).IsModule());
+    auto* inner = static_cast<CInstModule*>(top.GetContainer()->GetComponent(1));
+    EditorFrame& frame = *m_host.GetFrame();
+    CSchematicModifier& controller = frame.GetSchematicWindow().GetModifier();
+    NavigatorStripWnd& strip = frame.GetNavigator();
+
+    // The middle of the module's block (away from its connectors) on the schematic window.
+    const GridRect block = ComponentHandle(inner).GetGridRect();
+    const float zoom = controller.GetZoom();
+    const graphics::PointF middle = controller.ToScreenPoint((block.left + block.width / 2.0f) * zoom,
+                                                             (block.top + block.height / 2.0f) * zoom);
+    Click(frame.GetSchematicWindow(), ToPoint(middle), 2);
+    ASSERT_TRUE(Shows(inner));
+    const std::vector<CInstModule*> walked{root, &top, inner};
+    EXPECT_EQ(strip.GetPath(), walked);
+    EXPECT_EQ(strip.GetCurrent(), 2);
+
+    Click(strip, {10, 10});
+    ASSERT_TRUE(Shows(root));
+    EXPECT_EQ(strip.GetCurrent(), 0);
+    EXPECT_EQ(strip.GetPath(), walked) << "the way back in stays";
+    EXPECT_TRUE(controller.IsSelected(ComponentHandle(&top)));
+
+    // The next cell leads back in.
+    Click(strip, {strip.GetCellWidth() + 10, 10});
+    EXPECT_TRUE(Shows(&top));
+    EXPECT_EQ(strip.GetCurrent(), 1);
+}
+
+} // namespace
+} // namespace korvane
