@@ -17,7 +17,7 @@
 //   CSchematicWndStatus.cpp      the CPU meter
 //   CSchematicWndCursor.cpp      cursor rules and status texts
 //   CSchematicWndHover.cpp       hover feedback: hints, the connector outline, the hovered action button
-//   CSchematicWndPanel.cpp       front-panel mode: creation, painting and the right press on panel controls
+//   CSchematicWndPanel.cpp       front-panel mode: creation, painting and the end of a control gesture
 //   CSchematicWndPointer.cpp     the left button and the pointer moves: press, move and release dispatch
 //   CSchematicWndClicks.cpp      double clicks, the right release, focus loss, synchronise painter, caption hover
 //   CSchematicWndGestures.cpp    panning, the rubber band, opening modules, selection-wide toggles
@@ -32,6 +32,10 @@
 //   CSchematicWndLinkEdits.cpp   bend drags, the link commands and the link menu
 //   CSchematicWndKeys.cpp        the keys: quick creation, arrow moves, navigation; every key reaches the engine
 //   CSchematicWndZoom.cpp        the wheel zoom about the mouse point, the zoom keys and the view reset
+//   CSchematicWndMenus.cpp       the right press and its context menus
+//   CSchematicWndActions.cpp     action buttons, the selection's commands, stacking and the end of panel gestures
+//   CSchematicWndCaptions.cpp    in-place name editing
+#include "editor/CLabelEdit.h"
 #include "editor/CSchematicModifier.h"
 #include "editor/ComponentHandle.h"
 #include "editor/HighlightBox.h"
@@ -154,6 +158,53 @@ public:
     // The kind chosen for the component's connector (handle numbering): the change is executed and the window
     // repaints; recorded also when the kind is the one the connector has.
     void RecordConnectorType(const ComponentHandle& component, int connector, int kind);
+
+    // ---- Action buttons and front-panel commands (CSchematicWndActions.cpp) ----
+    // Runs the action button at the index of the selection's action bar; true when the window must repaint after.
+    bool PerformAction(int index);
+    // Runs the action of the code (0 "Delete" to 14 "Create Standalone") as its button does.
+    bool RunAction(int code);
+    // Records the deletion of the selection (also the Delete key and the environment's delete command).
+    void DeleteSelection();
+    // Wraps the selection into a new module; nothing without a selection.
+    void MakeModule();
+    // Switch the properties panel, respectively the front panel, of the single selected component, recorded.
+    void ToggleProperties();
+    void ToggleFrontPanel();
+    // Shows or hides the front panel of the first selected module, not recorded.
+    void ToggleMinimize();
+    // The release of a front-panel editing gesture (edge drag, item resize, rubber band or item move): records what
+    // it changed and ends it.
+    void FinishPanelGesture(std::uint32_t flags, int x, int y);
+    // The stacking commands of the panel editor's menu: the active wireless receiver moves to the last place, the
+    // first place, one place later or one place earlier among its transmitter's receivers, recorded. False for
+    // other command ids.
+    bool RunStackingCommand(int id);
+    static constexpr int kStackLast = 32880;
+    static constexpr int kStackFirst = 32881;
+    static constexpr int kStackLater = 32882;
+    static constexpr int kStackEarlier = 32883;
+
+    // ---- Context menus (CSchematicWndMenus.cpp) ----
+    // The editor's context menus: popups 0 "Schematic", 1 "Single", 2 "SingleModule", 3 "Multiple", 4 "Link", 5 the
+    // stacking menu.
+    static constexpr int kContextMenu = 172;
+    // The right press on a receiver's items in a panel edited in place opens the stacking menu (the commands come
+    // back to this window); false when the point selects no receiver.
+    bool PanelContextMenu(const ComponentHandle& module, std::uint32_t flags, POINT point);
+
+    // ---- Caption editing (CSchematicWndCaptions.cpp) ----
+    // Opens the name editor over the caption box of m_captionTarget; nothing while it is open or without a target.
+    void BeginCaptionEdit();
+    // Edits the caption of the first selected component.
+    void RenameSelected();
+    // The end of a name edit: a changed name is recorded; Tab moves on to the next name (Shift: the previous one), a
+    // click elsewhere acts where it landed.
+    void OnLabelEditDone(const std::string& text, bool next, bool click);
+    // The name edit moves to the next (previous) component of the shown module in reading order; it ends when the
+    // order comes back to the same component.
+    void EditNextCaption();
+    void EditPreviousCaption();
 
     CSchematicModifier& GetModifier() { return m_modifier; }
     const CSchematicModifier& GetModifier() const { return m_modifier; }
@@ -342,7 +393,6 @@ public:
     POINT m_panelGrabOffset;
     graphics::RectF m_panelRect;
     graphics::RectF m_panelItemRect;
-    // (m_savedPanelSelection, the panel selection when a panel rubber band began, comes with that layer.)
     CSchematicModifier m_modifier;
     // The executed and undone edit actions.
     UndoHistory m_undoHistory;
@@ -399,7 +449,8 @@ public:
     std::uint8_t m_hintShown = 0;
     ToolboxWindow* m_toolbox = nullptr;
     CStatusBar* m_statusBar = nullptr;
-    // (m_labelEdit, the in-place editor of captions, comes with the label editor.)
+    // The in-place editor of component names.
+    CLabelEdit m_labelEdit;
     ComponentHandle m_captionTarget;
     std::uint8_t m_captionHover = 0;
     // The schematic background is painted plain white; link drawing then greys white and pale-yellow links.
@@ -494,6 +545,20 @@ private:
     void EndControl();
     // Ends the control gesture unless a panel component holds the mouse.
     void EndControlUnlessCaptured();
+
+    // ---- The right press (CSchematicWndMenus.cpp) ----
+    // The right press's work before the default processing.
+    void RightPress(std::uint32_t flags, POINT point);
+    // A right press on the component h at the schematic point p: the chooser, the stacking menu, a control, or the
+    // selection; answers the position of the popup of menu 172 to show, -1 for none.
+    int ComponentRightPress(std::uint32_t flags, POINT point, POINT p, const ComponentHandle& h);
+    // A right press where no component is; answers as ComponentRightPress.
+    int EmptySpaceRightPress();
+
+    // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
+    // The click that ended an in-place edit acts where it landed: a left press at the pointer (after a mouse move
+    // there with withMove) reaches the window's own handlers, and the button counts as up again.
+    void ReplayClickAtPointer(bool withMove);
 
     // ---- The window's life (CSchematicWnd.cpp) ----
     // The engine takes the window as its editor window.

@@ -1,5 +1,4 @@
-// The schematic window in front-panel mode: creation for a top module, painting, the right press on a module's
-// front-panel control, and the keys.
+// The schematic window in front-panel mode: creation for a top module, painting, and the end of a control gesture.
 #include "editor/CSchematicWnd.h"
 
 #include "engine/CSynth.h"
@@ -56,19 +55,6 @@ void CSchematicWnd::EndControl()
     m_controlDrag = 0;
     if (CSynth* synth = m_modifier.GetSynth())
         synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
-}
-
-void CSchematicWnd::OnRButtonDown(std::uint32_t, POINT point)
-{
-    m_lastPoint = point;
-    const POINT p = SchematicPoint(point.x, point.y);
-    const ComponentHandle h = ComponentAt(p);
-    if (!h.IsModule() || !h.HitTestControl(static_cast<float>(p.x), static_cast<float>(p.y), m_modifier.GetZoom()))
-        return;
-    if (!m_controlDrag)
-        m_controlTarget = h;
-    m_controlDrag = 1;
-    SendMouse(m_controlTarget, &ComponentHandle::OnRButtonDown, p);
 }
 
 } // namespace korvane

@@ -39,6 +39,20 @@ void CSchematicWnd::EndControlUnlessCaptured()
         EndControl();
 }
 
+void CSchematicWnd::ReplayClickAtPointer(bool withMove)
+{
+    const POINT point = ScreenToClient(GetWindowSystem()->GetCursorPos());
+    std::uint32_t flags = MK_LBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0)
+        flags |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        flags |= MK_CONTROL;
+    if (withMove)
+        OnMouseMove(flags & ~MK_LBUTTON, point);
+    OnLButtonDown(flags, point);
+    m_buttonDown = 0;
+}
+
 bool CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if ((wParam != VALUE_EDIT_NOTIFY_ID && wParam != CODE_EDIT_NOTIFY_ID) || !lParam)
@@ -55,14 +69,16 @@ bool CSchematicWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (valueEdit && record.next) {
         InvalidateBuffers();
         EndControlUnlessCaptured();
+        // Tab moves the value editing on to the next value component (Shift: the previous one).
+        if (GetKeyState(VK_SHIFT) < 0)
+            m_modifier.EditPreviousValue(record.component);
+        else
+            m_modifier.EditNextValue(record.component);
     } else if (record.click) {
         EndControlUnlessCaptured();
-        const POINT point = ScreenToClient(GetWindowSystem()->GetCursorPos());
         if (valueEdit)
             InvalidateBuffers();
-        // The click that ended the edit also acts where it landed.
-        OnLButtonDown(0, point);
-        m_buttonDown = 0;
+        ReplayClickAtPointer(false);
     } else {
         Repaint();
     }

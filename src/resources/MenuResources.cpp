@@ -29,6 +29,8 @@ POPUP "SingleModule"
     MENUITEM "&Copy\tCtrl+C", 57634
     MENUITEM "&Delete\tDel", 57632
     MENUITEM SEPARATOR
+    MENUITEM "Synchronise &Painter", 32889
+    MENUITEM SEPARATOR
     MENUITEM "&Undo\tCtrl+Z", 57643
 END
 POPUP "Multiple"

@@ -120,9 +120,12 @@ TEST_F(FrontPanelInputTest, HoverRightClicksAndDoubleClicks)
     MoveTo({25, 32});
     EXPECT_EQ(m_types, std::vector<int>{MouseMessage::kMove});
     m_types.clear();
+    // A menu would take the scripted answer; none opens.
+    System().ScriptMenuAnswer(0);
     Press(3);
     Release(3);
     EXPECT_EQ(m_types, (std::vector<int>{MouseMessage::kRightDown, MouseMessage::kRightUp}));
+    EXPECT_TRUE(System().TrackedMenus().empty());
     m_types.clear();
     Press(1);
     Release(1);

@@ -23,7 +23,15 @@ using Handles = std::vector<ComponentHandle>;
 
 class PointerTest : public HoverFixture {
 protected:
-    PointerTest() { m_window.SetFocus(); }
+    static constexpr int kMenusDismissed = 16;
+
+    PointerTest()
+    {
+        m_window.SetFocus();
+        // A right press on empty space or a component opens its context menu: each one is dismissed.
+        for (int i = 0; i < kMenusDismissed; ++i)
+            System().ScriptMenuAnswer(0);
+    }
     ~PointerTest() override { PluginMode = false; }
 
     void MoveTo(POINT client)
@@ -266,7 +274,12 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
              EXPECT_EQ(Selection(), Of({&m_q}));
              EXPECT_EQ(Capture(), &m_window);
          }},
-        {"the right button held pans on empty space", [&] { Press(3); }, empty, {},
+        {"the right button held pans on empty space",
+         [&] {
+             MoveTo(kEmpty);
+             Press(3);
+         },
+         empty, {},
          [&] {
              EXPECT_EQ(m_window.m_panning, 1);
              EXPECT_EQ(m_window.m_rubberBand, 0);
@@ -275,6 +288,7 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
         {"editing off: empty space neither pans nor clears, a rubber band starts",
          [&] {
              m_window.SetEditingEnabled(false);
+             MoveTo(kEmpty);
              Press(3);
          },
          empty, {},

@@ -13,7 +13,8 @@
 
 namespace korvane::test {
 
-// A top-level window that keeps every WM_NOTIFY it receives; the hook sees the record while the send lasts.
+// A top-level window that keeps every WM_NOTIFY it receives (the hook sees the record while the send lasts) and the
+// id of every command.
 class EditorOwnerWindow : public CWnd {
 public:
     struct Notification {
@@ -27,9 +28,15 @@ public:
 
     std::vector<Notification> m_notifications;
     std::function<void(const NMHDR& record)> m_onNotify;
+    std::vector<std::uint32_t> m_commands;
 
 protected:
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnCommand(WPARAM wParam, LPARAM) override
+    {
+        m_commands.push_back(LOWORD(wParam));
+        return true;
+    }
 };
 
 // A test component that records the mouse messages the editor hands it (handling those of the chosen types),

@@ -144,6 +144,12 @@ void CInstCode::SetValueTexts(const CStringArray& texts)
     if (texts.IsEmpty())
         return;
     SetSourceText(texts[0]);
+    // A text handed over whole (a finished edit, an undo step) is final: it is assembled, and the connectors follow
+    // it, also when the component does not compile as the user types.
+    if (!GetEditorSettings().m_compileAsYouType) {
+        Recompile(true);
+        UpdateConnectors(false);
+    }
     L2R_RelinkInLinksChanged(NewUniqueId(), 0);
 }
 

@@ -14,6 +14,11 @@ constexpr std::uint16_t kCommandQuit = 57665;
 // Edit > Undo and Edit > Redo: the last step of changes, walked back or done again.
 constexpr std::uint16_t kCommandUndo = 57643;
 constexpr std::uint16_t kCommandRedo = 57644;
+// Edit > Delete (also in the schematic window's context menus): the selected components go.
+constexpr std::uint16_t kCommandDelete = 57632;
+// "Synchronise Painter" (the module's context menu): clicks on other modules give them the selected module's sync
+// id, until Escape.
+constexpr std::uint16_t kCommandSyncPaint = 32889;
 // Edit > Copy and Edit > Paste: the selection goes to the host's clipboard; its copies come into the module on
 // screen at the pointer.
 constexpr std::uint16_t kCommandCopy = 57634;

@@ -65,6 +65,8 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->SetCommand(kCommandQuit, [this] { Quit(); });
     m_frame->SetCommand(kCommandUndo, [this] { m_frame->GetSchematicWindow().UndoEditAction(); });
     m_frame->SetCommand(kCommandRedo, [this] { m_frame->GetSchematicWindow().RedoEditAction(); });
+    m_frame->SetCommand(kCommandDelete, [this] { m_frame->GetSchematicWindow().DeleteSelection(); });
+    m_frame->SetCommand(kCommandSyncPaint, [this] { StartSyncPaint(); });
     m_frame->SetCommand(kCommandCopy, [this] { m_clipboard->Copy(m_frame->GetSchematicWindow()); });
     m_frame->SetCommand(kCommandPaste, [this] { m_clipboard->Paste(m_frame->GetSchematicWindow()); });
     m_frame->SetCommand(kCommandZoomIn, [this] { m_frame->GetSchematicWindow().ZoomIn(); });
@@ -130,6 +132,17 @@ std::string EditorHost::GetTitle() const
 {
     const std::string name = std::filesystem::path(m_path).filename().string();
     return (m_modified ? "*" : "") + name + " - Korvane";
+}
+
+void EditorHost::StartSyncPaint()
+{
+    CSchematicWnd& window = m_frame->GetSchematicWindow();
+    const std::vector<ComponentHandle>& selection = window.GetModifier().GetSelection();
+    if (selection.size() != 1 || !selection.front().IsModule())
+        return;
+    window.m_syncPaint = 1;
+    window.m_syncSource = selection.front();
+    window.SetStatusText({});
 }
 
 void EditorHost::SetStatusText(const std::string& text)

@@ -59,6 +59,8 @@ public:
     EditorClipboard* GetClipboard() { return m_clipboard.get(); }
 
 private:
+    // The synchronise painter state with the single selected module as its source; nothing for another selection.
+    void StartSyncPaint();
     void SetStatusText(const std::string& text);
 
     std::string m_path;

@@ -1,32 +1,63 @@
 // korvane edit as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: the editor's window is found by
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
-// empty design; M creates a module at the pointer; without a display, or with a damaged file, the command fails
-// with status 1 and the file stays.
+// empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
+// moves with a drag, and both undo and redo; without a display, or with a damaged file, the command fails with
+// status 1 and the file stays.
+#include "editor/ComponentHandle.h"
+#include "editor/host/CatalogueToolbox.h"
+#include "editor/host/ToolboxCatalogue.h"
+#include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "platform/DiskFile.h"
+#include "platform/EditorSettings.h"
 #include "platform/Process.h"
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
-#include "support/EditorXvfbSession.h"
+#include "support/TempFolder.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 
 namespace korvane {
 namespace {
 
+using namespace std::chrono_literals;
 using test::Bytes;
 
 const std::string kLists = std::string(KORVANE_SOURCE_DIR) + "/examples/lists.kvs";
+// Long enough for a start under emulation.
+constexpr auto kPatience = 60s;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class EditCommandXvfbTest : public ::testing::Test {
 protected:
+    ~EditCommandXvfbTest() override
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
     // The file in the test folder, written in the form asked for.
     std::string Store(const std::string& name, bool compressed)
     {
@@ -36,12 +67,115 @@ protected:
         EXPECT_EQ(LoadSchematicFile(path, GetFileVersion()).compressed, compressed);
         return path;
     }
-    void Start(const std::string& path) { ASSERT_TRUE(m_session.Start(path)); }
-    std::string FindWindow(const std::string& title) { return m_session.FindWindow(title); }
-    void Keys(const std::string& window, const std::string& keys) { m_session.Keys(window, keys); }
-    bool OutputShows(const std::string& text) { return m_session.OutputShows(text); }
-    int ExitStatus() { return m_session.ExitStatus(); }
-    std::string Errors() { return m_session.Errors(); }
+    // Starts "korvane edit" on the file, with settings of its own. Fontconfig keeps its caches until the process
+    // ends; in the sanitizer build the tool's leak check must not count them.
+    void Start(const std::string& path)
+    {
+        ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
+        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        m_pid = m_server.Start({KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out",
+                               m_folder / "err",
+                               {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
+                                "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")});
+        ASSERT_GT(m_pid, 0);
+    }
+    // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);
+    // empty when it never came (or the tool ended).
+    std::string FindWindow(const std::string& title)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit && !HasEnded()) {
+            std::string ids;
+            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids) == 0 && !ids.empty())
+                return ids.substr(0, ids.find('\n'));
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+    // The keys, typed into the window after it took the focus.
+    void Keys(const std::string& window, const std::string& keys)
+    {
+        EXPECT_EQ(m_server.Run({"xdotool", "windowfocus", "--sync", window}), 0);
+        EXPECT_EQ(m_server.Run({"xdotool", "key", keys}), 0);
+    }
+    // Waits until the tool's standard output holds the text.
+    bool OutputShows(const std::string& text)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit) {
+            if (ReadText(m_folder / "out").find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    bool HasEnded()
+    {
+        if (m_pid <= 0)
+            return true;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return false;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_pid = -1;
+        return true;
+    }
+    // The tool's exit status once it ended; -1 when it did not end in time.
+    int ExitStatus()
+    {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (!HasEnded() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(20ms);
+        return m_pid > 0 ? -1 : m_status;
+    }
+    std::string Errors() { return ReadText(m_folder / "err"); }
+    // Ctrl+S, then the file's bytes once the tool has reported its n-th save.
+    Bytes SaveNth(const std::string& window, const std::string& path, int n)
+    {
+        Keys(window, "ctrl+s");
+        const std::string line = "saved " + path + "\n";
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::string out = ReadText(m_folder / "out");
+            int count = 0;
+            for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+                ++count;
+            if (count >= n)
+                return CDiskFile::ReadAll(path);
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
+        return {};
+    }
+    // The window's top-left corner on the screen.
+    POINT WindowOrigin(const std::string& window)
+    {
+        std::string shell;
+        EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", window}, &shell), 0);
+        const auto value = [&](const std::string& name) {
+            const std::size_t at = shell.find("\n" + name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
+        };
+        return {value("X"), value("Y")};
+    }
+    // The left button pressed at one screen point, moved on the way to another and released there.
+    void DragMouse(POINT from, POINT to)
+    {
+        const auto at = [](POINT p) { return std::vector<std::string>{std::to_string(p.x), std::to_string(p.y)}; };
+        const auto step = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), "xdotool");
+            EXPECT_EQ(m_server.Run(arguments), 0);
+            std::this_thread::sleep_for(100ms);
+        };
+        const std::vector<std::string> start = at(from), middle = at({(from.x + to.x) / 2, (from.y + to.y) / 2}),
+                                       end = at(to);
+        step({"mousemove", "--sync", start[0], start[1]});
+        step({"mousedown", "1"});
+        step({"mousemove", "--sync", middle[0], middle[1]});
+        step({"mousemove", "--sync", end[0], end[1]});
+        step({"mouseup", "1"});
+    }
     // The screen position of the innermost window that holds the screen point, from the window tree.
     POINT ScreenOriginOfWindowAt(POINT point)
     {
@@ -64,9 +198,10 @@ protected:
         return origin;
     }
 
-    test::EditorXvfbSession m_session{KORVANE_TOOL};
-    test::TempFolder& m_folder = m_session.Folder();
-    test::XvfbServer& m_server = m_session.Server();
+    test::TempFolder m_folder;
+    test::XvfbServer m_server;
+    pid_t m_pid = -1;
+    int m_status = -1;
 };
 
 TEST_F(EditCommandXvfbTest, CtrlSWritesTheSameBytesInTheFormTheFileHad)
@@ -140,6 +275,83 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
         EXPECT_EQ(module.m_x, static_cast<int>(static_cast<float>(client[i].x) / zoom + 0.5f));
         EXPECT_EQ(module.m_y, static_cast<int>(static_cast<float>(client[i].y) / zoom + 0.5f));
     }
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+}
+
+// The toolbox's row of the type, from the toolbox's top: a header per group, then its items.
+int ToolboxRowTop(std::int16_t typeId)
+{
+    int top = 0;
+    for (const ToolboxGroup& group : BuildToolboxCatalogue()) {
+        top += CatalogueToolbox::kHeaderHeight;
+        for (const ToolboxEntry& entry : group.entries) {
+            if (entry.typeId == typeId)
+                return top;
+            top += CatalogueToolbox::kItemHeight;
+        }
+    }
+    return -1;
+}
+
+// The single component of the saved design.
+CInstCustom* OnlyComponent(const LoadedSchematic& loaded)
+{
+    const SchematicContainer& contents = *loaded.top->GetContainer();
+    return contents.GetComponentCount() == 1 ? contents.GetComponent(0) : nullptr;
+}
+
+TEST_F(EditCommandXvfbTest, AToolboxItemDroppedOnTheCanvasLandsUnderThePointerMovesAndUndoes)
+{
+    // Float Equals: a plain block near the top of the toolbox.
+    constexpr std::int16_t kType = 313;
+    const int row = ToolboxRowTop(kType);
+    ASSERT_GE(row, 0);
+    const std::string path = m_folder / "placed.kvs";
+    Start(path);
+    const std::string window = FindWindow("^placed.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    const Bytes original = SaveNth(window, path, 1);
+    LoadedSchematic empty = LoadSchematicFile(path, GetFileVersion());
+    const float z = empty.top->GetZoom();
+    float originX = 0.0f, originY = 0.0f;
+    empty.top->GetViewOrigin(originX, originY);
+    // The toolbox lies at the frame's left edge, the schematic window right of it.
+    const POINT frame = WindowOrigin(window);
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+    const auto canvas = [&](int gx, int gy) {
+        return POINT{schematic.x + static_cast<int>(static_cast<float>(gx) * z - originX),
+                     schematic.y + static_cast<int>(static_cast<float>(gy) * z - originY)};
+    };
+
+    DragMouse({frame.x + 40, frame.y + row + CatalogueToolbox::kItemHeight / 2}, canvas(20, 12));
+    const Bytes dropped = SaveNth(window, path, 2);
+    LoadedSchematic placed = LoadSchematicFile(path, GetFileVersion());
+    CInstCustom* component = OnlyComponent(placed);
+    ASSERT_NE(component, nullptr) << Errors();
+    EXPECT_EQ(component->GetTypeId(), kType);
+    EXPECT_EQ(component->m_x, 20);
+    EXPECT_EQ(component->m_y, 12);
+
+    // Pressed in the middle of its block and dragged by (7, 5) grid units.
+    const GridRect block = ComponentHandle(component).GetGridRect();
+    const POINT grip = canvas(block.left + block.width / 2, block.top + block.height / 2);
+    DragMouse(grip, {grip.x + static_cast<int>(7 * z), grip.y + static_cast<int>(5 * z)});
+    const Bytes moved = SaveNth(window, path, 3);
+    LoadedSchematic dragged = LoadSchematicFile(path, GetFileVersion());
+    component = OnlyComponent(dragged);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->m_x, 27);
+    EXPECT_EQ(component->m_y, 17);
+
+    // Undone twice: the design as it was; redone once: the component at its drop point; twice: moved.
+    Keys(window, "ctrl+z");
+    Keys(window, "ctrl+z");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 4)), test::SchematicStreamBytes(original));
+    Keys(window, "ctrl+y");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 5)), test::SchematicStreamBytes(dropped));
+    Keys(window, "ctrl+y");
+    EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 6)), test::SchematicStreamBytes(moved));
     Keys(window, "ctrl+q");
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }

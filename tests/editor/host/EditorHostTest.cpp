@@ -273,6 +273,48 @@ TEST_F(EditorHostTest, TheFrameTranslatesItsKeysBeforeTheSchematicWindowSeesThem
     EXPECT_FALSE(Frame().RunCommand(1234));
 }
 
+TEST_F(EditorHostTest, TheContextMenusCommandsForTheEnvironmentRunInTheHost)
+{
+    Open(Store(kNested, "nested.kvs", false));
+    CSchematicWnd& window = Frame().GetSchematicWindow();
+    CSchematicModifier& controller = window.GetModifier();
+    SchematicContainer* contents = m_host.GetTopModule().GetContainer();
+    CInstCustom* module = nullptr;
+    for (int i = 0; i < contents->GetComponentCount() && !module; ++i)
+        if (contents->GetComponent(i)->IsModule())
+            module = contents->GetComponent(i);
+    ASSERT_NE(module, nullptr);
+    // A right press on the component and the menu's answer.
+    const auto choose = [&](CInstCustom& component, std::uint32_t command) {
+        const graphics::RectF block = ComponentHandle(&component).GetPixelRect(controller.GetZoom());
+        const graphics::PointF at = controller.ToScreenPoint(block.X + 2, block.Y + block.Height - 2);
+        System().ScriptMenuAnswer(command);
+        System().MoveMouse(window.ClientToScreen({static_cast<int>(at.X), static_cast<int>(at.Y)}));
+        System().Press(3);
+        System().Release(3);
+        System().PumpMessages();
+        // The next press is no double click.
+        System().AdvanceClock(1000);
+    };
+
+    choose(*module, kCommandSyncPaint);
+    EXPECT_EQ(window.m_syncPaint, 1);
+    EXPECT_EQ(window.m_syncSource.GetComponent(), module);
+    EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kTextPane),
+              "Synchronise Painter On: press Escape to exit");
+    window.EndSyncPaint();
+
+    const int count = contents->GetComponentCount();
+    choose(*module, kCommandDelete);
+    EXPECT_EQ(contents->GetComponentCount(), count - 1);
+    EXPECT_TRUE(m_host.IsModified());
+    choose(*contents->GetComponent(0), kCommandUndo);
+    EXPECT_EQ(contents->GetComponentCount(), count);
+    EXPECT_FALSE(m_host.IsModified());
+    choose(*contents->GetComponent(0), kCommandRedo);
+    EXPECT_EQ(contents->GetComponentCount(), count - 1);
+}
+
 TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
 {
     Open(Store(kNested, "nested.kvs", false));
