@@ -194,7 +194,7 @@ bool CSchematicWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         m_modifier.OnChangeEdit(id);
         return true;
     }
-    if (HIWORD(wParam) == 0 && RunStackingCommand(id))
+    if (HIWORD(wParam) == 0 && (OnLinkCommand(id) || RunStackingCommand(id)))
         return true;
     return CWnd::OnCommand(wParam, lParam);
 }

@@ -28,6 +28,8 @@
 //   CSchematicWndRecording.cpp   changes made outside the window's gestures
 //   CSchematicWndView.cpp        view requests of the editing controller (zoom about the centre)
 //   CSchematicWndGeometry.cpp    grid snapping, drag clamping, link hit tests and context menus the gestures share
+//   CSchematicWndLinks.cpp       link dragging with its drop, the hovered link and its deletion
+//   CSchematicWndLinkEdits.cpp   bend drags, the link commands and the link menu
 //   CSchematicWndKeys.cpp        the keys: quick creation, arrow moves, navigation; every key reaches the engine
 //   CSchematicWndZoom.cpp        the wheel zoom about the mouse point, the zoom keys and the view reset
 //   CSchematicWndMenus.cpp       the right press and its context menus
@@ -268,6 +270,41 @@ public:
     // The editing state of the module whose front panel is edited in place (its selected panel items).
     PanelEditLayer& GetPanelEditor() { return m_panelEditor; }
 
+    // ---- Link dragging and link editing (CSchematicWndLinks.cpp, CSchematicWndLinkEdits.cpp) ----
+    // Points are client pixels unless named schematic.
+    // A drag from an output (start: its centre) or from a linked input (start: the centre of the output feeding
+    // its last link) pressed at the press point: the window captures the mouse and takes the first step.
+    void StartLinkDrag(int startX, int startY, int pressX, int pressY);
+    // One move: the drop target under the point (an input the link rule accepts from the press point, to whose
+    // centre m_lastPoint snaps; an output or a refused input makes the drop invalid), its outline, the cursor and
+    // the redraw of the dragged line. Ends the drag when the component pressed on is gone.
+    void LinkDragStep(int previousX, int previousY, int x, int y);
+    // The release: a valid drop is evaluated between the press point and m_lastPoint; the outlines go.
+    void FinishLinkDrag();
+    // The drop between two schematic points: from an output onto an input, a new link; from a linked input, its
+    // last link detached (no connector at the end), moved to the front (the same input) or moved to another input.
+    // Anything else records nothing.
+    void EndLinkDrag(int startX, int startY, int endX, int endY);
+    // Records the deletion of m_hoveredLink, which is then forgotten.
+    void DeleteHoveredLink();
+    // Link hover at the point: the link under it becomes m_hoveredLink with m_linkHover set (a frozen one explains
+    // itself in the tooltip); not over a resize grip, a selected component, an action button or a connector.
+    void UpdateLinkHover(int x, int y);
+    // A press on m_hoveredLink: the selection is cleared and the bend point under the point, or a new one at the
+    // snapped point, follows the mouse until FinishBendDrag records the change.
+    void StartBendDrag(POINT point);
+    void BendStep(POINT point);
+    void FinishBendDrag();
+    // The link commands, at m_lastPoint on m_hoveredLink; false for any other command.
+    bool OnLinkCommand(int command);
+    // The link menu (popup 4 of menu 172) at the client point, its items enabled for m_hoveredLink at m_lastPoint;
+    // its command comes back to this window.
+    void ShowLinkMenu(int x, int y);
+    static constexpr int kDeleteLinkCommand = 32843;
+    static constexpr int kDeletePointCommand = 32844;
+    static constexpr int kStraightenLinkCommand = 32845;
+    static constexpr int kAddPointCommand = 32846;
+
     // ---- View requests of the editing controller (CSchematicWndView.cpp) ----
     // Whether the user may edit in this window (off in front-panel mode).
     bool IsEditingEnabled() const { return m_editingEnabled != 0; }
@@ -407,7 +444,7 @@ public:
     std::uint8_t m_linkHover = 0;
     LinkHandle m_hoveredLink;
     std::uint8_t m_bendDrag = 0;
-    int m_bendIndex = 0;
+    int m_bendIndex = -1;
     std::vector<graphics::PointF> m_bendStartPoints;
     std::uint8_t m_hintShown = 0;
     ToolboxWindow* m_toolbox = nullptr;
@@ -535,6 +572,15 @@ private:
     void StopCpuTimer();
     // The frame buffer takes the client size, the layer buffer too in editor mode (none in front-panel mode).
     void SizeBuffers(int cx, int cy);
+
+    // ---- Link editing (CSchematicWndLinks.cpp, CSchematicWndLinkEdits.cpp) ----
+    // The link is one of the shown module's.
+    bool IsShownLink(const LinkHandle& link) const;
+    // m_hoveredLink is forgotten once it is no longer in the shown module (an edit, an undo or a redo took it out):
+    // the history may destroy it.
+    void ForgetRemovedHoveredLink();
+    // Records the change of m_hoveredLink's bend points (nothing when they are the same) and repaints.
+    void RecordBendPoints(std::vector<graphics::PointF> oldPoints, std::vector<graphics::PointF> newPoints);
 
     // ---- Cursor, status and hover feedback (CSchematicWndCursor.cpp, CSchematicWndHover.cpp) ----
     // What a click at the point would do, shown as the cursor, the status text, the tooltip, the connector outline

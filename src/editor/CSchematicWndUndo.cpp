@@ -63,6 +63,7 @@ void CSchematicWnd::ExecuteEditAction(std::unique_ptr<EditAction> action)
         for (EditAction* done : step)
             done->AfterChange(true, false, false);
     });
+    ForgetRemovedHoveredLink();
     if (m_nudging)
         Repaint();
 }
@@ -77,6 +78,7 @@ bool CSchematicWnd::UndoEditAction()
         for (EditAction* undone : step)
             undone->AfterChange(false, false, true);
     });
+    ForgetRemovedHoveredLink();
     return true;
 }
 
@@ -90,6 +92,7 @@ bool CSchematicWnd::RedoEditAction()
         for (EditAction* redone : step)
             redone->AfterChange(false, true, false);
     });
+    ForgetRemovedHoveredLink();
     return true;
 }
 
