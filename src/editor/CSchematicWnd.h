@@ -552,8 +552,9 @@ private:
     // A right press on the component h at the schematic point p: the chooser, the stacking menu, a control, or the
     // selection; answers the position of the popup of menu 172 to show, -1 for none.
     int ComponentRightPress(std::uint32_t flags, POINT point, POINT p, const ComponentHandle& h);
-    // A right press where no component is; answers as ComponentRightPress.
-    int EmptySpaceRightPress();
+    // A right press at the client point where no component is (a hovered link opens the link menu); answers as
+    // ComponentRightPress.
+    int EmptySpaceRightPress(POINT point);
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
     // The click that ended an in-place edit acts where it landed: a left press at the pointer (after a mouse move
@@ -682,7 +683,10 @@ private:
     void PressControl(const ComponentHandle& target, POINT schematic, MouseOperation second = nullptr);
     // The press on a component and on empty space: the decision tree's two branches.
     void PressComponent(std::uint32_t flags, POINT point, POINT schematic, const ComponentHandle& hit);
-    void PressEmptySpace(std::uint32_t flags);
+    void PressEmptySpace(std::uint32_t flags, POINT point);
+    // A press on the link under the point: Ctrl deletes it, Shift straightens it, else a bend drag starts; false
+    // when no link is there.
+    bool PressLink(std::uint32_t flags, POINT point);
     // The hover moves to the component under the point, which hears of it.
     void DeliverHover(POINT schematic);
     void ResizeStep();

@@ -58,12 +58,6 @@ bool IsDown(std::uint32_t key)
     return GetKeyState(key) < 0;
 }
 
-// The shift and control bits of mouse messages for the keys held now.
-std::uint32_t HeldKeyFlags()
-{
-    return (IsDown(VK_SHIFT) ? MK_SHIFT : 0u) | (IsDown(VK_CONTROL) ? MK_CONTROL : 0u);
-}
-
 // One step of the arrow key, or (0, 0) for another key.
 graphics::PointF ArrowStep(std::uint32_t key, float step)
 {
@@ -142,8 +136,9 @@ void CSchematicWnd::EditByKey(std::uint32_t key)
     case VK_SHIFT:
     case VK_CONTROL:
         if (!m_controlDrag) {
-            const std::uint32_t held = HeldKeyFlags() | (key == VK_SHIFT ? MK_SHIFT : MK_CONTROL);
+            const std::uint32_t held = GetModifierKeyFlags() | (key == VK_SHIFT ? MK_SHIFT : MK_CONTROL);
             UpdateCursor(held, m_lastPoint.x, m_lastPoint.y);
+            UpdateLinkHover(m_lastPoint.x, m_lastPoint.y);
             if (key == VK_CONTROL)
                 UpdateCaptionHover(held, m_lastPoint.x, m_lastPoint.y);
         }
@@ -158,7 +153,7 @@ void CSchematicWnd::EditByKey(std::uint32_t key)
             Repaint();
         }
         break;
-    case VK_SPACE: UpdateCursor(HeldKeyFlags(), m_lastPoint.x, m_lastPoint.y); break;
+    case VK_SPACE: UpdateCursor(GetModifierKeyFlags(), m_lastPoint.x, m_lastPoint.y); break;
     case VK_PRIOR:
     case VK_NEXT:
         // "Pgup Out of Module" swaps the two keys.
@@ -194,7 +189,9 @@ void CSchematicWnd::NotesOff()
 void CSchematicWnd::OnKeyUp(std::uint32_t key, std::uint32_t repeat, std::uint32_t flags)
 {
     m_nudging = 0;
-    UpdateCursor(HeldKeyFlags(), m_lastPoint.x, m_lastPoint.y);
+    UpdateCursor(GetModifierKeyFlags(), m_lastPoint.x, m_lastPoint.y);
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        UpdateLinkHover(m_lastPoint.x, m_lastPoint.y);
     m_modifier.OnKeyUp(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
     CWnd::OnKeyUp(key, repeat, flags);
 }

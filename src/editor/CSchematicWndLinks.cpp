@@ -52,11 +52,7 @@ RectF CurveBounds(const std::vector<PointF>& points)
 // The mouse-message flags of the keys and the left button as they are now.
 std::uint32_t HeldKeyFlags()
 {
-    std::uint32_t flags = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        flags |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        flags |= MK_CONTROL;
+    std::uint32_t flags = GetModifierKeyFlags();
     if (GetKeyState(VK_LBUTTON) < 0)
         flags |= MK_LBUTTON;
     return flags;

@@ -47,7 +47,7 @@ void CSchematicWnd::RightPress(std::uint32_t flags, POINT point)
         return;
     const POINT p = SchematicPoint(point.x, point.y);
     const ComponentHandle h = ComponentAt(p);
-    const int popup = h.IsNull() ? EmptySpaceRightPress() : ComponentRightPress(flags, point, p, h);
+    const int popup = h.IsNull() ? EmptySpaceRightPress(point) : ComponentRightPress(flags, point, p, h);
     if (popup >= 0)
         ShowContextSubmenu(kContextMenu, popup, point.x, point.y);
 }
@@ -93,10 +93,14 @@ int CSchematicWnd::ComponentRightPress(std::uint32_t flags, POINT point, POINT p
     return m_modifier.AnySelectedIsModule() ? kPopupSingleModule : kPopupSingle;
 }
 
-int CSchematicWnd::EmptySpaceRightPress()
+int CSchematicWnd::EmptySpaceRightPress(POINT point)
 {
     if (!m_editingEnabled)
         return -1;
+    if (m_linkHover && !m_syncPaint) {
+        ShowLinkMenu(point.x, point.y);
+        return -1;
+    }
     if (GetEditorSettings().m_rightClickOutOfModule) {
         GoOut();
         return -1;

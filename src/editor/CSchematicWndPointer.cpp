@@ -84,7 +84,7 @@ void CSchematicWnd::OnLButtonDown(std::uint32_t flags, POINT point)
         if (!h.IsNull())
             PressComponent(flags, point, p, h);
         else
-            PressEmptySpace(flags);
+            PressEmptySpace(flags, point);
     }
     UpdateCursor(flags, point.x, point.y);
     CWnd::OnLButtonDown(flags, point);
@@ -101,6 +101,22 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT point, POINT p, co
     const bool gripHit = h.HitResizeGrip(px, py, z);
 
     const bool panelHit = IsPanelEditTarget(h) && PanelEditLayer(h).HitPanelArea(p.x, p.y, z);
+    if (!gripHit && !m_syncPaint && !frontPanel) {
+        // A connector starts a link drag, even on a selected component.
+        const int c = h.GetConnectorAt(p.x, p.y, z);
+        graphics::RectF start;
+        if (h.IsOutputIndex(c))
+            start = h.GetConnectorRect(c, z);
+        else if (h.InputHasLinks(c))
+            start = h.GetLastSourceRect(c, z);
+        if (start.Width > 0) {
+            const POINT centre = ToPoint(m_modifier.ToScreenPoint(start.X + start.Width / 2, start.Y + start.Height / 2));
+            StartLinkDrag(centre.x, centre.y, point.x, point.y);
+        }
+    }
+    // Links drawn over a block take the click before the block.
+    if (!m_linkDrag && !gripHit && !panelHit && !m_modifier.IsSelected(h) && !m_syncPaint && !frontPanel)
+        PressLink(flags, point);
     if (!m_linkDrag && !m_bendDrag && panelHit && !gripHit && !m_syncPaint)
         PanelPress(flags, point, h);
     if (m_linkDrag || m_bendDrag || m_panelDrag)
@@ -161,9 +177,26 @@ void CSchematicWnd::PressComponent(std::uint32_t flags, POINT point, POINT p, co
     }
 }
 
-void CSchematicWnd::PressEmptySpace(std::uint32_t flags)
+bool CSchematicWnd::PressLink(std::uint32_t flags, POINT point)
+{
+    LinkHandle link;
+    if (!FindLinkAt(point, link))
+        return false;
+    m_hoveredLink = link;
+    if (flags & MK_CONTROL)
+        DeleteHoveredLink();
+    else if (flags & MK_SHIFT)
+        OnLinkCommand(kStraightenLinkCommand);
+    else
+        StartBendDrag(point);
+    return true;
+}
+
+void CSchematicWnd::PressEmptySpace(std::uint32_t flags, POINT point)
 {
     m_hoveredLink = LinkHandle();
+    if (!m_syncPaint && !IsFrontPanelMode() && PressLink(flags, point))
+        return;
     if (((flags & MK_RBUTTON) || KeyHeld(VK_SPACE)) && m_editingEnabled) {
         StartPanning(true);
         return;
@@ -216,8 +249,12 @@ void CSchematicWnd::OnMouseMove(std::uint32_t flags, POINT point)
     }
     if (m_selectionDrag) {
         DragStep(flags, m_prevPoint.x, m_prevPoint.y, point.x, point.y);
+    } else if (m_linkDrag) {
+        LinkDragStep(m_prevPoint.x, m_prevPoint.y, point.x, point.y);
     } else if (m_resizeDrag) {
         ResizeStep();
+    } else if (m_bendDrag) {
+        BendStep(point);
     } else if (m_buttonDown && m_panning) {
         PanStep(flags, point);
     } else if (m_rubberBand) {
@@ -228,6 +265,7 @@ void CSchematicWnd::OnMouseMove(std::uint32_t flags, POINT point)
             UpdateActionHover(flags, point.x, point.y);
             UpdateConnectorHover(flags, point.x, point.y);
             ForwardHover(flags, point.x, point.y);
+            UpdateLinkHover(point.x, point.y);
             UpdateCaptionHover(flags, point.x, point.y);
         }
         if (!m_hoverValid && !m_controlDrag)
@@ -305,6 +343,8 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
         m_actionPressed = 0;
     } else if (m_rubberBand) {
         EndRubberBand((flags & MK_SHIFT) != 0);
+    } else if (m_linkDrag) {
+        FinishLinkDrag();
     } else if (m_resizeDrag) {
         m_resizeDrag = 0;
         const std::vector<ComponentHandle>& selection = m_modifier.GetSelection();
@@ -312,6 +352,8 @@ void CSchematicWnd::OnLButtonUp(std::uint32_t flags, POINT point)
             ExecuteEditAction(std::make_unique<ResizeComponentAction>(&m_modifier, m_resizeStart,
                                                                       selection.front().GetGridRect()));
         m_modifier.Redraw(false);
+    } else if (m_bendDrag) {
+        FinishBendDrag();
     } else {
         UpdateCursor(flags, point.x, point.y);
         // A front panel's controls hear only the release of a press they received.

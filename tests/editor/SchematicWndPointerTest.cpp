@@ -246,13 +246,18 @@ TEST_F(PressTable, ALeftPressStartsWhatLiesUnderIt)
              EXPECT_EQ(m_window.m_resizeDrag, 0);
              EXPECT_EQ(m_window.m_selectionDrag, 1);
          }},
-        {"a caption box becomes the caption target, the selection stays",
+        {"a caption box opens the name editor on it, the selection stays",
          [&] { ComponentHandle(&m_p).SetEditableCaption("Osc"); },
          [&] { return CaptionPoint(m_p); }, {},
          [&] {
              EXPECT_EQ(Selection(), Of({&m_q}));
              EXPECT_EQ(m_window.m_captionTarget, ComponentHandle(&m_p));
+             EXPECT_TRUE(m_window.m_labelEdit.IsCreated());
              EXPECT_TRUE(NoGesture());
+             // Ended unchanged: nothing is recorded and the editor lets the mouse go.
+             const std::size_t recorded = m_window.GetUndoHistory().GetExecuted().size();
+             m_window.m_labelEdit.EndEdit(false, false);
+             EXPECT_EQ(m_window.GetUndoHistory().GetExecuted().size(), recorded);
              ComponentHandle(&m_p).SetEditableCaption("");
          }},
         {"empty space clears the selection and starts a rubber band", nullptr, empty, {},
@@ -382,6 +387,19 @@ TEST_F(PointerTest, APressOnACaptionOpensTheLabelEditorOnIt)
     EXPECT_EQ(m_window.m_labelEdit.GetWindowText(), "Osc");
     EXPECT_EQ(m_window.m_captionTarget, ComponentHandle(&m_p));
     EXPECT_EQ(Selection(), Handles{}); // the caption takes the press, not the selection
+}
+
+TEST_F(PointerTest, ADragFromAnOutputToAnInputLinksThemEvenOnASelectedComponent)
+{
+    EditorProbe& r = AddProbe({2}, {}, 20, 20);
+    Select({&m_p});
+    const std::size_t links = Schematic().Root().GetContainer()->GetLinkCount();
+    Drag(ConnectorPoint(m_p, 1), {{200, 210}, ConnectorPoint(r, 0)});
+    EXPECT_EQ(Schematic().Root().GetContainer()->GetLinkCount(), links + 1);
+    EXPECT_EQ((std::pair{m_p.m_x, m_p.m_y}), (std::pair<std::uint8_t, std::uint8_t>{5, 5})); // not moved
+    EXPECT_FALSE(m_window.m_linkDrag);
+    ASSERT_TRUE(m_window.UndoEditAction());
+    EXPECT_EQ(Schematic().Root().GetContainer()->GetLinkCount(), links);
 }
 
 // ---- Controls ----

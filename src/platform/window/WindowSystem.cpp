@@ -37,6 +37,11 @@ std::int16_t GetKeyState(std::uint32_t virtualKey)
     return system ? system->Input().GetKeyState(virtualKey) : 0;
 }
 
+std::uint32_t GetModifierKeyFlags()
+{
+    return (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0u) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0u);
+}
+
 int GetSystemMetrics(int index)
 {
     const SIZE screen = WindowSystem::Get().GetScreenSize();

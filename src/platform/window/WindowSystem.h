@@ -222,5 +222,7 @@ int GetSystemMetrics(int index);
 // The state of a key as the running window system's input last left it (high bit: down; low bit: toggled); 0
 // without a window system.
 std::int16_t GetKeyState(std::uint32_t virtualKey);
+// The mouse-message bits (MK_SHIFT, MK_CONTROL) of the Shift and Ctrl keys as they are held now.
+std::uint32_t GetModifierKeyFlags();
 
 } // namespace korvane

@@ -61,12 +61,21 @@ TEST_F(EditorNavigationXvfbTest, ADoubleClickIntoAModuleAndAClickOnTheStripsRoot
     CSchematicModifier& controller = frame.GetSchematicWindow().GetModifier();
     NavigatorStripWnd& strip = frame.GetNavigator();
 
-    // The middle of the module's block (away from its connectors) on the schematic window.
+    // A point of the module's block (away from its connectors) that no link crosses: a link drawn over a block
+    // takes the click.
     const GridRect block = ComponentHandle(inner).GetGridRect();
     const float zoom = controller.GetZoom();
-    const graphics::PointF middle = controller.ToScreenPoint((block.left + block.width / 2.0f) * zoom,
-                                                             (block.top + block.height / 2.0f) * zoom);
-    Click(frame.GetSchematicWindow(), ToPoint(middle), 2);
+    POINT target{-1, -1};
+    for (const float fy : {0.5f, 0.3f, 0.7f})
+        for (const float fx : {0.5f, 0.3f, 0.7f}) {
+            const POINT candidate = ToPoint(controller.ToScreenPoint((block.left + block.width * fx) * zoom,
+                                                                     (block.top + block.height * fy) * zoom));
+            LinkHandle link;
+            if (target.x < 0 && !frame.GetSchematicWindow().FindLinkAt(candidate, link))
+                target = candidate;
+        }
+    ASSERT_GE(target.x, 0);
+    Click(frame.GetSchematicWindow(), target, 2);
     ASSERT_TRUE(Shows(inner));
     const std::vector<CInstModule*> walked{root, &top, inner};
     EXPECT_EQ(strip.GetPath(), walked);
