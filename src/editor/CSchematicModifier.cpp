@@ -359,7 +359,12 @@ POINT RectCentreInt(const RECT& rect)
 
 POINT ToPoint(const graphics::PointF& point)
 {
-    return {static_cast<int>(point.X + 0.5f), static_cast<int>(point.Y + 0.5f)};
+    return {RoundHalfUp(point.X), RoundHalfUp(point.Y)};
+}
+
+int RoundHalfUp(float value)
+{
+    return static_cast<int>(value + 0.5f);
 }
 
 } // namespace korvane

@@ -381,5 +381,7 @@ RECT ToRect(const graphics::RectF& rect);
 graphics::PointF RectCentre(const graphics::RectF& rect);
 POINT RectCentreInt(const RECT& rect);
 POINT ToPoint(const graphics::PointF& point);
+// Adds 0.5 and truncates toward zero: the rounding of the editor's pixel arithmetic.
+int RoundHalfUp(float value);
 
 } // namespace korvane

@@ -24,12 +24,6 @@ namespace {
 const char* const kAutoLinkText =
     "Auto link by holding connectors opposite each other. Right-click to create the link immediately";
 
-// To round is to add 0.5 and truncate.
-int Round(float value)
-{
-    return static_cast<int>(value + 0.5f);
-}
-
 } // namespace
 
 ToolboxWindow* CSchematicWnd::ToolboxAt(POINT point) const
@@ -54,7 +48,7 @@ void CSchematicWnd::StartSelectionDrag(POINT point)
     // press, so a selection held against an edge of the schematic then lies exactly on that edge.
     const PointF p = m_modifier.ToSchematicPoint(static_cast<float>(point.x), static_cast<float>(point.y));
     const RectF bounds = m_modifier.GetSelectionBounds(false);
-    m_dragHotspot = {Round(p.X - bounds.X), Round(p.Y - bounds.Y)};
+    m_dragHotspot = {RoundHalfUp(p.X - bounds.X), RoundHalfUp(p.Y - bounds.Y)};
     // Modules reaching out of the client area paint once at this zoom now, so that they are ready when they come
     // into view.
     const float z = m_modifier.GetZoom();

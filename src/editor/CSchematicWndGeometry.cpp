@@ -15,12 +15,6 @@ namespace {
 // Every schematic spans this many grid units in each direction.
 constexpr float kExtent = 255.0f;
 
-// Adds 0.5 and truncates.
-int Round(float value)
-{
-    return static_cast<int>(value + 0.5f);
-}
-
 } // namespace
 
 void CSchematicWnd::SnapToGrid(POINT& point) const
@@ -30,13 +24,13 @@ void CSchematicWnd::SnapToGrid(POINT& point) const
         return;
     const graphics::PointF origin = m_modifier.GetViewOrigin();
     const graphics::PointF p = m_modifier.ToSchematicPoint(static_cast<float>(point.x), static_cast<float>(point.y));
-    const float sx = z * static_cast<float>(Round(p.X / z));
-    const float sy = z * static_cast<float>(Round(p.Y / z));
+    const float sx = z * static_cast<float>(RoundHalfUp(p.X / z));
+    const float sy = z * static_cast<float>(RoundHalfUp(p.Y / z));
     const RECT client = GetClientRect();
-    const int maxX = std::min(static_cast<int>(client.right), Round(kExtent * z - origin.X));
-    const int maxY = std::min(static_cast<int>(client.bottom), Round(kExtent * z - origin.Y));
-    point.x = std::max(0, std::min(Round(sx - origin.X), maxX));
-    point.y = std::max(0, std::min(Round(sy - origin.Y), maxY));
+    const int maxX = std::min(static_cast<int>(client.right), RoundHalfUp(kExtent * z - origin.X));
+    const int maxY = std::min(static_cast<int>(client.bottom), RoundHalfUp(kExtent * z - origin.Y));
+    point.x = std::max(0, std::min(RoundHalfUp(sx - origin.X), maxX));
+    point.y = std::max(0, std::min(RoundHalfUp(sy - origin.Y), maxY));
 }
 
 bool CSchematicWnd::ClampDragPoint(POINT& point) const
@@ -53,7 +47,7 @@ bool CSchematicWnd::ClampDragPoint(POINT& point) const
     const float y = clamp(p.Y - static_cast<float>(m_dragHotspot.y), bounds.Height);
     const graphics::PointF client =
         m_modifier.ToScreenPoint(x + static_cast<float>(m_dragHotspot.x), y + static_cast<float>(m_dragHotspot.y));
-    const POINT clamped{Round(client.X), Round(client.Y)};
+    const POINT clamped{RoundHalfUp(client.X), RoundHalfUp(client.Y)};
     const bool changed = clamped.x != point.x || clamped.y != point.y;
     point = clamped;
     return changed;
