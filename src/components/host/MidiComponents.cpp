@@ -362,8 +362,8 @@ void CInstNoteEvent::L2R_TriggerId(int, int connector)
     OutputConnector* output = m_outputs[0].get();
     auto job = std::make_unique<Job>();
     Job* running = job.get();
-    job->thread = std::thread([=] {
-        output->L2R_MidiEvent(onId, kNoteOn, channel, note, velocity);
+    job->thread = std::thread([=, this] {
+        Send(*output, onId, kNoteOn, channel, note, velocity);
         bool cancelled = false;
         {
             std::unique_lock lock(running->mutex);
@@ -371,10 +371,16 @@ void CInstNoteEvent::L2R_TriggerId(int, int connector)
                                                [running] { return running->cancelled; });
         }
         if (!cancelled)
-            output->L2R_MidiEvent(offId, kNoteOff, channel, note, 0);
+            Send(*output, offId, kNoteOff, channel, note, 0);
         running->finished = true;
     });
     m_jobs.push_back(std::move(job));
+}
+
+void CInstNoteEvent::Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2)
+{
+    std::lock_guard lock(m_sending);
+    output.L2R_MidiEvent(wave, status, channel, data1, data2);
 }
 
 void CInstNoteEvent::ReapFinished()

@@ -129,7 +129,8 @@ private:
 };
 
 // Each Event trigger plays a note on a worker thread: note on, the duration, note off. Deleting the component
-// cancels the notes under way and waits for their threads, so that no thread outlives it.
+// cancels the notes under way and waits for their threads, so that no thread outlives it. The notes' threads send
+// one at a time: what the output reaches is not made for several senders at once.
 class CInstNoteEvent : public CInstNamed {
 public:
     CInstNoteEvent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
@@ -144,6 +145,7 @@ public:
 private:
     struct Job;
     void ReadInput(int input);
+    void Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2);
     // Joins the threads of the notes that ended.
     void ReapFinished();
     // Cancels every note under way and joins its thread.
@@ -151,6 +153,7 @@ private:
 
     std::array<int, 4> m_values{1, 64, 127, 500};
     std::list<std::unique_ptr<Job>> m_jobs;
+    std::mutex m_sending;
 };
 
 class CInstMidiBuffer : public CInstNamed {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -253,4 +255,34 @@ TEST(MidiComponentsTest, DeletingANoteEventCancelsItsNotesUnderWay)
     owned.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     EXPECT_EQ(sink.m_midiEvents.size(), 2u); // the note offs never come
+}
+
+// A MIDI input that notes how many senders were inside it at once.
+class OverlapSink : public TestComponent {
+public:
+    using TestComponent::TestComponent;
+    void L2R_MidiEvent(int, int, int, int, int, int) override
+    {
+        const int inside = ++m_inside;
+        m_most = std::max(m_most.load(), inside);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --m_inside;
+        ++m_events;
+    }
+    std::atomic<int> m_inside = 0, m_most = 0, m_events = 0;
+};
+
+TEST(MidiComponentsTest, NotesStartedTogetherReachTheOutputOneAtATime)
+{
+    SchematicBuilder s;
+    auto& sink = s.Emplace<OverlapSink>(s.Record(500, {{kKindMidi}}, {}));
+    auto& note = dynamic_cast<CInstNoteEvent&>(s.Create(263));
+    s.Link(note, 0, sink, 0);
+    constexpr int kNotes = 8;
+    for (int i = 0; i < kNotes; ++i)
+        note.L2R_TriggerId(3 + i, 4);
+    while (note.GetRunningNotes() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(sink.m_events, 2 * kNotes);
+    EXPECT_EQ(sink.m_most, 1);
 }
