@@ -356,7 +356,10 @@ public:
     // attaches the two to each other as well.
     void SetToolbox(ToolboxWindow* toolbox);
     ToolboxWindow* GetToolbox() const { return m_toolbox; }
-    // The status bar the environment attaches (null: none, as in front-panel mode).
+    // The status bar the environment attaches (null: none, as in front-panel mode), and its panes: the text (0)
+    // and the CPU meter (3).
+    static constexpr int kTextPane = 0;
+    static constexpr int kCpuPane = 3;
     void SetStatusBar(CStatusBar* statusBar) { m_statusBar = statusBar; }
     CStatusBar* GetStatusBar() const { return m_statusBar; }
     // Pane 0 of the status bar (CSchematicWndCursor.cpp): the text, "Synchronise Painter On: press Escape to exit"

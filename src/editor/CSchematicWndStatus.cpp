@@ -8,12 +8,6 @@
 
 namespace korvane {
 
-namespace {
-
-constexpr int kCpuPane = 3;
-
-} // namespace
-
 void CSchematicWnd::ShowCpuLoad(float percent)
 {
     if (!m_statusBar)

@@ -22,9 +22,6 @@ class CSynth;
 
 class EditorFrame : public CWnd {
 public:
-    // Status bar panes: the text (0) and the CPU meter (3).
-    static constexpr int kTextPane = 0;
-    static constexpr int kCpuPane = 3;
     // The row of the navigation strip and the zoom slider above the schematic window, and the slider's width.
     static constexpr int kStripHeight = 64;
     static constexpr int kSliderWidth = 160;

@@ -148,7 +148,7 @@ void EditorHost::StartSyncPaint()
 void EditorHost::SetStatusText(const std::string& text)
 {
     if (m_frame && m_frame->IsCreated())
-        m_frame->GetStatusBar().SetPaneText(EditorFrame::kTextPane, text);
+        m_frame->GetStatusBar().SetPaneText(CSchematicWnd::kTextPane, text);
 }
 
 } // namespace korvane

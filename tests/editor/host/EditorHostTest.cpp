@@ -176,7 +176,7 @@ TEST_F(EditorHostTest, TheTitleShowsUnsavedChangesUntilTheSave)
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(m_host.IsModified());
     EXPECT_EQ(Frame().GetWindowText(), "nested.kvs - Korvane");
-    EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kTextPane), "saved " + path);
+    EXPECT_EQ(Frame().GetStatusBar().GetPaneText(CSchematicWnd::kTextPane), "saved " + path);
 }
 
 TEST_F(EditorHostTest, CtrlZAndCtrlYWalkTheWindowsChangesAndTheSavedPointIsTheUnmodifiedOne)
@@ -300,7 +300,7 @@ TEST_F(EditorHostTest, TheContextMenusCommandsForTheEnvironmentRunInTheHost)
     choose(*module, kCommandSyncPaint);
     EXPECT_EQ(window.m_syncPaint, 1);
     EXPECT_EQ(window.m_syncSource.GetComponent(), module);
-    EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kTextPane),
+    EXPECT_EQ(Frame().GetStatusBar().GetPaneText(CSchematicWnd::kTextPane),
               "Synchronise Painter On: press Escape to exit");
     window.EndSyncPaint();
 
@@ -327,7 +327,7 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(status.GetPaneCount(), 4);
     // The schematic window's status texts go to pane 0.
     schematic.SetStatusText("over a connector");
-    EXPECT_EQ(status.GetPaneText(EditorFrame::kTextPane), "over a connector");
+    EXPECT_EQ(status.GetPaneText(CSchematicWnd::kTextPane), "over a connector");
 
     // The toolbox along the left edge, the status bar along the bottom, the schematic window in the rest.
     const RECT client = Frame().GetClientRect();
@@ -341,7 +341,7 @@ TEST_F(EditorHostTest, TheFrameHoldsTheSchematicWindowTheToolboxAndTheStatusBar)
     EXPECT_EQ(schematicRect.left, toolboxRect.right);
     EXPECT_EQ(schematicRect.right, client.right);
     EXPECT_EQ(schematicRect.bottom, statusRect.top);
-    EXPECT_EQ(status.GetPaneRect(EditorFrame::kCpuPane).right, client.Width());
+    EXPECT_EQ(status.GetPaneRect(CSchematicWnd::kCpuPane).right, client.Width());
     // Above the schematic window the navigation strip, and the zoom slider at its right.
     const RECT stripRect = Frame().GetNavigator().GetWindowRectInParent();
     const RECT sliderRect = Frame().GetZoomSlider().GetWindowRectInParent();
@@ -406,7 +406,7 @@ TEST_F(EditorHostTest, StatusPaneThreeShowsTheCpuMeterEveryTenthOfASecond)
         synth.m_cpuLoad = c.load;
         System().AdvanceClock(CSchematicWnd::kCpuTimerMs);
         System().PumpMessages();
-        EXPECT_EQ(Frame().GetStatusBar().GetPaneText(EditorFrame::kCpuPane), c.text);
+        EXPECT_EQ(Frame().GetStatusBar().GetPaneText(CSchematicWnd::kCpuPane), c.text);
     }
 }
 
