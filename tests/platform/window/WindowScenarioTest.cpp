@@ -131,11 +131,20 @@ private:
 
 class XdotoolDriver : public Driver {
 public:
-    explicit XdotoolDriver(XvfbSession& session) : m_session(session)
+    // Only the keys that the scenario holds for a repeat repeat at all: how long another key stays down depends on
+    // the machine's load. Their first repeat comes after 300 ms, the next only after ten seconds, so a slow run
+    // between key down and key up still sees exactly one.
+    XdotoolDriver(XvfbSession& session, const Scenario& scenario) : m_session(session)
     {
-        // The first repeat comes after 300 ms, the next only after ten seconds, so a slow run between key
-        // down and key up still sees exactly one.
-        XkbSetAutoRepeatRate(session.System().GetDisplay(), XkbUseCoreKbd, 300, 10000);
+        Display* display = session.System().GetDisplay();
+        int first = 0, last = 0;
+        XDisplayKeycodes(display, &first, &last);
+        for (int key = first; key <= last; ++key)
+            SetKeyRepeat(display, key, false);
+        for (const Step& step : scenario.steps)
+            if (step.op == Step::KeyRepeat)
+                SetKeyRepeat(display, XKeysymToKeycode(display, step.keysym), true);
+        XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 300, 10000);
     }
 
     void Run(const Step& step, LogWindow& a) override
@@ -162,6 +171,14 @@ public:
     void Settle() override { m_session.Settle(); }
 
 private:
+    static void SetKeyRepeat(Display* display, int key, bool repeats)
+    {
+        XKeyboardControl control{};
+        control.key = key;
+        control.auto_repeat_mode = repeats ? AutoRepeatModeOn : AutoRepeatModeOff;
+        XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+    }
+
     XvfbSession& m_session;
 };
 
@@ -205,7 +222,7 @@ TEST_P(XvfbScenarioTest, GivesTheLog)
 {
     XvfbSession session;
     ASSERT_TRUE(session.IsReady());
-    XdotoolDriver driver(session);
+    XdotoolDriver driver(session, GetParam());
     EXPECT_EQ(RunScenario(GetParam(), driver), GetParam().log);
 }
 
