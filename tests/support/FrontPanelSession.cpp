@@ -1,5 +1,7 @@
 #include "support/FrontPanelSession.h"
 
+#include "support/PumpUntil.h"
+
 #include "platform/window/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +52,7 @@ bool FrontPanelSession::Painted()
 
 bool FrontPanelSession::PumpUntil(const std::function<bool()>& condition)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition() && std::chrono::steady_clock::now() < limit) {
-        if (m_system->PumpMessages() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
+    return test::PumpUntil(*m_system, condition, std::chrono::seconds(20));
 }
 
 void FrontPanelSession::Xdotool(std::vector<std::string> arguments)

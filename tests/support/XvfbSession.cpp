@@ -1,5 +1,7 @@
 #include "support/XvfbSession.h"
 
+#include "support/PumpUntil.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -72,12 +74,7 @@ void XvfbSession::PumpFor(std::chrono::milliseconds time)
 
 bool XvfbSession::PumpUntil(const std::function<bool()>& condition)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition() && std::chrono::steady_clock::now() < limit) {
-        if (m_system->PumpMessages() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
+    return test::PumpUntil(*m_system, condition, std::chrono::seconds(5));
 }
 
 } // namespace korvane::test
