@@ -63,6 +63,8 @@ struct HostState {
     std::atomic<EngineCallback> callback = nullptr;
     bool started = false;
     std::atomic<CSynth*> activeEngine = nullptr;
+    // Why the last driver that failed to open failed, as the driver said it.
+    std::string openError;
 };
 
 HostState& Host()
@@ -259,6 +261,7 @@ bool LoadDriver(int driver)
     if (driver >= 0 && driver < static_cast<int>(drivers.size()) && drivers[static_cast<std::size_t>(driver)].create)
         host.driver = drivers[static_cast<std::size_t>(driver)].create();
     if (!host.driver || !host.driver->Init(host.window)) {
+        host.openError = host.driver ? host.driver->GetErrorMessage() : std::string();
         host.driver.reset();
         host.driverIndex = -1;
         return false;
@@ -300,12 +303,15 @@ bool AsioStart(int driver, int inputCount, int outputCount, void* window)
     host.outputMask = ChannelMask(outputCount);
     host.enabledInputs = CountedChannels(host.inputMask);
     host.enabledOutputs = CountedChannels(host.outputMask);
+    host.openError.clear();
     if (!LoadDriver(driver)) {
         const std::vector<AsioDriverEntry>& drivers = InstalledAsioDrivers();
         const std::string name =
             driver >= 0 && driver < static_cast<int>(drivers.size()) ? drivers[static_cast<std::size_t>(driver)].name
                                                                       : std::to_string(driver);
-        ShowMessage("The ASIO driver \"" + name + "\" could not be opened", "Error");
+        ShowMessage("The ASIO driver \"" + name + "\" could not be opened" +
+                        (host.openError.empty() ? "" : ": " + host.openError),
+                    "Error");
         return false;
     }
     host.window = window;
@@ -434,6 +440,12 @@ int AsioGetDriverIndex()
 audio::AsioDriver* AsioGetDriver()
 {
     return Host().driver.get();
+}
+
+std::string AsioGetErrorMessage()
+{
+    const HostState& host = Host();
+    return host.driver ? host.driver->GetErrorMessage() : host.openError;
 }
 
 void SetActiveAsioSynth(CSynth* engine)

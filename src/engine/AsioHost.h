@@ -53,6 +53,9 @@ int AsioGetEnabledOutputs();
 int AsioGetDriverIndex();
 // The loaded driver, for the tests that inspect it; null without one.
 audio::AsioDriver* AsioGetDriver();
+// With a driver loaded: why it stopped working (its own words), empty while it works. Without one: why the last
+// driver that failed to open failed, empty when it gave no reason.
+std::string AsioGetErrorMessage();
 
 // The engine that plays through ASIO: the focused schematic window's (SetActiveAsioSynth), forgotten when it goes.
 void SetActiveAsioSynth(CSynth* engine);

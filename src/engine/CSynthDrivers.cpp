@@ -5,12 +5,15 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
+#include "engine/InspectionMode.h"
 #include "runtime/EngineLock.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
 
 namespace korvane {
+
+std::atomic<bool> InspectionMode = false;
 
 namespace {
 constexpr int kAsioChannelsAsked = 32;
@@ -19,7 +22,7 @@ constexpr int kDirectSoundRate = 44100;
 
 void CSynth::StartDirectSound()
 {
-    if (IsPluginOnlyMode() || !HasDirectSoundDevice())
+    if (IsPluginOnlyMode() || InspectionMode || !HasDirectSoundDevice())
         return;
     if (ActiveDriver == SoundDriver::None)
         Recompile(true);
@@ -49,7 +52,7 @@ void CSynth::StopDirectSound(bool tellComponent)
 
 void CSynth::StartAsio(bool preferInput)
 {
-    if (IsPluginOnlyMode() || !m_pAsioOut)
+    if (IsPluginOnlyMode() || InspectionMode || !m_pAsioOut)
         return;
     if (ActiveDriver == SoundDriver::None)
         Recompile(true);

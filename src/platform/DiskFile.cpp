@@ -1,5 +1,7 @@
 #include "platform/DiskFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +20,13 @@ CDiskFile::CDiskFile(const std::string& path, Mode mode) : m_path(path)
     m_file = std::fopen(path.c_str(), flags);
     if (!m_file)
         throw CFileException(Failure("cannot open", path));
+    // A folder opens for reading, but its length and contents are nonsense.
+    struct stat status {};
+    if (fstat(fileno(m_file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        throw CFileException("cannot open \"" + path + "\": it is a folder, not a file");
+    }
 }
 
 CDiskFile::~CDiskFile()

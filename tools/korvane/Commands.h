@@ -20,6 +20,8 @@ int RunMidiCommand(const std::vector<std::string>& args);
 int PrintAssembly(const std::string& text);
 // The text with its "\r" removed: the programs' line ends are "\r\n", a terminal wants "\n".
 std::string TerminalText(const std::string& text);
+// The text on one line: a tab, a line feed, a carriage return and a backslash become \t, \n, \r and \\.
+std::string EscapedText(const std::string& text);
 int RunSchematicCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // korvane db SQL [FIELD...]: runs a query through the database layer and prints each record's fields, tab-separated,
-// one record per line. The connect string comes from KORVANE_DB_CONNECT only, never from the command line, where
+// one record per line; a tab, a line end or a backslash inside a field is written as \t, \n, \r or \\, so that
+// rows stay rows. The connect string comes from KORVANE_DB_CONNECT only, never from the command line, where
 // process lists would show its password.
 #include "Commands.h"
 
@@ -14,6 +15,10 @@ int RunDbCommand(const std::vector<std::string>& args)
 {
     if (args.empty()) {
         std::fprintf(stderr, "usage: korvane db SQL [FIELD...]   (connect string in KORVANE_DB_CONNECT)\n");
+        return 2;
+    }
+    if (args[0].find_first_not_of(" \t\r\n;") == std::string::npos) {
+        std::fprintf(stderr, "korvane db: the statement is empty; give an SQL statement such as \"SELECT 1\"\n");
         return 2;
     }
     const char* connect = std::getenv("KORVANE_DB_CONNECT");
@@ -36,7 +41,7 @@ int RunDbCommand(const std::vector<std::string>& args)
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 std::string value;
                 records.GetFieldValue(fields[i], value);
-                line += (i ? "\t" : "") + value;
+                line += (i ? "\t" : "") + EscapedText(value);
             }
             std::printf("%s\n", line.c_str());
         }

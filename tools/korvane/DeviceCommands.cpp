@@ -3,7 +3,8 @@
 // devices lists the Direct Sound Out devices (PortAudio's output-capable devices, in list order) and the drivers of
 // the ASIO role with their channels, buffer sizes and rate. play loads a schematic as the design environment does,
 // makes its engine the one that plays and plays through the device or driver its Direct Sound Out or ASIO Out has
-// selected, printing the CPU load twice a second.
+// selected, printing the CPU load twice a second ("idle" while no block has been measured). When the selected
+// driver cannot be opened, or stops working while it plays (the JACK server goes away), play says why.
 #include "Commands.h"
 
 #include "engine/AsioHost.h"
@@ -24,6 +25,13 @@ namespace {
 
 constexpr const char* kPlayUsage = "usage: korvane play SCHEMATIC [--seconds S]\n";
 constexpr auto kMeterInterval = std::chrono::milliseconds(500);
+
+std::string AsioDriverName(int index)
+{
+    const auto& drivers = audio::InstalledAsioDrivers();
+    return index >= 0 && index < static_cast<int>(drivers.size()) ? drivers[static_cast<std::size_t>(index)].name
+                                                                   : std::to_string(index);
+}
 
 void PrintAsioDriver(int index, const audio::AsioDriverEntry& entry)
 {
@@ -75,7 +83,15 @@ int Play(const std::string& path, double seconds)
                          : ActiveDriver == SoundDriver::Asio       ? "ASIO Out"
                                                                    : nullptr;
     if (!driver) {
-        std::fprintf(stderr, "korvane play: %s selects no device that plays\n", path.c_str());
+        if (engine->HasAsioDevice())
+            std::fprintf(stderr, "korvane play: %s selects the ASIO driver \"%s\", which could not be opened%s%s\n",
+                         path.c_str(), AsioDriverName(engine->GetAsioDevice()).c_str(),
+                         AsioGetErrorMessage().empty() ? "" : ": ", AsioGetErrorMessage().c_str());
+        else if (engine->HasDirectSoundDevice())
+            std::fprintf(stderr, "korvane play: %s selects Direct Sound Out device %d, which could not be opened\n",
+                         path.c_str(), engine->GetDirectSoundDevice());
+        else
+            std::fprintf(stderr, "korvane play: %s selects no device that plays\n", path.c_str());
         CDXLMain::ClearActiveSynth(engine);
         ClearActiveAsioSynth(engine);
         return 1;
@@ -84,17 +100,28 @@ int Play(const std::string& path, double seconds)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    int status = 0;
     while (Clock::now() < end) {
         const Clock::duration left = end - Clock::now();
         std::this_thread::sleep_for(std::min<Clock::duration>(kMeterInterval, left));
-        std::printf("CPU load: %.1f%%\n", static_cast<double>(engine->m_cpuLoad.load()));
+        const std::string lost = ActiveDriver == SoundDriver::Asio ? AsioGetErrorMessage() : std::string();
+        if (!lost.empty()) {
+            std::fprintf(stderr, "korvane play: %s; playing stops\n", lost.c_str());
+            status = 1;
+            break;
+        }
+        const float load = engine->m_cpuLoad.load();
+        if (load < 0.0f)
+            std::printf("CPU load: idle\n");
+        else
+            std::printf("CPU load: %.1f%%\n", static_cast<double>(load));
         std::fflush(stdout);
     }
     CDXLMain::ClearActiveSynth(engine);
     ClearActiveAsioSynth(engine);
     engine->StopDirectSound(false);
     engine->StopAsio(false);
-    return 0;
+    return status;
 }
 
 } // namespace

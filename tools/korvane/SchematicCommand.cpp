@@ -4,17 +4,24 @@
 // store (i32 entry count, then per entry an i32 length and a PNG file), then the top module's record, beginning
 // with its i16 type id 1. The file is either that plain stream or a schematic archive (the scrambled zip with the
 // single entry "schematic.kvs") holding it. The stream carries no format version of its own: it is read with the
-// current version (86) unless --version says otherwise.
+// current version (86) unless --version says otherwise. info prints the module tree: each module's panel state and
+// panel records, each component's pins with their connection kinds, the values of value components, what attached-
+// module holders hold, and the links with their bend points. Neither command opens a sound card.
 #include "Commands.h"
 
 #include "engine/CSynth.h"
+#include "engine/InspectionMode.h"
+#include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
+#include "model/modules/ModulePanelGui.h"
 #include "model/links/CLink.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "model/SchematicContainer.h"
 #include "model/persistence/SchematicFile.h"
 #include "registry/ComponentFactoryTable.h"
+#include "registry/ConnectionKindName.h"
+#include "platform/Array.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +41,60 @@ std::string ClassName(CInstCustom& component)
     return entry ? entry->className : "?";
 }
 
+// "in0 Float, in1 Poly \"Gate\"": each connector's number, kind and (when it has one) name.
+template <typename Connectors>
+std::string PinText(const char* direction, Connectors& connectors)
+{
+    std::string text;
+    for (int i = 0; i < connectors.GetSize(); ++i) {
+        const auto& connector = *connectors[i];
+        text += (text.empty() ? "" : ", ") + std::string(direction) + std::to_string(i) + " " +
+                ConnectionKindName(connector.GetType());
+        if (!connector.m_name.empty())
+            text += " \"" + EscapedText(connector.m_name) + "\"";
+    }
+    return text;
+}
+
+const char* PanelShown(CInstModule& module)
+{
+    ModulePanelGui* shown = module.GetShownPanel();
+    if (!shown)
+        return "none";
+    if (!shown->IsPropertiesPanel())
+        return "front panel";
+    return module.GetFrontPanelGui() ? "properties panel over the front panel" : "properties panel";
+}
+
+void PrintModule(CInstModule& module, const std::string& indent);
+
+void PrintComponentDetails(CInstCustom& component, const std::string& indent)
+{
+    const std::string pins = PinText("in", component.m_inputs) +
+                             (component.m_inputs.GetSize() && component.m_outputs.GetSize() ? ", " : "") +
+                             PinText("out", component.m_outputs);
+    if (!pins.empty())
+        std::printf("%s      pins: %s\n", indent.c_str(), pins.c_str());
+    if (component.HasValueEdit()) {
+        const std::unique_ptr<CStringArray> data = component.GetData();
+        if (data && data->GetSize() > 0)
+            std::printf("%s      value \"%s\"\n", indent.c_str(), EscapedText(data->GetAt(0)).c_str());
+    }
+    if (component.HasAttachedModule()) {
+        CAttachedModule* holder = component.GetAttachedModuleHolder();
+        CInstModule* attached = holder ? holder->GetModule() : nullptr;
+        const std::size_t entries = holder ? holder->m_layout.size() / CAttachedModule::kLayoutValues : 0;
+        if (!attached) {
+            std::printf("%s      attached-module holder: nothing attached, %zu panel items laid out\n",
+                        indent.c_str(), entries);
+        } else {
+            std::printf("%s      attached-module holder: %zu panel items laid out, holding\n", indent.c_str(),
+                        entries);
+            PrintModule(*attached, indent + "        ");
+        }
+    }
+}
+
 void PrintModule(CInstModule& module, const std::string& indent)
 {
     SchematicContainer& container = *module.GetContainer();
@@ -41,17 +102,32 @@ void PrintModule(CInstModule& module, const std::string& indent)
                 indent.c_str(), module.m_caption.c_str(), module.m_x, module.m_y, module.GetWidth(),
                 module.GetHeight(), module.GetInputCount(), module.GetOutputCount(), container.GetComponentCount(),
                 container.GetLinkCount());
+    std::printf("%s  panel shown: %s; front-panel record %s; properties record %s", indent.c_str(),
+                PanelShown(module), module.IsFrontPanelRecordOn() ? "on" : "off",
+                module.IsPropertiesRecordOn() ? "on" : "off");
+    if (module.m_syncId > 0)
+        std::printf("; sync id %d", module.m_syncId);
+    if (module.m_flags != 0)
+        std::printf("; flags 0x%02x", module.m_flags);
+    std::printf("\n");
     for (int i = 0; i < container.GetComponentCount(); ++i) {
         CInstCustom& component = *container.GetComponent(i);
         std::printf("%s  [%d] type %d %s \"%s\" at (%d, %d)\n", indent.c_str(), i, component.GetTypeId(),
                     ClassName(component).c_str(), component.m_caption.c_str(), component.m_x, component.m_y);
+        PrintComponentDetails(component, indent);
         if (component.IsModule())
             PrintModule(static_cast<CInstModule&>(component), indent + "      ");
     }
     for (int i = 0; i < container.GetLinkCount(); ++i) {
         const CLink& link = *container.GetLink(i);
-        std::printf("%s  link [%d].out%d -> [%d].in%d\n", indent.c_str(), link.GetStart()->GetOwner()->GetIndex(),
+        std::printf("%s  link [%d].out%d -> [%d].in%d", indent.c_str(), link.GetStart()->GetOwner()->GetIndex(),
                     link.GetStart()->m_index, link.GetEnd()->GetOwner()->GetIndex(), link.GetEnd()->m_index);
+        if (const CLinkPointList* points = link.GetPoints(); points && points->GetCount() > 0) {
+            std::printf(" via");
+            for (int p = 0; p < points->GetCount(); ++p)
+                std::printf(" (%d, %d)", points->GetX(p), points->GetY(p));
+        }
+        std::printf("\n");
     }
 }
 
@@ -89,6 +165,9 @@ int RunSchematicCommand(const std::vector<std::string>& args)
         }
         rest.erase(rest.begin() + 1, rest.begin() + 3);
     }
+    // Inspecting and resaving play nothing: the device components keep their selections without opening a sound
+    // card.
+    InspectionMode = true;
     if (rest.size() == 2 && rest[0] == "info")
         return Info(rest[1], version);
     if (rest.size() == 3 && rest[0] == "resave")

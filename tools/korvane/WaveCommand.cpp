@@ -4,12 +4,26 @@
 #include "components/data/CRiffWaveFile.h"
 #include "components/data/WaveDecoding.h"
 #include "components/data/WaveFiles.h"
+#include "platform/DiskFile.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 using namespace korvane;
 
 namespace {
+
+bool BeginsWithVawt(const std::string& path)
+{
+    try {
+        CDiskFile file(path, CDiskFile::Mode::Read);
+        char magic[4] = {};
+        return file.Read(magic, sizeof magic) == sizeof magic && std::memcmp(magic, "vawt", 4) == 0;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
 
 void PrintWaveFile(CRiffWaveFile& reader, const std::string& path)
 {
@@ -25,11 +39,20 @@ void PrintWaveFile(CRiffWaveFile& reader, const std::string& path)
             std::printf(" %02x", byte);
         std::printf("\n");
     }
-    std::printf("data size %u bytes\n", reader.GetSize());
+    if (reader.GetDeclaredSize() > reader.GetSize())
+        std::printf("data size %u bytes (truncated: the \"data\" chunk declares %u, the file ends early)\n",
+                    reader.GetSize(), reader.GetDeclaredSize());
+    else
+        std::printf("data size %u bytes\n", reader.GetSize());
     WaveBlock wave;
     const wavedata::Status status = wavedata::Decode(reader, wavedata::Layout::AsFile, format.channels, wave);
+    if (status == wavedata::kBadFormat) {
+        std::printf("Wave File: status %d (refused: %u bits per sample; Wave File reads 16 and 24)\n", status,
+                    format.bitsPerSample);
+        return;
+    }
     if (status != wavedata::kLoaded) {
-        std::printf("Wave File: status %d\n", status);
+        std::printf("Wave File: status %d (refused: its samples could not be read)\n", status);
         return;
     }
     const std::size_t perChannel = format.channels != 0 ? wave.Count() / format.channels : 0;
@@ -45,13 +68,15 @@ int Info(const std::string& path)
         return 0;
     }
     VawtTable table;
-    if (ReadVawtFile(path, table)) {
+    std::string vawtError;
+    if (ReadVawtFile(path, table, &vawtError)) {
         std::printf("%s: vawt wave table\nwave size %d, wave count %d, values %zu\n", path.c_str(), table.waveSize,
                     table.waveCount, table.values.Count());
         return 0;
     }
-    std::fprintf(stderr, "korvane wave: %s is neither a readable RIFF WAVE file nor a vawt wave table\n",
-                 path.c_str());
+    // A file that begins as a wave table is refused for what its table lacks, any other for what its RIFF lacks.
+    std::fprintf(stderr, "korvane wave: %s is neither a readable RIFF WAVE file nor a vawt wave table: %s\n",
+                 path.c_str(), (BeginsWithVawt(path) ? vawtError : reader.GetError()).c_str());
     return 1;
 }
 

@@ -33,11 +33,20 @@ CRiffWaveFile::~CRiffWaveFile()
     Close();
 }
 
-int CRiffWaveFile::Fail()
+int CRiffWaveFile::Refuse(std::string reason)
 {
+    m_error = std::move(reason);
+    return kFail;
+}
+
+int CRiffWaveFile::Fail(std::string reason)
+{
+    if (!reason.empty())
+        m_error = std::move(reason);
     Close();
     m_format.reset();
     m_dataSize = 0;
+    m_declaredSize = 0;
     m_remaining = 0;
     return kFail;
 }
@@ -45,6 +54,7 @@ int CRiffWaveFile::Fail()
 int CRiffWaveFile::Open(const std::string& path, int mode)
 {
     m_format.reset();
+    m_error.clear();
     if (path.empty())
         return kInvalidArg;
     if (mode != kModeRead)
@@ -52,8 +62,8 @@ int CRiffWaveFile::Open(const std::string& path, int mode)
     std::unique_ptr<CFile> file;
     try {
         file = std::make_unique<CDiskFile>(ToNativePath(path), CDiskFile::Mode::Read);
-    } catch (const CFileException&) {
-        return Fail();
+    } catch (const CFileException& e) {
+        return Fail(e.what());
     }
     return Open(std::move(file), mode);
 }
@@ -61,6 +71,7 @@ int CRiffWaveFile::Open(const std::string& path, int mode)
 int CRiffWaveFile::Open(std::unique_ptr<CFile> file, int mode)
 {
     Close();
+    m_error.clear();
     if (!file)
         return kInvalidArg;
     if (mode != kModeRead)
@@ -69,8 +80,8 @@ int CRiffWaveFile::Open(std::unique_ptr<CFile> file, int mode)
     try {
         if (ReadFormat() != kOk || ResetFile() != kOk)
             return Fail();
-    } catch (const CFileException&) {
-        return Fail();
+    } catch (const CFileException& e) {
+        return Fail(e.what());
     }
     m_dataSize = m_data.size;
     return kOk;
@@ -86,12 +97,15 @@ bool CRiffWaveFile::ReadExactly(void* buffer, std::size_t count)
 
 bool CRiffWaveFile::FindChunk(const char* id, std::uint64_t from, Chunk& found)
 {
+    const std::string wanted = std::string("\"") + id + "\"";
     std::uint64_t at = from;
     while (at + kChunkHeaderBytes <= m_riffEnd) {
         std::uint8_t header[kChunkHeaderBytes];
         m_position = at;
-        if (!ReadExactly(header, sizeof header))
+        if (!ReadExactly(header, sizeof header)) {
+            Refuse("the file ends inside a chunk header, before a " + wanted + " chunk");
             return false;
+        }
         const std::uint32_t size = Le32(header + 4);
         const std::uint64_t start = at + kChunkHeaderBytes;
         if (std::memcmp(header, id, 4) == 0) {
@@ -100,11 +114,15 @@ bool CRiffWaveFile::FindChunk(const char* id, std::uint64_t from, Chunk& found)
             return true;
         }
         const std::uint64_t end = start + size;
-        if (end > m_riffEnd)
+        if (end > m_riffEnd) {
+            Refuse("the chunk \"" + std::string(reinterpret_cast<const char*>(header), 4) +
+                   "\" runs past the end of the file, before a " + wanted + " chunk");
             return false;
+        }
         // Chunks start on even offsets: an odd-sized chunk is followed by a pad byte.
         at = end + (size & 1u);
     }
+    Refuse("it has no " + wanted + " chunk");
     return false;
 }
 
@@ -117,16 +135,21 @@ int CRiffWaveFile::ReadFormat()
     std::uint8_t riff[kRiffHeaderBytes];
     m_position = 0;
     if (!ReadExactly(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return kFail;
+        return Refuse("it does not begin with a RIFF WAVE header");
     m_riffEnd = std::min<std::uint64_t>(kChunkHeaderBytes + Le32(riff + 4), length);
 
     Chunk fmt;
-    if (!FindChunk("fmt ", kRiffHeaderBytes, fmt) || fmt.size < kPcmBlockBytes || fmt.start + fmt.size > m_riffEnd)
+    if (!FindChunk("fmt ", kRiffHeaderBytes, fmt))
         return kFail;
+    if (fmt.size < kPcmBlockBytes)
+        return Refuse("its \"fmt \" chunk holds " + std::to_string(fmt.size) +
+                      " bytes, fewer than the 16 of a format record");
+    if (fmt.start + fmt.size > m_riffEnd)
+        return Refuse("its \"fmt \" chunk runs past the end of the file");
     std::uint8_t block[kPcmBlockBytes];
     m_position = fmt.start;
     if (!ReadExactly(block, sizeof block))
-        return kFail;
+        return Refuse("the file ends inside its format record");
     WaveFormat format;
     format.formatTag = Le16(block);
     format.channels = Le16(block + 2);
@@ -138,13 +161,15 @@ int CRiffWaveFile::ReadFormat()
     if (format.formatTag != kPcmTag && fmt.size > kPcmBlockBytes) {
         std::uint8_t extraSize[2];
         if (fmt.size < kPcmBlockBytes + 2 || !ReadExactly(extraSize, 2))
-            return kFail;
+            return Refuse("its \"fmt \" chunk has no room for the extra size of format tag " +
+                          std::to_string(format.formatTag));
         format.extraSize = Le16(extraSize);
         if (kPcmBlockBytes + 2u + format.extraSize > fmt.size)
-            return kFail;
+            return Refuse("its format record's " + std::to_string(format.extraSize) +
+                          " extra bytes do not fit in its \"fmt \" chunk");
         format.extra.resize(format.extraSize);
         if (!ReadExactly(format.extra.data(), format.extra.size()))
-            return kFail;
+            return Refuse("the file ends inside its format record's extra bytes");
     }
     m_format = std::move(format);
     return kOk;
@@ -157,6 +182,7 @@ int CRiffWaveFile::ResetFile()
     Chunk data;
     if (!FindChunk("data", kRiffHeaderBytes, data))
         return kFail;
+    m_declaredSize = data.size;
     // What the chunk declares beyond the end of the file is not there.
     const std::uint64_t length = m_file->GetLength();
     data.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(data.size, length - std::min(length, data.start)));

@@ -51,6 +51,10 @@ public:
     int ResetFile();
     // The data size in bytes (what the file holds of what the chunk declares).
     std::uint32_t GetSize() const { return m_dataSize; }
+    // The size the "data" chunk declares; more than GetSize when the file ends early.
+    std::uint32_t GetDeclaredSize() const { return m_declaredSize; }
+    // Why the last open failed, in words ("it has no \"data\" chunk"); empty after a successful open.
+    const std::string& GetError() const { return m_error; }
     // Copies up to count bytes of the data not read yet into the buffer; got receives the count copied.
     int Read(void* buffer, std::uint32_t count, std::uint32_t* got);
     void Close();
@@ -67,13 +71,18 @@ private:
     // before it reaches past that end.
     bool FindChunk(const char* id, std::uint64_t from, Chunk& found);
     bool ReadExactly(void* buffer, std::size_t count);
-    int Fail();
+    // Forgets the file and the format; the reason, when given, becomes GetError's text.
+    int Fail(std::string reason = {});
+    // Records the reason of a failure found on the way (answers kFail).
+    int Refuse(std::string reason);
 
     std::unique_ptr<CFile> m_file;
     std::optional<WaveFormat> m_format;
     std::uint64_t m_riffEnd = 0;
     Chunk m_data;
     std::uint32_t m_dataSize = 0;
+    std::uint32_t m_declaredSize = 0;
+    std::string m_error;
     std::uint32_t m_remaining = 0;
     std::uint64_t m_position = 0;
 };

@@ -326,32 +326,45 @@ void CInstWaveFileArray::LoadData(CArchive& ar, int version)
 
 // ---- Wavetable File ----
 
-bool ReadVawtFile(const std::string& path, VawtTable& table)
+bool ReadVawtFile(const std::string& path, VawtTable& table, std::string* error)
 {
+    const auto refuse = [error](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
     try {
         CDiskFile file(ToNativePath(path), CDiskFile::Mode::Read);
         std::uint8_t header[12];
-        if (file.Read(header, sizeof header) != sizeof header || std::memcmp(header, "vawt", 4) != 0)
-            return false;
+        const std::size_t got = file.Read(header, sizeof header);
+        if (got < 4 || std::memcmp(header, "vawt", 4) != 0)
+            return refuse("it does not begin with \"vawt\"");
+        if (got != sizeof header)
+            return refuse("the file ends inside its vawt header");
         std::int32_t size = 0;
         std::int16_t count = 0;
         std::memcpy(&size, header + 4, 4);
         std::memcpy(&count, header + 8, 2);
         const std::int64_t total = static_cast<std::int64_t>(size) * count;
-        if (total < 0 || static_cast<std::uint64_t>(total) * sizeof(float) > file.Remaining())
-            return false;
+        if (total < 0)
+            return refuse("its wave size " + std::to_string(size) + " or wave count " + std::to_string(count) +
+                          " is negative");
+        if (static_cast<std::uint64_t>(total) * sizeof(float) > file.Remaining())
+            return refuse("it is truncated: " + std::to_string(count) + " waves of " + std::to_string(size) +
+                          " values need " + std::to_string(static_cast<std::uint64_t>(total) * sizeof(float)) +
+                          " bytes, the file holds " + std::to_string(file.Remaining()));
         WaveBlock values = WaveBlock::Make(static_cast<std::size_t>(total), 0);
         if (!values)
-            return false;
+            return refuse("there is no memory for its " + std::to_string(total) + " values");
         const std::size_t bytes = static_cast<std::size_t>(total) * sizeof(float);
         if (file.Read(values.Floats(), bytes) != bytes)
-            return false;
+            return refuse("the file ends inside its values");
         table.waveSize = size;
         table.waveCount = count;
         table.values = std::move(values);
         return true;
-    } catch (const CFileException&) {
-        return false;
+    } catch (const CFileException& e) {
+        return refuse(e.what());
     }
 }
 

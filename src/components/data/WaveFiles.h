@@ -110,6 +110,7 @@ struct VawtTable {
     int waveCount = 0;
     WaveBlock values;
 };
-bool ReadVawtFile(const std::string& path, VawtTable& table);
+// Reads a "vawt" file; when it fails and error is given, error receives why, in words.
+bool ReadVawtFile(const std::string& path, VawtTable& table, std::string* error = nullptr);
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 // records and callback table. A driver is made by the driver list (AsioDriverList.h); the host owns it while loaded.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace korvane::audio {
 
@@ -65,6 +66,8 @@ public:
     virtual AsioError Stop() = 0;
     virtual AsioError OutputReady() = 0;
     virtual AsioError ControlPanel() = 0;
+    // Why the driver failed or stopped working, in words for a person; empty while nothing went wrong.
+    virtual std::string GetErrorMessage() { return {}; }
 };
 
 } // namespace korvane::audio

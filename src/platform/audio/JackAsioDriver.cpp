@@ -1,5 +1,7 @@
 #include "platform/audio/JackAsioDriver.h"
 
+#include "platform/StderrLineFilter.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -41,17 +43,41 @@ bool JackAsioDriver::Init(void*)
     if (m_client)
         return true;
     SilenceJackReports();
+    m_initError.clear();
+    m_serverGone = false;
     jack_status_t status{};
-    m_client = jack_client_open(kClientName, JackNoStartServer, &status);
-    if (!m_client)
-        return false;
-    if (jack_set_process_callback(m_client, &JackAsioDriver::ProcessThunk, this) != 0) {
-        Close();
+    {
+        CStderrLineFilter quiet(kJackDatabaseReport);
+        m_client = jack_client_open(kClientName, JackNoStartServer, &status);
+    }
+    if (!m_client) {
+        m_initError = (status & JackServerFailed)
+                          ? "the JACK server is not running; start one, for example with \"jackd -d alsa\" (or "
+                            "\"jackd -d dummy\" without a sound card)"
+                          : "the JACK server refused the client";
         return false;
     }
+    if (jack_set_process_callback(m_client, &JackAsioDriver::ProcessThunk, this) != 0) {
+        Close();
+        m_initError = "the JACK server refused the process callback";
+        return false;
+    }
+    jack_on_shutdown(m_client, &JackAsioDriver::ShutdownThunk, this);
     m_capturePorts = PhysicalPorts(true);
     m_playbackPorts = PhysicalPorts(false);
     return true;
+}
+
+void JackAsioDriver::ShutdownThunk(void* self)
+{
+    static_cast<JackAsioDriver*>(self)->m_serverGone = true;
+}
+
+std::string JackAsioDriver::GetErrorMessage()
+{
+    if (m_serverGone)
+        return "the JACK server has stopped";
+    return m_initError;
 }
 
 std::vector<std::string> JackAsioDriver::PhysicalPorts(bool input) const

@@ -2,7 +2,9 @@
 // The ASIO-role driver "JACK": a client of the running JACK server. Its channels are the server's physical audio
 // ports (capture ports are inputs, playback ports outputs), it offers one buffer size (the server's), Float32 samples,
 // and its process callback is the buffer switch, processed at once (direct process). Each enabled channel gets a
-// port of the client, connected to its physical port when the driver starts. Without a server Init fails.
+// port of the client, connected to its physical port when the driver starts. Without a server Init fails, and
+// GetErrorMessage says the server is not running and how to start one; when the server goes away later, it says
+// that.
 #include "platform/audio/AsioDriver.h"
 
 #include <atomic>
@@ -16,6 +18,10 @@ namespace korvane::audio {
 
 // Sends the JACK library's error and information reports nowhere (PortAudio's JACK host uses the library too).
 void SilenceJackReports();
+
+// The line Berkeley DB writes straight to standard error when the i386 JACK client opens the host's metadata
+// database (Debian's client always opens it); the two client opens (this driver's, PortAudio's) drop exactly it.
+constexpr const char* kJackDatabaseReport = "BDB1539 Build signature doesn't match environment";
 
 class JackAsioDriver : public AsioDriver {
 public:
@@ -35,6 +41,7 @@ public:
     AsioError Stop() override;
     AsioError OutputReady() override;
     AsioError ControlPanel() override;
+    std::string GetErrorMessage() override;
 
     // The full name of the client's port of an enabled channel ("korvane:in_1"); empty when there is none.
     std::string PortName(bool input, int channel) const;
@@ -49,6 +56,7 @@ private:
     };
 
     static int ProcessThunk(std::uint32_t frames, void* self);
+    static void ShutdownThunk(void* self);
     int Process(std::uint32_t frames);
     // The server's physical ports of a direction, in its order.
     std::vector<std::string> PhysicalPorts(bool input) const;
@@ -62,6 +70,9 @@ private:
     const AsioCallbacks* m_callbacks = nullptr;
     int m_half = 0;
     std::atomic<bool> m_active = false;
+    // Set on the server's thread when the server shuts the client down.
+    std::atomic<bool> m_serverGone = false;
+    std::string m_initError;
 };
 
 } // namespace korvane::audio

@@ -1,6 +1,7 @@
 #include "platform/audio/PortAudioDevices.h"
 
 #include "platform/audio/JackAsioDriver.h"
+#include "platform/StderrLineFilter.h"
 
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
@@ -16,6 +17,8 @@ PaError Initialize()
 {
     snd_lib_error_set_handler(QuietAlsaReport);
     SilenceJackReports();
+    // PortAudio's JACK host opens a client of the server when one runs.
+    CStderrLineFilter quiet(kJackDatabaseReport);
     return Pa_Initialize();
 }
 

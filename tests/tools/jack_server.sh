@@ -1,0 +1,25 @@
+# Sourced by the tool tests that need a JACK server: start_jack_server starts jackd with the dummy backend under a
+# name of its own (no real-time scheduling, no sound card), exports JACK_DEFAULT_SERVER and waits until a client can
+# connect; stop_jack_server stops it by its process id. A server that does not come fails the test.
+jack_server_pid=
+start_jack_server() { # LOG
+    local name="korvane-test-$$-$RANDOM"
+    jackd --no-realtime -n "$name" -d dummy -r 44100 -p 256 > "$1" 2>&1 &
+    jack_server_pid=$!
+    export JACK_DEFAULT_SERVER="$name"
+    local deadline=$((SECONDS + 120))
+    until jack_lsp -s "$name" > /dev/null 2>&1; do
+        if [ $SECONDS -ge $deadline ] || ! kill -0 "$jack_server_pid" 2> /dev/null; then
+            echo "FAIL: jackd with the dummy backend did not start: $(cat "$1")"
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+stop_jack_server() {
+    if [ -n "$jack_server_pid" ]; then
+        kill "$jack_server_pid" 2> /dev/null
+        wait "$jack_server_pid" 2> /dev/null
+        jack_server_pid=
+    fi
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# korvane play and devices with JACK: a schematic whose ASIO Out selects the driver "JACK" (hand-written bytes).
+# Without a server, play says the server is not running and how to start one; with a server it plays, its meter
+# reads "idle" or a load (never a negative one), and neither command prints Berkeley DB's "BDB1539" line; when the
+# server goes away while it plays, play says so and ends with status 1.
+set -u
+tool=$1
+dir=$(mktemp -d)
+source "$(dirname "$0")/jack_server.sh"
+trap 'stop_jack_server; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# bitmap store | type id 1 | zoom 8.0 | origin 0, 0 | "Top" | (10, 10) | 1 component: type 160 (ASIO Out) "" at
+# (2, 4): width 12.0, height 8.0, item 0 selected, 0 channel inputs | 0 links | width 6 | height 3 | no sync id |
+# no panel | no records | flags 0
+printf '\x00\x00\x00\x00''\x01\x00''\x00\x00\x00\x41''\x00\x00\x00\x00\x00\x00\x00\x00''\x03Top''\x0a\x0a' > "$dir/asio.kvs"
+printf '\x01''\xa0\x00\x02\x04\x00''\x00\x00\x40\x41''\x00\x00\x00\x41''\x00\x00\x00\x00''\x00\x00\x00\x00' >> "$dir/asio.kvs"
+printf '\x00\x00''\x06\x00\x00\x00''\x03\x00\x00\x00''\x00''\x00''\x00''\x00''\x00' >> "$dir/asio.kvs"
+
+# No server of that name. Inspecting and resaving open no driver, so they have nothing to report.
+export JACK_DEFAULT_SERVER="korvane-none-$$-$RANDOM"
+"$tool" schematic resave "$dir/asio.kvs" "$dir/again.kvs" 2> "$dir/err" || fail "the hand-written schematic does not load"
+cmp -s "$dir/asio.kvs" "$dir/again.kvs" || fail "the hand-written schematic is not what the tool writes"
+[ -s "$dir/err" ] && fail "resave reported: $(cat "$dir/err")"
+"$tool" schematic info "$dir/asio.kvs" > "$dir/out" 2> "$dir/err" || fail "info: $(cat "$dir/err")"
+grep -q '^  \[0\] type 160 CInstASIOSoundOut "" at (2, 4)$' "$dir/out" || fail "info: $(cat "$dir/out")"
+[ -s "$dir/err" ] && fail "info reported: $(cat "$dir/err")"
+"$tool" play "$dir/asio.kvs" --seconds 1 > "$dir/out" 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "play without a server gave status $status"
+grep -qF "korvane play: $dir/asio.kvs selects the ASIO driver \"JACK\", which could not be opened: the JACK server is not running; start one, for example with \"jackd -d alsa\" (or \"jackd -d dummy\" without a sound card)" "$dir/err" ||
+    fail "no server: $(cat "$dir/err")"
+grep -q "selects no device" "$dir/err" && fail "no server reported as no device: $(cat "$dir/err")"
+
+start_jack_server "$dir/jackd.log"
+"$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"
+grep -q '^  0: JACK: ' "$dir/out" || fail "the JACK driver did not open: $(cat "$dir/out")"
+grep -q "BDB1539" "$dir/err" && fail "devices printed the database line: $(cat "$dir/err")"
+
+"$tool" play "$dir/asio.kvs" --seconds 3 > "$dir/out" 2> "$dir/err"
+status=$?
+[ $status -eq 0 ] || fail "play gave status $status: $(cat "$dir/err")"
+grep -qx "playing $dir/asio.kvs through ASIO Out" "$dir/out" || fail "play: $(cat "$dir/out")"
+grep -q '^CPU load: ' "$dir/out" || fail "no meter: $(cat "$dir/out")"
+grep '^CPU load: ' "$dir/out" | grep -Evx 'CPU load: (idle|[0-9]+\.[0-9]%)' && fail "meter lines: $(cat "$dir/out")"
+grep -q "BDB1539" "$dir/err" && fail "play printed the database line: $(cat "$dir/err")"
+
+# The server goes away while play plays.
+"$tool" play "$dir/asio.kvs" --seconds 600 > "$dir/out" 2> "$dir/err" &
+player=$!
+deadline=$((SECONDS + 120))
+until grep -q '^CPU load: ' "$dir/out"; do
+    [ $SECONDS -lt $deadline ] && kill -0 $player 2> /dev/null || fail "play did not start: $(cat "$dir/err")"
+    sleep 0.2
+done
+stop_jack_server
+deadline=$((SECONDS + 120))
+while kill -0 $player 2> /dev/null; do
+    [ $SECONDS -lt $deadline ] || { kill $player; fail "play went on without its server"; }
+    sleep 0.2
+done
+wait $player
+status=$?
+[ $status -eq 1 ] || fail "play without its server gave status $status"
+grep -qx "korvane play: the JACK server has stopped; playing stops" "$dir/err" || fail "server gone: $(cat "$dir/err")"
+echo "ok"
