@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # korvane schematic info/resave: a hand-written schematic stream (empty bitmap store; module "Top" holding a Float In
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
-# types fail with status 1 and a clear error.
+# types fail with status 1 and a clear error, and so does a folder given where a file is expected.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -54,6 +54,17 @@ status=$?
 [ $status -eq 1 ] || fail "unknown type gave status $status"
 grep -q "Schematic Load: Type not found" "$dir/err" || fail "no type message: $(cat "$dir/err")"
 [ ! -e "$dir/out" ] || fail "a file was written for a schematic that did not load"
+
+# A folder where a file is expected: a plain message naming it, for every command that reads a file.
+mkdir "$dir/folder"
+for command in "schematic info" "schematic resave" "archive pack" "archive unpack" "asm" "code translate"; do
+    # shellcheck disable=SC2086
+    "$tool" $command "$dir/folder" $( [ "$command" = "schematic resave" ] || [ "${command%% *}" = archive ] && echo "$dir/out") \
+        > /dev/null 2> "$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "$command on a folder gave status $status"
+    grep -qF "cannot open \"$dir/folder\": it is a folder, not a file" "$dir/err" || fail "$command on a folder: $(cat "$dir/err")"
+done
 
 "$tool" schematic info > /dev/null 2>&1
 [ $? -eq 2 ] || fail "missing argument is not a usage error"
