@@ -101,6 +101,13 @@ bool EditorFrame::RunCommand(std::uint16_t id)
 
 bool EditorFrame::PreTranslateMessage(MSG& message)
 {
+    // The wheel goes to the window that has the focus (the schematic window, mostly); over the toolbox it scrolls
+    // the toolbox, as a person turning it there expects.
+    if (message.message == WM_MOUSEWHEEL && m_toolbox.IsCreated() &&
+        m_toolbox.GetWindowRect().Contains(message.pt)) {
+        m_toolbox.SendMessage(WM_MOUSEWHEEL, message.wParam, message.lParam);
+        return true;
+    }
     return m_accelerators && TranslateAccelerator(this, m_accelerators, message);
 }
 

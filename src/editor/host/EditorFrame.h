@@ -4,7 +4,7 @@
 // schematic window, attached to its controller, and the status bar along its bottom (pane 3 shows the CPU meter
 // of the schematic window's timer). Key messages meet the frame's accelerator table before the window that has the
 // focus sees them; a key the table knows becomes a command, which the frame hands to the handler registered for its
-// id.
+// id. The wheel turned over the toolbox scrolls the toolbox, whichever window has the focus.
 #include "editor/CSchematicWnd.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/NavigatorStripWnd.h"

@@ -2,6 +2,8 @@
 
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ComponentTypeRecord.h"
+#include "registry/ConnectionKindName.h"
+#include "registry/ConnectionTypeRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +27,49 @@ std::string Label(const ComponentTypeRecord& record, const ComponentClassEntry& 
     return std::string(name);
 }
 
+// The distinct kinds of one side's pins in pin order, "Float, Int"; "nothing" without pins.
+template <typename Pin>
+std::string SideKinds(int count, Pin pin)
+{
+    std::vector<int> kinds;
+    for (int i = 0; i < count; ++i) {
+        const int kind = pin(i)->GetKind();
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    std::string text;
+    for (const int kind : kinds)
+        text += (text.empty() ? "" : ", ") + ConnectionKindName(kind);
+    return text.empty() ? "nothing" : text;
+}
+
+// What the type's pins carry: "Float" when every pin carries it, else "Float, Int -> String".
+std::string PinKinds(const ComponentTypeRecord& record)
+{
+    const std::string in =
+        SideKinds(record.GetInputPinCount(), [&](int i) { return record.GetInputPin(i); });
+    const std::string out =
+        SideKinds(record.GetOutputPinCount(), [&](int i) { return record.GetOutputPin(i); });
+    return in == out ? in : in + " -> " + out;
+}
+
+// Entries that share a label get their pins' kinds after it, and when those are the same too, their type id.
+void TellApartSharedLabels(std::vector<std::pair<const ComponentTypeRecord*, ToolboxEntry*>>& entries)
+{
+    const auto relabel = [&](auto suffix) {
+        std::map<std::string, int> counts;
+        for (auto& [record, entry] : entries)
+            ++counts[entry->label];
+        for (auto& [record, entry] : entries)
+            if (counts[entry->label] > 1)
+                entry->label += suffix(*record, *entry);
+    };
+    relabel([](const ComponentTypeRecord& record, const ToolboxEntry&) { return " (" + PinKinds(record) + ")"; });
+    relabel([](const ComponentTypeRecord&, const ToolboxEntry& entry) {
+        return " #" + std::to_string(entry.typeId);
+    });
+}
+
 } // namespace
 
 std::string GetToolboxGroup(const ComponentTypeRecord& record)
@@ -44,6 +89,11 @@ std::vector<ToolboxGroup> BuildToolboxCatalogue()
             continue;
         groups[GetToolboxGroup(*record)].push_back({entry.typeId, Label(*record, entry)});
     }
+    std::vector<std::pair<const ComponentTypeRecord*, ToolboxEntry*>> all;
+    for (auto& [name, entries] : groups)
+        for (ToolboxEntry& entry : entries)
+            all.emplace_back(GetComponentTypeRecord(entry.typeId), &entry);
+    TellApartSharedLabels(all);
     std::vector<ToolboxGroup> catalogue;
     for (auto& [name, entries] : groups) {
         std::sort(entries.begin(), entries.end(), [](const ToolboxEntry& a, const ToolboxEntry& b) {

@@ -10,7 +10,9 @@ class ComponentTypeRecord;
 
 struct ToolboxEntry {
     std::int16_t typeId = 0;
-    // What the item shows: the type's caption, else its class name without the "CInst" prefix.
+    // What the item shows: the type's caption, else its class name without the "CInst" prefix; where types share
+    // that label, the kinds their pins carry follow it ("Add (Float)", "Add (Poly)"), and where those are the same
+    // too, the type id ("#214").
     std::string label;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace korvane {
@@ -40,6 +41,16 @@ TEST(ToolboxCatalogueTest, ListsEveryCreatableTypeOnceInItsGroup)
         const bool offered = entry.create && record && !record->HasTag("sup");
         EXPECT_EQ(listed.count(entry.typeId) == 1, offered) << entry.typeId;
     }
+}
+
+TEST(ToolboxCatalogueTest, NoTwoEntriesShareALabel)
+{
+    std::map<std::string, int> seen;
+    for (const ToolboxGroup& group : BuildToolboxCatalogue())
+        for (const ToolboxEntry& entry : group.entries) {
+            const auto [at, fresh] = seen.emplace(entry.label, entry.typeId);
+            EXPECT_TRUE(fresh) << "\"" << entry.label << "\": types " << at->second << " and " << entry.typeId;
+        }
 }
 
 TEST(ToolboxCatalogueTest, GroupsComeFromTheLastTagAndKnownTypesLandInTheirs)

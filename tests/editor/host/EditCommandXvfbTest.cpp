@@ -1,7 +1,8 @@
 // korvane edit as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: the editor's window is found by
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
 // empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
-// moves with a drag, and both undo and redo; without a display, or with a damaged file, the command fails with
+// moves with a drag, and both undo and redo; the wheel over the toolbox scrolls it while the schematic window has
+// the focus; without a display, or with a damaged file, the command fails with
 // status 1 and the file stays.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
@@ -352,6 +353,48 @@ TEST_F(EditCommandXvfbTest, AToolboxItemDroppedOnTheCanvasLandsUnderThePointerMo
     EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 5)), test::SchematicStreamBytes(dropped));
     Keys(window, "ctrl+y");
     EXPECT_EQ(test::SchematicStreamBytes(SaveNth(window, path, 6)), test::SchematicStreamBytes(moved));
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+}
+
+TEST_F(EditCommandXvfbTest, TheWheelOverTheToolboxScrollsItToAnItemThatIsThenDragged)
+{
+    // An item far below the toolbox's first screen, of a data group (nothing a device opens for): the wheel must
+    // bring it up before it can be dragged.
+    std::int16_t type = 0;
+    int row = 0;
+    for (const std::string group : {"Compare", "Convert", "Maths"})
+        for (const ToolboxGroup& listed : BuildToolboxCatalogue())
+            for (const ToolboxEntry& entry : listed.entries)
+                if (!type && listed.name == group && ToolboxRowTop(entry.typeId) >= 700) {
+                    type = entry.typeId;
+                    row = ToolboxRowTop(type);
+                }
+    ASSERT_NE(type, 0);
+    const int notch = CatalogueToolbox::kWheelRows * CatalogueToolbox::kItemHeight;
+    const int notches = (row - 200) / notch;
+    const int scrolled = row - notches * notch;
+    const std::string path = m_folder / "wheeled.kvs";
+    Start(path);
+    const std::string window = FindWindow("^wheeled.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    SaveNth(window, path, 1);
+    const POINT frame = WindowOrigin(window);
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+
+    // The schematic window keeps the focus; the wheel turns over the toolbox.
+    const std::string x = std::to_string(frame.x + 40), y = std::to_string(frame.y + 200);
+    EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", x, y}), 0);
+    EXPECT_EQ(m_server.Run({"xdotool", "click", "--repeat", std::to_string(notches), "--delay", "50", "5"}), 0);
+    // The last notch is through once a save after it is reported.
+    SaveNth(window, path, 2);
+    DragMouse({frame.x + 40, frame.y + scrolled + CatalogueToolbox::kItemHeight / 2},
+              {schematic.x + 200, schematic.y + 150});
+    SaveNth(window, path, 3);
+    LoadedSchematic placed = LoadSchematicFile(path, GetFileVersion());
+    CInstCustom* component = OnlyComponent(placed);
+    ASSERT_NE(component, nullptr) << Errors();
+    EXPECT_EQ(component->GetTypeId(), type);
     Keys(window, "ctrl+q");
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }
