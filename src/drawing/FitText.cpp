@@ -1,5 +1,7 @@
 #include "drawing/FitText.h"
 
+#include "platform/Utf8Steps.h"
+
 namespace korvane {
 
 using namespace graphics;
@@ -23,11 +25,14 @@ std::string FitText(Graphics& graphics, const std::string& text, const Font& fon
 {
     if (room > TextWidth(graphics, text, font, format, height))
         return text;
-    std::size_t taken = 1;
-    while (room > TextWidth(graphics, text.substr(0, taken) + kEllipsis, font, format, height) &&
-           taken + 1 < text.size())
-        ++taken;
-    return text.substr(0, taken - 1) + kEllipsis;
+    // The longest prefix of whole characters that fits with the ellipsis behind it.
+    std::size_t fitting = 0;
+    for (std::size_t end = NextUtf8Character(text, 0); end < text.size(); end = NextUtf8Character(text, end)) {
+        if (!(room > TextWidth(graphics, text.substr(0, end) + kEllipsis, font, format, height)))
+            break;
+        fitting = end;
+    }
+    return text.substr(0, fitting) + kEllipsis;
 }
 
 } // namespace korvane

@@ -1,9 +1,12 @@
 #include "platform/DiskFile.h"
 
 #include <sys/stat.h>
+#include "platform/ReplacingFile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -26,6 +29,16 @@ CDiskFile::CDiskFile(const std::string& path, Mode mode) : m_path(path)
         std::fclose(m_file);
         m_file = nullptr;
         throw CFileException("cannot open \"" + path + "\": it is a folder, not a file");
+    }
+}
+
+CDiskFile::CDiskFile(int descriptor, const std::string& path) : m_path(path)
+{
+    m_file = ::fdopen(descriptor, "w+b");
+    if (!m_file) {
+        const std::string failure = Failure("cannot open", path);
+        ::close(descriptor);
+        throw CFileException(failure);
     }
 }
 
@@ -80,6 +93,18 @@ void CDiskFile::Flush()
         throw CFileException(Failure("cannot write", m_path));
 }
 
+void CDiskFile::SyncAndClose()
+{
+    std::FILE* file = std::exchange(m_file, nullptr);
+    const bool synced = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const int syncError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!synced)
+        errno = syncError;
+    if (!synced || !closed)
+        throw CFileException(Failure("cannot write", m_path));
+}
+
 std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
 {
     CDiskFile file(path, Mode::Read);
@@ -89,11 +114,11 @@ std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
     return bytes;
 }
 
-void CDiskFile::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
+void CDiskFile::WriteAll(const std::string& path, const void* data, std::size_t size)
 {
-    CDiskFile file(path, Mode::Write);
-    file.Write(bytes.data(), bytes.size());
-    file.Flush();
+    CReplacingFile file(path);
+    file.Write(data, size);
+    file.Commit();
 }
 
 } // namespace korvane

@@ -27,9 +27,20 @@ public:
 
     const std::string& GetPath() const { return m_path; }
 
-    // Whole-file helpers; both raise CFileException on failure.
+    // Whole-file helpers; both raise CFileException on failure. WriteAll replaces the file only once the new
+    // bytes are safely on disk (see ReplacingFile.h): a failure leaves the old file as it was.
     static std::vector<std::uint8_t> ReadAll(const std::string& path);
-    static void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    static void WriteAll(const std::string& path, const void* data, std::size_t size);
+    static void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
+    {
+        WriteAll(path, bytes.data(), bytes.size());
+    }
+
+protected:
+    // Takes over an open descriptor (closing it when the object goes); raises CFileException when it cannot.
+    CDiskFile(int descriptor, const std::string& path);
+    // Flushes, syncs to the disk and closes; raises CFileException when any step fails.
+    void SyncAndClose();
 
 private:
     std::FILE* m_file = nullptr;

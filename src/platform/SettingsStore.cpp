@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/DiskFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -237,23 +239,21 @@ bool Save(const std::string& file, HKEY root, const Hive& hive)
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << "; Korvane settings, root " << std::filesystem::path(file).stem().string() << " (0x" << std::hex
-            << root << std::dec << ")\n";
-        for (const Key& key : hive) {
-            out << "\n[" << key.path << "]\n";
-            for (const Value& v : key.values)
-                out << FormatValue(v) << "\n";
-        }
-        if (!out.flush())
-            return false;
+    std::ostringstream out;
+    out << "; Korvane settings, root " << std::filesystem::path(file).stem().string() << " (0x" << std::hex << root
+        << std::dec << ")\n";
+    for (const Key& key : hive) {
+        out << "\n[" << key.path << "]\n";
+        for (const Value& v : key.values)
+            out << FormatValue(v) << "\n";
     }
-    std::filesystem::rename(temp, file, ec);
-    return !ec;
+    const std::string text = out.str();
+    try {
+        CDiskFile::WriteAll(file, text.data(), text.size());
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
 }
 
 Key* FindKey(Hive& hive, const std::string& path)

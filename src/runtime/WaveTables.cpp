@@ -1,5 +1,6 @@
 #include "runtime/WaveTables.h"
 
+#include "platform/DiskFile.h"
 #include "runtime/SharedTables.h"
 
 #include <algorithm>
@@ -94,21 +95,13 @@ void ReadSeries(const WaveSeries& series, const std::filesystem::path& path)
     std::fill(series.table + floats, series.table + kWaveTableSize, 0.0f);
 }
 
-// Writes under a temporary name and renames, so that a crash mid-write never leaves a partial table behind.
+// A table that cannot be written is simply computed again next time.
 void WriteSeries(const WaveSeries& series, const std::filesystem::path& path)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    const bool written = std::fwrite(series.table, 4, kWaveTableSize, file) == kWaveTableSize;
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (written && closed)
-        std::filesystem::rename(temporary, path, error);
-    if (!written || !closed || error)
-        std::filesystem::remove(temporary, error);
+    try {
+        CDiskFile::WriteAll(path.string(), series.table, sizeof(float) * kWaveTableSize);
+    } catch (const CFileException&) {
+    }
 }
 
 void BuildSeries(const WaveSeries& series, const std::string& baseFolder)

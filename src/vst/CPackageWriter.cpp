@@ -1,11 +1,12 @@
 #include "vst/CPackageWriter.h"
 
 #include "platform/DiskFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace korvane {
@@ -85,34 +86,34 @@ int CPackageWriter::WriteToCopy(const std::string& templatePath, const std::stri
 {
     if (m_count == 0)
         return kPackageEmpty;
-    // The copy is made beside the target and renamed over it once complete: a host that has the old file mapped
-    // keeps it whole, and a failure leaves no partial file.
-    std::string temporary = targetPath + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        return kPackageCopyFailed;
-    ::close(descriptor);
-    const auto fail = [&temporary](int result) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return result;
-    };
-    std::error_code error;
-    std::filesystem::copy_file(templatePath, temporary, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        return fail(kPackageCopyFailed);
+    std::vector<std::uint8_t> copy;
     try {
-        CDiskFile target(temporary, CDiskFile::Mode::ReadWrite);
-        target.SeekToEnd();
-        if (const int result = WritePackage(target, callback, user); result != kPackageSuccess)
-            return fail(result);
+        copy = CDiskFile::ReadAll(templatePath);
     } catch (const CFileException&) {
-        return fail(kPackageWriteFailed);
+        return kPackageCopyFailed;
     }
-    const auto permissions = executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644);
-    std::filesystem::permissions(temporary, permissions, error);
-    if (error || ::rename(temporary.c_str(), targetPath.c_str()) != 0)
-        return fail(kPackageCopyFailed);
+    // The copy is made beside the target and put in its place once complete: a host that has the old file mapped
+    // keeps it whole, and a failure leaves the old file as it was.
+    std::optional<CReplacingFile> target;
+    try {
+        target.emplace(targetPath);
+    } catch (const CFileException&) {
+        return kPackageCopyFailed;
+    }
+    try {
+        target->Write(copy.data(), copy.size());
+        if (const int result = WritePackage(*target, callback, user); result != kPackageSuccess)
+            return result;
+        target->Flush();
+    } catch (const CFileException&) {
+        return kPackageWriteFailed;
+    }
+    target->SetPermissions(executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+    try {
+        target->Commit();
+    } catch (const CFileException&) {
+        return kPackageCopyFailed;
+    }
     return kPackageSuccess;
 }
 

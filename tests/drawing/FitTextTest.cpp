@@ -1,6 +1,7 @@
 // Fitting a text into a width with "...": the whole text when it fits, the longest fitting prefix otherwise, and
 // "..." alone when nothing fits.
 #include "drawing/FitText.h"
+#include "platform/Utf8Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,20 @@ TEST_F(FitTextTest, WholeTextPrefixOrEllipsis)
     EXPECT_EQ(Fit(text, room), "Micro...");
     EXPECT_EQ(Fit(text, Width("M...") - 0.01f), "...");
     EXPECT_EQ(Fit(text, 0), "...");
+}
+
+// Every text is cut at a character boundary to the longest prefix that fits: one more character would not fit,
+// also where that character is the text's last but one, and where characters take several bytes.
+TEST_F(FitTextTest, CutsTheLongestPrefixOfWholeCharacters)
+{
+    for (const std::string text : {"abc", "Gr\xC3\xB6\xC3\x9F\x65", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                   "a\xF0\x9F\x8E\xB9\xF0\x9F\x8E\xB9z"}) {
+        for (std::size_t end = NextUtf8Character(text, 0); end < text.size(); end = NextUtf8Character(text, end)) {
+            const std::string prefix = text.substr(0, end);
+            const std::string fitted = Fit(text, Width(prefix + "...") + 0.01f);
+            EXPECT_EQ(fitted, prefix + "...") << text << " at " << end;
+        }
+    }
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 #include "ExampleSchematics.h"
 #include "model/persistence/SchematicFile.h"
 
-#include "model/persistence/SchematicStream.h"
-#include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "vst/ExportDialogs.h"
@@ -164,10 +162,7 @@ int RunExampleCommand(const std::vector<std::string>& args)
     }
     CSynth synth;
     CInstModule& module = examples::BuildPolySaw(synth);
-    CDiskFile file(args[1], CDiskFile::Mode::Write);
-    CArchive ar(&file, CArchive::store);
-    SaveSchematicStream(synth, module, ar);
-    ar.Close();
+    SaveSchematicFile(args[1], synth, module, false);
     std::printf("Wrote the example \"%s\" to %s\n", module.GetCaption().c_str(), args[1].c_str());
     return 0;
 }

@@ -88,7 +88,7 @@ void CInstTextSave::L2R_TriggerId(int, int connector)
     const std::string text = datapins::PullString(*this, 0);
     const std::string path = ResolveDesignPath(*this, datapins::PullString(*this, 1));
     try {
-        CDiskFile::WriteAll(ToNativePath(path), std::vector<std::uint8_t>(text.begin(), text.end()));
+        CDiskFile::WriteAll(ToNativePath(path), text.data(), text.size());
     } catch (const CFileException&) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "platform/CLocaleText.h"
+#include "platform/DiskFile.h"
 #include "platform/NativePath.h"
 #include "platform/SplitText.h"
 
@@ -193,17 +194,24 @@ std::string CInstPresetTextFile::ArrayRows(CInstVstParameterArray& array) const
 
 void CInstPresetTextFile::Save()
 {
-    std::ofstream file(ToNativePath(m_inputs[kPathInput]->R2L_GetString(NewUniqueId())),
-                       std::ios::binary | std::ios::trunc);
-    if (!file)
-        return;
+    const std::string path = ToNativePath(m_inputs[kPathInput]->R2L_GetString(NewUniqueId()));
+    try {
+        const std::string text = PresetText();
+        CDiskFile::WriteAll(path, text.data(), text.size());
+    } catch (const CFileException&) {
+        // As with a file that cannot be opened, nothing is saved and the old file stays as it was.
+    }
+}
+
+std::string CInstPresetTextFile::PresetText()
+{
     m_programNames.RemoveAll();
     if (m_inputs[kNamesInput]->GetLinkCount() > 0)
         SplitText(m_inputs[kNamesInput]->R2L_GetString(NewUniqueId()), m_programNames, ",");
     m_withOrder = m_inputs[kOrderInput]->R2L_GetBoolean(NewUniqueId());
     const std::vector<CVstParameterBase*> components = Collect(true);
     if (components.empty())
-        return;
+        return {};
     m_currentOnly = m_inputs[kCurrInput]->R2L_GetBoolean(NewUniqueId());
     int programs = 1;
     int currentProgram = 0;
@@ -234,7 +242,7 @@ void CInstPresetTextFile::Save()
         else if (auto* parameter = dynamic_cast<CInstVstParameter*>(component))
             text += ParameterRow(*parameter);
     }
-    file << text;
+    return text;
 }
 
 // ---- Load ----

@@ -34,6 +34,8 @@ private:
     CVstParameterBase* FindByName(const std::vector<CVstParameterBase*>& components, const std::string& name);
     std::string ColumnName(int column, int currentProgram) const;
     std::string ParameterRow(CInstVstParameter& parameter) const;
+    // The file's text for the linked parameters; empty when there are none.
+    std::string PresetText();
     std::string ArrayRows(CInstVstParameterArray& array) const;
     void ReadTable(LineReader& lines, int parameterCount, int wave);
     void ReadParameterRow(CInstVstParameter& parameter, const CStringArray& values);

@@ -1,5 +1,6 @@
 #include "platform/window/EditControl.h"
 
+#include "platform/Utf8Steps.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/PaintDC.h"
@@ -226,9 +227,7 @@ int CEdit::Previous(int position) const
     const std::string& text = GetWindowText();
     if (position <= 0)
         return 0;
-    --position;
-    while (position > 0 && (static_cast<unsigned char>(text[static_cast<std::size_t>(position)]) & 0xC0) == 0x80)
-        --position;
+    position = static_cast<int>(PreviousUtf8Character(text, static_cast<std::size_t>(position)));
     if (position > 0 && text[static_cast<std::size_t>(position)] == '\n' &&
         text[static_cast<std::size_t>(position - 1)] == '\r')
         --position;
@@ -244,10 +243,7 @@ int CEdit::Next(int position) const
     if (text[static_cast<std::size_t>(position)] == '\r' && position + 1 < size &&
         text[static_cast<std::size_t>(position + 1)] == '\n')
         return position + 2;
-    ++position;
-    while (position < size && (static_cast<unsigned char>(text[static_cast<std::size_t>(position)]) & 0xC0) == 0x80)
-        ++position;
-    return position;
+    return static_cast<int>(NextUtf8Character(text, static_cast<std::size_t>(position)));
 }
 
 void CEdit::MoveCaret(int position, bool extend)
