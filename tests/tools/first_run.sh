@@ -2,8 +2,8 @@
 # A first run as the README has it, with one fresh settings folder for the set-up's install-folder step and the
 # tool: the step records the install folder (and keeps one a user has set); then export, render, panel --png and
 # edit, each started from a folder of its own, never say the install folder is missing and leave no file there, and
-# the wavetable file is written once into the install folder. Without an install folder the message comes, but the
-# table still lands nowhere. `korvane panel` opens its window at a readable zoom unless --zoom says otherwise.
+# the wavetable file is written once into the install folder; the main job of scripts/run says what it made in plain
+# words. Without an install folder the message comes, but the table still lands nowhere. `korvane panel` opens its window at a readable zoom unless --zoom says otherwise.
 #   first_run.sh TOOL SOURCE_DIR BINARY_DIR
 set -u
 tool=$1
@@ -117,6 +117,19 @@ size=$(panel_window_size)
 [ "$size" = "480x384" ] || fail "the panel window is $size"
 size=$(panel_window_size --zoom 10)
 [ "$size" = "100x80" ] || fail "the panel window at zoom 10 is $size"
+
+# ---- The main job of scripts/run, in words a musician reads ----
+bash "$source/scripts/first-sound" "$out/first" "$tool" > "$work/first.txt" 2> "$work/first.err" ||
+  fail "first-sound: $(cat "$work/first.err")"
+for line in "Your first sound from Korvane is ready." "  $out/first/poly-saw.so" "  $out/first/poly-saw.wav" \
+            "  Length 4.0 seconds, stereo, 44100 Hz, 32-bit float samples." "  aplay $out/first/poly-saw.wav"; do
+  grep -qxF "$line" "$work/first.txt" || fail "first-sound did not say \"$line\": $(cat "$work/first.txt")"
+done
+grep -qE '^  Peak -[0-9]+\.[0-9] dBFS \(0\.[0-9]+\), RMS -[0-9]+\.[0-9] dBFS \(0\.[0-9]+\)\.$' "$work/first.txt" ||
+  fail "no level below full scale: $(cat "$work/first.txt")"
+[ -s "$out/first/poly-saw.wav" ] || fail "no sound file"
+if grep -q "$missing" "$work/first.err"; then fail "first-sound: $(cat "$work/first.err")"; fi
+[ -z "$(ls -A "$here")" ] || fail "first-sound left $(ls -A "$here") in the current folder"
 
 # ---- Without an install folder ----
 kill "$xvfb"
