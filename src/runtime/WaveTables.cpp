@@ -107,6 +107,12 @@ void WriteSeries(const WaveSeries& series, const std::filesystem::path& path)
 void BuildSeries(const WaveSeries& series, const std::string& baseFolder)
 {
     BuildSharedTables();
+    // Without a folder (no installation found) the table is computed for this process only: a relative path would
+    // put it in whatever folder the process happens to stand in.
+    if (baseFolder.empty()) {
+        ComputeSeries(series);
+        return;
+    }
     const std::filesystem::path path = TablePath(baseFolder, series.fileName);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {

@@ -29,7 +29,8 @@ extern std::atomic<bool> TriangleStarted;
 void StartSawTable(const std::string& baseFolder, bool inCallingThread);
 void StartTriangleTable(const std::string& baseFolder, bool inCallingThread);
 
-// Fill a table from its file in the base folder, or compute it and write the file.
+// Fill a table from its file in the base folder, or compute it and write the file. An empty base folder, or one
+// that cannot be written, computes the table and writes nothing.
 void BuildSawTable(const std::string& baseFolder);
 void BuildTriangleTable(const std::string& baseFolder);
 

@@ -86,8 +86,9 @@ TEST(ExampleSchematicTest, TheKnobExampleIsWhatTheCodeWrites)
 
 // examples/picture_panel.kvs: a module "Picture Panel" whose Bitmap component keeps a 48 x 32 picture (colour ramps
 // inside a dark frame) in the engine's bitmap store, so that the schematic carries it; a Bitmap Draw shows it whole
-// in the area (1, 1, 6, 4) and a Bitmap Area shows its top-left quarter enlarged in the area (8, 1, 6, 4). Below
-// them a Filled Rectangle shows the colour of a Colour component as a swatch in the area (1, 5.5, 4, 1.5).
+// in the area (0.5, 1, 6, 4) and a Bitmap Area shows its top-left quarter enlarged in the area (7, 1, 4.5, 3), both
+// inside the panel's 12 x 8 grid units. Below them a Filled Rectangle shows the colour of a Colour component as a
+// swatch in the area (1, 5.5, 4, 1.5).
 constexpr graphics::ARGB kSwatchColour = 0xFFE07020;
 
 test::Bytes PictureExampleBytes()
@@ -108,13 +109,13 @@ test::Bytes PictureExampleBytes()
                     [&](CArchive& ar) { bitmap.LoadData(ar, 86); });
     CInstCustom& draw = panel.Create(106, 20, 2);
     panel.Link(panel.Gui(), 0, draw, 0);
-    panel.Link(text("1,1,6,4", 14, 2), 0, draw, 1);
+    panel.Link(text("0.5,1,6,4", 14, 2), 0, draw, 1);
     panel.Link(bitmap, 0, draw, 2);
     CInstCustom& area = panel.Create(172, 20, 8);
     panel.Link(panel.Gui(), 0, area, 0);
     panel.Link(bitmap, 0, area, 1);
     panel.Link(text("0,0,24,16", 14, 8), 0, area, 2);
-    panel.Link(text("8,1,6,4", 14, 10), 0, area, 3);
+    panel.Link(text("7,1,4.5,3", 14, 10), 0, area, 3);
     auto& colour = static_cast<CInstColour&>(panel.Create(403, 2, 14));
     colour.m_colour = kSwatchColour;
     CInstCustom& swatch = panel.Create(218, 20, 14);

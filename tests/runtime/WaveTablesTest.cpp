@@ -108,6 +108,18 @@ TEST_F(WaveTablesTest, AFolderThatCannotBeWrittenKeepsTheComputedTable)
     EXPECT_FALSE(fs::exists(m_folder / "missing"));
 }
 
+// No install folder found: the table is computed, and nothing lands in the process's current folder.
+TEST_F(WaveTablesTest, WithoutAFolderTheTableIsComputedAndNothingIsWritten)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_folder);
+    std::fill(TriangleTable, TriangleTable + kWaveTableSize, 0.0f);
+    BuildTriangleTable("");
+    fs::current_path(previous);
+    EXPECT_NEAR(1.0f, RowPeak(TriangleTable, 255), 1e-6f);
+    EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
 TEST_F(WaveTablesTest, TablesAreStartedOnce)
 {
     StartSawTable(m_folder.string(), false);

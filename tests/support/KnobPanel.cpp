@@ -6,7 +6,7 @@
 namespace korvane::test {
 
 namespace {
-constexpr int kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107, kLine = 62, kPen = 214, kViewArea = 420,
+constexpr int kFilledEllipse = 220, kEllipse = 221, kBoolean = 406, kRedraw = 132, kTranslate = 84, kRotate = 107, kLine = 62, kPen = 214, kViewArea = 420,
               kMouseArea = 65, kYDrag = 108;
 } // namespace
 
@@ -15,6 +15,18 @@ KnobPanel BuildKnob(PanelSchematic& panel)
     panel.Module().SetCaption("Knob");
     panel.SizePanel(14, 10, 10.0f);
     CInstCustom& gui = panel.Gui();
+    // The knob's body and the ring of its scale, drawn first, under the line.
+    CInstCustom& body = panel.Create(kFilledEllipse, 20, 1);
+    CInstCustom& ring = panel.Create(kEllipse, 20, 5);
+    CInstCustom& ringPen = panel.Create(kPen, 24, 7);
+    panel.Link(gui, 0, body, 0);
+    panel.Link(gui, 0, ring, 0);
+    TextInto(panel, kKnobBody, body, 1, 24, 1);
+    TextInto(panel, "(255:70:70:80)", body, 2, 24, 3);
+    TextInto(panel, kKnobRing, ring, 1, 24, 5);
+    panel.Link(ringPen, 0, ring, 2);
+    TextInto(panel, "(255:160:160:170)", ringPen, 0, 28, 7);
+    FloatInto(panel, 0.2f, ringPen, 1, 28, 9);
     CInstCustom& redraw = panel.Create(kRedraw, 4, 1);
     CInstCustom& translate = panel.Create(kTranslate, 8, 1);
     CInstCustom& rotate = panel.Create(kRotate, 12, 1);

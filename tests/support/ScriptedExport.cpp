@@ -11,7 +11,7 @@ int ExportWithDialog(CInstModule& module, ExportForm form, const std::string& na
                      const std::vector<std::pair<int, std::string>>& texts)
 {
     const EditorSettings saved = GetEditorSettings();
-    SetFallbackInstallFolder(std::string(KORVANE_BINARY_DIR) + "/templates");
+    SetFallbackInstallFolder(std::string(KORVANE_BINARY_DIR) + "/install");
     DialogAnswer answer;
     answer.texts = {{CExportDlg::kName, name}, {CExportDlg::kFolder, folder}};
     answer.texts.insert(answer.texts.end(), texts.begin(), texts.end());

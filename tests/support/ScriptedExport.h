@@ -1,5 +1,5 @@
 #pragma once
-// Exports a module as the design environment does, from the build's templates (build/templates), with the export
+// Exports a module as the design environment does, from the build's templates (build/install), with the export
 // dialog answered: the name, the folder and any further control texts, then OK. The settings the dialog writes
 // and the process's dialog service are put back afterwards. Answers the export's result.
 #include <string>

@@ -33,11 +33,34 @@ grep -qx 'vendor: "Korvane"' "$work/info.txt"
 grep -qx 'category: instrument' "$work/info.txt"
 grep -qx 'unique id: 0x50536177' "$work/info.txt"
 grep -qx 'outputs: 2' "$work/info.txt"
-grep -q '^  1: ".*", active, stereo$' "$work/info.txt"
+grep -qx '  0: "Left", active, stereo' "$work/info.txt"
+grep -qx '  1: "Right", active, stereo' "$work/info.txt"
+grep -q '^  0: "Volume" = ' "$work/info.txt"
 grep -qx 'programs: 2 (current 0)' "$work/info.txt"
 grep -qx '  1: "Soft"' "$work/info.txt"
 grep -qx '  receiveVstMidiEvent: 1' "$work/info.txt"
 grep -qx '  sendVstMidiEvent: -1' "$work/info.txt"
+
+# Each voice fades in and out through its envelope, so notes start and end without a click. Around every note start
+# and end (64 frames either side) no sample-to-sample step of the left channel exceeds the bound: a note starts from
+# silence (0.01), and where it ends the steps stay those of the filtered waveform (0.1; a voice cut off jumps by up
+# to its amplitude, some 0.4 here).
+$tool render "$work/poly-saw.so" "$work/notes.wav" --notes 48:0.1:0.5,60:0.8:0.5 --seconds 1.8 > /dev/null
+# The largest step near each of the frames, one line each.
+largest_steps() {
+  od -An -v -tf4 -w8 -j58 "$1" | awk -v frames="$2" '
+    BEGIN { n = split(frames, at, ",") }
+    {
+      if (NR > 1) {
+        step = $1 - last; if (step < 0) step = -step
+        for (i = 1; i <= n; i++) if (NR - 1 >= at[i] - 64 && NR - 1 <= at[i] + 64 && step > largest[i]) largest[i] = step
+      }
+      last = $1
+    }
+    END { for (i = 1; i <= n; i++) printf "%.6f\n", largest[i] }'
+}
+largest_steps "$work/notes.wav" 4410,35280 | awk '$1 > 0.01 { print "a note starts with a step of " $1; bad = 1 } END { exit bad }'
+largest_steps "$work/notes.wav" 26460,57330 | awk '$1 > 0.1 { print "a note ends with a step of " $1; bad = 1 } END { exit bad }'
 
 # Program 1 ("Soft", volume 0.2) plays softer than with its volume set to 0.5 by the host; the bank goes out as a
 # chunk and comes back in.

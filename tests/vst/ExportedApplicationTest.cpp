@@ -103,5 +103,5 @@ TEST(ExportedApplicationTest, PlaysItsPackageAsThePlayCommandPlaysTheSchematic)
     EXPECT_TRUE(std::equal(played.begin(), played.begin() + 2 * 10000, frames.begin()));
 
     // Without its package the template says so.
-    EXPECT_NE(RunLogged(std::string(KORVANE_BINARY_DIR) + "/templates/exe --seconds 0", home.Path("bare.log")), 0);
+    EXPECT_NE(RunLogged(std::string(KORVANE_BINARY_DIR) + "/install/exe --seconds 0", home.Path("bare.log")), 0);
 }

@@ -29,11 +29,11 @@ constexpr const char* kUsage =
     "[--instrument|--effect] [--plain]\n"
     "       korvane export --app SCHEMATIC OUT [--name N] [--vendor V] [--version N] [--plain]\n";
 
-// The export templates the build puts beside the tool's folder.
+// The build's install folder, beside the tool's folder, which holds the export templates.
 std::string BuildTemplateFolder()
 {
     const std::filesystem::path tool = std::filesystem::canonical("/proc/self/exe");
-    return (tool.parent_path().parent_path() / "templates").string();
+    return (tool.parent_path().parent_path() / "install").string();
 }
 
 struct ExportOptions {

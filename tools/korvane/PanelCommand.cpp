@@ -6,6 +6,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -36,6 +38,18 @@ int WritePicture(CSynth& synth, CInstModule& top, const std::string& path)
         return 1;
     }
     return 0;
+}
+
+// The window's zoom when none is asked for: the panel about 480 pixels on its longer side, so that a small panel can
+// be read and handled, within a common 1280 x 800 screen, and never below the zoom the panel is stored at.
+float WindowZoom(CSynth& synth, CInstModule& top)
+{
+    constexpr float kLongerSide = 480.0f, kScreenWidth = 1200.0f, kScreenHeight = 720.0f;
+    const float stored = synth.GetRootModule()->GetZoom();
+    const float width = std::max(top.GetPanelWidth(), 1.0f), height = std::max(top.GetPanelHeight(), 1.0f);
+    const float readable = std::min({kLongerSide / std::max(width, height), kScreenWidth / width,
+                                     kScreenHeight / height});
+    return std::max(stored, std::floor(readable));
 }
 
 int ShowWindow(CSynth& synth, CInstModule& top)
@@ -96,6 +110,9 @@ int RunPanelCommand(const std::vector<std::string>& given)
     }
     // The post-load pass, as the plug-in runs it: lists, selections and held values take their inputs.
     loaded.top->Initialise();
+    // The picture keeps the stored zoom unless one is asked for; the window opens at a readable one.
+    if (zoom <= 0.0f && png.empty())
+        zoom = WindowZoom(*loaded.synth, *loaded.top);
     if (zoom > 0.0f)
         loaded.synth->GetRootModule()->SetZoom(zoom);
     return png.empty() ? ShowWindow(*loaded.synth, *loaded.top) : WritePicture(*loaded.synth, *loaded.top, png);
