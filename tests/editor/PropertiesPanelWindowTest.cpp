@@ -35,15 +35,9 @@ CInstEditControl* FindEditControl(CInstModule& module)
 TEST(PropertiesPanelWindowTest, TypingIntoTheAttachedEditBoxSetsTheFloat)
 {
     test::PanelSchematic panel;
-    panel.SizePanel(14, 10, 10.0f);
-    auto& value = static_cast<CInstFloat&>(panel.Create(11, 2, 12));
     // The edit starts with the text "0": typed before or after it, "0.25" reads as 0.25.
-    value.SetValue(0.0f);
-    value.SetCaption("Gain");
-    ASSERT_TRUE(value.ToggleAttachedModule());
+    CInstFloat& value = panel.AddPropertiesFloat(0.0f);
     CInstModule& module = panel.Module();
-    module.ShowPropertiesRecord();
-    ASSERT_TRUE(module.HasPropertiesGui());
     module.ToggleProperties();
     ASSERT_TRUE(module.IsPropertiesShown());
     ASSERT_NE(value.GetAttachedModuleHolder()->GetModule(), nullptr);

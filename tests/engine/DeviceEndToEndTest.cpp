@@ -13,6 +13,7 @@
 #include "platform/MemFile.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "support/FilePcmHome.h"
+#include "support/JackServer.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
@@ -22,13 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -164,46 +161,6 @@ TEST(DeviceEndToEndTest, DirectSoundLayerOnTheFilePcm)
     EXPECT_TRUE(test::TakeMessageTexts().empty());
 }
 
-// A JACK server of its own (dummy backend, a name no other test run uses), stopped by its process id.
-class JackServer {
-public:
-    JackServer() : m_name("korvane_test_" + std::to_string(getpid()))
-    {
-        setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
-        m_pid = fork();
-        if (m_pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p",
-                   "256", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        audio::SilenceJackReports();
-        for (int attempt = 0; attempt < 100 && !m_ready; ++attempt) {
-            std::this_thread::sleep_for(50ms);
-            if (jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr)) {
-                jack_client_close(probe);
-                m_ready = true;
-            }
-        }
-    }
-    ~JackServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        unsetenv("JACK_DEFAULT_SERVER");
-    }
-    bool Ready() const { return m_ready; }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
-
 // A client of the test: its output port plays a ramp, its input port records what arrives.
 class RampClient {
 public:
@@ -259,7 +216,7 @@ private:
 TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
 {
     test::QuietMessages quiet;
-    JackServer server;
+    test::JackServer server;
     ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
     test::SchematicBuilder schematic;
     auto& in = static_cast<CInstASIOIn&>(schematic.Create(158));

@@ -1,9 +1,12 @@
 #include "support/PanelFixture.h"
 
+#include "components/data/ValueComponents.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Region.h"
 #include "registry/ConnectionKind.h"
+
+#include <gtest/gtest.h>
 
 namespace korvane::test {
 
@@ -25,6 +28,18 @@ PanelSchematic::PanelSchematic()
     m_module = &m_schematic.AddModule(5, 6);
     m_gui = &static_cast<CInstModuleGui&>(m_schematic.Create(16, 1, 1, m_module));
     m_probeRecord = m_schematic.Record(501, {{kKindView}}, {{kKindView}});
+}
+
+CInstFloat& PanelSchematic::AddPropertiesFloat(float value)
+{
+    SizePanel(14, 10, 10.0f);
+    auto& gain = static_cast<CInstFloat&>(Create(11, 2, 12));
+    gain.SetValue(value);
+    gain.SetCaption("Gain");
+    EXPECT_TRUE(gain.ToggleAttachedModule());
+    m_module->ShowPropertiesRecord();
+    EXPECT_TRUE(m_module->HasPropertiesGui());
+    return gain;
 }
 
 ViewProbe& PanelSchematic::AddProbe(int x, int y)

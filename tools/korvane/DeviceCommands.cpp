@@ -10,8 +10,8 @@
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
+#include "engine/PlayingEngine.h"
 #include "model/persistence/SchematicFile.h"
-#include "runtime/EngineLock.h"
 #include "platform/audio/AsioDriverList.h"
 
 #include <chrono>
@@ -69,16 +69,8 @@ int Play(const std::string& path, double seconds)
 {
     auto synth = std::make_unique<CSynth>();
     CSynth* engine = synth.get();
-    // The engine plays from the start, as the focused schematic window's does; the devices the schematic selects
-    // start while it loads, and render once the whole graph is compiled.
-    CDXLMain::SetActiveSynth(engine);
-    SetActiveAsioSynth(engine);
     LoadedSchematic loaded;
-    {
-        CEngineLock lock;
-        loaded = LoadSchematicFile(path, GetFileVersion(), std::move(synth));
-        engine->Recompile(true);
-    }
+    LoadPlaying(*engine, [&] { loaded = LoadDesignFile(path, GetFileVersion(), std::move(synth)); });
     const char* driver = ActiveDriver == SoundDriver::DirectSound ? "Direct Sound Out"
                          : ActiveDriver == SoundDriver::Asio       ? "ASIO Out"
                                                                    : nullptr;
@@ -90,10 +82,12 @@ int Play(const std::string& path, double seconds)
         else if (engine->HasDirectSoundDevice())
             std::fprintf(stderr, "korvane play: %s selects Direct Sound Out device %d, which could not be opened\n",
                          path.c_str(), engine->GetDirectSoundDevice());
-        else
-            std::fprintf(stderr, "korvane play: %s selects no device that plays\n", path.c_str());
-        CDXLMain::ClearActiveSynth(engine);
-        ClearActiveAsioSynth(engine);
+        else {
+            const std::string reason = SilenceReason(*engine);
+            std::fprintf(stderr, "korvane play: %s selects no device that plays%s%s\n", path.c_str(),
+                         reason.empty() ? "" : ": ", reason.c_str());
+        }
+        StopPlaying(*engine);
         return 1;
     }
     std::printf("playing %s through %s\n", path.c_str(), driver);
@@ -117,10 +111,7 @@ int Play(const std::string& path, double seconds)
             std::printf("CPU load: %.1f%%\n", static_cast<double>(load));
         std::fflush(stdout);
     }
-    CDXLMain::ClearActiveSynth(engine);
-    ClearActiveAsioSynth(engine);
-    engine->StopDirectSound(false);
-    engine->StopAsio(false);
+    StopPlaying(*engine);
     return status;
 }
 

@@ -95,7 +95,7 @@ int RunPanelCommand(const std::vector<std::string>& given)
             return 2;
         }
     }
-    LoadedSchematic loaded = LoadSchematicFile(args[0], GetFileVersion());
+    LoadedSchematic loaded = LoadDesignFile(args[0], GetFileVersion());
     if (properties && loaded.top) {
         if (!loaded.top->HasPropertiesGui()) {
             std::fprintf(stderr, "korvane panel: %s has no properties panel\n", args[0].c_str());

@@ -4,9 +4,8 @@
 // plays through the sound-card components the schematic selects until the window is closed, the given seconds
 // have passed or the process is asked to end.
 #include "editor/CSchematicWnd.h"
-#include "engine/AsioHost.h"
-#include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
+#include "engine/PlayingEngine.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/LoadingArchive.h"
 #include "model/persistence/SchematicStream.h"
@@ -16,7 +15,6 @@
 #include "platform/MemFile.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/X11WindowSystem.h"
-#include "runtime/EngineLock.h"
 #include "runtime/PluginMode.h"
 #include "vst/CPluginApp.h"
 #include "vst/PackageEntry.h"
@@ -87,12 +85,9 @@ int Play(const std::string& ownPath, double seconds)
     ApplicationMode = true;
     SetModuleFilePath(ownPath);
     auto synth = std::make_unique<CSynth>();
-    CDXLMain::SetActiveSynth(synth.get());
-    SetActiveAsioSynth(synth.get());
     ApplicationHeader header;
     CInstModule* top = nullptr;
-    {
-        CEngineLock lock;
+    LoadPlaying(*synth, [&] {
         CMemFile stream(bytes.data(), bytes.size());
         LoadingArchive archive(&stream);
         CArchive& ar = archive.GetArchive();
@@ -100,8 +95,7 @@ int Play(const std::string& ownPath, double seconds)
         GetEditorSettings().m_defaultZoom = header.defaultZoom;
         synth->GetRootModule()->SetZoom(header.panelZoom);
         top = LoadSchematicStream(*synth, ar, GetFileVersion());
-        synth->Recompile(true);
-    }
+    });
     std::printf("%s by %s: %s\n", header.name.c_str(), header.vendor.c_str(),
                 ActiveDriver == SoundDriver::DirectSound ? "playing through Direct Sound Out"
                 : ActiveDriver == SoundDriver::Asio      ? "playing through ASIO Out"
@@ -116,10 +110,7 @@ int Play(const std::string& ownPath, double seconds)
     }
     Run(window.get(), seconds);
     window.reset();
-    CDXLMain::ClearActiveSynth(synth.get());
-    ClearActiveAsioSynth(synth.get());
-    synth->StopDirectSound(false);
-    synth->StopAsio(false);
+    StopPlaying(*synth);
     return 0;
 }
 

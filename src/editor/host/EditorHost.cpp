@@ -4,6 +4,7 @@
 #include "editor/host/EditorCommands.h"
 #include "editor/host/EditorFrame.h"
 #include "engine/CSynth.h"
+#include "engine/PlayingEngine.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "model/persistence/SchematicStream.h"
@@ -21,6 +22,9 @@ EditorHost::EditorHost() = default;
 
 EditorHost::~EditorHost()
 {
+    // The devices stop before the window that shows the design goes.
+    if (m_synth)
+        StopPlaying(*m_synth);
     if (m_frame && m_frame->IsCreated())
         m_frame->DestroyWindow();
     m_frame.reset();
@@ -34,22 +38,33 @@ void EditorHost::Open(const std::string& path)
     m_path = path;
     std::error_code error;
     m_newDesign = !std::filesystem::exists(path, error) && !error;
-    if (m_newDesign) {
-        m_synth = std::make_unique<CSynth>();
-        m_top = NewSchematic(*m_synth);
-        m_compressed = GetEditorSettings().m_fileCompression;
-    } else {
-        LoadedSchematic loaded = LoadSchematicFile(path, GetFileVersion());
-        if (!loaded.top)
-            throw CFileException("the load of \"" + path + "\" was cancelled");
-        m_synth = std::move(loaded.synth);
-        m_top = loaded.top;
-        m_compressed = loaded.compressed;
-    }
+    auto synth = std::make_unique<CSynth>();
+    CSynth& engine = *synth;
+    LoadedSchematic loaded;
+    // The design's engine plays as soon as it is loaded, as the focused schematic window's engine does.
+    LoadPlaying(engine, [&] {
+        if (m_newDesign) {
+            loaded.top = NewSchematic(engine);
+            loaded.synth = std::move(synth);
+            loaded.compressed = GetEditorSettings().m_fileCompression;
+        } else {
+            loaded = LoadDesignFile(path, GetFileVersion(), std::move(synth));
+        }
+    });
+    if (!loaded.top)
+        throw CFileException("the load of \"" + path + "\" was cancelled");
+    m_synth = std::move(loaded.synth);
+    m_top = loaded.top;
+    m_compressed = loaded.compressed;
     m_synth->m_schematicPath = std::filesystem::absolute(path, error).string();
     m_synth->SetEnvironment(this);
     m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
+    m_silenceReason = SilenceReason(*m_synth);
+    if (!m_silenceReason.empty()) {
+        std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silenceReason.c_str());
+        std::fflush(stderr);
+    }
 }
 
 bool EditorHost::CreateFrame(const RECT& rect)
@@ -75,6 +90,8 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->AddAccelerators(HostAccelerators());
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();
+    if (!m_silenceReason.empty())
+        SetStatusText("no sound: " + m_silenceReason);
     return true;
 }
 
@@ -116,6 +133,8 @@ bool EditorHost::Quit()
             return false;
     }
     m_quit = true;
+    if (m_synth)
+        StopPlaying(*m_synth);
     if (m_frame && m_frame->IsCreated())
         m_frame->DestroyWindow();
     return true;

@@ -26,8 +26,11 @@ public:
     EditorHost(const EditorHost&) = delete;
     EditorHost& operator=(const EditorHost&) = delete;
 
-    // Loads the file into a new engine, or starts an empty design for a path where no file is. Raises the loader's
-    // CFileException or CArchiveException for a file that cannot be read or is damaged; nothing is written.
+    // Loads the file into a new engine, or starts an empty design for a path where no file is, and makes that engine
+    // the playing one: the devices the design selects play its whole graph from the start. When its Direct Sound
+    // Out or ASIO Out plays nothing, one line on standard error says why (and the status bar, once there is one).
+    // Raises the loader's CFileException or CArchiveException for a file that cannot be read or is damaged; nothing
+    // is written.
     void Open(const std::string& path);
     // Creates the main frame (rect in screen pixels) on the process's window system; false when it cannot be made.
     bool CreateFrame(const RECT& rect);
@@ -37,7 +40,8 @@ public:
     // Writes the design to its file and prints "saved PATH"; a failure is reported on standard error and in the
     // status bar, and the design stays modified. Answers whether it was written.
     bool Save();
-    // Quits unless the design has unsaved changes and the user declines to lose them. Answers whether it quit.
+    // Quits unless the design has unsaved changes and the user declines to lose them; the devices stop before the
+    // window goes. Answers whether it quit.
     bool Quit();
     bool HasQuit() const { return m_quit; }
 
@@ -55,6 +59,8 @@ public:
     CInstModule& GetTopModule() { return *m_top; }
     // Null until CreateFrame.
     EditorFrame* GetFrame() { return m_frame.get(); }
+    // Why the design's sound-card output plays nothing; empty while it plays or when it has none.
+    const std::string& GetSilenceReason() const { return m_silenceReason; }
     // The clipboard of copy and paste; null until Open.
     EditorClipboard* GetClipboard() { return m_clipboard.get(); }
 
@@ -72,6 +78,7 @@ private:
     bool m_newDesign = false;
     bool m_modified = false;
     bool m_quit = false;
+    std::string m_silenceReason;
     std::unique_ptr<EditorFrame> m_frame;
 };
 

@@ -22,6 +22,14 @@ LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::uni
     return loaded;
 }
 
+LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+{
+    LoadedSchematic loaded = LoadSchematicFile(path, version, std::move(synth));
+    if (loaded.top)
+        loaded.synth->RelinkWireless();
+    return loaded;
+}
+
 std::vector<std::uint8_t> SaveSchematicBytes(CSynth& synth, CInstModule& module, bool compressed)
 {
     CMemFile result;

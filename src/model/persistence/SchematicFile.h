@@ -24,6 +24,11 @@ struct LoadedSchematic {
 // module of it.
 LoadedSchematic LoadSchematicFile(const std::string& path, int version,
                                   std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
+// A design opened as the design environment opens it (the editor, the front-panel window, the player): the file
+// loaded as by LoadSchematicFile, then the engine's wireless links matched, so that what reaches its receivers
+// through them (a properties panel's controls, for one) is there from the start.
+LoadedSchematic LoadDesignFile(const std::string& path, int version,
+                               std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
 
 // The stream of the engine's bitmap store and the module, plain or as a schematic archive.
 std::vector<std::uint8_t> SaveSchematicBytes(CSynth& synth, CInstModule& module, bool compressed);

@@ -16,19 +16,18 @@
 #include "platform/Process.h"
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
 namespace korvane {
@@ -51,14 +50,6 @@ std::string ReadText(const std::string& path)
 
 class EditCommandXvfbTest : public ::testing::Test {
 protected:
-    ~EditCommandXvfbTest() override
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
     // The file in the test folder, written in the form asked for.
     std::string Store(const std::string& name, bool compressed)
     {
@@ -75,18 +66,18 @@ protected:
         ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
         std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
         const char* lsan = std::getenv("LSAN_OPTIONS");
-        m_pid = m_server.Start({KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out",
-                               m_folder / "err",
-                               {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
-                                "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")});
-        ASSERT_GT(m_pid, 0);
+        m_tool.Watch(m_server.Start(
+            {KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out", m_folder / "err",
+            {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
+             "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")}));
+        ASSERT_TRUE(m_tool.IsWatching());
     }
     // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);
     // empty when it never came (or the tool ended).
     std::string FindWindow(const std::string& title)
     {
         const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < limit && !HasEnded()) {
+        while (std::chrono::steady_clock::now() < limit && !m_tool.HasEnded()) {
             std::string ids;
             if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids) == 0 && !ids.empty())
                 return ids.substr(0, ids.find('\n'));
@@ -111,25 +102,8 @@ protected:
         }
         return false;
     }
-    bool HasEnded()
-    {
-        if (m_pid <= 0)
-            return true;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return false;
-        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = -1;
-        return true;
-    }
     // The tool's exit status once it ended; -1 when it did not end in time.
-    int ExitStatus()
-    {
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (!HasEnded() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(20ms);
-        return m_pid > 0 ? -1 : m_status;
-    }
+    int ExitStatus() { return m_tool.ExitStatus(kPatience); }
     std::string Errors() { return ReadText(m_folder / "err"); }
     // Ctrl+S, then the file's bytes once the tool has reported its n-th save.
     Bytes SaveNth(const std::string& window, const std::string& path, int n)
@@ -201,8 +175,7 @@ protected:
 
     test::TempFolder m_folder;
     test::XvfbServer m_server;
-    pid_t m_pid = -1;
-    int m_status = -1;
+    test::ChildProcess m_tool;
 };
 
 TEST_F(EditCommandXvfbTest, CtrlSWritesTheSameBytesInTheFormTheFileHad)

@@ -1,0 +1,81 @@
+#include "engine/PlayingEngine.h"
+
+#include "engine/AsioHost.h"
+#include "engine/CDXLMain.h"
+#include "engine/CSoundCardOutput.h"
+#include "engine/CSynth.h"
+#include "runtime/EngineLock.h"
+
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+// The name of the list entry, or its number when the list has no such entry.
+std::string EntryName(const std::vector<std::string>& names, int index)
+{
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)]
+                                                                 : std::to_string(index);
+}
+
+std::string DirectSoundSilence(const CSynth& engine)
+{
+    std::vector<std::string> devices;
+    CDXLMain::ListOutputDevices(devices);
+    if (engine.HasDirectSoundDevice())
+        return "Direct Sound Out's device \"" + EntryName(devices, engine.GetDirectSoundDevice()) + "\" does not open";
+    if (devices.empty())
+        return "Direct Sound Out has no device to play on: PortAudio finds no output device";
+    return "Direct Sound Out has no device selected";
+}
+
+std::string AsioSilence(const CSynth& engine)
+{
+    if (!engine.HasAsioDevice())
+        return "ASIO Out has no driver selected";
+    std::vector<std::string> drivers;
+    AsioListDrivers(drivers);
+    return "ASIO Out's driver \"" + EntryName(drivers, engine.GetAsioDevice()) +
+           "\" does not open (the JACK driver needs a running JACK server)";
+}
+
+} // namespace
+
+void LoadPlaying(CSynth& engine, const std::function<void()>& load)
+{
+    CDXLMain::SetActiveSynth(&engine);
+    SetActiveAsioSynth(&engine);
+    CEngineLock lock;
+    load();
+    engine.Recompile(true);
+}
+
+void StopPlaying(CSynth& engine)
+{
+    if (CDXLMain::GetActiveSynth() == &engine) {
+        CDXLMain::ClearActiveSynth(&engine);
+        engine.StopDirectSound(false);
+    }
+    if (GetActiveAsioSynth() == &engine) {
+        ClearActiveAsioSynth(&engine);
+        engine.StopAsio(false);
+    }
+}
+
+std::string SilenceReason(const CSynth& engine)
+{
+    const bool directSound = ActiveDriver == SoundDriver::DirectSound && CDXLMain::GetActiveSynth() == &engine &&
+                             CDXLMain::IsStreamOpen();
+    const bool asio = ActiveDriver == SoundDriver::Asio && GetActiveAsioSynth() == &engine && AsioIsStarted();
+    if (directSound || asio)
+        return {};
+    // Of two outputs, the one with a selection tells why it does not play.
+    if (engine.m_pAsioOut && (!engine.m_pDirectSoundOut || engine.HasAsioDevice()))
+        return AsioSilence(engine);
+    if (engine.m_pDirectSoundOut)
+        return DirectSoundSilence(engine);
+    return {};
+}
+
+} // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+// The playing engine of the design environment: the engine whose design plays through the sound cards (the
+// DirectSound layer's and the ASIO host's active engine, the focused schematic window's). The editor host and the
+// play commands make a design's engine the playing one before the design loads, so that the devices it selects
+// start while it loads; once it is loaded its whole graph is compiled, so that it plays from the first block; and
+// before the design goes its devices stop.
+#include <functional>
+#include <string>
+
+namespace korvane {
+
+class CSynth;
+
+// Makes the engine the playing one, then runs the load and compiles the loaded graph, both under the engine lock
+// (a device that started during the load renders nothing of a half-read design). What the load raises passes
+// through; an engine the load destroys has left the playing role in its destructor.
+void LoadPlaying(CSynth& engine, const std::function<void()>& load);
+
+// Stops the devices the engine plays through and forgets it as the playing engine; nothing for another engine.
+void StopPlaying(CSynth& engine);
+
+// Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
+// a device plays it, and for a design without either.
+std::string SilenceReason(const CSynth& engine);
+
+} // namespace korvane

@@ -1,0 +1,351 @@
+// korvane edit plays the design it opens, run as a user runs it on a throwaway X server (Xvfb) with a JACK server of
+// the test's own on the dummy backend: a design whose Direct Sound Out selects PortAudio's JACK device, and one whose
+// ASIO Out selects the JACK driver, sound from the start (a JACK client of the test records the tone); a value typed
+// into the Float that sets the oscillator's frequency is heard as the new pitch, Ctrl+Z brings the old pitch back,
+// and the CPU meter's pane shows the load. Without a JACK server the editor still opens and edits, and one line
+// says why it is silent.
+#include "components/data/ValueComponents.h"
+#include "engine/CDXLMain.h"
+#include "engine/CInstASIOSoundOut.h"
+#include "engine/CInstDirectSoundOut.h"
+#include "engine/CSynth.h"
+#include "model/SchematicContainer.h"
+#include "model/persistence/SchematicFile.h"
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
+#include "support/QuietMessages.h"
+#include "support/ScreenPixels.h"
+#include "support/TempFolder.h"
+#include "support/TestComponent.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFloatType = 11;
+constexpr int kSineType = 33;
+constexpr int kDirectSoundOutType = 169;
+constexpr int kAsioOutType = 160;
+// The oscillator's frequency is a fraction of half the sample rate: at 44,100 Hz these are 441 and 882 Hz, periods
+// of 100 and 50 samples.
+constexpr float kFirstFrequency = 0.02f;
+constexpr const char* kSecondFrequency = "0.04";
+constexpr double kFirstPeriod = 100.0;
+constexpr double kSecondPeriod = 50.0;
+// Generous: the editor, the JACK clients and the server share a loaded, emulated machine.
+constexpr auto kPatience = 120s;
+constexpr int kFrameWidth = 900;
+constexpr int kFrameHeight = 600;
+constexpr int kFrameX = 20;
+constexpr int kFrameY = 20;
+// The status bar's last three panes are this wide; the CPU meter is the last (see EditorFrame).
+constexpr int kPaneWidth = 120;
+constexpr int kStatusHeight = 20;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits for the condition, polling, until the deadline.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = kPatience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+// A JACK client of the test: its one input takes every audio output of the other clients (the server's capture
+// ports aside), and it records what arrives.
+class ToneRecorder {
+public:
+    static constexpr const char* kName = "tone_recorder";
+
+    ToneRecorder() : m_samples(44100 * 600)
+    {
+        m_client = jack_client_open(kName, JackNoStartServer, nullptr);
+        if (!m_client)
+            return;
+        m_input = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(m_client, &ToneRecorder::Process, this);
+        if (!m_input || jack_activate(m_client) != 0) {
+            jack_client_close(m_client);
+            m_client = nullptr;
+        }
+    }
+    ~ToneRecorder()
+    {
+        if (m_client)
+            jack_client_close(m_client);
+    }
+    bool IsOpen() const { return m_client != nullptr; }
+
+    // Connects every audio output of another client to the input; answers how many are connected.
+    int ConnectSources()
+    {
+        int connected = 0;
+        const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+        if (!ports)
+            return 0;
+        const std::string own = jack_port_name(m_input);
+        for (const char** port = ports; *port; ++port) {
+            const std::string name = *port;
+            if (name.rfind("system:", 0) == 0 || name.rfind(std::string(kName) + ":", 0) == 0)
+                continue;
+            const int result = jack_connect(m_client, name.c_str(), own.c_str());
+            if (result == 0 || result == EEXIST)
+                ++connected;
+        }
+        jack_free(ports);
+        return connected;
+    }
+
+    // The median distance between rising zero crossings in the latest 0.2 seconds; 0 while they hold fewer than
+    // five crossings. The median passes over a block that a missed server cycle left silent or broken.
+    double LatestPeriod() const
+    {
+        constexpr std::size_t kWindow = 8820;
+        const std::size_t count = m_count.load();
+        if (count < kWindow)
+            return 0.0;
+        std::vector<std::size_t> crossings;
+        for (std::size_t i = count - kWindow + 1; i < count; ++i)
+            if (m_samples[i - 1] < 0.0f && m_samples[i] >= 0.0f)
+                crossings.push_back(i);
+        if (crossings.size() < 5)
+            return 0.0;
+        std::vector<double> periods;
+        for (std::size_t k = 1; k < crossings.size(); ++k)
+            periods.push_back(static_cast<double>(crossings[k] - crossings[k - 1]));
+        std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                         periods.end());
+        return periods[periods.size() / 2];
+    }
+    // Waits until the latest period is the one given (within two samples).
+    bool Hears(double period)
+    {
+        return WaitFor([&] {
+            ConnectSources();
+            return std::abs(LatestPeriod() - period) <= 2.0;
+        });
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto& recorder = *static_cast<ToneRecorder*>(self);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(recorder.m_input, frames));
+        std::size_t count = recorder.m_count.load();
+        // Full: the recording starts again from the beginning.
+        if (count + frames > recorder.m_samples.size())
+            count = 0;
+        std::copy(in, in + frames, recorder.m_samples.begin() + static_cast<std::ptrdiff_t>(count));
+        recorder.m_count.store(count + frames);
+        return 0;
+    }
+
+    std::vector<float> m_samples;
+    std::atomic<std::size_t> m_count = 0;
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_input = nullptr;
+};
+
+class EditorPlaysXvfbTest : public ::testing::Test {
+protected:
+
+    // Float -> Sine (frequency) -> both channels of the output component, as the file "tone.kvs" in the folder.
+    // The output is made by the function, which also selects its device.
+    std::string StoreTone(int outputType, const std::function<void(CInstCustom&)>& select)
+    {
+        test::QuietMessages quiet;
+        test::SchematicBuilder schematic;
+        auto& frequency = static_cast<CInstFloat&>(schematic.Create(kFloatType, 2, 4));
+        frequency.SetValue(kFirstFrequency);
+        auto& sine = schematic.Create(kSineType, 14, 4);
+        auto& output = schematic.Create(outputType, 26, 4);
+        select(output);
+        schematic.Link(frequency, 0, sine, 0);
+        schematic.Link(sine, 0, output, 0);
+        schematic.Link(sine, 0, output, 1);
+        const std::string path = m_folder / "tone.kvs";
+        SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
+        return path;
+    }
+    // The list index of PortAudio's JACK device among the Direct Sound Out devices, or -1.
+    static int JackDeviceIndex()
+    {
+        std::vector<std::string> names;
+        CDXLMain::ListOutputDevices(names);
+        const auto found = std::find(names.begin(), names.end(), "system");
+        return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+    }
+
+    void Start(const std::string& path)
+    {
+        ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
+        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\nleak:libjack.so\n";
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string geometry = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight) + "+" +
+                                     std::to_string(kFrameX) + "+" + std::to_string(kFrameY);
+        m_editor.Watch(m_server.Start({KORVANE_TOOL, "edit", "--geometry", geometry, path}, m_folder / "out",
+                                      m_folder / "err",
+                                      {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
+                                       "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") +
+                                           (lsan ? std::string(":") + lsan : "")}));
+        ASSERT_TRUE(m_editor.IsWatching());
+    }
+    // The editor's window once it is on the screen; empty when it never came.
+    std::string FindWindow()
+    {
+        std::string window;
+        WaitFor([&] {
+            std::string ids;
+            if (m_editor.HasEnded())
+                return true;
+            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", "^tone.kvs - Korvane$"}, &ids) == 0 &&
+                !ids.empty())
+                window = ids.substr(0, ids.find('\n'));
+            return !window.empty();
+        });
+        return window;
+    }
+    void Keys(const std::string& window, const std::vector<std::string>& keys)
+    {
+        EXPECT_EQ(m_server.Run({"xdotool", "windowfocus", "--sync", window}), 0);
+        std::vector<std::string> arguments{"xdotool"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        EXPECT_EQ(m_server.Run(arguments), 0);
+    }
+    std::string Errors() { return ReadText(m_folder / "err"); }
+    // The CPU meter's pane shows a text: it no longer looks like the empty pane beside it.
+    bool CpuPaneShowsText()
+    {
+        const int top = kFrameY + kFrameHeight - kStatusHeight;
+        const int meter = kFrameX + kFrameWidth - kPaneWidth;
+        return test::ScreenPixels(m_server.Display(), meter, top, kPaneWidth, kStatusHeight) !=
+               test::ScreenPixels(m_server.Display(), meter - kPaneWidth, top, kPaneWidth, kStatusHeight);
+    }
+
+    // Tab opens the Float's value for editing with its text selected; the typed value replaces it.
+    void TypeFrequency(const std::string& window)
+    {
+        Keys(window, {"key", "Tab"});
+        Keys(window, {"type", "--delay", "50", kSecondFrequency});
+        Keys(window, {"key", "Return"});
+    }
+    // Ctrl+S writes the file; Ctrl+Q then quits at once, with status 0.
+    void SaveAndQuit(const std::string& window, const std::string& path)
+    {
+        Keys(window, {"key", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadText(m_folder / "out").find("saved " + path) != std::string::npos; }))
+            << Errors();
+        Keys(window, {"key", "ctrl+q"});
+        EXPECT_EQ(m_editor.ExitStatus(kPatience), 0) << Errors();
+    }
+    test::TempFolder m_folder;
+    test::XvfbServer m_server;
+    test::ChildProcess m_editor;
+};
+
+// With a JACK server of the test's own and the test's recording client on it.
+class EditorPlaysJackTest : public EditorPlaysXvfbTest {
+protected:
+    // The editor goes before the server it plays on.
+    ~EditorPlaysJackTest() override { m_editor.Stop(); }
+
+    // The editor plays the tone at once, a typed frequency changes its pitch, Ctrl+Z brings the first back; the
+    // CPU meter shows the load; Ctrl+S and Ctrl+Q save and quit.
+    void PlayAndEdit(const std::string& path)
+    {
+        ASSERT_TRUE(m_recorder.IsOpen()) << "the test's JACK client did not open";
+        Start(path);
+        const std::string window = FindWindow();
+        ASSERT_FALSE(window.empty()) << Errors();
+        ASSERT_TRUE(m_recorder.Hears(kFirstPeriod)) << "the tone did not come; heard a period of "
+                                                    << m_recorder.LatestPeriod() << "\n" << Errors();
+        TypeFrequency(window);
+        EXPECT_TRUE(m_recorder.Hears(kSecondPeriod)) << "heard a period of " << m_recorder.LatestPeriod();
+        Keys(window, {"key", "ctrl+z"});
+        EXPECT_TRUE(m_recorder.Hears(kFirstPeriod)) << "heard a period of " << m_recorder.LatestPeriod();
+        EXPECT_TRUE(WaitFor([&] { return CpuPaneShowsText(); })) << "the CPU meter's pane stayed empty";
+        EXPECT_EQ(Errors().find("no sound"), std::string::npos) << Errors();
+        SaveAndQuit(window, path);
+    }
+
+    test::JackServer m_jack;
+    ToneRecorder m_recorder;
+};
+
+TEST_F(EditorPlaysJackTest, ADirectSoundOutDesignPlaysThroughPortAudiosJackDevice)
+{
+    ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
+    const int device = JackDeviceIndex();
+    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    const std::string path = StoreTone(kDirectSoundOutType, [&](CInstCustom& output) {
+        static_cast<CInstDirectSoundOut&>(output).m_selected = device;
+    });
+    PlayAndEdit(path);
+}
+
+TEST_F(EditorPlaysJackTest, AnAsioOutDesignPlaysThroughTheJackDriver)
+{
+    ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
+    const std::string path = StoreTone(kAsioOutType, [](CInstCustom& output) {
+        // With the driver open the component takes one input per channel of the server.
+        auto& asio = static_cast<CInstASIOSoundOut&>(output);
+        asio.Select(0);
+        ASSERT_EQ(asio.GetInputCount(), 2);
+        output.GetSynth()->StopAsio(false);
+    });
+    PlayAndEdit(path);
+}
+
+TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsSilent)
+{
+    std::string path;
+    {
+        test::JackServer jack;
+        ASSERT_TRUE(jack.Ready()) << "jackd with the dummy backend did not start";
+        path = StoreTone(kAsioOutType, [](CInstCustom& output) {
+            auto& asio = static_cast<CInstASIOSoundOut&>(output);
+            asio.Select(0);
+            output.GetSynth()->StopAsio(false);
+        });
+    }
+    Start(path);
+    const std::string window = FindWindow();
+    ASSERT_FALSE(window.empty()) << Errors();
+    TypeFrequency(window);
+    SaveAndQuit(window, path);
+    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+    ASSERT_NE(saved.top, nullptr);
+    EXPECT_EQ(static_cast<CInstFloat*>(saved.top->GetContainer()->GetComponent(0))->GetValue(), 0.04f);
+    const std::string errors = Errors();
+    const std::string line = "korvane edit: no sound: ASIO Out's driver \"JACK\" does not open";
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("no sound"), errors.rfind("no sound")) << errors;
+}
+
+} // namespace
+} // namespace korvane

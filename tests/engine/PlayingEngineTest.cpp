@@ -1,0 +1,113 @@
+// The playing engine of the design environment: a design loaded to play becomes the engine the DirectSound layer
+// renders, its whole graph compiled once the load is done (not only what was there when its device started); stopping
+// it closes the stream; and the one line on why a design with a sound-card output plays nothing.
+#include "engine/AsioHost.h"
+#include "engine/CDXLMain.h"
+#include "engine/CInstASIOSoundOut.h"
+#include "engine/CInstDirectSoundOut.h"
+#include "engine/CSynth.h"
+#include "engine/PlayingEngine.h"
+#include "support/FilePcmHome.h"
+#include "support/QuietMessages.h"
+#include "support/TestComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+constexpr int kConstantType = 43; // cos(0): 1.0 in every sample
+constexpr int kDirectSoundOutType = 169;
+constexpr int kAsioOutType = 160;
+
+TEST(PlayingEngineTest, ALoadedDesignPlaysItsWholeGraphUntilItStops)
+{
+    test::QuietMessages quiet;
+    test::FilePcmHome home;
+    const int device = test::FilePcmHome::FilePcmIndex();
+    ASSERT_GE(device, 0) << "PortAudio does not list the file PCM";
+    test::SchematicBuilder schematic;
+    CSynth& engine = schematic.Synth();
+    // As a load does it: the output selects its device (which starts it) before the source and the link are read.
+    LoadPlaying(engine, [&] {
+        auto& out = static_cast<CInstDirectSoundOut&>(schematic.Create(kDirectSoundOutType));
+        out.Select(device);
+        auto& one = schematic.Create(kConstantType);
+        schematic.Link(one, 0, out, 0);
+    });
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), &engine);
+    EXPECT_EQ(GetActiveAsioSynth(), &engine);
+    EXPECT_TRUE(CDXLMain::IsStreamOpen());
+    EXPECT_EQ(ActiveDriver, SoundDriver::DirectSound);
+    EXPECT_EQ(SilenceReason(engine), "");
+    // The stream's callback renders the source that came after the device started.
+    std::vector<std::int16_t> block(512, 0);
+    CDXLMain::AudioCallback(nullptr, block.data(), 256);
+    EXPECT_EQ(block[0], 32767);
+    EXPECT_EQ(block[510], 32767);
+
+    StopPlaying(engine);
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), nullptr);
+    EXPECT_EQ(GetActiveAsioSynth(), nullptr);
+    EXPECT_FALSE(CDXLMain::IsStreamOpen());
+    EXPECT_EQ(ActiveDriver, SoundDriver::None);
+    // Another engine's stop leaves the playing one alone.
+    test::SchematicBuilder other;
+    LoadPlaying(engine, [] {});
+    StopPlaying(other.Synth());
+    EXPECT_EQ(CDXLMain::GetActiveSynth(), &engine);
+    StopPlaying(engine);
+    EXPECT_TRUE(test::TakeMessageTexts().empty());
+}
+
+TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
+{
+    test::QuietMessages quiet;
+    test::FilePcmHome home;
+    const int device = test::FilePcmHome::FilePcmIndex();
+    ASSERT_GE(device, 0);
+    struct Case {
+        const char* name;
+        std::function<void(test::SchematicBuilder&)> build;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"no sound-card output", [](test::SchematicBuilder&) {}, ""},
+        {"Direct Sound Out without a device", [](test::SchematicBuilder& s) { s.Create(kDirectSoundOutType); },
+         "Direct Sound Out has no device selected"},
+        {"Direct Sound Out whose device did not open",
+         [&](test::SchematicBuilder& s) {
+             static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
+         },
+         "Direct Sound Out's device \"korvanefile\" does not open"},
+        {"ASIO Out without a driver", [](test::SchematicBuilder& s) { s.Create(kAsioOutType); },
+         "ASIO Out has no driver selected"},
+        {"ASIO Out whose driver did not open",
+         [](test::SchematicBuilder& s) { static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0; },
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)"},
+        {"both, ASIO Out with the selection",
+         [&](test::SchematicBuilder& s) {
+             s.Create(kDirectSoundOutType);
+             static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0;
+         },
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)"},
+        {"both, Direct Sound Out with the selection",
+         [&](test::SchematicBuilder& s) {
+             static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
+             s.Create(kAsioOutType);
+         },
+         "Direct Sound Out's device \"korvanefile\" does not open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SchematicBuilder schematic;
+        c.build(schematic);
+        EXPECT_EQ(SilenceReason(schematic.Synth()), c.reason);
+    }
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// A program a test started (XvfbServer::Start, fork), watched and stopped by its process id: the test learns when it
+// ended and with which status, and the program never outlives the test.
+#include <chrono>
+#include <sys/types.h>
+
+namespace korvane::test {
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    // Stops the program when it still runs.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Watches the program of that id (a program watched before is stopped first); an id of 0 or below watches none.
+    void Watch(pid_t pid);
+    bool IsWatching() const { return m_pid > 0; }
+    // The program has ended (or none is watched); its exit status is kept.
+    bool HasEnded();
+    // The exit status once the program ended within the time; -1 when it did not end in time or ended by a signal.
+    int ExitStatus(std::chrono::seconds limit);
+    // SIGTERM, then waits for the program to end.
+    void Stop();
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+} // namespace korvane::test

@@ -1,0 +1,62 @@
+#include "support/JackServer.h"
+
+#include "platform/audio/JackAsioDriver.h"
+
+#include <jack/jack.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace korvane::test {
+
+namespace {
+// Long enough for a start under emulation on a loaded machine.
+constexpr auto kStartDeadline = std::chrono::seconds(60);
+constexpr auto kProbeInterval = std::chrono::milliseconds(50);
+} // namespace
+
+JackServer::JackServer() : m_name("korvane_test_" + std::to_string(getpid()))
+{
+    setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (m_pid < 0)
+        return;
+    audio::SilenceJackReports();
+    const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+    while (!m_ready && std::chrono::steady_clock::now() < deadline) {
+        // A server that ended (no jackd, a refused start) never comes.
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(kProbeInterval);
+        if (jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr)) {
+            jack_client_close(probe);
+            m_ready = true;
+        }
+    }
+}
+
+JackServer::~JackServer()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    unsetenv("JACK_DEFAULT_SERVER");
+}
+
+} // namespace korvane::test

@@ -1,0 +1,28 @@
+#pragma once
+// A JACK server for tests: jackd with the dummy backend (no sound hardware; 44,100 Hz, 256-frame cycles) under a
+// name no other test run uses, made the default server of this process (JACK_DEFAULT_SERVER) and of the programs it
+// starts, and stopped by its process id. A missing jackd fails the test that starts it (Ready stays false).
+#include <string>
+#include <sys/types.h>
+
+namespace korvane::test {
+
+class JackServer {
+public:
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // A client could connect within the deadline.
+    bool Ready() const { return m_ready; }
+    // The server's name; "JACK_DEFAULT_SERVER=" and it is the environment entry of a program that is to use it.
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+} // namespace korvane::test
