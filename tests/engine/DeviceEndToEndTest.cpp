@@ -24,6 +24,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fcntl.h>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +42,27 @@ std::int16_t Expected16(float x)
 {
     const long double product = std::trunc(static_cast<long double>(x) * 32767.0L);
     return static_cast<std::int16_t>(std::clamp<long double>(product, -32768.0L, 32767.0L));
+}
+
+// Saves the schematic as "play.kvs" in the home.
+void SavePlayable(test::SchematicBuilder& schematic, const FilePcmHome& home)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    SaveSchematicStream(schematic.Synth(), schematic.Root(), ar);
+    ar.Close();
+    CDiskFile::WriteAll(home.Path("play.kvs"), file.Bytes());
+}
+
+// "korvane play" of the home's "play.kvs" for the seconds: its exit status, and what it printed into log.
+int Play(const FilePcmHome& home, const std::string& seconds, std::string& log)
+{
+    const std::string command = std::string(KORVANE_BINARY_DIR) + "/tools/korvane play " + home.Path("play.kvs") +
+                                " --seconds '" + seconds + "' > " + home.Path("play.log") + " 2>&1";
+    const int status = std::system(command.c_str());
+    const auto bytes = CDiskFile::ReadAll(home.Path("play.log"));
+    log.assign(bytes.begin(), bytes.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(DeviceEndToEndTest, PlayWritesTheGraphsSamplesToTheSelectedDevice)
@@ -71,13 +94,7 @@ TEST(DeviceEndToEndTest, PlayWritesTheGraphsSamplesToTheSelectedDevice)
     schematic.Link(ramp, 0, out, 0);
     schematic.Link(twice, 0, out, 1);
     out.m_selected = device;
-    {
-        CMemFile file;
-        CArchive ar(&file, CArchive::store);
-        SaveSchematicStream(schematic.Synth(), schematic.Root(), ar);
-        ar.Close();
-        CDiskFile::WriteAll(home.Path("play.kvs"), file.Bytes());
-    }
+    SavePlayable(schematic, home);
 
     // The graph's samples, rendered here without a sound card.
     constexpr int kFrames = 20000;
@@ -93,11 +110,8 @@ TEST(DeviceEndToEndTest, PlayWritesTheGraphsSamplesToTheSelectedDevice)
     ASSERT_NE(left[0], 0.0f);
     ASSERT_GT(*std::max_element(right.begin(), right.end()), 1.0f);
 
-    const std::string command = std::string(KORVANE_BINARY_DIR) + "/tools/korvane play " + home.Path("play.kvs") +
-                                " --seconds 0.5 > " + home.Path("play.log") + " 2>&1";
-    const int status = std::system(command.c_str());
-    const auto log = CDiskFile::ReadAll(home.Path("play.log"));
-    ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
+    std::string log;
+    ASSERT_EQ(Play(home, "0.5", log), 0) << log;
     const auto bytes = CDiskFile::ReadAll(home.OutputPath());
     std::vector<std::int16_t> frames(bytes.size() / 2);
     std::memcpy(frames.data(), bytes.data(), frames.size() * 2);
@@ -111,6 +125,30 @@ TEST(DeviceEndToEndTest, PlayWritesTheGraphsSamplesToTheSelectedDevice)
         ASSERT_EQ(frames[first + 2 * static_cast<std::size_t>(i) + 1], Expected16(right[static_cast<std::size_t>(i)]))
             << "right frame " << i;
     }
+}
+
+TEST(DeviceEndToEndTest, PlayRefusesWhatCannotBeADurationBeforePlaying)
+{
+    // A Direct Sound Out on the file PCM, fed by cos(0).
+    FilePcmHome home;
+    test::SchematicBuilder schematic;
+    auto& out = static_cast<CInstDirectSoundOut&>(schematic.Create(kDirectSoundOutType));
+    schematic.Link(schematic.Create(43), 0, out, 0);
+    out.m_selected = FilePcmHome::FilePcmIndex();
+    ASSERT_GE(out.m_selected, 0) << "PortAudio does not list the file PCM";
+    SavePlayable(schematic, home);
+
+    for (const char* seconds : {"1e300", "nan", "inf", "-inf", "-1", "1e10", "2x", ""}) {
+        std::string log;
+        EXPECT_EQ(Play(home, seconds, log), 2) << seconds << ": " << log;
+        EXPECT_EQ(log.find("playing"), std::string::npos) << seconds << ": " << log;
+        EXPECT_NE(log.find("usage: korvane play"), std::string::npos) << seconds << ": " << log;
+        EXPECT_FALSE(std::filesystem::exists(home.OutputPath())) << seconds << ": the device was opened";
+    }
+    // Nothing at all is a duration too: the device opens and closes.
+    std::string log;
+    EXPECT_EQ(Play(home, "0", log), 0) << log;
+    EXPECT_NE(log.find("playing"), std::string::npos) << log;
 }
 
 TEST(DeviceEndToEndTest, DirectSoundLayerOnTheFilePcm)

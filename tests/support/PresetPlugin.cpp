@@ -1,6 +1,7 @@
 #include "support/PresetPlugin.h"
 
 #include "components/data/CInstString.h"
+#include "components/data/ValueComponents.h"
 #include "components/gui/CInstModuleGui.h"
 #include "model/modules/CInstModule.h"
 #include "model/SchematicContainer.h"
@@ -24,6 +25,7 @@ constexpr int kPresetManager = 190;
 constexpr int kValueInput = 1;
 constexpr int kNameInput = 2;
 constexpr int kLabelInput = 4;
+constexpr int kDefInput = 7;
 
 // A component's stored data, as a schematic load gives it.
 void LoadStored(CInstCustom& component, const std::function<void(CArchive&)>& write)
@@ -65,6 +67,7 @@ PresetPlugin::PresetPlugin() : m_module(m_source.AddModule(10, 10))
     m_source.Link(Place(kFloatType, 10, 32), 0, cutoff, kValueInput);
 
     CInstCustom& gain = Place(kVstParameter, 20, 36);
+    m_gain = &gain;
     StoreParameter(gain, kGain, 1);
     m_source.Link(manager, 0, gain, 0);
     m_source.Link(Text("Gain", 10, 40), 0, gain, kNameInput);
@@ -76,6 +79,13 @@ void PresetPlugin::AddFrontPanel(int width, int height, float zoom)
     gui.SetModuleSize(width + 4, height + 2);
     gui.UpdateLayout();
     m_source.Root().SetZoom(zoom);
+}
+
+void PresetPlugin::SetGainDefault(float value)
+{
+    auto& def = dynamic_cast<CInstFloat&>(Place(kFloatType, 10, 44));
+    def.SetValue(value);
+    m_source.Link(def, 0, *m_gain, kDefInput);
 }
 
 CInstCustom& PresetPlugin::Place(int typeId, int x, int y, const std::string& caption)

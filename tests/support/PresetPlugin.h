@@ -28,6 +28,8 @@ public:
     // units of the module's width and two of its height outside), shown at the zoom.
     void AddFrontPanel(int width, int height, float zoom);
     SchematicBuilder& Source() { return m_source; }
+    // A Float on the gain's Def input, holding the value.
+    void SetGainDefault(float value);
     // The module exported (plain) and loaded as a plug-in talking to the host.
     std::unique_ptr<CPluginEffect> Plugin(const PluginExportSettings& settings = {}) const;
 
@@ -37,6 +39,7 @@ private:
 
     SchematicBuilder m_source;
     CInstModule& m_module;
+    CInstCustom* m_gain = nullptr;
 };
 
 // The dispatcher of a plug-in as a host calls it.

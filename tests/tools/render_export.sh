@@ -20,6 +20,31 @@ cmp "$work/poly-saw.kvs" "$examples/poly-saw.kvs"
 
 $tool export "$examples/poly-saw.kvs" "$work/poly-saw.so" --id PSaw --vendor Korvane > "$work/export.txt"
 grep -q 'Exported "Poly Saw"' "$work/export.txt"
+# The schematic entry of one package entry ends the file: offset and size, the name "mod.vst", its length, the count
+# and "VMKV" (27 bytes).
+entry_offset() { od -An -tu4 -j $(($(stat -c %s "$1") - 27)) -N4 "$1" | tr -d ' '; }
+entry_size() { od -An -tu4 -j $(($(stat -c %s "$1") - 23)) -N4 "$1" | tr -d ' '; }
+# Compression is on, but the small example has no smaller zip: stored plain, starting with its counts (2 programs,
+# 1 parameter), and said so.
+grep -q ', plain schematic$' "$work/export.txt"
+test "$(od -An -tx1 -j "$(entry_offset "$work/poly-saw.so")" -N4 "$work/poly-saw.so")" = " 02 00 01 00"
+# An id of fewer than four characters would give the plug-in no id: refused before anything is written or
+# remembered, so the next export without --id proposes the last accepted one.
+if $tool export "$examples/poly-saw.kvs" "$work/short.so" --id abc 2> "$work/err.txt"; then exit 1; fi
+grep -q 'fewer than four characters' "$work/err.txt"
+test ! -e "$work/short.so"
+$tool export "$examples/poly-saw.kvs" "$work/again.so" > "$work/again-export.txt"
+grep -q 'id "PSaw" (0x50536177)' "$work/again-export.txt"
+$tool plugin info "$work/again.so" > "$work/again-info.txt"
+grep -qx 'unique id: 0x50536177' "$work/again-info.txt"
+
+# A larger one zips smaller than its plain form.
+$tool export "$examples/lists.kvs" "$work/lists.so" --id List > "$work/lists.txt"
+grep -q ', compressed schematic$' "$work/lists.txt"
+$tool export "$examples/lists.kvs" "$work/lists-plain.so" --id List --plain > "$work/lists-plain.txt"
+grep -q ', plain schematic$' "$work/lists-plain.txt"
+test "$(entry_size "$work/lists.so")" -lt "$(entry_size "$work/lists-plain.so")"
+
 $tool render "$work/poly-saw.so" "$work/poly-saw.wav" --notes 48:0:0.5,55:0.25:0.5:90 --seconds 1 > "$work/render.txt"
 grep -q '"Poly Saw" by "Korvane", instrument, id 0x50536177, 0 inputs, 2 outputs, 2 programs' "$work/render.txt"
 peak=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/render.txt")
@@ -78,6 +103,17 @@ grep -q "bank.bin: 8 bytes, taken" "$work/again.txt"
 cmp "$work/bank.bin" "$work/again.bin"
 $tool render "$work/poly-saw.so" "$work/preset.wav" --seconds 0.1 --preset --chunk-out "$work/preset.bin" > /dev/null
 test "$(stat -c %s "$work/preset.bin")" -eq 4
+# A bank whose first cell is NaN loads that cell as the parameter's default (0: no Def input), the other as it is;
+# the sound stays finite.
+printf '\x00\x00\xc0\x7f\x9a\x99\x99\x3e' > "$work/nan.bin"
+$tool render "$work/poly-saw.so" "$work/nan.wav" --notes 48:0:0.5 --seconds 0.5 --chunk-in "$work/nan.bin" \
+  --chunk-out "$work/nan-out.bin" > "$work/nan.txt"
+printf '\x00\x00\x00\x00\x9a\x99\x99\x3e' | cmp - "$work/nan-out.bin"
+grep -q 'peak [0-9]' "$work/nan.txt"
+$tool render "$work/poly-saw.so" "$work/nan1.wav" --notes 48:0:0.5 --seconds 0.5 --chunk-in "$work/nan.bin" \
+  --program 1 > "$work/nan1.txt"
+peak=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/nan1.txt")
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }'
 
 $tool render /usr/lib/vst/Kars-vst.so "$work/kars.wav" --notes 60:0:0.25 --seconds 0.5 > "$work/kars.txt"
 peak=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/kars.txt")

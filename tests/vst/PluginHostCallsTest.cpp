@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -234,6 +235,38 @@ TEST_F(PluginHostCallsTest, ChunksAreTheManagersRowsAndRestoreAFreshInstance)
     Bytes saved = Chunk(*fresh, false);
     EXPECT_EQ(Dispatch(*copy, vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(saved.size()), saved.data()), 24);
     EXPECT_EQ(Chunk(*copy, false), saved);
+}
+
+TEST_F(PluginHostCallsTest, NonFiniteChunkCellsLoadAsTheParametersDefault)
+{
+    m_schematic.SetGainDefault(0.25f);
+    const auto plugin = m_schematic.Plugin();
+    const auto bits = [](float value) {
+        Bytes bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Cutoff and gain of programs 0, 1 and 2: NaN, infinities and a signalling NaN among finite values, one of them
+    // as large as a float goes.
+    Bytes bank = Concat({bits(nan), bits(inf), k02, bits(-inf), bits(3.4e38f),
+                         Bytes{0x01, 0x00, 0x80, 0x7F}});
+    ASSERT_EQ(Dispatch(*plugin, vst::effSetChunk, 0, 24, bank.data()), 24);
+    // The cutoff has no Def input (0), the gain's is 0.25.
+    EXPECT_EQ(Chunk(*plugin, false), Concat({bits(0.0f), bits(0.25f), k02, bits(0.25f), bits(3.4e38f), bits(0.25f)}));
+    EXPECT_EQ(Parameter(*plugin, 0), 0.0f);
+    EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
+    Dispatch(*plugin, vst::effSetProgram, 0, 2);
+    EXPECT_EQ(Parameter(*plugin, 0), 3.4e38f);
+    EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
+
+    // One program's preset alike; its finite cell loads as it is.
+    Bytes preset = Concat({k09, bits(-nan)});
+    ASSERT_EQ(Dispatch(*plugin, vst::effSetChunk, 1, 8, preset.data()), 8);
+    EXPECT_EQ(Chunk(*plugin, true), Concat({k09, bits(0.25f)}));
+    EXPECT_FLOAT_EQ(Parameter(*plugin, 0), 0.9f);
+    EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
 }
 
 TEST_F(PluginHostCallsTest, HostValuesNeverEchoAndModuleChangesAreReportedOnce)

@@ -1,5 +1,6 @@
 #include "CommandArguments.h"
 
+#include <cmath>
 #include <stdexcept>
 
 std::vector<std::string> ParseArguments(const std::vector<std::string>& args,
@@ -21,4 +22,18 @@ std::vector<std::string> ParseArguments(const std::vector<std::string>& args,
             throw std::invalid_argument("unknown option " + arg);
     }
     return files;
+}
+
+double Number(const std::string& text, const std::string& what)
+{
+    std::size_t used = 0;
+    double value = 0.0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (text.empty() || used != text.size() || !std::isfinite(value))
+        throw std::invalid_argument("\"" + text + "\" is not a number for " + what);
+    return value;
 }

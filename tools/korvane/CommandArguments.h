@@ -12,3 +12,6 @@ using OptionValue = std::function<const std::string&()>;
 // arguments in order.
 std::vector<std::string> ParseArguments(const std::vector<std::string>& args,
                                         const std::function<bool(const std::string&, const OptionValue&)>& option);
+
+// The whole text as a finite number; raises std::invalid_argument naming what it was given for.
+double Number(const std::string& text, const std::string& what);

@@ -7,6 +7,8 @@
 // driver cannot be opened, or stops working while it plays (the JACK server goes away), play says why.
 #include "Commands.h"
 
+#include "CommandArguments.h"
+
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,8 @@ namespace {
 
 constexpr const char* kPlayUsage = "usage: korvane play SCHEMATIC [--seconds S]\n";
 constexpr auto kMeterInterval = std::chrono::milliseconds(500);
+// The longest play, about 31 years: far within what the steady clock counts from now.
+constexpr double kMaxPlaySeconds = 1e9;
 
 std::string AsioDriverName(int index)
 {
@@ -131,9 +136,14 @@ int RunPlayCommand(const std::vector<std::string>& args)
     double seconds = 5.0;
     if (args.size() == 3 && args[1] == "--seconds") {
         try {
-            seconds = std::stod(args[2]);
-        } catch (const std::exception&) {
-            std::fputs(kPlayUsage, stderr);
+            seconds = Number(args[2], args[1]);
+        } catch (const std::invalid_argument& e) {
+            std::fprintf(stderr, "korvane play: %s\n%s", e.what(), kPlayUsage);
+            return 2;
+        }
+        if (seconds < 0 || seconds > kMaxPlaySeconds) {
+            std::fprintf(stderr, "korvane play: %s seconds is no duration to play (0 to %.0f)\n%s", args[2].c_str(),
+                         kMaxPlaySeconds, kPlayUsage);
             return 2;
         }
     } else if (args.size() != 1) {

@@ -7,13 +7,17 @@
 #include "ExampleSchematics.h"
 #include "model/persistence/SchematicFile.h"
 
+#include "model/persistence/LoadingArchive.h"
+#include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/window/HeadlessDialogService.h"
+#include "vst/CPluginApp.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
 #include "vst/PackageEntry.h"
 #include "vst/PluginHeader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +74,9 @@ ExportOptions ParseOptions(const std::vector<std::string>& args)
         throw std::invalid_argument("a schematic and the file to write are needed");
     if (options.app && (options.id || options.instrument))
         throw std::invalid_argument("an application has no id and no type");
+    // A plug-in takes its unique id from the first four characters; a shorter text would give none.
+    if (options.id && options.id->size() < 4)
+        throw std::invalid_argument("the id \"" + *options.id + "\" has fewer than four characters");
     return options;
 }
 
@@ -92,6 +99,38 @@ DialogAnswer Answer(const ExportOptions& options, const std::string& folder)
     }
     answer.buttons.push_back(IDOK);
     return answer;
+}
+
+// What an export wrote into its file: whether the schematic entry is compressed, and the plug-in header's id.
+struct WrittenEntry {
+    bool compressed = false;
+    PluginHeader header;
+};
+
+WrittenEntry ReadBack(const std::string& path, bool app)
+{
+    CPluginApp package;
+    if (package.ReadDirectory(path) != kPackageSuccess)
+        throw std::runtime_error("the package of " + path + " cannot be read back");
+    const std::string name = app ? kApplicationEntryName : kPluginEntryName;
+    for (int i = 0; i < package.GetCount(); ++i) {
+        const PackageEntry& entry = package.GetEntry(i);
+        if (entry.m_name != name)
+            continue;
+        std::vector<std::uint8_t> bytes(entry.m_size);
+        CDiskFile file(path, CDiskFile::Mode::Read);
+        file.Seek(entry.m_offset);
+        if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+            break;
+        CMemFile stream(bytes.data(), bytes.size());
+        LoadingArchive archive(&stream);
+        WrittenEntry written;
+        written.compressed = archive.IsCompressed();
+        if (!app)
+            written.header.Read(archive.GetArchive());
+        return written;
+    }
+    throw std::runtime_error(path + " holds no entry \"" + name + "\"");
 }
 
 int Export(const std::vector<std::string>& args)
@@ -129,16 +168,18 @@ int Export(const std::vector<std::string>& args)
         std::fprintf(stderr, "korvane export: writing %s failed (%d)\n", target.c_str(), result);
         return 1;
     }
-    const char* form = options.plain ? "plain" : "compressed";
+    // Small schematics are stored plain even when compression is on: say what the file holds.
+    const WrittenEntry written = ReadBack(target.string(), options.app);
+    const char* form = written.compressed ? "compressed" : "plain";
     if (options.app) {
         std::printf("Exported \"%s\" to %s: application, vendor \"%s\", version %d, %s schematic\n", name.c_str(),
                     target.c_str(), settings.m_lastVendorName.c_str(), settings.m_lastExeVersion, form);
         return 0;
     }
     std::printf("Exported \"%s\" to %s: plug-in, vendor \"%s\", id \"%s\" (0x%08X), version %d, %s schematic\n",
-                name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), settings.m_lastPluginsId.c_str(),
-                static_cast<unsigned>(VstUniqueIdFromText(settings.m_lastPluginsId)), settings.m_lastPluginVersion,
-                form);
+                name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), written.header.id.c_str(),
+                static_cast<unsigned>(written.header.HasUniqueId() ? written.header.UniqueId() : 0),
+                settings.m_lastPluginVersion, form);
     return 0;
 }
 

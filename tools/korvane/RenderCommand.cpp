@@ -39,20 +39,6 @@ struct RenderOptions {
     bool preset = false;
 };
 
-double Number(const std::string& text, const std::string& what)
-{
-    std::size_t used = 0;
-    double value = 0.0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || !std::isfinite(value))
-        throw std::invalid_argument("\"" + text + "\" is not a number for " + what);
-    return value;
-}
-
 std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;

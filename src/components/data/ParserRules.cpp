@@ -4,8 +4,12 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "platform/CLocaleText.h"
+#include "platform/MessageBox.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -44,10 +48,26 @@ const ComponentNames kIntegerNames{"Rule Integer", kRuleDescription[10]};
 const ComponentNames kRealNames{"Rule Real", kRuleDescription[11]};
 const ComponentNames kCustomParserNames{"Custom Parser", kRuleDescription[12]};
 
-// How deeply rule references may nest within one parse on one thread. A left-recursive grammar would otherwise
-// recurse until the stack overflows; beyond the limit the reference simply does not match.
-constexpr int kMaxNesting = 1000;
-thread_local int t_nesting = 0;
+// Where each rule reference of the parses on this thread entered its rule, innermost last. Positions along it never
+// fall: a rule starts where its caller stands or further on.
+struct RuleEntry {
+    const CParserRule* rule;
+    const char* position;
+};
+thread_local std::vector<RuleEntry> t_entries;
+// Set when a parse of this thread reached kMaxRuleNesting; every reference then fails until that parse ends.
+thread_local bool t_tooDeep = false;
+
+// A rule entered again where it already stands could only go on entering itself (left recursion): that entry fails,
+// so the alternatives beside it are tried. Since positions never fall, the innermost entry of the same rule is the
+// only one that can stand there.
+bool IsLeftRecursion(const CParserRule& rule, const char* position)
+{
+    for (auto entry = t_entries.rbegin(); entry != t_entries.rend(); ++entry)
+        if (entry->rule == &rule)
+            return entry->position == position;
+    return false;
+}
 
 // Another component's rule object, embedded by weak reference: a rebuild of that rule is seen, and once its
 // component is gone the reference never matches.
@@ -62,12 +82,17 @@ struct RuleRef : sp::parser<RuleRef> {
     sp::match<sp::nil_t> parse(const PhraseScanner& scan) const
     {
         const std::shared_ptr<CParserRule> rule = m_rule.lock();
-        if (!rule || t_nesting >= kMaxNesting)
+        if (!rule || t_tooDeep || IsLeftRecursion(*rule, scan.first))
             return scan.no_match();
-        ++t_nesting;
-        sp::match<sp::nil_t> hit = rule->m_rule.parse(scan);
-        --t_nesting;
-        return hit;
+        if (t_entries.size() >= static_cast<std::size_t>(kMaxRuleNesting)) {
+            t_tooDeep = true;
+            return scan.no_match();
+        }
+        t_entries.push_back({rule.get(), scan.first});
+        struct Leave {
+            ~Leave() { t_entries.pop_back(); }
+        } leave;
+        return rule->m_rule.parse(scan);
     }
 
     std::weak_ptr<CParserRule> m_rule;
@@ -130,13 +155,19 @@ std::string TrimmedText(const char* first, const char* last)
 
 } // namespace
 
-bool ParseWholeText(const std::weak_ptr<CParserRule>& rule, const std::string& text)
+bool ParseWholeText(const std::weak_ptr<CParserRule>& rule, const std::string& text, bool* tooDeep)
 {
     const std::shared_ptr<CParserRule> entry = rule.lock();
     if (!entry)
         return false;
+    // A parse that an action of this one starts keeps its own depth verdict.
+    const bool outerTooDeep = std::exchange(t_tooDeep, false);
     const char* first = text.data();
-    return spirit::ParseWhole(first, first + text.size(), RuleRef(*entry));
+    const bool matched = spirit::ParseWhole(first, first + text.size(), RuleRef(*entry));
+    const bool deep = std::exchange(t_tooDeep, outerTooDeep);
+    if (tooDeep)
+        *tooDeep = deep;
+    return matched && !deep;
 }
 
 // ---- The shared base ----
@@ -410,7 +441,10 @@ void CInstCustomParser::L2R_TriggerId(int wave, int)
     }
     // An entry rule whose component has gone since the fetch never matches.
     datapins::Fire(*this, 2, wave);
-    m_success = ParseWholeText(m_entry, text);
+    bool tooDeep = false;
+    m_success = ParseWholeText(m_entry, text, &tooDeep);
+    if (tooDeep)
+        ShowMessage("CInstCustomParser::L2R_TriggerId> rule nesting>" + std::to_string(kMaxRuleNesting));
     datapins::Fire(*this, 1, wave);
     datapins::Fire(*this, 3, wave);
 }

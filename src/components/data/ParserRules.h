@@ -33,9 +33,16 @@ public:
     CRuleActionTarget* m_target = nullptr;
 };
 
+// How deeply rule references may nest within the parses of one thread. A rule that calls itself further on in the
+// text nests once more for every piece it consumes (a comma list three times per item); the limit keeps that
+// within a thread's stack: a level takes about 100 to 200 bytes of it in an optimised build.
+constexpr int kMaxRuleNesting = 10000;
+
 // Parses the whole text with the rule at phrase level (whitespace skipped, also at the end): true when the rule
-// matched and the text was then consumed. A rule that is gone never matches.
-bool ParseWholeText(const std::weak_ptr<CParserRule>& rule, const std::string& text);
+// matched and the text was then consumed. A rule that is gone never matches; a rule entered again at the position
+// where it is already being parsed (left recursion) does not match there. A parse that reaches kMaxRuleNesting
+// fails as a whole and says so through tooDeep.
+bool ParseWholeText(const std::weak_ptr<CParserRule>& rule, const std::string& text, bool* tooDeep = nullptr);
 
 // What every rule component shares: the rule object and the rebuild on a new request id.
 class CInstRuleBase : public CInstNamed {

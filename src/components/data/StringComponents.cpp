@@ -51,24 +51,13 @@ std::string UpperAscii(std::string text)
 
 int Find(const std::string& text, const std::string& what, bool caseSensitive, bool reverse)
 {
-    std::string t = caseSensitive ? text : UpperAscii(text);
+    const std::string t = caseSensitive ? text : UpperAscii(text);
     const std::string f = caseSensitive ? what : UpperAscii(what);
     if (f.empty())
         return -1;
-    if (!reverse) {
-        const std::size_t at = t.find(f);
-        return at == std::string::npos ? -1 : static_cast<int>(at);
-    }
-    // From the last occurrence of f's first byte backwards, cutting t before each candidate that does not match.
-    while (!t.empty()) {
-        const std::size_t c = t.rfind(f[0]);
-        if (c == std::string::npos)
-            return -1;
-        if (f.size() < 2 || (t.size() - c >= f.size() && t.compare(c, f.size(), f) == 0))
-            return static_cast<int>(c);
-        t.resize(c);
-    }
-    return -1;
+    // Forward the first occurrence, in reverse the last: an occurrence may overlap a later one.
+    const std::size_t at = reverse ? t.rfind(f) : t.find(f);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
 int ToAscii(const std::string& s)

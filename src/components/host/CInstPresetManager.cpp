@@ -11,6 +11,7 @@
 #include "runtime/PluginMode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -381,9 +382,17 @@ int CInstPresetManager::SetChunk(const void* data, int byteCount, bool isPreset)
     std::memcpy(cells, data, static_cast<std::size_t>(byteCount));
     for (int program = first; program <= last; ++program) {
         for (int i = 0; i < n; ++i) {
+            std::uint32_t& cell = m_chunk[static_cast<std::size_t>(program * n + i)];
             float value;
-            std::memcpy(&value, &m_chunk[static_cast<std::size_t>(program * n + i)], sizeof value);
-            m_parameters[static_cast<std::size_t>(i)]->SetStoredValue(program, i, value);
+            std::memcpy(&value, &cell, sizeof value);
+            CVstParameterBase* parameter = m_parameters[static_cast<std::size_t>(i)];
+            // A NaN or infinite cell (a damaged or foreign chunk) would reach the host and the sound: it loads as
+            // the parameter's default. Finite values load as they are, however large.
+            if (!std::isfinite(value)) {
+                value = parameter->GetDefaultValue();
+                std::memcpy(&cell, &value, sizeof value);
+            }
+            parameter->SetStoredValue(program, i, value);
         }
     }
     SetCurrentProgram(-1, true);

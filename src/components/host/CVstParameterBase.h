@@ -31,6 +31,8 @@ public:
     virtual void SetStoredValue(int program, int listIndex, float value) = 0;
     // The live value (or row) is taken again from the current program's stored one, with the change's triggers.
     virtual void RefreshFromStore() = 0;
+    // The value of the Def input: what a stored place that holds no usable value takes.
+    virtual float GetDefaultValue() = 0;
 
     void L2R_GetPresetInsts(ComponentList* list, int connector) override;
     void L2R_SetLock(int value, int connector) override;

@@ -84,6 +84,11 @@ void CInstVstParameter::SetHostValue(int, float value)
     Fire(*this, 2, m_lastChangeId);
 }
 
+float CInstVstParameter::GetDefaultValue()
+{
+    return PullFloat(*this, kDef);
+}
+
 void CInstVstParameter::RefreshFromStore()
 {
     if (m_busy)
@@ -148,7 +153,7 @@ void CInstVstParameter::L2R_SetNProgs(int count, int)
     if (count < 0 || !IsStoredInPresets())
         return;
     if (count > static_cast<int>(m_values.size()))
-        m_values.resize(static_cast<std::size_t>(count), PullFloat(*this, kDef));
+        m_values.resize(static_cast<std::size_t>(count), GetDefaultValue());
     m_programCount = count;
 }
 
@@ -253,7 +258,7 @@ CInstVstParameterArray::CInstVstParameterArray(CSynth* synth, CInstModule* paren
 {
 }
 
-float CInstVstParameterArray::Default()
+float CInstVstParameterArray::GetDefaultValue()
 {
     return PullFloat(*this, kArrDef);
 }
@@ -261,7 +266,7 @@ float CInstVstParameterArray::Default()
 void CInstVstParameterArray::SetElementCount(int count)
 {
     count = std::clamp(count, 0, datapins::kMaxElements);
-    const float fill = Default();
+    const float fill = GetDefaultValue();
     for (auto& row : m_rows)
         row.resize(static_cast<std::size_t>(count), fill);
     m_live.resize(static_cast<std::size_t>(count), fill);
@@ -326,7 +331,7 @@ bool CInstVstParameterArray::TakeArrayInput(int wave)
     }
     if (values.empty())
         return false;
-    values.resize(static_cast<std::size_t>(GetElementCount()), Default());
+    values.resize(static_cast<std::size_t>(GetElementCount()), GetDefaultValue());
     m_live = std::move(values);
     return true;
 }
@@ -419,7 +424,8 @@ void CInstVstParameterArray::L2R_SetNProgs(int count, int)
         return;
     const int elements = GetElementCount();
     if (static_cast<int>(m_rows.size()) < count)
-        m_rows.resize(static_cast<std::size_t>(count), std::vector<float>(static_cast<std::size_t>(elements), Default()));
+        m_rows.resize(static_cast<std::size_t>(count),
+                      std::vector<float>(static_cast<std::size_t>(elements), GetDefaultValue()));
 }
 
 void CInstVstParameterArray::L2R_SetCurrentProg(int program, int, int force)
@@ -499,7 +505,7 @@ void CInstVstParameterArray::L2R_TriggerId(int wave, int connector)
         if (!editable)
             return;
         Fire(*this, kOutBefore, wave);
-        std::fill(m_live.begin(), m_live.end(), Default());
+        std::fill(m_live.begin(), m_live.end(), GetDefaultValue());
         StoreLiveRow();
         UpdateGraphAndOutputs(wave);
         Fire(*this, kOutAfter, wave);
@@ -565,7 +571,7 @@ void CInstVstParameterArray::LoadData(CArchive& ar, int version)
                                    " exceeds the program limit");
     hostpins::CheckPayloadCount(ar, elements, 0, "VST Parameter Array elements");
     hostpins::CheckPayloadCount(ar, static_cast<std::int64_t>(rows) * elements, 4, "VST Parameter Array values");
-    const float fill = Default();
+    const float fill = GetDefaultValue();
     if (static_cast<int>(m_rows.size()) < rows)
         m_rows.resize(static_cast<std::size_t>(rows));
     for (auto& row : m_rows)

@@ -26,6 +26,7 @@ public:
     float GetStoredValue(int program, int listIndex) override;
     void SetStoredValue(int program, int listIndex, float value) override;
     void RefreshFromStore() override;
+    float GetDefaultValue() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
@@ -71,6 +72,7 @@ public:
     float GetStoredValue(int program, int listIndex) override;
     void SetStoredValue(int program, int listIndex, float value) override;
     void RefreshFromStore() override;
+    float GetDefaultValue() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
@@ -94,7 +96,6 @@ private:
     {
         return m_currentProgram >= 0 && m_currentProgram < static_cast<int>(m_rows.size());
     }
-    float Default();
     void SetElementCount(int count);
     void UpdateCurrentElement();
     void UpdateGraphAndOutputs(int wave);

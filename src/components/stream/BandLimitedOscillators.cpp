@@ -32,7 +32,11 @@ const Member kSawtoothDB{"sawtooth", "float over2=0.5; ", "over2", true,
                          true};
 const Member kSawtoothHB{"sawtooth", "float h=0.5; ", "h", true, kRowFromHalfF, true};
 const Member kSawtoothNI{"sawtooth", "", "", true, kRowFromHalfF, false};
-const Member kTriangle{"triangle", "", "", true, kRowFromHalfF, true};
+// The Triangle runs at Freq cycles per sample and row r holds the odd harmonics up to 2r - 1, which stay at or
+// below half the sample rate while (2r - 1) f <= 0.5, that is for r up to the nearest integer to 1/(4f).
+const char* const kRowFromQuarterF =
+    "movaps xmm0,in0; mulps xmm0,two; mulps xmm0,two; rcpps xmm0,xmm0; minps xmm0,max;\n";
+const Member kTriangle{"triangle", "", "", true, kRowFromQuarterF, true};
 
 std::string Cells(const Member& m)
 {

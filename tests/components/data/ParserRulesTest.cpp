@@ -1,9 +1,11 @@
 #include "components/data/ParserRules.h"
 #include "registry/ConnectionKind.h"
+#include "support/QuietMessages.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <thread>
 
 using namespace korvane;
@@ -217,6 +219,90 @@ TEST(ParserRulesTest, ALeftRecursiveGrammarFailsInsteadOfExhaustingTheStack)
     g.s.Link(sequence, 0, sequence, 0);
     g.Text<CInstRuleString>(247, sequence, 1, "x");
     EXPECT_FALSE(g.Parse("xx"));
+}
+
+TEST(ParserRulesTest, ALeftRecursiveAlternativeYieldsToTheOtherOne)
+{
+    // list := (list then "x") or "y": entered again where it stands, the list gives way to "y".
+    Grammar g;
+    auto& either = g.Rule<CInstRuleOr>(246, g.parser, 0);
+    auto& sequence = g.Rule<CInstRuleSequence>(252, either, 0);
+    g.s.Link(sequence, 0, either, 0);
+    g.Text<CInstRuleString>(247, sequence, 1, "x");
+    g.Text<CInstRuleString>(247, either, 1, "y");
+    ExpectParses(g, {
+                        {"y", true, {"before", "success", "after"}},
+                        {"yx", false, {"before", "failure", "after"}},
+                        {"x", false, {"before", "failure", "after"}},
+                    });
+}
+
+// A comma list as a cycle of rules: Integer, then Optional of ("," then the same Integer). Each item nests three
+// rule references deeper than the one before.
+struct CommaList {
+    CommaList()
+    {
+        auto& integer = g.Rule<CInstRuleInteger>(245, g.parser, 0);
+        auto& optional = g.Rule<CInstOptionalRule>(264, integer, 0);
+        auto& comma = g.Text<CInstRuleString>(247, optional, 0, ",");
+        g.s.Link(comma, 0, integer, 0);
+        g.Watch(integer, 1, [this, &integer] {
+            delivered.push_back(integer.R2L_GetInt(0, 1));
+            return std::string();
+        });
+    }
+    bool Parse(int items)
+    {
+        delivered.clear();
+        std::string text = "0";
+        for (int i = 1; i < items; ++i)
+            text += ", " + std::to_string(i);
+        return g.Parse(text);
+    }
+    Grammar g;
+    std::vector<int> delivered;
+};
+
+// Runs the work on a thread whose stack holds the deepest parse in any build, the sanitizers' included.
+void OnLargeStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, std::size_t{128} << 20);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    const int created = pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(created, 0);
+    pthread_join(thread, nullptr);
+}
+
+TEST(ParserRulesTest, ARightRecursiveListParsesThousandsOfItems)
+{
+    CommaList list;
+    OnLargeStack([&] {
+        for (int items : {1, 334, 2000, kMaxRuleNesting / 3}) {
+            EXPECT_TRUE(list.Parse(items)) << items;
+            ASSERT_EQ(list.delivered.size(), static_cast<std::size_t>(items));
+            EXPECT_EQ(list.delivered.back(), items - 1);
+        }
+    });
+}
+
+TEST(ParserRulesTest, AParseThatNestsTooDeeplyFailsWithAMessage)
+{
+    QuietMessages quiet;
+    CommaList list;
+    OnLargeStack([&] { EXPECT_FALSE(list.Parse(kMaxRuleNesting / 3 + 1)); });
+    EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{"CInstCustomParser::L2R_TriggerId> rule nesting>" +
+                                                           std::to_string(kMaxRuleNesting)});
+    // The next parse starts afresh.
+    EXPECT_TRUE(list.Parse(3));
+    EXPECT_EQ(list.delivered, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(TakeMessageTexts().empty());
 }
 
 TEST(ParserRulesTest, RuleActionCapturesTrimmedTextAndCopiesItsOnlyOperand)

@@ -70,6 +70,44 @@ TEST(StringComponentsTest, FindsForwardAndBackwardWithAndWithoutCase)
             << c.t << " / " << c.f << " case " << c.caseSensitive << " rev " << c.reverse;
 }
 
+TEST(StringComponentsTest, ReverseFindAnswersTheLastOccurrenceThroughTheComponent)
+{
+    // The component's output, its text, sub string, Case and Rev pulled from a source.
+    SchematicBuilder s;
+    TestComponent& source = s.Add({}, {kKindString, kKindString, kKindBoolean, kKindBoolean});
+    CInstCustom& find = s.Create(435);
+    for (int i = 0; i < 4; ++i)
+        s.Link(source, i, find, i);
+    struct Case {
+        std::string t, f;
+        bool caseSensitive;
+        int forward, reverse;
+    };
+    const Case cases[] = {
+        // An earlier match that spans a later failed candidate of the first byte.
+        {"xaba", "aba", true, 1, 1},
+        {"aaa", "aa", true, 0, 1},
+        {"abab", "abab", true, 0, 0},
+        {"abcabca", "abca", true, 0, 3},
+        {"XABA", "aba", false, 1, 1},
+        // Where a later candidate matches, it is the last occurrence as before.
+        {"xxabcabc", "abc", true, 2, 5},
+        {"abc", "ax", true, -1, -1},
+        {"xabc", "ABC", false, 1, 1},
+        {"aba", "", true, -1, -1},
+    };
+    int wave = 1;
+    for (const Case& c : cases) {
+        source.m_strings[0] = c.t;
+        source.m_strings[1] = c.f;
+        source.m_booleans[2] = c.caseSensitive;
+        source.m_booleans[3] = false;
+        EXPECT_EQ(find.R2L_GetInt(wave++, 0), c.forward) << c.t << " / " << c.f;
+        source.m_booleans[3] = true;
+        EXPECT_EQ(find.R2L_GetInt(wave++, 0), c.reverse) << c.t << " / " << c.f << " rev";
+    }
+}
+
 TEST(StringComponentsTest, CharacterCodes)
 {
     EXPECT_EQ(strings::ToAscii("\xE9t\xC3"), 233);

@@ -23,6 +23,7 @@ struct Member {
     std::function<std::string()> text;
     const float* table;
     double rowNumerator; // the row comes from rowNumerator / f
+    double rowOffset;    // ... plus this, rounded
     float increment;     // phase increment per unit of Freq
     bool interpolate;
 };
@@ -30,21 +31,21 @@ struct Member {
 const std::array<Member, 6>& Members()
 {
     static const std::array<Member, 6> members = {{
-        {"Sawtooth", [] { return SawtoothProgramText(false); }, SawTable, 1.0, 0.5f, true},
-        {"Sawtooth SSE2", [] { return SawtoothProgramText(true); }, SawTable, 1.0, 0.5f, true},
-        {"Sawtooth DB", SawtoothDBProgramText, SawTable, 2.0, 0.5f, true},
-        {"Sawtooth HB", SawtoothHBProgramText, SawTable, 0.5, 0.5f, true},
-        {"Sawtooth NI", SawtoothNIProgramText, SawTable, 0.5, 1.0f, false},
-        {"Triangle", TriangleProgramText, TriangleTable, 0.5, 1.0f, true},
+        {"Sawtooth", [] { return SawtoothProgramText(false); }, SawTable, 1.0, -0.5, 0.5f, true},
+        {"Sawtooth SSE2", [] { return SawtoothProgramText(true); }, SawTable, 1.0, -0.5, 0.5f, true},
+        {"Sawtooth DB", SawtoothDBProgramText, SawTable, 2.0, -0.5, 0.5f, true},
+        {"Sawtooth HB", SawtoothHBProgramText, SawTable, 0.5, -0.5, 0.5f, true},
+        {"Sawtooth NI", SawtoothNIProgramText, SawTable, 0.5, -0.5, 1.0f, false},
+        {"Triangle", TriangleProgramText, TriangleTable, 0.25, 0.0, 1.0f, true},
     }};
     return members;
 }
 
-// The row a frequency reads: the nearest integer (ties to even) to min(numerator / f, 255) - 0.5.
+// The row a frequency reads: the nearest integer (ties to even) to min(numerator / f, 255) + offset.
 int Row(const Member& m, float freq)
 {
     const double reciprocal = freq == 0.0f ? HUGE_VAL : m.rowNumerator / freq;
-    return static_cast<int>(std::nearbyint(std::min(reciprocal, 255.0) - 0.5)) & 255;
+    return static_cast<int>(std::nearbyint(std::min(reciprocal, 255.0) + m.rowOffset)) & 255;
 }
 
 // The expected output at a position (phase + Phase input) x 2048 in a row.
@@ -73,7 +74,7 @@ protected:
 TEST_F(BandLimitedOscillatorsTest, EveryMemberReadsItsRowAtItsPhase)
 {
     // Row numerators over these frequencies stay clear of the integers where the approximate reciprocal could
-    // tip the row choice; Freq 0 reads row 254.
+    // tip the row choice; Freq 0 reads row 254 (Triangle 255).
     const Lanes freq = {1.0f / 40.25f, 1.0f / 3.3f, 1.0f / 150.7f, 0.0f};
     const Lanes phaseIn = {0.0f, 0.3f, -0.45f, 0.5f};
     for (const Member& m : Members()) {
@@ -94,7 +95,7 @@ TEST_F(BandLimitedOscillatorsTest, EveryMemberReadsItsRowAtItsPhase)
             }
         }
         // The row offset in bytes, for the record.
-        EXPECT_EQ(254 * 8192, program.I("waveIndex", 3)) << m.name;
+        EXPECT_EQ(Row(m, 0.0f) * 8192, program.I("waveIndex", 3)) << m.name;
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(BandLimitedOscillatorsTest, PositionsAroundAnEntryInterpolateTowardsTheNe
         for (int lane = 0; lane < 4; ++lane)
             program.F("var", lane) = positions[static_cast<std::size_t>(lane)] / 2048.0f;
         program.Run();
-        const float* row = m.table + 254 * kWaveRowLength;
+        const float* row = m.table + Row(m, 0.0f) * kWaveRowLength;
         EXPECT_NEAR(row[100] + 0.25f * (row[101] - row[100]), program.F("out0", 0), 1e-6f) << m.name;
         EXPECT_NEAR(row[100] - 0.25f * (row[101] - row[100]), program.F("out0", 1), 1e-6f) << m.name;
         EXPECT_NEAR(row[2047] + 0.4f * (row[0] - row[2047]), program.F("out0", 2), 1e-5f) << m.name;

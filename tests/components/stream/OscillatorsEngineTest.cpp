@@ -2,6 +2,7 @@
 // host channels packed into the four voice lanes, the voices go out unpacked to four host outputs, and every sample
 // is compared with the table entry or interpolation the test computes from the phase it keeps itself.
 #include "assembler/CCode.h"
+#include "components/data/FftRoutines.h"
 #include "components/stream/BandLimitedOscillators.h"
 #include "components/stream/TableOscillators.h"
 #include "engine/CSynth.h"
@@ -133,6 +134,7 @@ struct BandLimitedCase {
     std::vector<Channel> (*run)(int typeId, const std::array<float, 4>& freq, const std::array<float, 4>& phase);
     const float* table;
     double rowNumerator; // the row comes from rowNumerator / f
+    double rowOffset;    // ... plus this, rounded
     float increment;     // phase increment per unit of Freq
     bool interpolate;
 };
@@ -142,7 +144,7 @@ struct BandLimitedCase {
 float Expected(const BandLimitedCase& c, float freq, float position)
 {
     const double reciprocal = freq == 0.0f ? HUGE_VAL : c.rowNumerator / freq;
-    const int row = static_cast<int>(std::nearbyint(std::min(reciprocal, 255.0) - 0.5)) & 255;
+    const int row = static_cast<int>(std::nearbyint(std::min(reciprocal, 255.0) + c.rowOffset)) & 255;
     const float* entries = c.table + row * kWaveRowLength;
     const long lower = std::lrint(position);
     const float fLower = entries[lower & 2047];
@@ -156,14 +158,15 @@ float Expected(const BandLimitedCase& c, float freq, float position)
 TEST_F(OscillatorsEngineTest, BandLimitedOscillatorsReadTheirRowsAtTheirPhase)
 {
     const BandLimitedCase cases[] = {
-        {27, RunOscillator<CInstSawtooth>, SawTable, 1.0, 0.5f, true},
-        {196, RunOscillator<CInstSawtoothDB>, SawTable, 2.0, 0.5f, true},
-        {157, RunOscillator<CInstSawtoothHB>, SawTable, 0.5, 0.5f, true},
-        {72, RunOscillator<CInstSawtoothNI>, SawTable, 0.5, 1.0f, false},
-        {165, RunOscillator<CInstTriangle>, TriangleTable, 0.5, 1.0f, true},
+        {27, RunOscillator<CInstSawtooth>, SawTable, 1.0, -0.5, 0.5f, true},
+        {196, RunOscillator<CInstSawtoothDB>, SawTable, 2.0, -0.5, 0.5f, true},
+        {157, RunOscillator<CInstSawtoothHB>, SawTable, 0.5, -0.5, 0.5f, true},
+        {72, RunOscillator<CInstSawtoothNI>, SawTable, 0.5, -0.5, 1.0f, false},
+        {165, RunOscillator<CInstTriangle>, TriangleTable, 0.25, 0.0, 1.0f, true},
     };
     // Row numerators over these frequencies stay clear of the integers where the approximate reciprocal could tip
-    // the row; Freq 0 reads row 254 standing still, and 1.2 reads the silent row of every member but Sawtooth DB.
+    // the row; Freq 0 reads row 254 standing still (Triangle 255), and 1.2 reads the silent row of every member but
+    // Sawtooth DB.
     const std::array<float, 4> freq = {1.0f / 40.25f, 1.0f / 3.3f, 0.0f, 1.2f};
     const std::array<float, 4> phase = {0.0f, 0.3f, 0.5f, -0.45f};
     for (const BandLimitedCase& c : cases) {
@@ -179,8 +182,59 @@ TEST_F(OscillatorsEngineTest, BandLimitedOscillatorsReadTheirRowsAtTheirPhase)
         }
         // A full swing: the tables are there.
         EXPECT_GT(*std::max_element(out[0].begin(), out[0].end()), 0.5f) << "type " << c.typeId;
-        // Phase 0.5 with Freq 0: the entry at index 1024 of row 254.
-        EXPECT_EQ(c.table[254 * kWaveRowLength + 1024], out[2][0]) << "type " << c.typeId;
+        // Phase 0.5 with Freq 0: the entry at index 1024 of row 254 (Triangle 255).
+        const int still = c.rowOffset < 0 ? 254 : 255;
+        EXPECT_EQ(c.table[still * kWaveRowLength + 1024], out[2][0]) << "type " << c.typeId;
+    }
+}
+
+// The magnitudes of bins 0 to n/2 of n real samples.
+std::vector<double> Spectrum(const Channel& samples, int n)
+{
+    std::vector<double> data(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        data[2 * static_cast<std::size_t>(i)] = samples[static_cast<std::size_t>(i)];
+    FftComplex(data.data(), n, -1);
+    std::vector<double> magnitudes(static_cast<std::size_t>(n / 2 + 1));
+    for (std::size_t b = 0; b < magnitudes.size(); ++b)
+        magnitudes[b] = std::hypot(data[2 * b], data[2 * b + 1]);
+    return magnitudes;
+}
+
+TEST_F(OscillatorsEngineTest, TriangleKeepsEveryHarmonicBelowHalfTheSampleRateAndNoneAbove)
+{
+    // k whole cycles in n samples (Freq k/n, exact in single precision): the odd harmonics h x k lie on their own
+    // bins, and with k odd one folded back from above half the sample rate lands on a bin that holds no harmonic.
+    constexpr int kN = 4096;
+    const std::array<int, 4> cycles = {13, 91, 505, 1001};
+    StreamSchematic schematic;
+    CInstTriangle& triangle = schematic.Add<CInstTriangle>(165);
+    schematic.LaneInputs(triangle, 0);
+    schematic.LaneInputs(triangle, 1);
+    schematic.LaneOutputs(triangle, 0);
+    schematic.Compile();
+    std::vector<Channel> inputs;
+    for (int k : cycles)
+        inputs.emplace_back(kN, static_cast<float>(k) / kN);
+    const std::vector<Channel> out = schematic.Run(kN, inputs);
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        const int k = cycles[lane];
+        const std::vector<double> magnitude = Spectrum(out[lane], kN);
+        const double fundamental = magnitude[static_cast<std::size_t>(k)];
+        ASSERT_GT(fundamental, 0.25 * kN) << "k " << k;
+        // The highest odd harmonic at or below half the sample rate is there, at its 1/h^2 of the fundamental.
+        int highest = 1;
+        while ((highest + 2) * k <= kN / 2)
+            highest += 2;
+        EXPECT_NEAR(magnitude[static_cast<std::size_t>(highest * k)] / fundamental, 1.0 / (highest * highest),
+                    0.1 / (highest * highest))
+            << "k " << k << " harmonic " << highest;
+        // Every other bin, the folded harmonics among them, stays 80 dB down.
+        for (int b = 1; b <= kN / 2; ++b) {
+            if (b % k == 0 && (b / k) % 2 == 1)
+                continue;
+            ASSERT_LT(magnitude[static_cast<std::size_t>(b)], 1e-4 * fundamental) << "k " << k << " bin " << b;
+        }
     }
 }
 
