@@ -21,6 +21,7 @@
 #include "platform/window/WindowTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -233,6 +234,9 @@ public:
     // Null when nothing was made: no module, a type the factory does not know, or a module already full.
     ComponentHandle CreateComponent(const ComponentHandle& module, int x, int y, const ComponentSource& source);
     ComponentHandle CreateComponentByType(const ComponentHandle& module, int x, int y, int typeId);
+    // The same from the type's record, as the toolbox places it: the engine refreshes fully and the new component
+    // is attached to the window with the zoom and the view origin in whole pixels.
+    ComponentHandle CreateComponentFromRecord(const ComponentHandle& module, int x, int y, int typeId);
     // A clone of the held component at the grid point nearest (x, y) / zoom; null when the target is full.
     CInstCustom* CreateInstanceAtPoint(CInstCustom* holder, CInstModule* target, int x, int y, float zoom);
     // By whole grid units (truncated); the bend points of links inside the set follow.
@@ -328,6 +332,9 @@ public:
     graphics::RectF GetSelectionExtent(bool withLinks) const;
 
 private:
+    // A component made in the module by the creation given, when the module has room; its connectors are laid out.
+    ComponentHandle CreateInModule(const ComponentHandle& module,
+                                   const std::function<CInstCustom*(CInstModule&)>& create);
     // The window's plain-background flag; false without a window.
     bool IsPlainBackground() const;
     // The fill of the grid area's part of the rectangle (client pixels) and the grid over it.

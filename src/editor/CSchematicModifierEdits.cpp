@@ -66,11 +66,31 @@ ComponentHandle CSchematicModifier::CreateComponent(const ComponentHandle& modul
 
 ComponentHandle CSchematicModifier::CreateComponentByType(const ComponentHandle& module, int x, int y, int typeId)
 {
+    return CreateInModule(module, [&](CInstModule& target) {
+        return target.CreateComponentAt(static_cast<float>(x), static_cast<float>(y), typeId,
+                                        std::max(1.0f, target.GetZoom()));
+    });
+}
+
+ComponentHandle CSchematicModifier::CreateComponentFromRecord(const ComponentHandle& module, int x, int y,
+                                                              int typeId)
+{
+    const POINT origin = ToPoint(GetViewOrigin());
+    return CreateInModule(module, [&](CInstModule& target) {
+        return target.CreateComponentFromRecord(static_cast<float>(x), static_cast<float>(y),
+                                                GetComponentTypeRecord(static_cast<std::int16_t>(typeId)),
+                                                std::max(1.0f, target.GetZoom()), static_cast<float>(origin.x),
+                                                static_cast<float>(origin.y));
+    });
+}
+
+ComponentHandle CSchematicModifier::CreateInModule(const ComponentHandle& module,
+                                                   const std::function<CInstCustom*(CInstModule&)>& create)
+{
     CInstModule* target = AsModule(module);
     if (!HasRoomFor(target, 1))
         return {};
-    CInstCustom* made = target->CreateComponentAt(static_cast<float>(x), static_cast<float>(y), typeId,
-                                                  std::max(1.0f, target->GetZoom()));
+    CInstCustom* made = create(*target);
     if (!made)
         return {};
     target->LayoutConnectors();

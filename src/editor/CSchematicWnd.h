@@ -116,6 +116,8 @@ public:
     // Throws both buffers away and renders the whole area into a new frame buffer, when the window has a size;
     // nothing reaches the screen.
     void InvalidateBuffers();
+    // The frame buffer as it stands, onto the window at once; nothing before the first render.
+    void ShowBuffers();
     // Renders the client rectangle into the frame buffer and shows that part of it; nothing before the first
     // render.
     void RedrawRect(const RECT& rect);

@@ -62,6 +62,15 @@ void CSchematicWnd::InvalidateBuffers()
         RenderSchematic(*frame);
 }
 
+void CSchematicWnd::ShowBuffers()
+{
+    if (!IsCreated() || m_frameBuffer.GetWidth() <= 0 || m_frameBuffer.GetHeight() <= 0)
+        return;
+    ValidateRect(nullptr);
+    CClientDC dc(*this);
+    m_frameBuffer.DrawTo(dc.GetGraphics());
+}
+
 void CSchematicWnd::RedrawRect(const RECT& rect)
 {
     Graphics* frame = m_frameBuffer.GetGraphics();

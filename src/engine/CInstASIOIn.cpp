@@ -163,9 +163,14 @@ void CInstASIOIn::OnMouse(MouseMessage& message)
 
 bool CInstASIOIn::HitTestControl(float x, float y)
 {
-    if (GetFirstSelected() >= 0 && GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f).Contains(x, y))
-        return true;
-    return CListSelectorBase::HitTestControl(x, y);
+    return PanelButtonHitTest(*this, GetHeight(), x, y);
+}
+
+void CInstASIOIn::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    CListSelectorBase::DrawAlternate(graphics, px, py, zoom);
+    if (graphics)
+        DrawPanelButton(*graphics, *this, GetHeight(), px, py, zoom);
 }
 
 void CInstASIOIn::SaveData(CArchive& ar)

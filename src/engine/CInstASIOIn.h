@@ -35,6 +35,8 @@ public:
     void AttachLinks() override;
     void OnMouse(MouseMessage& message) override;
     bool HitTestControl(float x, float y) override;
+    // The list, then the driver panel button.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     void SaveData(CArchive& ar) override;
     void LoadData(CArchive& ar, int version) override;
     std::string GetEmptyText() override;

@@ -118,9 +118,14 @@ void CInstASIOSoundOut::OnMouse(MouseMessage& message)
 
 bool CInstASIOSoundOut::HitTestControl(float x, float y)
 {
-    if (GetFirstSelected() >= 0 && GetPanelButtonRect(*this, GetHeight(), 0.0f, 0.0f, 1.0f).Contains(x, y))
-        return true;
-    return CListSelectorBase::HitTestControl(x, y);
+    return PanelButtonHitTest(*this, GetHeight(), x, y);
+}
+
+void CInstASIOSoundOut::DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom)
+{
+    CListSelectorBase::DrawAlternate(graphics, px, py, zoom);
+    if (graphics)
+        DrawPanelButton(*graphics, *this, GetHeight(), px, py, zoom);
 }
 
 void CInstASIOSoundOut::SaveData(CArchive& ar)

@@ -25,6 +25,8 @@ public:
     void AttachLinks() override;
     void OnMouse(MouseMessage& message) override;
     bool HitTestControl(float x, float y) override;
+    // The list, then the driver panel button.
+    void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;
     // The list's data, then the number of inputs; loading creates Mono inputs until there are that many (at most
     // the 32 the component can serve).
     void SaveData(CArchive& ar) override;

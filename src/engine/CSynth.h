@@ -252,6 +252,9 @@ public:
     void SendMidiToInputs(int status, int channel, int data1, int data2);
     void SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2);
     bool HasPcKeyboardInput() const { return m_pKeyboardMidiIn != nullptr; }
+    // The MIDI In that the PC keyboard plays lets it go (its "PC Keyboard" entry toggles off); without one, the first
+    // MIDI In of the module tree whose entry is not selected takes it.
+    void TogglePcKeyboardInput();
     // The design has a MIDI input that the PC keyboard plays (an XMIDI In, or a MIDI In on "PC Keyboard"): letter
     // and digit keys then play notes instead of editing.
     bool HasMidiIn() const { return m_pHostMidiIn || m_pKeyboardMidiIn; }
@@ -295,6 +298,12 @@ public:
     bool IsWholeViewInvalid() const { return m_wholeViewInvalid; }
     const std::vector<RECT>& GetInvalidRects() const { return m_invalidRects; }
 
+    // The editor window's controller redraws (its navigation strip follows; keepPosition keeps the strip where it
+    // is); nothing without an editor window.
+    void RedrawEditorController(bool keepPosition);
+    // The editor window's back buffers are rendered anew and shown at once; nothing without an editor window.
+    void InvalidateEditorBuffers();
+
     // ---- Other services ----
     // The folder against which components resolve relative file names.
     std::string GetBaseFolder() const;
@@ -310,6 +319,12 @@ public:
     // depth, showing the root module clears it; the new module's components are attached to the window with the
     // zoom and origin (pixels) and hear that the view enters. Nothing for a null module.
     void ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
+    // Navigation also keeps the navigation strip's index: entering a child of the current module adds one, showing
+    // the root module sets -1 and forgets the properties owner, and going to the properties owner's parent sets 0.
+    // The module's properties panel becomes the current module: it lies inside the module itself (its Module
+    // Properties GUI is one of the module's components), which becomes the properties owner; the index is 0. The
+    // module shown so far is left and the module entered as ShowModule does.
+    void ShowModuleProperties(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
     // The same for the module at input 0 of a module reference, which is remembered for the variable overlay (the
     // variable base becomes 0); the depth is cleared. Nothing when no module is there.
     void ShowReferencedModule(CInstCustom* reference, CSchematicWnd* window, float zoom, int originX, int originY);
@@ -322,6 +337,8 @@ public:
     EditorEnvironment* GetEnvironment() const { return m_pEnvironment; }
     // Hands the document-modified state to the environment object; nothing without one.
     void SetModified(bool modified);
+    // Hands the monitor flag to the environment object; nothing without one.
+    void SetMonitorMode(bool monitor);
     // A module synchronisation id that no module of the tree carries once the ids have gone round.
     std::int16_t NewSyncId();
     // Asks the schematic window to redraw the component's connector strips (its connectors changed; wide: 25 grid
@@ -365,6 +382,10 @@ public:
     std::string m_lastExportedName;
     // The module the schematic editor shows.
     CInstModule* m_pCurrentModule = nullptr;
+    // The module whose properties panel the editor shows, or null.
+    CInstModule* m_pPropertiesOwner = nullptr;
+    // The navigation index kept for the editor's navigation strip; -1 at the root module.
+    int m_navIndex = -1;
     // The schematic window showing this engine, or null.
     CSchematicWnd* m_pEditorWnd = nullptr;
     // The dialog window a Custom Dialog component shows modally, or null.
@@ -478,6 +499,9 @@ private:
     // The start of every full compile: the active sound process is disconnected, and with resetVoices every voice
     // source resets its voices.
     void PrepareCompile(bool resetVoices);
+    // The module shown so far lays out its connectors and leaves the window; the module becomes the current one,
+    // attached to the window with the zoom and origin; entering a module other than the root adds to the depth.
+    void SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
     // Every Poly to Mono lays out its per-voice section, in registration order.
     void LayOutPolySections(int id);
     // The end of every full compile: the voice sources find their consumers in the new data block.

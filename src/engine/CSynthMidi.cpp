@@ -3,6 +3,9 @@
 #include "engine/CKeyListener.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
+#include "model/CListSelectorBase.h"
+#include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
 #include "model/connectors/OutputConnector.h"
 
 #include <cstring>
@@ -15,6 +18,8 @@ constexpr int kNoteOn = 144;
 constexpr int kNoteOff = 128;
 constexpr int kKeyVelocity = 127;
 constexpr int kDeviceCount = 100;
+// The "PC Keyboard" entry of a MIDI In's list.
+constexpr int kPcKeyboardItem = 0;
 // Keys of the two rows, in note order from their first note.
 constexpr const char* kLowerRow = "ZSXDCVGBHNJM"; // from note 48
 constexpr const char* kUpperRow = "Q2W3ER5T6Y7UI"; // from note 60
@@ -39,6 +44,14 @@ void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int
     if (device < 0 || device >= kDeviceCount || !m_midiInByDevice[device])
         return;
     FireMidi(m_midiInByDevice[device], NewUniqueId(), status, channel + 1, data1, data2);
+}
+
+void CSynth::TogglePcKeyboardInput()
+{
+    if (auto* list = dynamic_cast<CListSelectorBase*>(m_pKeyboardMidiIn))
+        list->ToggleItem(kPcKeyboardItem);
+    else if (GetRootModule())
+        GetRootModule()->GetContainer()->EnablePcKeyboardInput();
 }
 
 void CSynth::SendKeyNote(int status, int note)

@@ -45,6 +45,28 @@ void CSynth::ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, 
 {
     if (!module)
         return;
+    if (module->GetParent() && module->GetParent() == m_pCurrentModule)
+        m_navIndex += 1;
+    if (module == GetRootModule()) {
+        m_pPropertiesOwner = nullptr;
+        m_navIndex = -1;
+    }
+    if (m_pPropertiesOwner && module == m_pPropertiesOwner->GetParent())
+        m_navIndex = 0;
+    SwitchModule(module, window, zoom, originX, originY);
+}
+
+void CSynth::ShowModuleProperties(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+{
+    if (!module)
+        return;
+    m_pPropertiesOwner = module;
+    m_navIndex = 0;
+    SwitchModule(module, window, zoom, originX, originY);
+}
+
+void CSynth::SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+{
     if (CInstModule* left = m_pCurrentModule) {
         left->LayoutConnectors();
         left->GetContainer()->NotifyViewLeave();
@@ -72,6 +94,12 @@ void CSynth::SetModified(bool modified)
 {
     if (m_pEnvironment)
         m_pEnvironment->SetModified(modified);
+}
+
+void CSynth::SetMonitorMode(bool monitor)
+{
+    if (m_pEnvironment)
+        m_pEnvironment->SetMonitorMode(monitor);
 }
 
 } // namespace korvane

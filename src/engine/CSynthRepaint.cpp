@@ -79,6 +79,20 @@ void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool ref
     RefreshNavigator(*m_pEditorWnd, refreshNavigator);
 }
 
+void CSynth::RedrawEditorController(bool keepPosition)
+{
+    if (m_pEditorWnd)
+        m_pEditorWnd->GetModifier().Redraw(keepPosition);
+}
+
+void CSynth::InvalidateEditorBuffers()
+{
+    if (!m_pEditorWnd)
+        return;
+    m_pEditorWnd->InvalidateBuffers();
+    m_pEditorWnd->ShowBuffers();
+}
+
 void CSynth::RedrawPendingViews(CInstCustom* component)
 {
     if (component && m_pEditorWnd) {

@@ -8,6 +8,8 @@ public:
     virtual ~EditorEnvironment() = default;
     // The document holding the engine's schematic changed (true) or was saved (false).
     virtual void SetModified(bool modified) = 0;
+    // The engine's monitor flag; what it means is the host's business, and a host may ignore it.
+    virtual void SetMonitorMode(bool) {}
 };
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "model/SchematicContainer.h"
 
+#include "model/CListSelectorBase.h"
 #include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
 #include "model/links/CLink.h"
@@ -8,6 +9,14 @@
 #include <algorithm>
 
 namespace korvane {
+
+namespace {
+
+constexpr std::int16_t kMidiInTypeId = 144;
+// The "PC Keyboard" entry of a MIDI In's list.
+constexpr int kPcKeyboardItem = 0;
+
+} // namespace
 
 SchematicContainer::SchematicContainer(CInstModule* owner) : m_pOwner(owner) {}
 
@@ -159,6 +168,25 @@ void SchematicContainer::CollectToParentMGuis(ComponentList& out)
         if (!module->GetChildMguiLinker())
             module->GetContainer()->CollectToParentMGuis(out);
     }
+}
+
+bool SchematicContainer::EnablePcKeyboardInput()
+{
+    for (auto& component : m_components) {
+        if (component->IsModule()) {
+            if (static_cast<CInstModule*>(component.get())->GetContainer()->EnablePcKeyboardInput())
+                return true;
+            continue;
+        }
+        auto* list = component->GetTypeId() == kMidiInTypeId ? dynamic_cast<CListSelectorBase*>(component.get())
+                                                             : nullptr;
+        if (!list || list->IsSelected(kPcKeyboardItem))
+            continue;
+        list->ToggleItem(kPcKeyboardItem);
+        if (list->IsSelected(kPcKeyboardItem))
+            return true;
+    }
+    return false;
 }
 
 CInstCustom* SchematicContainer::FindSubModulePresetManager()

@@ -58,6 +58,10 @@ public:
     // ---- Walks ----
     // The first component owning the in-place control window of the id, or null.
     CInstCustom* FindComponentByControlId(int windowId);
+    // Depth first in array order: the first MIDI In whose "PC Keyboard" entry is not selected toggles it; true when
+    // that selected it. A MIDI In whose toggle selects nothing (the engine lets one input at a time play the PC
+    // keyboard) is passed by.
+    bool EnablePcKeyboardInput();
     // Appends the To Parent Manager components, entering the modules without a Preset Manager of their own.
     void CollectToParentManagers(ComponentList& out);
     // Appends, for every module (or module attached to a component) in array order, the To Parent MGUI feeding

@@ -1,9 +1,11 @@
 // The list controls example (support/ListsPanel.h) in a front-panel window on Xvfb, driven by xdotool: a click on
-// the button opens the drop list's menu in columns of three and a click on its fifth item pushes index 4; the
-// popup list scrolls one step per timer tick while the pointer rests just below it within its width, stops when
-// the pointer comes back into it, and a release inside chooses the row under the pointer.
+// the button opens the drop list's menu in columns of three and a click on its fifth item pushes index 4, and the
+// choice is on the screen at once; the popup list scrolls one step per timer tick while the pointer rests just below
+// it within its width, stops when the pointer comes back into it, and a release inside chooses the row under the
+// pointer.
 #include "components/gui/CInstDropListControl.h"
 #include "components/gui/CInstPopupListControl.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/window/CMenu.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WindowSystem.h"
@@ -87,6 +89,41 @@ TEST_F(ListControlsWindowTest, TheDropListMenuHasColumnsAndItsFifthItemPushesInd
     EXPECT_TRUE(columns);
     EXPECT_EQ(drop.R2L_GetString(1, 0, nullptr), "Five");
     EXPECT_EQ(drop.R2L_GetInt(1, 1), 4);
+}
+
+// Whether two pictures of one size have the same pixels.
+bool SamePixels(const graphics::Bitmap& a, const graphics::Bitmap& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return false;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            graphics::ARGB p = 0, q = 0;
+            a.GetPixel(x, y, &p);
+            b.GetPixel(x, y, &q);
+            if (p != q)
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(ListControlsWindowTest, TheDropListsChoiceIsOnTheScreenAtOnce)
+{
+    ASSERT_TRUE(m_session.Open());
+    ASSERT_TRUE(m_session.Painted());
+    auto& drop = static_cast<CInstDropListControl&>(*m_lists.drop);
+    CSchematicWnd& window = m_session.Window();
+    const auto before = window.Snapshot();
+    ASSERT_TRUE(before);
+    // The menu's choice, with no message pumped afterwards: what the window shows is what the choice put there.
+    drop.OnMenuCommand(4);
+    const auto chosen = window.Snapshot();
+    window.Repaint();
+    const auto rendered = window.Snapshot();
+    ASSERT_TRUE(chosen && rendered);
+    EXPECT_FALSE(SamePixels(*before, *chosen)) << "the button shows the new choice";
+    EXPECT_TRUE(SamePixels(*chosen, *rendered));
 }
 
 TEST_F(ListControlsWindowTest, ThePopupListScrollsWhileThePointerRestsBelowItAndStopsInside)

@@ -2,6 +2,7 @@
 // channel connectors follow the driver's channels (spares parked and restored), ASIO In's program and one block from
 // the driver's inputs through the graph to its outputs, the input count stored with ASIO Out, and a failing driver.
 #include "assembler/CCode.h"
+#include "drawing/MouseMessage.h"
 #include "engine/AsioHost.h"
 #include "engine/CInstASIOIn.h"
 #include "engine/CInstASIOSoundOut.h"
@@ -9,6 +10,7 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "platform/MemFile.h"
+#include "support/Canvas.h"
 #include "support/QuietMessages.h"
 #include "support/StreamTestComponent.h"
 #include "support/TestAsioDriver.h"
@@ -16,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace korvane {
 namespace {
@@ -313,6 +318,82 @@ TEST_F(AsioComponentsTest, TheFocusedSchematicsEngineTakesOverTheDriver)
     EXPECT_FALSE(AsioIsStarted());
     EXPECT_EQ(GetActiveAsioSynth(), nullptr);
     second.Synth().StopAsio(false);
+}
+
+// The panel button at zoom 20 is a 32-pixel square; u = 4 pixels. In its own pixels: the fill at (10, 10), clear of
+// every stroke; the rim at the top middle; the line from (12, 20) to (20, 12) through (15, 16); the first arc (circle
+// about (9.6, 22.4), from 185 degrees over 240) covers its top (9, 18) but not its bottom (9, 26); the second (about
+// (22.4, 9.6), from 15 degrees over 240) its bottom (22, 13) but not its top (22, 5).
+struct ButtonPixel {
+    const char* what;
+    int x, y;
+    bool stroke;
+};
+constexpr ButtonPixel kButtonPixels[] = {
+    {"fill", 10, 10, false},         {"rim", 16, 0, true},
+    {"line", 15, 16, true},          {"first arc", 9, 18, true},
+    {"first arc's gap", 9, 26, false}, {"second arc", 22, 13, true},
+    {"second arc's gap", 22, 5, false},
+};
+
+TEST_F(AsioComponentsTest, ThePanelButtonIsDrawnAfterTheListInTheColoursOfItsDriverState)
+{
+    constexpr float kZoom = 20.0f;
+    for (bool driver : {false, true}) {
+        if (driver)
+            m_out.Select(0);
+        // ASIO Out's button stands 2.1 grid units in from the list's right edge, ASIO In's (its items start at the
+        // left edge) at 0.5; both 2 rows above the bottom.
+        const std::pair<CListSelectorBase*, float> lists[] = {{&m_out, m_out.m_width - 2.1f}, {&m_in, 0.5f}};
+        for (const auto& [list, buttonLeft] : lists) {
+            SCOPED_TRACE(std::string(list == &m_out ? "ASIO Out" : "ASIO In") +
+                         (driver ? " with a driver" : " without a driver"));
+            test::Canvas canvas(static_cast<int>((list->m_width + 2) * kZoom),
+                                static_cast<int>((list->GetHeight() + 3) * kZoom));
+            // The block drawn at pixel (20, 40).
+            list->DrawAlternate(&canvas.G(), kZoom, 2 * kZoom, kZoom);
+            const int left = static_cast<int>(std::lround((buttonLeft + 1) * kZoom));
+            const int top = static_cast<int>(std::lround(static_cast<float>(list->GetHeight()) * kZoom));
+            const graphics::ARGB fill = driver ? 0xFF808080 : 0xFF737373;
+            const graphics::ARGB stroke = driver ? 0xFFFFFFFF : 0xFFC0C0C0;
+            for (const ButtonPixel& pixel : kButtonPixels)
+                EXPECT_TRUE(test::Near(canvas.At(left + pixel.x, top + pixel.y), pixel.stroke ? stroke : fill, 6))
+                    << pixel.what;
+        }
+    }
+}
+
+TEST_F(AsioComponentsTest, ThePanelButtonIsHitAndOpensTheControlPanelOnlyWithADriver)
+{
+    m_out.m_x = 10;
+    m_out.m_y = 4;
+    const float left = m_out.m_width - 2.1f, top = static_cast<float>(m_out.GetHeight()) - 2.0f;
+    // Inside the button (edges: left and top in, right and bottom out), clear of the list's items.
+    const float inside[][2] = {{left, top}, {left + 0.8f, top + 0.8f}, {left + 1.59f, top + 1.59f}};
+    const float outside[][2] = {{left + 1.6f, top + 0.8f}, {left + 0.8f, top + 1.6f}, {left - 0.01f, top}};
+    auto press = [&](float x, float y) {
+        MouseMessage message;
+        message.m_type = MouseMessage::kLeftDown;
+        message.m_x = x + 10;
+        message.m_y = y + 4;
+        m_out.OnMouse(message);
+        return static_cast<int>(std::count(m_setup.calls.begin(), m_setup.calls.end(), "ControlPanel"));
+    };
+    for (const auto& p : inside) {
+        EXPECT_FALSE(m_out.HitTestControl(p[0], p[1])) << "no driver: the list decides";
+        EXPECT_EQ(press(p[0], p[1]), 0);
+    }
+    m_out.Select(0);
+    int panels = 0;
+    for (const auto& p : inside) {
+        EXPECT_TRUE(m_out.HitTestControl(p[0], p[1])) << p[0] << "," << p[1];
+        EXPECT_EQ(press(p[0], p[1]), ++panels);
+    }
+    for (const auto& p : outside) {
+        EXPECT_FALSE(m_out.HitTestControl(p[0], p[1])) << p[0] << "," << p[1];
+        EXPECT_EQ(press(p[0], p[1]), panels);
+    }
+    EXPECT_EQ(m_out.GetFirstSelected(), 0);
 }
 
 } // namespace

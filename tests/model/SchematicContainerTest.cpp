@@ -1,6 +1,9 @@
 // The schematic container's editing, statistics and walks.
+#include "engine/CSynth.h"
+#include "model/CListSelectorBase.h"
 #include "model/modules/CAttachedModule.h"
 #include "model/persistence/SchematicStatistics.h"
+#include "support/MidiLoopback.h"
 #include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,48 @@ TEST(SchematicContainerTest, BroadcastsAndControlSearchVisitEveryComponent)
     EXPECT_EQ(schematic.Container().FindComponentByControlId(7), nullptr);
     schematic.Container().NotifyViewEnter();
     EXPECT_EQ(placed.m_entered, 1);
+}
+
+TEST(SchematicContainerTest, ThePcKeyboardGoesToTheFirstMidiInThatCanTakeItDepthFirst)
+{
+    constexpr int kMidiIn = 144, kPcKeyboard = 0;
+    MidiLoopbackScope loopback(1, 1);
+    SchematicBuilder schematic;
+    // A module holding a MIDI In comes first in the root module: its input is the first depth first.
+    CInstModule& inner = schematic.AddModule();
+    auto& nested = dynamic_cast<CListSelectorBase&>(schematic.Create(kMidiIn, 0, 0, &inner));
+    auto& outer = dynamic_cast<CListSelectorBase&>(schematic.Create(kMidiIn));
+    SchematicContainer& root = schematic.Container();
+    CSynth& synth = schematic.Synth();
+
+    EXPECT_TRUE(root.EnablePcKeyboardInput());
+    EXPECT_TRUE(nested.IsSelected(kPcKeyboard));
+    EXPECT_FALSE(outer.IsSelected(kPcKeyboard));
+    EXPECT_EQ(synth.m_pKeyboardMidiIn, &nested);
+    // One input at a time plays the PC keyboard: the other cannot take it while the first holds it.
+    EXPECT_FALSE(root.EnablePcKeyboardInput());
+    EXPECT_FALSE(outer.IsSelected(kPcKeyboard));
+
+    // The engine's toggle lets the holder go, and brings the keyboard back to the first that can take it.
+    synth.TogglePcKeyboardInput();
+    EXPECT_FALSE(nested.IsSelected(kPcKeyboard));
+    EXPECT_FALSE(synth.HasPcKeyboardInput());
+    synth.TogglePcKeyboardInput();
+    EXPECT_TRUE(nested.IsSelected(kPcKeyboard));
+    EXPECT_EQ(synth.m_pKeyboardMidiIn, &nested);
+
+    // A device entry selected as well leaves the first input first.
+    synth.TogglePcKeyboardInput();
+    nested.ToggleItem(1);
+    EXPECT_TRUE(root.EnablePcKeyboardInput());
+    EXPECT_EQ(synth.m_pKeyboardMidiIn, &nested);
+
+    // Without a MIDI In nothing is selected.
+    SchematicBuilder empty;
+    empty.AddModule();
+    EXPECT_FALSE(empty.Container().EnablePcKeyboardInput());
+    empty.Synth().TogglePcKeyboardInput();
+    EXPECT_FALSE(empty.Synth().HasPcKeyboardInput());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/window/CWnd.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WindowSystem.h"
+#include "runtime/PluginMode.h"
 
 #include <cstdlib>
 
@@ -165,8 +166,13 @@ void CInstDropListControl::OnMenuCommand(int k)
         m_outputs[0]->L2R_TriggerId(NewUniqueId());
         m_outputs[1]->L2R_TriggerId(NewUniqueId());
     }
-    if (CSynth* synth = GetSynth())
-        synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
+    // A host's editor repaints through the engine's queue; the design environment renders its buffers anew.
+    if (CSynth* synth = GetSynth()) {
+        if (PluginMode)
+            synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
+        else
+            synth->InvalidateEditorBuffers();
+    }
 }
 
 void CInstDropListControl::LoadData(CArchive& ar, int)

@@ -162,6 +162,8 @@ void CInstEditControl::OnEditTextChanged(const std::string& text)
 {
     m_text = text;
     ValueChanged();
+    if (CSynth* synth = GetSynth(); synth && !synth->m_pOpenDialog)
+        synth->RedrawEditorController(true);
 }
 
 void CInstEditControl::OnEditFinished(const std::string&, const std::string&, bool, bool)

@@ -168,8 +168,10 @@ void CInstPopupListControl::OnPopupClosed(bool inside, const std::string& text)
         m_outputs[1]->L2R_TriggerId(NewUniqueId());
         m_outputs[2]->L2R_TriggerId(NewUniqueId());
     }
-    if (CSynth* synth = GetSynth())
-        synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, true);
+    if (CSynth* synth = GetSynth()) {
+        synth->RedrawEditorController(true);
+        synth->InvalidateArea(nullptr, false, 0, 0, 0, 0, false);
+    }
 }
 
 void CInstPopupListControl::CopyValueFrom(CInstCustom* component)

@@ -122,7 +122,7 @@ void CInstToParentMGui::AttachLinks()
 
 CInstCustom* CInstToParentMGui::Target()
 {
-    return m_pParent ? CInstModule::FindParentModuleGui(m_pParent->GetParent()) : nullptr;
+    return CInstModule::FindParentModuleGui(CInstModule::EnclosingModule(m_pParent));
 }
 
 void CInstToParentMGui::R2L_Invalidate(int wave, int)

@@ -22,9 +22,10 @@ bool PlaceFromToolbox(CSchematicWnd& window, std::int16_t typeId, POINT screen)
     const float z = modifier.GetZoom();
     const POINT client = window.ScreenToClient(screen);
     const graphics::PointF p = modifier.ToSchematicPoint(static_cast<float>(client.x), static_cast<float>(client.y));
-    const ComponentHandle made =
-        modifier.CreateComponentByType(modifier.GetCurrentModule(), static_cast<int>(std::clamp(p.X, 0.0f, kExtent * z)),
-                                       static_cast<int>(std::clamp(p.Y, 0.0f, kExtent * z)), typeId);
+    // Made from the type's record: the engine refreshes and the component is attached to the window at once.
+    const ComponentHandle made = modifier.CreateComponentFromRecord(
+        modifier.GetCurrentModule(), static_cast<int>(std::clamp(p.X, 0.0f, kExtent * z)),
+        static_cast<int>(std::clamp(p.Y, 0.0f, kExtent * z)), typeId);
     if (made.IsNull())
         return false;
     // The whole block inside the schematic.

@@ -47,12 +47,17 @@ CAttachedModule::~CAttachedModule() = default;
 std::unique_ptr<CInstModule> CAttachedModule::Attach(std::unique_ptr<CInstModule> module)
 {
     if (!module) {
-        if (m_pModule)
+        if (m_pModule) {
             CaptureLayout();
+            m_pModule->m_pAttachedOwner = nullptr;
+        }
         return std::move(m_pModule);
     }
     std::unique_ptr<CInstModule> previous = std::move(m_pModule);
+    if (previous)
+        previous->m_pAttachedOwner = nullptr;
     m_pModule = std::move(module);
+    m_pModule->m_pAttachedOwner = m_pOwner;
     ReplacePins();
     if (!m_layout.empty() || !m_orderIndexes.empty())
         ApplyLayout();

@@ -408,11 +408,20 @@ CInstCustom* CInstModule::GetChildMguiLinker()
 
 CInstCustom* CInstModule::FindParentModuleGui(CInstModule* module)
 {
-    for (; module; module = module->GetParent()) {
+    for (; module; module = EnclosingModule(module)) {
         if (CInstCustom* linker = module->GetChildMguiLinker())
             return linker;
     }
     return nullptr;
+}
+
+CInstModule* CInstModule::EnclosingModule(const CInstModule* module)
+{
+    if (!module)
+        return nullptr;
+    if (CInstModule* parent = module->GetParent())
+        return parent;
+    return module->m_pAttachedOwner ? module->m_pAttachedOwner->GetParent() : nullptr;
 }
 
 void CInstModule::SetChildPresetsComponent(CInstCustom* component)

@@ -256,9 +256,12 @@ public:
     CInstCustom* GetToParentMGui();
     // The To Child MGUIs component when the front-panel Module GUI reaches it; otherwise null.
     CInstCustom* GetChildMguiLinker();
-    // From this module up the parent chain: the first To Child MGUIs component that a front-panel Module GUI
-    // reaches; null at the root.
+    // From this module up the parent chain, going on through the owner of an attached module (which has no parent):
+    // the first To Child MGUIs component that a front-panel Module GUI reaches; null at the root.
     static CInstCustom* FindParentModuleGui(CInstModule* module);
+    // The module the module lies in: its parent, or for an attached module the module of the component that carries
+    // it; null for the root and for a module outside any tree.
+    static CInstModule* EnclosingModule(const CInstModule* module);
     void SetChildPresetsComponent(CInstCustom* component);
     void ClearChildPresetsComponent(CInstCustom* component);
     // The To Parent Manager components of the modules below, as far as no Preset Manager of their own hides them.
@@ -417,6 +420,11 @@ public:
     // A component of the type at a point of the inner view (pixels at the zoom), appended to the container;
     // null left of or above the origin and for an id the factory does not create.
     CInstCustom* CreateComponentAt(float px, float py, int typeId, float zoom);
+    // The same for a type record (the toolbox), after which the engine refreshes fully (wireless links rematched,
+    // the graph reset and recompiled, the preset managers refreshed) and the new component is attached to the
+    // engine's schematic window with the zoom and the two values (the view origin, whole pixels).
+    CInstCustom* CreateComponentFromRecord(float px, float py, const ComponentTypeRecord* record, float zoom,
+                                           float a, float b);
     // A module without parent loaded from the program's "MODULE" resource of the number; null when there is no
     // such resource. A damaged resource raises the archive's exception.
     static std::unique_ptr<CInstModule> LoadModuleResource(int number, CSynth* synth);
@@ -453,6 +461,9 @@ public:
     ModulePanelGui* m_pFrontPanelGui = nullptr;
     // The module's contents; owned.
     std::unique_ptr<SchematicContainer> m_pContainer;
+    // The value component that carries this module as its attached module (which has no parent), or null; set and
+    // cleared by the holder, which the owner outlives the module with.
+    CInstCustom* m_pAttachedOwner = nullptr;
     // Zoom of the inner view; never below 1.0.
     float m_zoom;
     // The variable base given by the parent module and the total variable count of the contents.

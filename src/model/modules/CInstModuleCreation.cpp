@@ -81,6 +81,19 @@ CInstCustom* CInstModule::CreateComponentAt(float px, float py, int typeId, floa
     return component;
 }
 
+CInstCustom* CInstModule::CreateComponentFromRecord(float px, float py, const ComponentTypeRecord* record, float zoom,
+                                                    float a, float b)
+{
+    CInstCustom* component = record ? CreateComponentAt(px, py, record->GetTypeId(), zoom) : nullptr;
+    if (!component)
+        return nullptr;
+    if (m_pSynth) {
+        m_pSynth->Refresh(true, true, true);
+        component->AttachToWindow(m_pSynth->m_pEditorWnd, zoom, a, b);
+    }
+    return component;
+}
+
 CInstCustom* CInstModule::Clone(CInstModule* target)
 {
     RedrawHold hold(target ? target->GetSynth() : nullptr);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ public:
     CWnd* GrabbedWindow() const { return m_grabbed; }
     bool IsCursorVisible() const { return m_cursorVisible; }
     int PresentCount() const { return m_presents; }
+    // The copies of the window's picture to the screen so far.
+    int PresentCount(const CWnd& window) const
+    {
+        const auto found = m_presentsByWindow.find(&window);
+        return found == m_presentsByWindow.end() ? 0 : found->second;
+    }
     // The rectangle (client pixels) of the last copy to the screen.
     RECT LastPresented() const { return m_lastPresented; }
 
@@ -74,9 +81,10 @@ public:
     void MoveNativeWindow(CWnd&) override {}
     void ShowNativeWindow(CWnd&, bool) override {}
     void SetNativeTitle(CWnd&) override {}
-    void PresentNative(CWnd&, const RECT& rect) override
+    void PresentNative(CWnd& window, const RECT& rect) override
     {
         ++m_presents;
+        ++m_presentsByWindow[&window];
         m_lastPresented = rect;
     }
     POINT ClientOrigin(const CWnd& window) override;
@@ -108,6 +116,7 @@ private:
     bool m_controlDown = false;
     int m_presents = 0;
     RECT m_lastPresented;
+    std::map<const CWnd*, int> m_presentsByWindow;
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeSignal;
     bool m_woken = false;

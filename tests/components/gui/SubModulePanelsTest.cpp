@@ -5,6 +5,8 @@
 #include "components/gui/SubModulePanels.h"
 #include "components/gui/ViewRecorder.h"
 #include "model/links/CLink.h"
+#include "model/modules/CAttachedModule.h"
+#include "registry/ComponentTypeRegistry.h"
 #include "model/SchematicContainer.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -106,6 +108,32 @@ TEST_F(SubModulePanelsTest, RepaintsCapturesAndWindowAreasGoUpToTheEnclosingPane
     child.m_inputs[0]->R2L_SetCapture(m_panel.Synth().NewUniqueId());
     CLink* upper = m_toChild->m_inputs[0]->m_links.GetAt(0);
     EXPECT_TRUE(upper->m_flags & CLink::kMouseCapture);
+}
+
+TEST_F(SubModulePanelsTest, FromAnAttachedModuleTheWayUpGoesOnThroughItsOwner)
+{
+    // A value component of the panel module carries a module (its properties panel, without a parent) whose
+    // To Parent MGUI feeds its Module GUI, which feeds a recorder.
+    CInstCustom& owner = m_panel.AddProbe(2, 2);
+    auto attached = std::make_unique<CInstModule>(&m_panel.Synth(), nullptr, GetComponentTypeRecord(1), 0, 0);
+    CInstModule& inner = *attached;
+    CInstCustom& gui = m_panel.Builder().Create(kModuleGui, 1, 1, &inner);
+    CInstCustom& toParent = m_panel.Builder().Create(kToParent, 0, 0, &inner);
+    m_panel.Link(toParent, 0, gui, 0);
+    test::ViewRecorder& recorder = test::AddRecorder(m_panel, &inner);
+    m_panel.Link(gui, 0, recorder, 0);
+    CAttachedModule holder(&owner, std::move(attached), 0);
+
+    graphics::Region region(RectF{1, 1, 2, 1});
+    recorder.m_inputs[0]->R2L_InvalidateArea(m_panel.Synth().NewUniqueId(), &region);
+    ASSERT_EQ(m_top->m_regions.size(), 1u);
+    EXPECT_EQ(m_top->m_regions[0], (RectF{1, 1, 2, 1}));
+    float x = 1, y = 2, w = 3, h = 4;
+    EXPECT_TRUE(recorder.m_inputs[0]->R2L_GetWndArea(m_panel.Synth().NewUniqueId(), x, y, w, h));
+
+    // Let go by its holder, the module belongs to nothing, and nothing goes up.
+    std::unique_ptr<CInstModule> released = holder.Attach(nullptr);
+    EXPECT_EQ(CInstModule::EnclosingModule(released.get()), nullptr);
 }
 
 TEST_F(SubModulePanelsTest, WithoutAnEnclosingPanelNothingGoesUp)

@@ -1,8 +1,16 @@
 // Creating components in a module, cloning modules and building modules from "MODULE" resources.
+#include "components/data/CInstEditML.h"
+#include "editor/CSchematicWnd.h"
+#include "engine/CSynth.h"
 #include "model/modules/CInstAllIn.h"
+#include "model/wireless/CInstWirelessOut.h"
 #include "platform/Resources.h"
+#include "platform/window/HeadlessSession.h"
+#include "registry/ComponentTypeRegistry.h"
+#include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
+#include "support/WirelessTree.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,58 @@ TEST(ModuleCreationTest, ComponentsAreCreatedAtTheNearestGridPoint)
     EXPECT_EQ(module.CreateComponentAt(-1, 5, 3, 8.0f), nullptr);
     EXPECT_EQ(module.CreateComponentAt(5, 5, 377, 8.0f), nullptr);
     EXPECT_EQ(module.GetContainer()->GetComponentCount(), 2);
+}
+
+TEST(ModuleCreationTest, FromARecordTheEngineRefreshesFullyAndTheComponentIsAttachedToTheWindow)
+{
+    // Hears the refresh of the current module's components and the reset of the voices before a recompile.
+    class RefreshProbe : public TestComponent {
+    public:
+        using TestComponent::TestComponent;
+        void OnRefresh() override { ++refreshes; }
+        void ResetVoices() override { ++resets; }
+        int refreshes = 0;
+        int resets = 0;
+    };
+    constexpr int kMultiLineEdit = 25;
+    HeadlessSession session;
+    const auto record = MakeTypeRecord(500, {}, {});
+    WirelessTree tree;
+    tree.Build("O:a#" + std::to_string(kKindFloat) + " [A I:r#" + std::to_string(kKindFloat) + " ]", tree.Root());
+    ASSERT_EQ(tree.TransmittersOf("r"), "");
+    CSynth& synth = tree.Synth();
+    CInstModule& root = tree.Root();
+    auto owned = std::make_unique<RefreshProbe>(&synth, &root, record.get());
+    RefreshProbe& probe = *owned;
+    root.GetContainer()->AddComponent(std::move(owned));
+    synth.AddMidiToVoices(&probe);
+    CSchematicWnd window;
+    window.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE);
+    synth.m_pEditorWnd = &window;
+
+    // (40, 24) at zoom 8 is grid (5, 3); the view origin (3, 5) comes with the zoom.
+    CInstCustom* made =
+        root.CreateComponentFromRecord(40, 24, GetComponentTypeRecord(kMultiLineEdit), 8.0f, 3.0f, 5.0f);
+    auto* edit = dynamic_cast<CInstEditML*>(made);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->m_x, 5);
+    EXPECT_EQ(edit->m_y, 3);
+    EXPECT_EQ(tree.TransmittersOf("r"), "a");
+    EXPECT_EQ(probe.resets, 1);
+    EXPECT_EQ(probe.refreshes, 1);
+    // Its edit window stands on the schematic window at ((5 + 2) * 8 - 3, (3 + 2) * 8 - 5).
+    ASSERT_NE(edit->GetEditWindow(), nullptr);
+    EXPECT_EQ(edit->GetEditWindow()->GetParent(), &window);
+    EXPECT_EQ(edit->GetPlacement().left, 53);
+    EXPECT_EQ(edit->GetPlacement().top, 35);
+
+    // Nothing made, nothing refreshed.
+    EXPECT_EQ(root.CreateComponentFromRecord(-1, 24, GetComponentTypeRecord(kMultiLineEdit), 8.0f, 0, 0), nullptr);
+    EXPECT_EQ(root.CreateComponentFromRecord(8, 8, nullptr, 8.0f, 0, 0), nullptr);
+    EXPECT_EQ(probe.refreshes, 1);
+    synth.RemoveMidiToVoices(&probe);
+    root.GetContainer()->RemoveComponent(edit).reset();
+    synth.m_pEditorWnd = nullptr;
 }
 
 TEST(ModuleCreationTest, CloneCopiesTheWholeModuleWithItsSyncIdIntoTheTarget)
