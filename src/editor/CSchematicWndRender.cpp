@@ -240,7 +240,10 @@ void CSchematicWnd::DrawLinkHover(Graphics& target)
         const PointF a = m_hoveredLink.GetStartPoint(z), b = m_hoveredLink.GetEndPoint(z);
         target.DrawLine(&dashed, a.X - o.X, a.Y - o.Y, b.X - o.X, b.Y - o.Y);
     } else if (GetKeyState(VK_CONTROL) < 0) {
-        // The delete mark at the point of the link nearest the pointer.
+        // The delete mark at the point of the link nearest the pointer; none while the pointer is off the link (a
+        // redraw with Ctrl held for Ctrl+Z or Ctrl+Y would otherwise put it at the origin).
+        if (hit.segment < 0)
+            return;
         const PointF n = hit.point;
         const RectF disc = m_modifier.ToScreenRect({n.X - 0.625f * z, n.Y - 0.625f * z, 1.25f * z + 1, 1.25f * z + 1});
         const SolidBrush fill(colour);

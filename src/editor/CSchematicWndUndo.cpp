@@ -21,6 +21,14 @@ void RefreshAround(CSynth* synth, const EditAction& main, AfterChange&& afterCha
         synth->Refresh(main.NeedsRecompile(), false, true);
 }
 
+// An undo or redo step changes the design under the picture, whoever asks for it: the whole view is drawn again
+// from the design, and the navigation strip shows the path as it now is.
+void ShowChangedDesign(CSchematicWnd& window)
+{
+    window.Repaint();
+    window.GetModifier().Redraw(true);
+}
+
 } // namespace
 
 void CSchematicWnd::EndSyncPaint()
@@ -79,6 +87,7 @@ bool CSchematicWnd::UndoEditAction()
             undone->AfterChange(false, false, true);
     });
     ForgetRemovedHoveredLink();
+    ShowChangedDesign(*this);
     return true;
 }
 
@@ -93,6 +102,7 @@ bool CSchematicWnd::RedoEditAction()
             redone->AfterChange(false, true, false);
     });
     ForgetRemovedHoveredLink();
+    ShowChangedDesign(*this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "editor/CSchematicWnd.h"
+#include "engine/CSynth.h"
 #include "model/persistence/SchematicFile.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +98,12 @@ int RunPanelCommand(const std::vector<std::string>& given)
             return 2;
         }
     }
-    LoadedSchematic loaded = LoadDesignFile(args[0], GetFileVersion());
+    // The engine knows the schematic's path, as the editor's does: its folder is the base of relative paths
+    // (a File Dialog's start folder, files the components read).
+    auto synth = std::make_unique<CSynth>();
+    std::error_code error;
+    synth->m_schematicPath = std::filesystem::absolute(args[0], error).string();
+    LoadedSchematic loaded = LoadDesignFile(args[0], GetFileVersion(), std::move(synth));
     if (properties && loaded.top) {
         if (!loaded.top->HasPropertiesGui()) {
             std::fprintf(stderr, "korvane panel: %s has no properties panel\n", args[0].c_str());

@@ -1,8 +1,11 @@
 // korvane: the command-line tool of the Korvane engine.
 #include "Commands.h"
 
+#include "platform/FolderFunctions.h"
+
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +85,10 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
+    // The tool's own file, as the plug-in and the player give theirs: the helpers beside it (the HTML window's
+    // program) are found from whatever folder the tool runs in.
+    std::error_code error;
+    korvane::SetModuleFilePath(std::filesystem::canonical("/proc/self/exe", error).string());
     const auto it = Commands().find(argv[1]);
     if (it == Commands().end())
         return Usage();

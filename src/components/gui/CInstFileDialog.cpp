@@ -42,12 +42,18 @@ FileDialogRequest CInstFileDialog::BuildRequest(int wave)
     const bool folderLinked = linked(kFolder);
     const std::string folderText = folderLinked ? m_inputs[kFolder]->R2L_GetString(wave) : std::string();
     CPathSplitter folder(folderText, true);
-    if (CSynth* synth = GetSynth()) {
+    // The base folder is asked for only where the start folder needs it: a relative path, a single folder name
+    // (as "takes") or a linked empty text. Without a schematic's path it is the install folder, whose absence shows a
+    // message, so a dialog that needs none must not ask.
+    CSynth* synth = GetSynth();
+    const bool singleName =
+        !folderText.empty() && folder.GetDrive().empty() && !IsPathSeparator(folderText[0]) && !folder.IsRelative();
+    if (synth && (folder.IsRelative() || singleName || (folderLinked && folder.GetFolder().empty()))) {
         const std::string base = synth->GetBaseFolder();
         if (folder.IsRelative())
             folder.Parse(folder.MakeAbsolute(base), true);
-        else if (!folderText.empty() && folder.GetDrive().empty() && !IsPathSeparator(folderText[0]))
-            folder.Parse(AddTrailingSeparator(base) + folderText, true); // a single folder name, as "takes"
+        else if (singleName)
+            folder.Parse(AddTrailingSeparator(base) + folderText, true);
         if (folderLinked && folder.GetFolder().empty())
             folder.Parse(base, true);
     }

@@ -1,6 +1,8 @@
 // The editor host's gestures on a throwaway X server (Xvfb), with xdotool as the user's pointer and keyboard, checked
 // on the bytes the host saves: a drag from one component's output to another's input links them and Ctrl+Z takes the
-// link back; a click on a caption, a typed name and Return rename the component.
+// link back; a click on a caption, a typed name and Return rename the component. And on the window's pixels: after
+// Ctrl+Z and Ctrl+Y the window shows the design as it then is, for a link drag, a bend, an arrow-key move, a
+// connector kind, a typed value and a Code component's text.
 #include "editor/CSchematicWnd.h"
 #include "editor/ComponentHandle.h"
 #include "editor/host/EditorFrame.h"
@@ -10,12 +12,15 @@
 #include "platform/DiskFile.h"
 #include "support/ArchiveBytes.h"
 #include "support/TempFolder.h"
+#include "support/TestPictures.h"
 #include "support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +122,47 @@ protected:
         return CDiskFile::ReadAll(m_path);
     }
 
+    // The pixels of the schematic window as the X server shows them, the pointer away from the frame (so that no
+    // hover mark is in the picture).
+    std::unique_ptr<graphics::Bitmap> Picture()
+    {
+        m_session.Xdotool({"mousemove", "--sync", "2", "2"});
+        Settle();
+        return Schematic().Snapshot();
+    }
+    // The same window drawn again whole from the design.
+    std::unique_ptr<graphics::Bitmap> FreshPicture()
+    {
+        Schematic().Repaint();
+        Settle();
+        return Schematic().Snapshot();
+    }
+    // The screen point over the design's pixel point.
+    POINT ScreenPoint(POINT client) { return Schematic().ClientToScreen(client); }
+    void Click(POINT client, int button = 1)
+    {
+        const POINT screen = ScreenPoint(client);
+        m_session.Xdotool(
+            {"mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", std::to_string(button)});
+        Settle();
+    }
+    // The gesture changes the picture; Ctrl+Z then shows the design as it was drawn afresh, and Ctrl+Y the picture
+    // the gesture left.
+    void ExpectUndoAndRedoRedraw(const std::function<void()>& gesture)
+    {
+        const auto before = Picture();
+        gesture();
+        const auto after = Picture();
+        ASSERT_TRUE(before && after);
+        ASSERT_FALSE(test::SamePixels(after.get(), *before)) << "the gesture changed nothing on the screen";
+        Keys("ctrl+z");
+        const auto undone = Picture();
+        EXPECT_FALSE(test::SamePixels(undone.get(), *after)) << "Ctrl+Z left the picture as it was";
+        EXPECT_TRUE(test::SamePixels(undone.get(), *FreshPicture())) << "after Ctrl+Z";
+        Keys("ctrl+y");
+        EXPECT_TRUE(test::SamePixels(Picture().get(), *after)) << "after Ctrl+Y";
+    }
+
     test::ScopedSettingsFolder m_settings;
     test::XvfbSession m_session;
     test::TempFolder m_folder;
@@ -156,6 +202,85 @@ TEST_F(EditorGesturesXvfbTest, AClickOnACaptionATypedNameAndReturnRenameTheCompo
     EXPECT_EQ(Saved(), TopSchematic("Gain", true));
     Keys("ctrl+z");
     EXPECT_EQ(Saved(), TopSchematic("In", true));
+}
+
+// Two Floats side by side, a module input and a Code component, made by the factory in a new design.
+TEST_F(EditorGesturesXvfbTest, CtrlZAndCtrlYRedrawWhatTheyChange)
+{
+    ASSERT_TRUE(m_session.IsReady());
+    m_path = m_folder / "pictures.kvs";
+    m_host.Open(m_path);
+    CInstModule& top = m_host.GetTopModule();
+    const float z = top.GetZoom();
+    const auto make = [&](int type, float gx, float gy) { return top.CreateComponentAt(gx * z, gy * z, type, z); };
+    CInstCustom* from = make(11, 4, 6);
+    CInstCustom* to = make(11, 30, 6);
+    CInstCustom* pin = make(138, 50, 6);
+    CInstCustom* code = make(154, 4, 18);
+    ASSERT_TRUE(from && to && pin && code);
+    ASSERT_TRUE(m_host.CreateFrame({20, 20, 920, 620}));
+    m_session.PumpFor(500ms);
+    const int output = ComponentHandle(from).GetInputCount();
+    ASSERT_TRUE(ComponentHandle(from).IsOutputIndex(output));
+    int generic = -1;
+    for (int i = 0; generic < 0 && i < 4; ++i)
+        if (ComponentHandle(pin).IsTemplateConnector(i))
+            generic = i;
+    ASSERT_GE(generic, 0);
+    const auto middle = [&](CInstCustom* component) {
+        const graphics::RectF r = ComponentHandle(component).GetPixelRect(z);
+        return ClientPoint(r.X + r.Width / 2, r.Y + r.Height / 2);
+    };
+
+    {
+        SCOPED_TRACE("a link drag");
+        ExpectUndoAndRedoRedraw([&] { Drag(ConnectorPoint(from, output), ConnectorPoint(to, 0)); });
+    }
+    {
+        SCOPED_TRACE("a bend");
+        // Halfway between the connectors' cells, at their middle height, where the straight link runs.
+        const graphics::RectF a = ComponentHandle(from).GetConnectorRect(output, z);
+        const graphics::RectF b = ComponentHandle(to).GetConnectorRect(0, z);
+        const POINT on = ClientPoint(std::round((a.GetRight() + b.X) / 2), std::round(a.Y + a.Height / 2));
+        ExpectUndoAndRedoRedraw([&] { Drag(on, {on.x, on.y + static_cast<int>(4 * z)}); });
+    }
+    {
+        SCOPED_TRACE("an arrow-key move");
+        Click(middle(pin));
+        ExpectUndoAndRedoRedraw([&] { Keys("Down"); });
+    }
+    {
+        SCOPED_TRACE("a connector kind");
+        ExpectUndoAndRedoRedraw([&] {
+            // A right press on the generic pin opens the chooser at the pointer; its second cell is Float.
+            const POINT at = ConnectorPoint(pin, generic);
+            Click(at, 3);
+            const POINT screen = ScreenPoint(at);
+            m_session.Xdotool({"mousemove", "--sync", std::to_string(screen.x + 31), std::to_string(screen.y + 10),
+                               "click", "1"});
+            Settle();
+        });
+    }
+    {
+        SCOPED_TRACE("a typed value");
+        ExpectUndoAndRedoRedraw([&] {
+            const graphics::RectF r = ComponentHandle(to).GetPixelRect(z);
+            Click(ClientPoint(r.X + 1.5f * z, r.Y + r.Height / 2));
+            m_session.Xdotool({"type", "--delay", "30", "7"});
+            m_session.Xdotool({"key", "Return"});
+            Settle();
+        });
+    }
+    {
+        SCOPED_TRACE("a Code component's text");
+        ExpectUndoAndRedoRedraw([&] {
+            Click(middle(code));
+            m_session.Xdotool({"type", "--delay", "30", "out = in;"});
+            Settle();
+            // A click outside ends the edit.
+            Click(ClientPoint(60 * z, 40 * z));
+        });
+    }
 }
 
 } // namespace
