@@ -94,8 +94,6 @@ int RunPanelCommand(const std::vector<std::string>& given)
         std::fprintf(stderr, "korvane panel: %s has no front panel\n", args[0].c_str());
         return 1;
     }
-    // The post-load pass, as the plug-in runs it: lists, selections and held values take their inputs.
-    loaded.top->Initialise();
     if (zoom > 0.0f)
         loaded.synth->GetRootModule()->SetZoom(zoom);
     return png.empty() ? ShowWindow(*loaded.synth, *loaded.top) : WritePicture(*loaded.synth, *loaded.top, png);
