@@ -45,8 +45,7 @@ CPluginEffect::CPluginEffect(vst::audioMasterCallback audioMaster, int programs,
     setNumInputs(static_cast<int>(m_audioInputs.size()));
     setNumOutputs(static_cast<int>(m_audioOutputs.size()));
     m_pSynth->SetHostChannelCounts(static_cast<int>(m_audioInputs.size()), static_cast<int>(m_audioOutputs.size()));
-    m_pSynth->RelinkWireless();
-    m_pTopModule->Initialise();
+    InitialiseLoadedDesign(*m_pSynth, *m_pTopModule);
     m_pSynth->m_initialised = true;
     m_pSynth->m_bitmapStore.PurgeUnused();
     m_pSynth->RelinkWireless();

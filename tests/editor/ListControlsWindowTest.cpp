@@ -26,8 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 class ListControlsWindowTest : public testing::Test {
 protected:
-    // The post-load pass, as after loading the example: the controls take their lists.
-    ListControlsWindowTest() : m_lists(test::BuildListsPanel(m_panel)) { m_panel.Module().Initialise(); }
+    ListControlsWindowTest() : m_lists(test::BuildListsPanel(m_panel)) {}
 
     static std::vector<std::string> At(POINT screen)
     {

@@ -49,6 +49,9 @@ ListsPanel BuildListsPanel(PanelSchematic& panel)
     TextInto(panel, kButtonArea, label, 1, 26, 24);
     TextInto(panel, "(255:0:0:0)", label, 2, 26, 26);
     panel.Link(drop, 0, label, 3);
+    // The controls take their lists as in the editor, where a component is initialised once it is placed: the popup
+    // list selects its first sound, and the example loads and saves back unchanged.
+    panel.Module().Initialise();
     return {&popup, &drop};
 }
 

@@ -30,10 +30,10 @@ PanelSchematic::PanelSchematic()
     m_probeRecord = m_schematic.Record(501, {{kKindView}}, {{kKindView}});
 }
 
-CInstFloat& PanelSchematic::AddPropertiesFloat(float value)
+CInstFloat& PanelSchematic::AddPropertiesFloat(float value, int row)
 {
     SizePanel(14, 10, 10.0f);
-    auto& gain = static_cast<CInstFloat&>(Create(11, 2, 12));
+    auto& gain = static_cast<CInstFloat&>(Create(11, 2, row));
     gain.SetValue(value);
     gain.SetCaption("Gain");
     EXPECT_TRUE(gain.ToggleAttachedModule());

@@ -58,9 +58,9 @@ public:
     CInstCustom& Create(int typeId, int x = 0, int y = 0);
     // The module's size and the root view's zoom; stuck edges make the panel (1, 1, width - 4, height - 2).
     void SizePanel(int width, int height, float zoom);
-    // The panel sized 14 x 10 at zoom 10 and a Float "Gain" at (2, 12) holding the value, whose attached edit control
-    // shows on the module's properties panel (which stays closed).
-    CInstFloat& AddPropertiesFloat(float value);
+    // The panel sized 14 x 10 at zoom 10 and a Float "Gain" at (2, row) holding the value, whose attached edit
+    // control shows on the module's properties panel (which stays closed).
+    CInstFloat& AddPropertiesFloat(float value, int row = 12);
     // A Mouse Area (type 65) over the rectangle (panel grid units), fed by the Module GUI.
     CInstCustom& AddMouseArea(graphics::RectF rect);
     // A component of the type whose input 0 takes output 0 of the one above.

@@ -129,6 +129,9 @@ CInstModule& BuildPolySaw(CSynth& synth)
     LoadStoredData(parameter, [](CArchive& ar) {
         ar << std::int32_t{2} << 0.4f << 0.2f << std::uint8_t{0} << 0.4f << std::int32_t{-1};
     });
+    // Its connectors laid out, as every load lays them out: the height fits the outputs, and the example saves back
+    // as it was loaded.
+    module.LayoutConnectors();
     return module;
 }
 

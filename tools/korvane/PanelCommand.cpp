@@ -116,8 +116,6 @@ int RunPanelCommand(const std::vector<std::string>& given)
         std::fprintf(stderr, "korvane panel: %s has no front panel\n", args[0].c_str());
         return 1;
     }
-    // The post-load pass, as the plug-in runs it: lists, selections and held values take their inputs.
-    loaded.top->Initialise();
     // The picture keeps the stored zoom unless one is asked for; the window opens at a readable one.
     if (zoom <= 0.0f && png.empty())
         zoom = WindowZoom(*loaded.synth, *loaded.top);

@@ -95,6 +95,8 @@ int Play(const std::string& ownPath, double seconds)
         GetEditorSettings().m_defaultZoom = header.defaultZoom;
         synth->GetRootModule()->SetZoom(header.panelZoom);
         top = LoadSchematicStream(*synth, ar, GetFileVersion());
+        if (top)
+            InitialiseLoadedDesign(*synth, *top);
     });
     std::printf("%s by %s: %s\n", header.name.c_str(), header.vendor.c_str(),
                 ActiveDriver == SoundDriver::DirectSound ? "playing through Direct Sound Out"

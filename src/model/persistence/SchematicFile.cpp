@@ -26,7 +26,7 @@ LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique
 {
     LoadedSchematic loaded = LoadSchematicFile(path, version, std::move(synth));
     if (loaded.top)
-        loaded.synth->RelinkWireless();
+        InitialiseLoadedDesign(*loaded.synth, *loaded.top);
     return loaded;
 }
 

@@ -25,8 +25,8 @@ struct LoadedSchematic {
 LoadedSchematic LoadSchematicFile(const std::string& path, int version,
                                   std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
 // A design opened as the design environment opens it (the editor, the front-panel window, the player): the file
-// loaded as by LoadSchematicFile, then the engine's wireless links matched, so that what reaches its receivers
-// through them (a properties panel's controls, for one) is there from the start.
+// loaded as by LoadSchematicFile, then the post-load pass (InitialiseLoadedDesign), so that what reaches its
+// receivers through wireless links (a properties panel's controls, for one) is there from the start.
 LoadedSchematic LoadDesignFile(const std::string& path, int version,
                                std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
 

@@ -38,6 +38,12 @@ CInstModule* LoadSchematicStream(CSynth& synth, CArchive& ar, int version)
     return AddTopModule(synth, std::move(top));
 }
 
+void InitialiseLoadedDesign(CSynth& synth, CInstModule& top)
+{
+    synth.RelinkWireless();
+    top.Initialise();
+}
+
 CInstModule* NewSchematic(CSynth& synth)
 {
     return AddTopModule(synth, MakeTopModule(synth));

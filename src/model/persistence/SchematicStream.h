@@ -15,6 +15,12 @@ class CSynth;
 // exception and adds no module.
 CInstModule* LoadSchematicStream(CSynth& synth, CArchive& ar, int version);
 
+// The pass a design takes once it is loaded (in a plug-in, once its top module is wired to the host): the engine's
+// wireless links are matched, then the top module's Initialise runs through everything it holds, so that lists,
+// selections and held values take their inputs, and the controls of a properties panel that was saved open show
+// their components' values. Every program that opens a design runs it, once.
+void InitialiseLoadedDesign(CSynth& synth, CInstModule& top);
+
 // A new, empty top module at grid position (10, 10) under the root module, appended to its container, as a loaded
 // one would stand: the start of a new design.
 CInstModule* NewSchematic(CSynth& synth);

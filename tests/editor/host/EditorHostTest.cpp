@@ -118,6 +118,27 @@ TEST_F(EditorHostTest, BothFormsLoadAndCtrlSSavesTheSameStreamInTheSameForm)
     }
 }
 
+// Opening runs the post-load pass (lists, selections and held values take their inputs); a design the project's own
+// code wrote, as the editor leaves it, saves back byte for byte.
+TEST_F(EditorHostTest, EveryExampleOpensAndSavesBackUnchanged)
+{
+    for (const char* name : {"front_panel.kvs", "knob.kvs", "lists.kvs", "picture_panel.kvs", "poly-saw.kvs"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder / name;
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_DIR) + "/examples/" + name, path);
+        const Bytes before = CDiskFile::ReadAll(path);
+        EditorHost host;
+        host.Open(path);
+        ASSERT_TRUE(host.CreateFrame({0, 0, 900, 600}));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(host.Save());
+        testing::internal::GetCapturedStdout();
+        const Bytes after = CDiskFile::ReadAll(path);
+        EXPECT_EQ(test::SchematicStreamBytes(after), test::SchematicStreamBytes(before));
+        EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(EditorHostTest, AMissingFileStartsAnEmptyDesignThatSavesThere)
 {
     for (const bool compression : {false, true}) {
