@@ -1,9 +1,11 @@
 #include "assembler/language/CodeTranslation.h"
 
+#include "assembler/CVar.h"
 #include "assembler/language/TrimmedText.h"
 #include "platform/CLocaleText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -64,6 +66,8 @@ std::string CodeTranslation::Result() const
 
 void CodeTranslation::CopyDeclaration(const char* first, const char* last)
 {
+    if (Stopped())
+        return;
     m_declarations.append(first, last);
 }
 
@@ -79,8 +83,43 @@ void CodeTranslation::AddArrayName(const std::string& name)
         m_arrays.add(name.c_str());
 }
 
+void CodeTranslation::MarkStatement(const char* at)
+{
+    m_statementAt = at;
+    m_statementBody = m_body.size();
+    m_statementDeclarations = m_declarations.size();
+}
+
+void CodeTranslation::StopAtStatement()
+{
+    if (Stopped())
+        return;
+    m_stopped = true;
+    m_body.resize(m_statementBody);
+    m_declarations.resize(m_statementDeclarations);
+}
+
+void CodeTranslation::SetNumber(double value)
+{
+    m_number = static_cast<float>(value);
+    // The assembler reads no constant that is not a finite float.
+    if (!std::isfinite(m_number))
+        StopAtStatement();
+}
+
+void CodeTranslation::SetArraySize(unsigned size)
+{
+    if (size > static_cast<unsigned>(CArrayVar::kMaxElementCount)) {
+        StopAtStatement();
+        return;
+    }
+    m_arraySize = static_cast<int>(size);
+}
+
 void CodeTranslation::DeclareScalar()
 {
+    if (Stopped())
+        return;
     AddConstant(m_declarationName, FormatC("%.10f", m_number));
 }
 
@@ -92,6 +131,8 @@ void CodeTranslation::ValueInitialiser()
 
 void CodeTranslation::DeclareArray()
 {
+    if (Stopped())
+        return;
     AddConstant(m_declarationName + "max", FormatC("%.10f", static_cast<float>(m_arraySize - 1)));
     const bool present = std::any_of(m_arrayTable.begin(), m_arrayTable.end(),
                                      [this](const Array& array) { return array.name == m_declarationName; });
@@ -183,19 +224,19 @@ std::string CodeTranslation::Pop()
 
 void CodeTranslation::PushConstant()
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_stack.push_back(Constant(m_number));
 }
 
 void CodeTranslation::PushVariable(const std::string& name)
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_stack.push_back(TrimmedText(name));
 }
 
 void CodeTranslation::Binary(Operator op)
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const OperatorText text = TextOf(op);
     const std::string predicate = text.predicate != nullptr ? std::string(",") + text.predicate : std::string();
@@ -218,7 +259,7 @@ void CodeTranslation::Binary(Operator op)
 
 void CodeTranslation::Remainder()
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const int n = Allocate();
     if (n < 0)
@@ -239,7 +280,7 @@ void CodeTranslation::Remainder()
 
 void CodeTranslation::MinMax(bool max)
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const int n = Allocate();
     if (n < 0)
@@ -277,7 +318,7 @@ void CodeTranslation::SineLookup(int n, const std::string& x, bool cosine)
 
 void CodeTranslation::SineCosine(bool cosine)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     Constant(65536.0f);
     Constant(16384.0f);
@@ -297,7 +338,7 @@ void CodeTranslation::SineCosine(bool cosine)
 
 void CodeTranslation::Tangent()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     Constant(65536.0f);
     Constant(16384.0f);
@@ -320,7 +361,7 @@ void CodeTranslation::Tangent()
 
 void CodeTranslation::Log10()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     m_temp = true;
     std::string& x = m_stack.back();
@@ -342,7 +383,7 @@ void CodeTranslation::Log10()
 
 void CodeTranslation::Round(Rounding rounding)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     m_temp = true;
     const int n = Allocate();
@@ -379,7 +420,7 @@ const char* CodeTranslation::ReadIndexCell()
 
 void CodeTranslation::ElementIndex(const char* arrayAt)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string array = ArrayAt(arrayAt);
     const std::string index = m_stack.back();
@@ -405,7 +446,7 @@ void CodeTranslation::ElementIndex(const char* arrayAt)
 
 void CodeTranslation::ReadElement(const char* arrayAt)
 {
-    if (m_stopped)
+    if (Stopped())
         return;
     const std::string array = ArrayAt(arrayAt);
     const std::string cell = ReadIndexCell();
@@ -431,13 +472,13 @@ void CodeTranslation::ReadElement(const char* arrayAt)
 
 void CodeTranslation::SetAssignmentTarget(const char* first, const char* last)
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_target = TrimmedText(std::string(first, last));
 }
 
 void CodeTranslation::TargetIndex()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string index = Pop();
     Line("//ArrayIndex> sLeft=" + index);
@@ -459,7 +500,7 @@ void CodeTranslation::TargetIndex()
 
 void CodeTranslation::Assign()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string value = m_stack.back();
     Line("//Assignment> sLeft=" + value);
@@ -477,7 +518,7 @@ void CodeTranslation::Assign()
 
 void CodeTranslation::AssignElement()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string value = m_stack.back();
     Line("//AssignmentArray> sLeft=" + value);
@@ -502,19 +543,19 @@ void CodeTranslation::AssignElement()
 
 void CodeTranslation::StageOpen()
 {
-    if (!m_stopped)
+    if (!Stopped())
         Line(FormatC("stage%d;", m_stageNumber));
 }
 
 void CodeTranslation::StageClose()
 {
-    if (!m_stopped)
+    if (!Stopped())
         Line("stage1;");
 }
 
 void CodeTranslation::HopOpen()
 {
-    if (m_stopped || m_hopCount <= 1)
+    if (Stopped() || m_hopCount <= 1)
         return;
     m_hopLabel = m_hopBlocks == 0 ? std::string("end") : FormatC("end%d", m_hopBlocks);
     ++m_hopBlocks;
@@ -528,13 +569,13 @@ void CodeTranslation::HopOpen()
 
 void CodeTranslation::HopClose()
 {
-    if (!m_stopped && m_hopCount > 1)
+    if (!Stopped() && m_hopCount > 1)
         Line(m_hopLabel + ":");
 }
 
 void CodeTranslation::LoopOpen()
 {
-    if (m_stopped || m_loopCount <= 1)
+    if (Stopped() || m_loopCount <= 1)
         return;
     m_loopLabel = m_loopLabels++;
     m_loopAside = std::move(m_body);
@@ -545,7 +586,7 @@ void CodeTranslation::LoopOpen()
 
 void CodeTranslation::LoopClose()
 {
-    if (m_stopped || !m_loopOpen)
+    if (Stopped() || !m_loopOpen)
         return;
     std::string loopBody = std::move(m_body);
     m_body = std::move(m_loopAside) + m_loopHead + loopBody;

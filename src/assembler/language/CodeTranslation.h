@@ -5,7 +5,11 @@
 // instructions and, for what SSE cannot do, lane by lane through the x87 unit and the scratch cells.
 //
 // One object serves one translation. A step that would need a ninth register stops the translation: that step and
-// every later one write nothing, and the grammar reads no further item.
+// every later one write nothing, and the grammar reads no further item. A number beyond the float range, an array
+// count beyond the largest array, or expressions nested past their bound stop it too; the first two also take back
+// what their statement or declaration had written, so the text ends with the one before.
+#include "assembler/language/NestingGuard.h"
+
 #include <boost/spirit/include/classic_symbols.hpp>
 
 #include <string>
@@ -23,17 +27,24 @@ public:
 
     // Declarations, scratch cells, constants, arrays and body, in this order.
     std::string Result() const;
-    bool Running() const { return !m_stopped; }
+    bool Running() const { return !Stopped(); }
+    // Where the translation stopped: the start of the statement or declaration it could not translate; null while
+    // it runs.
+    const char* StoppedAt() const { return Stopped() ? m_statementAt : nullptr; }
+
+    // The start of each statement and declaration, and how deeply its expressions nest.
+    void MarkStatement(const char* at);
+    NestingDepth m_nesting;
 
     // Declarations.
     void CopyDeclaration(const char* first, const char* last);
     void AddVariableName(const std::string& name);
     void AddArrayName(const std::string& name);
     void SetDeclarationName(const std::string& name) { m_declarationName = name; }
-    void SetNumber(double value) { m_number = static_cast<float>(value); }
+    void SetNumber(double value);
     void ZeroValue() { m_number = 0.0f; }
     void DeclareScalar();
-    void SetArraySize(unsigned size) { m_arraySize = static_cast<int>(size); }
+    void SetArraySize(unsigned size);
     void RandLow() { m_randLow = m_number; }
     void RandHigh() { m_randHigh = m_number; }
     void ValueInitialiser();
@@ -91,6 +102,9 @@ private:
         std::string initialiser;
     };
 
+    bool Stopped() const { return m_stopped || m_nesting.Exceeded(); }
+    // Stops the translation and takes back the text of the statement or declaration being read.
+    void StopAtStatement();
     void MinMax(bool max);
     void SineCosine(bool cosine);
     void Round(Rounding rounding);
@@ -115,6 +129,9 @@ private:
 
     bool m_sse2;
     bool m_stopped = false;
+    const char* m_statementAt = nullptr;
+    std::size_t m_statementBody = 0;
+    std::size_t m_statementDeclarations = 0;
     std::string m_declarations;
     std::string m_body;
     std::vector<ConstantEntry> m_constants;
