@@ -13,11 +13,14 @@ std::string CompileCodeText(std::string source, bool sse2, int* stoppedLine)
     const CodeLanguageGrammar grammar(translation);
     const CodeLanguageGrammar::definition<CommentSkipScanner> rules(grammar);
     const char* text = source.c_str();
-    const auto info = boost::spirit::classic::parse(text, rules.start(), CommentSkipParser());
+    namespace sp = boost::spirit::classic;
+    const char* const end = sp::parse(text, rules.start(), CommentSkipParser()).stop;
+    // White space and comments after the last statement end a whole text as well.
+    const bool whole = sp::parse(end, sp::end_p, CommentSkipParser()).full;
     if (stoppedLine) {
-        const char* at = translation.StoppedAt();
-        if (!at && !info.full)
-            at = info.stop;
+        // A parse that ends early stops at the last statement or declaration it tried: the grammar tries one
+        // wherever it could go on.
+        const char* at = translation.Stopped() || !whole ? translation.StatementAt() : nullptr;
         *stoppedLine = at ? 1 + static_cast<int>(std::count(text, at, '\n')) : 0;
     }
     return translation.Result();

@@ -3,7 +3,8 @@
 // part runs as soon as that part has matched, also inside an alternative that fails later (for "a<=b" the "<"
 // alternative matches "<", fails on "=b" without a step, and "<=" follows). Declarations come before the first
 // item. Variables and arrays are the longest names of the translation's tables that the text continues with, with
-// no word boundary. The parse result is not checked: what was translated before the stop stays.
+// no word boundary. What was translated before a stop stays; the statement or declaration tried last tells where
+// the parse stopped.
 //
 // The rules are made for each translation (definition<CommentSkipScanner>) and hold no state of their own, so
 // translations on several threads do not meet.

@@ -83,20 +83,30 @@ void CodeTranslation::AddArrayName(const std::string& name)
         m_arrays.add(name.c_str());
 }
 
+bool CodeTranslation::Running()
+{
+    if (m_nesting.Exceeded())
+        StopAtStatement();
+    return !m_stopped;
+}
+
 void CodeTranslation::MarkStatement(const char* at)
 {
-    m_statementAt = at;
-    m_statementBody = m_body.size();
-    m_statementDeclarations = m_declarations.size();
+    // A statement tried again after an enclosing block failed is no further than one tried before.
+    if (Stopped() || (m_mark.at && at < m_mark.at))
+        return;
+    m_mark = {at, m_body.size(), m_declarations.size(), m_constants.size(), m_arrayTable.size()};
 }
 
 void CodeTranslation::StopAtStatement()
 {
-    if (Stopped())
+    if (m_stopped)
         return;
     m_stopped = true;
-    m_body.resize(m_statementBody);
-    m_declarations.resize(m_statementDeclarations);
+    m_body.resize(m_mark.body);
+    m_declarations.resize(m_mark.declarations);
+    m_constants.resize(m_mark.constants);
+    m_arrayTable.resize(m_mark.arrays);
 }
 
 void CodeTranslation::SetNumber(double value)

@@ -6,8 +6,8 @@
 //
 // One object serves one translation. A step that would need a ninth register stops the translation: that step and
 // every later one write nothing, and the grammar reads no further item. A number beyond the float range, an array
-// count beyond the largest array, or expressions nested past their bound stop it too; the first two also take back
-// what their statement or declaration had written, so the text ends with the one before.
+// count beyond the largest array, or expressions nested past their bound stop it too, and take back what their
+// statement or declaration had written (text, constants and arrays), so the text ends with the one before.
 #include "assembler/language/NestingGuard.h"
 
 #include <boost/spirit/include/classic_symbols.hpp>
@@ -27,12 +27,14 @@ public:
 
     // Declarations, scratch cells, constants, arrays and body, in this order.
     std::string Result() const;
-    bool Running() const { return !Stopped(); }
-    // Where the translation stopped: the start of the statement or declaration it could not translate; null while
-    // it runs.
-    const char* StoppedAt() const { return Stopped() ? m_statementAt : nullptr; }
+    // Whether the grammar reads on; nesting found past its bound ends the translation here.
+    bool Running();
+    bool Stopped() const { return m_stopped || m_nesting.Exceeded(); }
+    // The start of the statement or declaration the translation stopped at, or else of the last one the parse
+    // tried (where a parse that ends early stopped); null before the first.
+    const char* StatementAt() const { return m_mark.at; }
 
-    // The start of each statement and declaration, and how deeply its expressions nest.
+    // The start of each statement and declaration the parse tries, and how deeply its expressions nest.
     void MarkStatement(const char* at);
     NestingDepth m_nesting;
 
@@ -102,8 +104,7 @@ private:
         std::string initialiser;
     };
 
-    bool Stopped() const { return m_stopped || m_nesting.Exceeded(); }
-    // Stops the translation and takes back the text of the statement or declaration being read.
+    // Stops the translation and takes back what the statement or declaration being read had written.
     void StopAtStatement();
     void MinMax(bool max);
     void SineCosine(bool cosine);
@@ -129,9 +130,12 @@ private:
 
     bool m_sse2;
     bool m_stopped = false;
-    const char* m_statementAt = nullptr;
-    std::size_t m_statementBody = 0;
-    std::size_t m_statementDeclarations = 0;
+    // Where the statement or declaration being read starts, and how much had been written before it.
+    struct Mark {
+        const char* at = nullptr;
+        std::size_t body = 0, declarations = 0, constants = 0, arrays = 0;
+    };
+    Mark m_mark;
     std::string m_declarations;
     std::string m_body;
     std::vector<ConstantEntry> m_constants;

@@ -375,13 +375,14 @@ TEST(CodeLanguageTextTest, ANumberBeyondTheFloatRangeEndsTheTranslationBeforeIts
 TEST(CodeLanguageTextTest, AnArrayCountPastTheLargestArrayEndsTheTranslationAtItsDeclaration)
 {
     ExpectTranslations({
-        {"above 2^31-1", "streamin a; float b[4000000000]; float c;", "streamin a;"},
+        {"above 2^31-1", "float a; float b[4000000000]; float c;", "float a=0.0000000000;\n"},
         {"just past the largest array", "float a; float b[134217728], c;", "float a=0.0000000000;\n"},
         {"the largest array", "float b[134217727];",
          "float bmax=134217728.0000000000;\nfloat b[134217727];\n"},
     });
+    // A connector declaration is copied as it stands.
     int line = 0;
-    CompileCodeSource("streamin a;\nfloat b[4000000000];\n", true, &line);
+    EXPECT_EQ("streamin a;", CompileCodeSource("streamin a;\nfloat b[4000000000];\n", true, &line));
     EXPECT_EQ(2, line);
 }
 

@@ -71,8 +71,9 @@ TEST(NestingDepthTest, TheTranslationStopsAtAStatementNestedTooDeeply)
 TEST(NestingDepthTest, NestingAsDeepAsPeopleWriteTranslatesWhole)
 {
     const std::string head = "streamin a; streamout out; float t[4];\n";
-    for (const std::string& nested : {Nest("(", "a", ")", 90), Nest("t[", "a", "]", 40),
-                                      Nest("sin1(", "a", ")", 90), Nest("(a+", "a", ")", 7)}) {
+    // Element reads, sines and sums nest only as deeply as the eight registers allow.
+    for (const std::string& nested : {Nest("(", "a", ")", 90), Nest("min(a,", "a", ")", 90), Nest("t[", "a", "]", 8),
+                                      Nest("sin1(", "a", ")", 8), Nest("(a+", "a", ")", 7)}) {
         SCOPED_TRACE(nested.substr(0, 12));
         RunOnStack(kSmallStack, [&] {
             int line = -1;
