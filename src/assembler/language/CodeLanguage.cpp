@@ -17,6 +17,7 @@ std::string CompileCodeText(std::string source, bool sse2, int* stoppedLine)
     const char* const end = sp::parse(text, rules.start(), CommentSkipParser()).stop;
     // White space and comments after the last statement end a whole text as well.
     const bool whole = sp::parse(end, sp::end_p, CommentSkipParser()).full;
+    translation.Finish();
     if (stoppedLine) {
         // A parse that ends early stops at the last statement or declaration it tried: the grammar tries one
         // wherever it could go on.

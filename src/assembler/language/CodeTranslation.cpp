@@ -44,15 +44,15 @@ CodeTranslation::CodeTranslation(bool sse2) : m_sse2(sse2) {}
 std::string CodeTranslation::Result() const
 {
     std::string text = m_declarations;
-    if (m_temp)
+    if (m_cells.temp)
         text += "float temp=0.0;\r\n";
-    if (m_temp2)
+    if (m_cells.temp2)
         text += "float temp2=0.0;\r\n";
-    if (m_arrayIndex)
+    if (m_cells.arrayIndex)
         text += "int arrayindex=0;\r\n";
-    if (m_arrayIndex2)
+    if (m_cells.arrayIndex2)
         text += "int arrayindex2=0;\r\n";
-    if (m_kvZero)
+    if (m_cells.kvZero)
         text += "float kvzero=0;\r\n";
     for (const ConstantEntry& constant : m_constants)
         text += "float " + constant.name + "=" + constant.value + ";\r\n";
@@ -83,11 +83,10 @@ void CodeTranslation::AddArrayName(const std::string& name)
         m_arrays.add(name.c_str());
 }
 
-bool CodeTranslation::Running()
+void CodeTranslation::Finish()
 {
     if (m_nesting.Exceeded())
         StopAtStatement();
-    return !m_stopped;
 }
 
 void CodeTranslation::MarkStatement(const char* at)
@@ -95,7 +94,7 @@ void CodeTranslation::MarkStatement(const char* at)
     // A statement tried again after an enclosing block failed is no further than one tried before.
     if (Stopped() || (m_mark.at && at < m_mark.at))
         return;
-    m_mark = {at, m_body.size(), m_declarations.size(), m_constants.size(), m_arrayTable.size()};
+    m_mark = {at, m_body.size(), m_declarations.size(), m_constants.size(), m_arrayTable.size(), m_cells};
 }
 
 void CodeTranslation::StopAtStatement()
@@ -107,6 +106,7 @@ void CodeTranslation::StopAtStatement()
     m_declarations.resize(m_mark.declarations);
     m_constants.resize(m_mark.constants);
     m_arrayTable.resize(m_mark.arrays);
+    m_cells = m_mark.cells;
 }
 
 void CodeTranslation::SetNumber(double value)
@@ -274,7 +274,7 @@ void CodeTranslation::Remainder()
     const int n = Allocate();
     if (n < 0)
         return;
-    m_temp = m_temp2 = true;
+    m_cells.temp = m_cells.temp2 = true;
     const std::string right = Pop();
     const std::string left = Pop();
     Line(FormatC("movaps xmm%d,%s;", n, left.c_str()));
@@ -301,7 +301,7 @@ void CodeTranslation::MinMax(bool max)
     const auto cell = [this](const std::string& operand) {
         if (!IsRegister(operand))
             return operand;
-        m_temp = true;
+        m_cells.temp = true;
         Line("movaps temp," + operand + ";");
         return std::string("temp");
     };
@@ -332,7 +332,7 @@ void CodeTranslation::SineCosine(bool cosine)
         return;
     Constant(65536.0f);
     Constant(16384.0f);
-    m_temp = true;
+    m_cells.temp = true;
     const int n = Allocate();
     if (n < 0)
         return;
@@ -352,7 +352,7 @@ void CodeTranslation::Tangent()
         return;
     Constant(65536.0f);
     Constant(16384.0f);
-    m_temp = true;
+    m_cells.temp = true;
     const int a = Allocate();
     if (a < 0)
         return;
@@ -373,7 +373,7 @@ void CodeTranslation::Log10()
 {
     if (Stopped() || m_stack.empty())
         return;
-    m_temp = true;
+    m_cells.temp = true;
     std::string& x = m_stack.back();
     if (IsRegister(x)) {
         Line(FormatC("movaps temp,%s;", x.c_str()));
@@ -395,7 +395,7 @@ void CodeTranslation::Round(Rounding rounding)
 {
     if (Stopped() || m_stack.empty())
         return;
-    m_temp = true;
+    m_cells.temp = true;
     const int n = Allocate();
     if (n < 0)
         return;
@@ -421,10 +421,10 @@ std::string CodeTranslation::ArrayAt(const char* text) const
 const char* CodeTranslation::ReadIndexCell()
 {
     if (m_elementRightSide) {
-        m_arrayIndex2 = true;
+        m_cells.arrayIndex2 = true;
         return "arrayindex2";
     }
-    m_arrayIndex = true;
+    m_cells.arrayIndex = true;
     return "arrayindex";
 }
 
@@ -436,7 +436,7 @@ void CodeTranslation::ElementIndex(const char* arrayAt)
     const std::string index = m_stack.back();
     Line("//ArrayIndexFrom> sLeft=" + index);
     const std::string cell = ReadIndexCell();
-    m_kvZero = true;
+    m_cells.kvZero = true;
     const int n = Scratch();
     if (n < 0)
         return;
@@ -447,7 +447,7 @@ void CodeTranslation::ElementIndex(const char* arrayAt)
         Line(FormatC("cvtps2dq xmm%d,xmm%d;", n, n));
         Line(FormatC("movaps %s,xmm%d;", cell.c_str(), n));
     } else {
-        m_temp = true;
+        m_cells.temp = true;
         Line(FormatC("movaps temp,xmm%d;", n));
         LaneGroup({"fld temp[%d];", ("fistp " + cell + "[%d];").c_str()});
     }
@@ -460,7 +460,7 @@ void CodeTranslation::ReadElement(const char* arrayAt)
         return;
     const std::string array = ArrayAt(arrayAt);
     const std::string cell = ReadIndexCell();
-    m_temp = true;
+    m_cells.temp = true;
     Line("push eax;");
     for (int lane = 0; lane < 4; ++lane) {
         Line(FormatC("mov eax,%s[%d];", cell.c_str(), lane));
@@ -493,7 +493,7 @@ void CodeTranslation::TargetIndex()
     const std::string index = Pop();
     Line("//ArrayIndex> sLeft=" + index);
     Line("//ArrayIndex> m_sAssignVar=" + m_target);
-    m_arrayIndex = m_kvZero = true;
+    m_cells.arrayIndex = m_cells.kvZero = true;
     Line("movaps xmm0," + index + ";");
     Line("maxps xmm0,kvzero;");
     Line("minps xmm0," + m_target + "max;");
@@ -501,7 +501,7 @@ void CodeTranslation::TargetIndex()
         Line("cvtps2dq xmm0,xmm0;");
         Line("movaps arrayindex,xmm0;");
     } else {
-        m_temp = true;
+        m_cells.temp = true;
         Line("movaps temp,xmm0;");
         LaneGroup({"fld temp[%d];", "fistp arrayindex[%d];"});
     }
@@ -532,7 +532,7 @@ void CodeTranslation::AssignElement()
         return;
     const std::string value = m_stack.back();
     Line("//AssignmentArray> sLeft=" + value);
-    m_temp = m_arrayIndex = true;
+    m_cells.temp = m_cells.arrayIndex = true;
     const bool inRegister = IsRegister(value);
     if (inRegister)
         Line("movaps temp," + value + ";");

@@ -7,7 +7,8 @@
 // One object serves one translation. A step that would need a ninth register stops the translation: that step and
 // every later one write nothing, and the grammar reads no further item. A number beyond the float range, an array
 // count beyond the largest array, or expressions nested past their bound stop it too, and take back what their
-// statement or declaration had written (text, constants and arrays), so the text ends with the one before.
+// statement or declaration had written (text, scratch cells, constants and arrays), so the text ends with the one
+// before.
 #include "assembler/language/NestingGuard.h"
 
 #include <boost/spirit/include/classic_symbols.hpp>
@@ -27,8 +28,10 @@ public:
 
     // Declarations, scratch cells, constants, arrays and body, in this order.
     std::string Result() const;
-    // Whether the grammar reads on; nesting found past its bound ends the translation here.
-    bool Running();
+    bool Running() const { return !Stopped(); }
+    // The end of the parse: a statement whose expressions nested past their bound is taken back like any other
+    // statement the translation stopped at.
+    void Finish();
     bool Stopped() const { return m_stopped || m_nesting.Exceeded(); }
     // The start of the statement or declaration the translation stopped at, or else of the last one the parse
     // tried (where a parse that ends early stopped); null before the first.
@@ -130,10 +133,15 @@ private:
 
     bool m_sse2;
     bool m_stopped = false;
-    // Where the statement or declaration being read starts, and how much had been written before it.
+    // The scratch cells the text uses.
+    struct ScratchCells {
+        bool temp = false, temp2 = false, arrayIndex = false, arrayIndex2 = false, kvZero = false;
+    };
+    // Where the statement or declaration being read starts, and what had been written before it.
     struct Mark {
         const char* at = nullptr;
         std::size_t body = 0, declarations = 0, constants = 0, arrays = 0;
+        ScratchCells cells;
     };
     Mark m_mark;
     std::string m_declarations;
@@ -142,7 +150,7 @@ private:
     std::vector<Array> m_arrayTable;
     std::vector<std::string> m_stack; // top last
     bool m_inUse[8] = {};
-    bool m_temp = false, m_temp2 = false, m_arrayIndex = false, m_arrayIndex2 = false, m_kvZero = false;
+    ScratchCells m_cells;
 
     std::string m_declarationName;
     float m_number = 0.0f;

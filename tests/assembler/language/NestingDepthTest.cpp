@@ -57,7 +57,9 @@ TEST(NestingDepthTest, TheTranslationStopsAtAStatementNestedTooDeeply)
     const std::string head = "streamin a; streamout out; float t[4];\nout = a;\n";
     const std::string kept = CompileCodeSource(head, true);
     for (const std::string& deep : {Nest("(", "a", ")", kDeep), Nest("sin1(", "a", ")", kDeep),
-                                    Nest("t[", "a", "]", kDeep), Nest("min(a,", "a", ")", kDeep)}) {
+                                    Nest("t[", "a", "]", kDeep), Nest("min(a,", "a", ")", kDeep),
+                                    // what the statement wrote before it nested too deeply is taken back
+                                    "sin1(a)+" + Nest("(", "a", ")", kDeep)}) {
         SCOPED_TRACE(deep.substr(0, 12));
         RunOnStack(kSmallStack, [&] {
             int line = 0;
