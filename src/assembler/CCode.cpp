@@ -175,14 +175,29 @@ void CCode::ClearWaveFixups()
     m_waveFixupStorable.RemoveAll();
 }
 
+bool CCode::HasRoomForConnector(const CStringArray& names, bool& refused, const char* message)
+{
+    if (names.GetSize() < kMaxConnectors)
+        return true;
+    // One message for the declarations past the limit, however many there are.
+    if (!refused)
+        ShowMessage(message);
+    refused = true;
+    return false;
+}
+
 void CCode::AddInput(const std::string& name, int kind)
 {
+    if (!HasRoomForConnector(m_inputNames, m_inputsRefused, "CCode::AddInput> inputs>255"))
+        return;
     m_inputNames.Add(name);
     m_inputKinds.Add(static_cast<std::uint16_t>(kind));
 }
 
 void CCode::AddOutput(const std::string& name, int kind)
 {
+    if (!HasRoomForConnector(m_outputNames, m_outputsRefused, "CCode::AddOutput> outputs>255"))
+        return;
     m_outputNames.Add(name);
     m_outputKinds.Add(static_cast<std::uint16_t>(kind));
 }

@@ -68,7 +68,9 @@ public:
     CVar* GetVar(int i) const { return m_vars.at(static_cast<std::size_t>(i)).get(); }
     CVar* AddVar(std::unique_ptr<CVar> var);
 
-    // Connector declarations, in text order.
+    // Connector declarations, in text order: at most kMaxConnectors of each, as many as a component stores (one
+    // byte each). A declaration past them declares no connector; the first one shows a message.
+    static constexpr int kMaxConnectors = 255;
     void AddInput(const std::string& name, int kind);
     void AddOutput(const std::string& name, int kind);
     const CStringArray& GetInputNames() const { return m_inputNames; }
@@ -129,14 +131,20 @@ private:
     void CheckLoadedReferences() const;
     void AllocateStage(int stage, std::int32_t capacity, std::size_t bufferBytes);
     void IndexVars();
+    // Whether one more connector of the list fits; the first refusal since the lists were emptied shows "message".
+    static bool HasRoomForConnector(const CStringArray& names, bool& refused, const char* message);
 
     CArray<std::uint16_t> m_waveFixupKinds;
     CArray<std::uint16_t> m_waveFixupOffsets;
     CArray<std::uint8_t> m_waveFixupStorable; // whether the stored record can carry the fixup
     std::vector<std::unique_ptr<CVar>> m_vars;
     std::unordered_map<std::string, CVar*> m_firstVarByName; // FindVar's answer for each name
+
     CStringArray m_inputNames;
     CArray<std::uint16_t> m_inputKinds;
+    // Whether a declaration past kMaxConnectors was refused since the lists were last emptied.
+    bool m_inputsRefused = false;
+    bool m_outputsRefused = false;
     CStringArray m_outputNames;
     CArray<std::uint16_t> m_outputKinds;
     std::array<std::vector<std::uint8_t>, kStageCount> m_stageCode;

@@ -106,6 +106,8 @@ void CCode::ClearConnectors()
     m_inputKinds.RemoveAll();
     m_outputNames.RemoveAll();
     m_outputKinds.RemoveAll();
+    m_inputsRefused = false;
+    m_outputsRefused = false;
 }
 
 } // namespace korvane

@@ -31,9 +31,14 @@ void AssembleSource(std::string text, CCode& code, const CStringArray& labelName
     AssembleText(std::move(text), code, labelNames, labelOffsets);
 }
 
-std::string CompileCodeSource(std::string text, bool sse2)
+std::string CompileCodeSource(std::string text, bool sse2, int* stoppedLine)
 {
-    return CompileCodeText(std::move(text), sse2);
+    return CompileCodeText(std::move(text), sse2, stoppedLine);
+}
+
+std::string CodeStopText(int line)
+{
+    return "stopped at line " + std::to_string(line);
 }
 
 void ColourAssemblerSource(std::string text, CColourSpanList& spans, const CStringArray& labelNames,

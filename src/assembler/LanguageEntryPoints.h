@@ -25,8 +25,11 @@ void AssembleSource(std::string text, CCode& code, const CStringArray& labelName
                     const CArray<std::uint16_t>& labelOffsets);
 
 // The Code language: the assembly-dialect text of a source, with the array-index conversion of a processor with
-// SSE2 or without (callers pass HasSse2, or its inverse for the other form).
-std::string CompileCodeSource(std::string text, bool sse2);
+// SSE2 or without (callers pass HasSse2, or its inverse for the other form); *stoppedLine, when given, receives the
+// line where the translation stopped (0: none).
+std::string CompileCodeSource(std::string text, bool sse2, int* stoppedLine = nullptr);
+// How a stopped translation is reported to the user: "stopped at line N".
+std::string CodeStopText(int line);
 
 // Syntax colouring of the three languages.
 void ColourAssemblerSource(std::string text, CColourSpanList& spans, const CStringArray& labelNames,

@@ -118,19 +118,14 @@ void CDeviceOutputBase::CompileInto(int id, bool full)
         m_sampleCode->Data()[0] = kReturn;
         m_initCode->Data()[0] = kReturn;
         const int served = ServedInputs();
-        if (full) {
-            int offset = CSoundProcess::kFirstCellOffset;
-            for (int i = 0; i < GetInputCount(); ++i)
-                m_inputs[i]->R2L_AllocateOffsets(id, &offset);
-            for (CInstDynBase2* tap : m_pSynth->m_monoToFloatTaps)
-                tap->AllocateTap(id, &offset);
-            for (CInstDynBase2* tap : m_pSynth->m_monoToGraphTaps)
-                tap->AllocateTap(id, &offset);
-            m_dataSize = offset;
-            if (m_pProcess)
-                m_pProcess->Detach(nullptr);
-            m_pProcess = new CSoundProcess(m_pSynth, m_dataSize);
-            std::memcpy(m_pProcess->GetDataBlock() + CSoundProcess::kActiveMaskOffset, &kAllLanes, 4);
+        if (full)
+            m_dataLaidOut = LayOut(id);
+        if (!m_dataLaidOut) {
+            // Both routines return at once and no input is read until a layout fits.
+            std::fill(m_inputSlots.begin(), m_inputSlots.end(), nullptr);
+            m_sampleCode->MakeExecutable();
+            m_initCode->MakeExecutable();
+            return;
         }
         std::uint8_t* dataBlock = m_pProcess->GetDataBlock();
         const CComp::Routines routines = CComp::WriteRoutines(
@@ -177,6 +172,33 @@ void CDeviceOutputBase::CompileInto(int id, bool full)
     }
     if (GetOutputCount() > 0)
         m_outputs[0]->L2R_TriggerId(id);
+}
+
+bool CDeviceOutputBase::LayOut(int id)
+{
+    const std::string limit = std::to_string(CSoundProcess::kMaxBlockSize);
+    if (!m_pSynth->VoiceDataLaidOut()) {
+        ShowMessage(std::string(m_className) + "::Compile> error: voiceData>" + limit);
+        return false;
+    }
+    int offset = CSoundProcess::kFirstCellOffset;
+    for (int i = 0; i < GetInputCount(); ++i)
+        m_inputs[i]->R2L_AllocateOffsets(id, &offset);
+    for (CInstDynBase2* tap : m_pSynth->m_monoToFloatTaps)
+        tap->AllocateTap(id, &offset);
+    for (CInstDynBase2* tap : m_pSynth->m_monoToGraphTaps)
+        tap->AllocateTap(id, &offset);
+    CSoundProcess* process = CSoundProcess::TryCreate(m_pSynth, offset);
+    if (!process) {
+        ShowMessage(std::string(m_className) + "::Compile> error: data>" + limit);
+        return false;
+    }
+    m_dataSize = offset;
+    if (m_pProcess)
+        m_pProcess->Detach(nullptr);
+    m_pProcess = process;
+    std::memcpy(m_pProcess->GetDataBlock() + CSoundProcess::kActiveMaskOffset, &kAllLanes, 4);
+    return true;
 }
 
 bool CDeviceOutputBase::RunSampleCodeMulti(int frames, int channels)

@@ -54,6 +54,9 @@ protected:
 
     // The full compile (layout, new sound process, initial data) or the relink compile (code only), with the pass id.
     void CompileInto(int id, bool full);
+    // The data layout of a full compile and the sound process for it; false, with a message, when the voice
+    // sections or the block do not fit (the process stays as it was).
+    bool LayOut(int id);
     // Whether input i takes part in the compile and the render (ASIO Out leaves out "*not applicable" inputs).
     virtual bool InputPlays(int i) const;
     // The inputs that the compile and the render serve: at most as many as there are slots.
@@ -72,6 +75,8 @@ protected:
     int m_lastRelinkId = -1;
     int m_dataSize = 0;
     std::uint8_t m_compiled = 0;
+    // Clear while the last full compile stopped at its data layout: a relink then writes no code.
+    bool m_dataLaidOut = true;
     CSoundProcess* m_pProcess = nullptr;
     std::unique_ptr<ExecutableBuffer> m_sampleCode;
     std::unique_ptr<ExecutableBuffer> m_initCode;

@@ -117,7 +117,7 @@ void CInstDynBase2::R2L_AllocateOffsets(int wave, int* offset, int /*connector*/
         if (IsConnectorVar(var))
             continue;
         PlaceVar(var, *offset);
-        *offset += var.GetCellSize();
+        CSoundProcess::GrowLayout(offset, var.GetCellSize());
     }
     // An unlinked input reads the data block's first cell, which nothing writes.
     for (int i = 0; i < GetInputCount(); ++i)

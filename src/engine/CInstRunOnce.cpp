@@ -79,12 +79,21 @@ const std::uint8_t* CInstRunOnce::GetInitCode() const
 
 // ---- Layout and compile ----
 
-void CInstRunOnce::Layout(int wave)
+bool CInstRunOnce::Layout(int wave)
 {
     int size = CSoundProcess::kFirstCellOffset;
     m_inputs[kSignalInput]->R2L_AllocateOffsets(wave, &size);
+    CSoundProcess* process = CSoundProcess::TryCreate(GetSynth(), size);
+    m_dataLaidOut = process != nullptr;
+    if (!process) {
+        // Nothing runs, and no code is written for this layout, until one fits.
+        m_compiled = false;
+        ShowMessage("CInstRunOnce::Layout> error: data>" + std::to_string(CSoundProcess::kMaxBlockSize));
+        return false;
+    }
     m_pProcess->Detach(this);
-    m_pProcess = new CSoundProcess(GetSynth(), size);
+    m_pProcess = process;
+    return true;
 }
 
 void CInstRunOnce::Initialise()
@@ -94,8 +103,8 @@ void CInstRunOnce::Initialise()
     m_initialised = true;
     const int id = NewUniqueId();
     L2R_ReLink(id, 0);
-    Layout(id);
-    vCompile(id, m_pProcess->GetDataBlock());
+    if (Layout(id))
+        vCompile(id, m_pProcess->GetDataBlock());
 }
 
 void CInstRunOnce::L2R_ReLink(int wave, int /*connector*/)
@@ -137,6 +146,8 @@ void CInstRunOnce::vCompile(int wave, std::uint8_t* dataBlock)
 
 void CInstRunOnce::CompileAndRun(int wave)
 {
+    if (!m_dataLaidOut)
+        return;
     {
         CEngineLock lock;
         m_pSampleCode->MakeWritable();

@@ -61,8 +61,9 @@ public:
     const std::uint8_t* GetInitCode() const;
 
 private:
-    // The data block of a new sound process laid out for the wave.
-    void Layout(int wave);
+    // The data block of a new sound process laid out for the wave; false, with a message, when the block cannot be
+    // laid out or allocated (the process stays as it was).
+    bool Layout(int wave);
     void CompileAndRun(int wave);
     void Relayout();
 
@@ -76,6 +77,8 @@ private:
     int m_samplesRun = 0;
     CSoundProcess* m_pProcess = nullptr;
     bool m_compiled = false;
+    // Clear while the last layout did not fit: no code is written for it.
+    bool m_dataLaidOut = true;
     int m_relinkId = -1;
     bool m_initialised = false;
     int m_typeRelinkId = -1;

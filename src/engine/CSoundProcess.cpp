@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,24 @@ CSoundProcess::~CSoundProcess()
     m_listeners.clear();
     for (OutputConnector* listener : listeners)
         listener->RemoveBindings(this);
+}
+
+CSoundProcess* CSoundProcess::TryCreate(CSynth* synth, std::int32_t size)
+{
+    if (!LayoutFits(size))
+        return nullptr;
+    try {
+        return new CSoundProcess(synth, size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CSoundProcess::GrowLayout(int* size, std::int64_t bytes)
+{
+    // Past the limit, the size stays one cell above it whatever else is added through here.
+    constexpr std::int64_t kAbove = static_cast<std::int64_t>(kMaxBlockSize) + 16;
+    *size = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(*size) + bytes, kAbove));
 }
 
 void CSoundProcess::SetDataBlockSize(std::int32_t size)

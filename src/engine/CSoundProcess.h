@@ -61,6 +61,18 @@ public:
 
     // All channels Free with no note, velocity 100 and tag 0; a zero-filled block of the given size.
     explicit CSoundProcess(CSynth* synth, std::int32_t size = kDefaultBlockSize);
+    // The same for a size that a compile laid out: null when the size passed kMaxBlockSize or the block could not be
+    // allocated, so that the caller stops its compile instead of writing outside a block.
+    static CSoundProcess* TryCreate(CSynth* synth, std::int32_t size);
+
+    // The largest data block a layout may reach: far above what a schematic uses, and small enough that a block, its
+    // offsets and the sums of a layout stay in 32 bits.
+    static constexpr std::int32_t kMaxBlockSize = 0x10000000;
+    // Adds the bytes of cells to the running size of a layout. A sum that would pass kMaxBlockSize leaves the size
+    // above it for the rest of the layout (the 16-byte cells that follow cannot bring it back to 32-bit overflow), so
+    // the layout's end tells whether every cell fits.
+    static void GrowLayout(int* size, std::int64_t bytes);
+    static bool LayoutFits(std::int32_t size) { return size >= 0 && size <= kMaxBlockSize; }
     // Outputs still bound into the block remove their bindings, so none writes into freed memory.
     virtual ~CSoundProcess();
     CSoundProcess(const CSoundProcess&) = delete;

@@ -187,6 +187,8 @@ public:
     void Refresh(bool recompile, bool relinkWireless, bool refreshChildren);
     // The sound process whose data block the active path uses.
     CSoundProcess* GetActiveSoundProcess() const;
+    // Whether the voice sections of the last compile fitted a data block (a sound card's compile stops when not).
+    bool VoiceDataLaidOut() const { return m_voiceDataLaidOut; }
 
     // ---- Run loop (CSynthProcess.cpp) ----
     // One piece of a host block: the VST inputs get their host channels, then Process.
@@ -421,6 +423,11 @@ public:
     // ---- Engine state ----
     // Id of the last stream relink that CompileOutput handled.
     int m_lastRelinkId = -1;
+    // Clear while the last full compile stopped because its data did not fit: CompileOutput then writes no code
+    // that would address the layout it left.
+    bool m_dataLaidOut = true;
+    // Clear while the voice sections of the last compile did not fit a data block.
+    bool m_voiceDataLaidOut = true;
     // Set first thing by the destructor; from then on the run loop produces silence.
     std::atomic<bool> m_closing = false;
     // While set, Recompile does nothing (the plug-in shell loading a schematic, a program change).
@@ -502,12 +509,15 @@ private:
     // The module shown so far lays out its connectors and leaves the window; the module becomes the current one,
     // attached to the window with the zoom and origin; entering a module other than the root adds to the depth.
     void SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
-    // Every Poly to Mono lays out its per-voice section, in registration order.
-    void LayOutPolySections(int id);
+    // Every Poly to Mono lays out its per-voice section, in registration order. False when the sections pass the
+    // largest data block: then every voice source has reset its voices, so that no voice block is written with the
+    // new layout.
+    bool LayOutPolySections(int id);
     // The end of every full compile: the voice sources find their consumers in the new data block.
     void CollectVoiceConsumers(int id, std::uint8_t* dataBlock);
-    // Stops a compile whose code does not fit (both routines return at once): no output reads a cell.
-    void AbandonCompile(const char* routine);
+    // Stops a compile whose code or data does not fit (both routines return at once): no output reads a cell. The
+    // reason follows "error: " in the message.
+    void AbandonCompile(const std::string& reason);
     // The code buffers become writable with a return at the start of both routines, and executable again.
     void OpenCodeBuffers();
     void CloseCodeBuffers();

@@ -68,11 +68,17 @@ void CSynth::PrepareCompile(bool resetVoices)
     }
 }
 
-void CSynth::LayOutPolySections(int id)
+bool CSynth::LayOutPolySections(int id)
 {
     int sectionSize = CSoundProcess::kFirstCellOffset;
     for (CInstCustom* polyToMono : m_polyToMono)
         polyToMono->AllocateVoiceOffsets(id, &sectionSize);
+    m_voiceDataLaidOut = CSoundProcess::LayoutFits(sectionSize);
+    if (!m_voiceDataLaidOut) {
+        for (CInstCustom* source : std::vector<CInstCustom*>(m_polySources))
+            source->ResetVoices();
+    }
+    return m_voiceDataLaidOut;
 }
 
 void CSynth::CollectVoiceConsumers(int id, std::uint8_t* dataBlock)
@@ -86,6 +92,7 @@ int CSynth::CompileForDevice(bool resetVoices)
     CEngineLock lock;
     PrepareCompile(resetVoices);
     const int id = NewUniqueId();
+    // The output stops its compile when the sections do not fit.
     LayOutPolySections(id);
     if (CSoundCardOutput* output = GetPlayingOutput()) {
         output->Compile(id);
@@ -127,14 +134,15 @@ bool CSynth::CompileRoutines(int id)
         });
     if (routines.overflowed < 0)
         return true;
-    AbandonCompile(routines.overflowed == 0 ? "sampleCode" : "initCode");
+    AbandonCompile(std::string(routines.overflowed == 0 ? "sampleCode" : "initCode") + ">" +
+                   std::to_string(m_codeBufferSize));
     return false;
 }
 
-void CSynth::AbandonCompile(const char* routine)
+void CSynth::AbandonCompile(const std::string& reason)
 {
     m_outputSlots.clear();
-    ShowMessage(std::string("CSynth::CompilePlugin> error: ") + routine + ">" + std::to_string(m_codeBufferSize));
+    ShowMessage("CSynth::CompilePlugin> error: " + reason);
 }
 
 void CSynth::CompilePlugin(bool resetVoices)
@@ -142,10 +150,14 @@ void CSynth::CompilePlugin(bool resetVoices)
     CEngineLock lock;
     PrepareCompile(resetVoices);
     const int id = NewUniqueId();
-    // Poly sections lay out the per-voice blocks first.
-    LayOutPolySections(id);
-
     OpenCodeBuffers();
+    m_dataLaidOut = false;
+    // Poly sections lay out the per-voice blocks first.
+    if (!LayOutPolySections(id)) {
+        CloseCodeBuffers();
+        AbandonCompile("voiceData>" + std::to_string(CSoundProcess::kMaxBlockSize));
+        return;
+    }
 
     m_hostedPlugins.clear();
     for (CInstCustom* output : m_outputs)
@@ -159,9 +171,17 @@ void CSynth::CompilePlugin(bool resetVoices)
     for (CInstDynBase2* tap : m_monoToGraphTaps)
         tap->AllocateTap(id, &size);
 
+    // A block that cannot be laid out or allocated leaves the routines returning at once; nothing is written.
+    CSoundProcess* process = CSoundProcess::TryCreate(this, size);
+    if (!process) {
+        CloseCodeBuffers();
+        AbandonCompile("data>" + std::to_string(CSoundProcess::kMaxBlockSize));
+        return;
+    }
+    m_dataLaidOut = true;
     if (m_pMainProcess)
         m_pMainProcess->Detach(nullptr);
-    m_pMainProcess = new CSoundProcess(this, size);
+    m_pMainProcess = process;
     std::uint8_t* dataBlock = m_pMainProcess->GetDataBlock();
     for (CInstCustom* position : std::vector<CInstCustom*>(m_samplePositions.begin(), m_samplePositions.end()))
         position->ResetSamplePosition();
@@ -200,7 +220,8 @@ void CSynth::CompileOutput(int relinkId)
     CEngineLock lock;
     const int id = NewUniqueId();
     OpenCodeBuffers();
-    CompileRoutines(id);
+    if (m_dataLaidOut)
+        CompileRoutines(id);
     CloseCodeBuffers();
 }
 

@@ -19,6 +19,12 @@ void SendEditNotify(CSynth* synth, CValueEditNotify& record)
     SendWindowMessage(window, WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<std::intptr_t>(&record));
 }
 
+void ShowEditorStatus(CSynth* synth, const std::string& text)
+{
+    if (synth && synth->m_pEditorWnd)
+        synth->m_pEditorWnd->SetStatusText(text);
+}
+
 bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,
                          const std::string& newText, std::uint8_t flag)
 {

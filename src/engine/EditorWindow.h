@@ -19,6 +19,10 @@ CWnd* GetEditorWindow(const CSynth* synth);
 // engine or a schematic window. The record's header gets code 1.
 void SendEditNotify(CSynth* synth, CValueEditNotify& record);
 
+// Shows the text in the status bar of the engine's schematic window (an empty text: the idle text); nothing without
+// an engine, a schematic window or a status bar.
+void ShowEditorStatus(CSynth* synth, const std::string& text);
+
 // Hands a text a component changed through a dialog to the engine's schematic window, which records and executes
 // the change (CSchematicWnd::RecordComponentText). False, doing nothing, without an engine or a schematic window.
 bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,

@@ -35,7 +35,10 @@ CSoundProcess* StartVoiceProcess(CInstCustom& source, CSynth* synth, const std::
     int size = 0;
     for (CInstCustom* consumer : consumers)
         size = std::max(size, consumer->GetVoiceLaneValue(source.NewUniqueId()));
-    auto* process = new CSoundProcess(synth, size);
+    // Sections that did not fit a data block take no voices.
+    CSoundProcess* process = CSoundProcess::TryCreate(synth, size);
+    if (!process)
+        return nullptr;
     openChannels(*process);
     processes.push_back(process);
     process->AddOwner(&source);

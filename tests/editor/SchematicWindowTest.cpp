@@ -2,6 +2,7 @@
 // following the focus (never inside a plug-in host), status texts, the popup callback and the EN_CHANGE range,
 // paint gating during gestures, the engine's redraw requests (ignored during gestures; the strips of a component
 // redraw), the panning snapshot, and the process-wide window pointers when a window goes.
+#include "components/code/CInstCode.h"
 #include "components/gui/CInstModuleGui.h"
 #include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
@@ -67,6 +68,30 @@ TEST_F(SchematicWindowTest, CreatedInEditorModeItPaintsTheCurrentModule)
     EXPECT_NE(window->m_layerBuffer.GetBitmap(), nullptr);
     window->DestroyWindow();
     EXPECT_EQ(Synth().m_pEditorWnd, nullptr);
+}
+
+TEST_F(SchematicWindowTest, ACodeTextThatStopsShowsItsLineInTheStatusBar)
+{
+    auto window = MakeWindow();
+    CStatusBar bar;
+    bar.Create(&m_fixture.Owner(), {0, 400, 600, 420}, WS_CHILD | WS_VISIBLE);
+    window->SetStatusBar(&bar);
+    auto& code = dynamic_cast<CInstCode&>(m_fixture.Schematic().Create(154, 10, 10));
+    code.Initialise();
+    code.SetSourceText("streamout out;\nout = 1;\n");
+    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "Ready");
+    code.SetSourceText("streamout out;\nout = 1;\noot = 2;\n");
+    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "stopped at line 3");
+    EXPECT_EQ(code.GetStoppedLine(), 3);
+    // The translation before the stop stays, as the component keeps it.
+    EXPECT_NE(code.GetProgramText().find("movaps out,xmm0;"), std::string::npos);
+    window->SetStatusText("2 selected");
+    code.SetSourceText("streamout out;\nout = 1;\nout = 2;\n");
+    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "Ready");
+    // A whole text leaves another status text alone.
+    window->SetStatusText("2 selected");
+    code.SetSourceText("streamout out;\nout = 3;\n");
+    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "2 selected");
 }
 
 TEST_F(SchematicWindowTest, CpuTimerFollowsTheFocusAndLeavesWithItsWindow)

@@ -245,6 +245,54 @@ TEST_F(CompileTest, InitialisationCodeThatDoesNotFitStopsTheCompileToo)
     EXPECT_EQ(0xC3, Synth().m_pInitCode[0]);
 }
 
+TEST_F(CompileTest, DataThatDoesNotFitABlockStopsTheCompileAndPlaysSilence)
+{
+    // Two arrays whose cells wrap a 32-bit sum, and one array that passes the largest block without wrapping.
+    const std::vector<std::string> texts = {
+        "float a[100000000]; float b[100000000]; movaps xmm0,b; movaps out0,xmm0;",
+        "float a[20000000]=1; movaps xmm0,a; movaps out0,xmm0;",
+    };
+    for (const std::string& text : texts) {
+        test::PluginEngine engine;
+        test::QuietMessages quiet;
+        auto& big = engine.Stream(0, 1, text);
+        engine.Link(big, 0, engine.AddOutput(), 0);
+        CSynth& synth = engine.Synth();
+        CSoundProcess* before = synth.m_pMainProcess;
+        engine.Compile();
+        EXPECT_EQ(std::vector<std::string>{"CSynth::CompilePlugin> error: data>268435456"}, test::TakeMessageTexts())
+            << text;
+        EXPECT_EQ(0xC3, synth.m_pSampleCode[0]) << text;
+        EXPECT_EQ(0xC3, synth.m_pInitCode[0]) << text;
+        EXPECT_EQ(before, synth.m_pMainProcess) << text;
+        EXPECT_TRUE(synth.m_outputSlots.empty()) << text;
+        HostBuffers out(1, 4, 7.0f);
+        synth.Process(4, out.Pointers(), 0, true, true);
+        EXPECT_EQ(std::vector<float>(4, 0.0f), out[0]) << text;
+        // A relink of the stream writes no code for the layout that did not fit.
+        synth.CompileOutput(synth.NewUniqueId());
+        EXPECT_EQ(0xC3, synth.m_pSampleCode[0]) << text;
+        EXPECT_TRUE(test::TakeMessageTexts().empty()) << text;
+    }
+}
+
+TEST_F(CompileTest, AGraphThatFitsAgainCompilesAfterADataBlockThatDidNot)
+{
+    test::QuietMessages quiet;
+    auto& big = m_engine.Stream(0, 1, "float a[100000000]; float b[100000000]; movaps xmm0,b; movaps out0,xmm0;");
+    auto& out = m_engine.AddOutput();
+    CLink* link = m_engine.Link(big, 0, out, 0);
+    m_engine.Compile();
+    EXPECT_EQ(1u, test::TakeMessageTexts().size());
+    auto& small = m_engine.Stream(0, 1, "float v=3.0; movaps xmm0,v; movaps out0,xmm0;");
+    m_engine.Schematic().Unlink(link);
+    m_engine.Link(small, 0, out, 0);
+    m_engine.Compile();
+    EXPECT_TRUE(test::TakeMessageTexts().empty());
+    HostBuffers in(0, 2);
+    EXPECT_EQ((std::vector<float>{3, 3}), m_engine.Run(in, 2)[0]);
+}
+
 // Components the compile drives through the engine's registries.
 class RegisteredComponent : public test::StreamTestComponent {
 public:

@@ -412,6 +412,17 @@ TEST(VoicesTest, ASectionTooBigShowsItsMessageAndPlaysSilence)
     EXPECT_EQ(0.0f, section.Last(8));
 }
 
+TEST(VoicesTest, AVoiceSectionWhoseDataDoesNotFitStopsTheCompileAndTakesNoVoice)
+{
+    test::QuietMessages quiet;
+    Section section("float a[100000000]; float b[100000000]; movaps xmm0,b; movaps out0,xmm0;");
+    EXPECT_EQ(std::vector<std::string>{"CSynth::CompilePlugin> error: voiceData>268435456"}, test::TakeMessageTexts());
+    EXPECT_EQ(0xC3, section.s.Synth().m_pSampleCode[0]);
+    section.NoteOn(60);
+    EXPECT_EQ(0, section.poly->GetProcessCount());
+    EXPECT_EQ(0.0f, section.Last(8));
+}
+
 TEST(VoicesTest, ARelinkedSectionIsCompiledAgainAndWatchesItsSoundingLanesOnce)
 {
     VoiceSchematic s(VoiceSchematic::kAdsrSampleRateType, kHold);

@@ -99,9 +99,17 @@ int RunCodeCommand(const std::vector<std::string>& args)
     }
     if (path.empty())
         return Usage();
-    const std::string program = CompileCodeSource(ReadText(path), sse2);
+    int stoppedLine = 0;
+    const std::string program = CompileCodeSource(ReadText(path), sse2, &stoppedLine);
+    // The text translated before a stop is printed (and assembled) all the same, as the component keeps it.
+    int status = 0;
     if (args[0] == "asm")
-        return PrintAssembly(program);
-    std::printf("%s", TerminalText(program).c_str());
-    return 0;
+        status = PrintAssembly(program);
+    else
+        std::printf("%s", TerminalText(program).c_str());
+    if (stoppedLine == 0)
+        return status;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", CodeStopText(stoppedLine).c_str());
+    return 1;
 }

@@ -2,6 +2,7 @@
 // name that was not declared earlier in the text is not accepted, so the colouring stops there.
 #include "assembler/language/CCommentSkipGrammar.h"
 #include "assembler/language/ColourPainter.h"
+#include "assembler/language/NestingGuard.h"
 #include "assembler/language/SyntaxColouring.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -24,6 +25,7 @@ public:
 private:
     ColourPainter& m_paint;
     sp::symbols<int> m_declared;
+    NestingDepth m_nesting;
     Rule m_newName, m_declaredName, m_real, m_count, m_item, m_declaration, m_functionCall, m_factor, m_term,
         m_expression, m_assignment, m_hop, m_loop, m_block, m_program;
 };
@@ -68,7 +70,7 @@ CCodeColourGrammar::CCodeColourGrammar(ColourPainter& paint) : m_paint(paint)
     const auto then = [&](const char* text) { return op(text) >> m_factor; };
     m_term = m_factor >> *(then("%") | then("*") | then("/") | then("&") | then("|") | then("<") | then("<=") |
                            then(">") | then(">=") | then("==") | then("!="));
-    m_expression = m_term >> *((op("+") >> m_term) | (op("-") >> m_term));
+    m_expression = Nested(m_term >> *((op("+") >> m_term) | (op("-") >> m_term)), m_nesting);
 
     m_assignment = (m_declaredName >> op("=") >> m_expression >> op(";")) |
                    (m_declaredName >> op("[") >> m_expression >> op("]") >> op("=") >> m_expression >> op(";"));

@@ -2,6 +2,7 @@
 // collected as the text is read: a declaration of a name that is already declared is not accepted.
 #include "assembler/language/CCommentSkipGrammar.h"
 #include "assembler/language/ColourPainter.h"
+#include "assembler/language/NestingGuard.h"
 #include "assembler/language/SyntaxColouring.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -20,6 +21,7 @@ struct CEventCodeColourGrammar {
     ColourPainter& paint;
     // The names declared so far in this run.
     mutable sp::symbols<int> declared;
+    mutable NestingDepth nesting;
 
     template <typename ScannerT>
     struct definition {
@@ -50,7 +52,7 @@ struct CEventCodeColourGrammar {
 
             factor = sp::int_p | ('(' >> expression >> ')');
             term = factor >> *(('*' >> factor) | ('/' >> factor));
-            expression = term >> *(('+' >> term) | ('-' >> term));
+            expression = Nested(term >> *(('+' >> term) | ('-' >> term)), self.nesting);
 
             statement =
                 (statementName >> '=' >> (sp::real_p >> sp::eps_p)[paint(kDarkOlive)] >> magenta(";")) |

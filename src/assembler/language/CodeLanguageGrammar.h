@@ -3,7 +3,8 @@
 // part runs as soon as that part has matched, also inside an alternative that fails later (for "a<=b" the "<"
 // alternative matches "<", fails on "=b" without a step, and "<=" follows). Declarations come before the first
 // item. Variables and arrays are the longest names of the translation's tables that the text continues with, with
-// no word boundary. The parse result is not checked: what was translated before the stop stays.
+// no word boundary. What was translated before a stop stays; the statement or declaration tried last tells where
+// the parse stopped.
 //
 // The rules are made for each translation (definition<CommentSkipScanner>) and hold no state of their own, so
 // translations on several threads do not meet.
@@ -63,7 +64,10 @@ struct CodeLanguageGrammar {
                 &T::DeclareScalar)];
             floatDeclaration = sp::str_p("float") >> (arrayItem | scalarItem) >> *(',' >> (arrayItem | scalarItem)) >>
                                ';';
-            declaration = floatDeclaration | inputDeclaration | outputDeclaration;
+            // Where each declaration and statement starts (after the white space and comments before it), for the
+            // line at which a translation stops.
+            const auto mark = sp::eps_p[([&t](const char* first, const char*) { t.MarkStatement(first); })];
+            declaration = mark >> (floatDeclaration | inputDeclaration | outputDeclaration);
 
             // Expressions.
             const auto call = [&](const char* function, void (T::*f)()) {
@@ -92,15 +96,16 @@ struct CodeLanguageGrammar {
                                (sp::str_p(">=") >> factor)[binary(T::kGreaterOrEqual)] |
                                (sp::str_p("==") >> factor)[binary(T::kEqual)] |
                                (sp::str_p("!=") >> factor)[binary(T::kNotEqual)]);
-            expression = term >> *((sp::ch_p('+') >> term)[binary(T::kAdd)] |
-                                   (sp::ch_p('-') >> term)[binary(T::kSubtract)]);
+            expression = Nested(term >> *((sp::ch_p('+') >> term)[binary(T::kAdd)] |
+                                          (sp::ch_p('-') >> term)[binary(T::kSubtract)]),
+                                t.m_nesting);
 
             // Statements and blocks.
             const auto target = [&t](const char* first, const char* last) { t.SetAssignmentTarget(first, last); };
             assignment = (variable[target] >> '=' >> expression >> ';')[step(&T::Assign)];
             elementAssignment = (array[target] >> '[' >> expression[step(&T::TargetIndex)] >> ']' >> '=' >>
                                  expression >> ';')[step(&T::AssignElement)];
-            statement = assignment | elementAssignment;
+            statement = mark >> (assignment | elementAssignment);
             hopBlock = sp::str_p("hop") >> '(' >> sp::uint_p[([&t](unsigned n) { t.SetHopCount(n); })] >>
                        sp::ch_p(')')[step(&T::HopOpen)] >> '{' >> *statement >> sp::ch_p('}')[step(&T::HopClose)];
             loopBlock = sp::str_p("loop") >> '(' >> sp::uint_p[([&t](unsigned n) { t.SetLoopCount(n); })] >>
@@ -109,8 +114,10 @@ struct CodeLanguageGrammar {
                          sp::ch_p(')')[step(&T::StageOpen)] >> '{' >> *(statement | hopBlock | loopBlock) >>
                          sp::ch_p('}')[step(&T::StageClose)];
             item = stageBlock | statement | hopBlock | loopBlock;
-            // A translation that ran out of registers reads no further item.
-            program = *declaration >> *(sp::eps_p([&t] { return t.Running(); }) >> item);
+            // A translation that stopped (out of registers, a number or a count it cannot write, nesting past its
+            // bound) reads no further declaration or item.
+            const auto running = sp::eps_p([&t] { return t.Running(); });
+            program = *(running >> declaration) >> *(running >> item);
         }
 
         const Rule& start() const { return program; }

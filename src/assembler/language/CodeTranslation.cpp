@@ -1,9 +1,11 @@
 #include "assembler/language/CodeTranslation.h"
 
+#include "assembler/CVar.h"
 #include "assembler/language/TrimmedText.h"
 #include "platform/CLocaleText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -42,15 +44,15 @@ CodeTranslation::CodeTranslation(bool sse2) : m_sse2(sse2) {}
 std::string CodeTranslation::Result() const
 {
     std::string text = m_declarations;
-    if (m_temp)
+    if (m_cells.temp)
         text += "float temp=0.0;\r\n";
-    if (m_temp2)
+    if (m_cells.temp2)
         text += "float temp2=0.0;\r\n";
-    if (m_arrayIndex)
+    if (m_cells.arrayIndex)
         text += "int arrayindex=0;\r\n";
-    if (m_arrayIndex2)
+    if (m_cells.arrayIndex2)
         text += "int arrayindex2=0;\r\n";
-    if (m_kvZero)
+    if (m_cells.kvZero)
         text += "float kvzero=0;\r\n";
     for (const ConstantEntry& constant : m_constants)
         text += "float " + constant.name + "=" + constant.value + ";\r\n";
@@ -64,6 +66,8 @@ std::string CodeTranslation::Result() const
 
 void CodeTranslation::CopyDeclaration(const char* first, const char* last)
 {
+    if (Stopped())
+        return;
     m_declarations.append(first, last);
 }
 
@@ -79,8 +83,53 @@ void CodeTranslation::AddArrayName(const std::string& name)
         m_arrays.add(name.c_str());
 }
 
+void CodeTranslation::Finish()
+{
+    if (m_nesting.Exceeded())
+        StopAtStatement();
+}
+
+void CodeTranslation::MarkStatement(const char* at)
+{
+    // A statement tried again after an enclosing block failed is no further than one tried before.
+    if (Stopped() || (m_mark.at && at < m_mark.at))
+        return;
+    m_mark = {at, m_body.size(), m_declarations.size(), m_constants.size(), m_arrayTable.size(), m_cells};
+}
+
+void CodeTranslation::StopAtStatement()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_body.resize(m_mark.body);
+    m_declarations.resize(m_mark.declarations);
+    m_constants.resize(m_mark.constants);
+    m_arrayTable.resize(m_mark.arrays);
+    m_cells = m_mark.cells;
+}
+
+void CodeTranslation::SetNumber(double value)
+{
+    m_number = static_cast<float>(value);
+    // The assembler reads no constant that is not a finite float.
+    if (!std::isfinite(m_number))
+        StopAtStatement();
+}
+
+void CodeTranslation::SetArraySize(unsigned size)
+{
+    if (size > static_cast<unsigned>(CArrayVar::kMaxElementCount)) {
+        StopAtStatement();
+        return;
+    }
+    m_arraySize = static_cast<int>(size);
+}
+
 void CodeTranslation::DeclareScalar()
 {
+    if (Stopped())
+        return;
     AddConstant(m_declarationName, FormatC("%.10f", m_number));
 }
 
@@ -92,6 +141,8 @@ void CodeTranslation::ValueInitialiser()
 
 void CodeTranslation::DeclareArray()
 {
+    if (Stopped())
+        return;
     AddConstant(m_declarationName + "max", FormatC("%.10f", static_cast<float>(m_arraySize - 1)));
     const bool present = std::any_of(m_arrayTable.begin(), m_arrayTable.end(),
                                      [this](const Array& array) { return array.name == m_declarationName; });
@@ -183,19 +234,19 @@ std::string CodeTranslation::Pop()
 
 void CodeTranslation::PushConstant()
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_stack.push_back(Constant(m_number));
 }
 
 void CodeTranslation::PushVariable(const std::string& name)
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_stack.push_back(TrimmedText(name));
 }
 
 void CodeTranslation::Binary(Operator op)
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const OperatorText text = TextOf(op);
     const std::string predicate = text.predicate != nullptr ? std::string(",") + text.predicate : std::string();
@@ -218,12 +269,12 @@ void CodeTranslation::Binary(Operator op)
 
 void CodeTranslation::Remainder()
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const int n = Allocate();
     if (n < 0)
         return;
-    m_temp = m_temp2 = true;
+    m_cells.temp = m_cells.temp2 = true;
     const std::string right = Pop();
     const std::string left = Pop();
     Line(FormatC("movaps xmm%d,%s;", n, left.c_str()));
@@ -239,7 +290,7 @@ void CodeTranslation::Remainder()
 
 void CodeTranslation::MinMax(bool max)
 {
-    if (m_stopped || m_stack.size() < 2)
+    if (Stopped() || m_stack.size() < 2)
         return;
     const int n = Allocate();
     if (n < 0)
@@ -250,7 +301,7 @@ void CodeTranslation::MinMax(bool max)
     const auto cell = [this](const std::string& operand) {
         if (!IsRegister(operand))
             return operand;
-        m_temp = true;
+        m_cells.temp = true;
         Line("movaps temp," + operand + ";");
         return std::string("temp");
     };
@@ -277,11 +328,11 @@ void CodeTranslation::SineLookup(int n, const std::string& x, bool cosine)
 
 void CodeTranslation::SineCosine(bool cosine)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     Constant(65536.0f);
     Constant(16384.0f);
-    m_temp = true;
+    m_cells.temp = true;
     const int n = Allocate();
     if (n < 0)
         return;
@@ -297,11 +348,11 @@ void CodeTranslation::SineCosine(bool cosine)
 
 void CodeTranslation::Tangent()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     Constant(65536.0f);
     Constant(16384.0f);
-    m_temp = true;
+    m_cells.temp = true;
     const int a = Allocate();
     if (a < 0)
         return;
@@ -320,9 +371,9 @@ void CodeTranslation::Tangent()
 
 void CodeTranslation::Log10()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
-    m_temp = true;
+    m_cells.temp = true;
     std::string& x = m_stack.back();
     if (IsRegister(x)) {
         Line(FormatC("movaps temp,%s;", x.c_str()));
@@ -342,9 +393,9 @@ void CodeTranslation::Log10()
 
 void CodeTranslation::Round(Rounding rounding)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
-    m_temp = true;
+    m_cells.temp = true;
     const int n = Allocate();
     if (n < 0)
         return;
@@ -370,22 +421,22 @@ std::string CodeTranslation::ArrayAt(const char* text) const
 const char* CodeTranslation::ReadIndexCell()
 {
     if (m_elementRightSide) {
-        m_arrayIndex2 = true;
+        m_cells.arrayIndex2 = true;
         return "arrayindex2";
     }
-    m_arrayIndex = true;
+    m_cells.arrayIndex = true;
     return "arrayindex";
 }
 
 void CodeTranslation::ElementIndex(const char* arrayAt)
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string array = ArrayAt(arrayAt);
     const std::string index = m_stack.back();
     Line("//ArrayIndexFrom> sLeft=" + index);
     const std::string cell = ReadIndexCell();
-    m_kvZero = true;
+    m_cells.kvZero = true;
     const int n = Scratch();
     if (n < 0)
         return;
@@ -396,7 +447,7 @@ void CodeTranslation::ElementIndex(const char* arrayAt)
         Line(FormatC("cvtps2dq xmm%d,xmm%d;", n, n));
         Line(FormatC("movaps %s,xmm%d;", cell.c_str(), n));
     } else {
-        m_temp = true;
+        m_cells.temp = true;
         Line(FormatC("movaps temp,xmm%d;", n));
         LaneGroup({"fld temp[%d];", ("fistp " + cell + "[%d];").c_str()});
     }
@@ -405,11 +456,11 @@ void CodeTranslation::ElementIndex(const char* arrayAt)
 
 void CodeTranslation::ReadElement(const char* arrayAt)
 {
-    if (m_stopped)
+    if (Stopped())
         return;
     const std::string array = ArrayAt(arrayAt);
     const std::string cell = ReadIndexCell();
-    m_temp = true;
+    m_cells.temp = true;
     Line("push eax;");
     for (int lane = 0; lane < 4; ++lane) {
         Line(FormatC("mov eax,%s[%d];", cell.c_str(), lane));
@@ -431,18 +482,18 @@ void CodeTranslation::ReadElement(const char* arrayAt)
 
 void CodeTranslation::SetAssignmentTarget(const char* first, const char* last)
 {
-    if (!m_stopped)
+    if (!Stopped())
         m_target = TrimmedText(std::string(first, last));
 }
 
 void CodeTranslation::TargetIndex()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string index = Pop();
     Line("//ArrayIndex> sLeft=" + index);
     Line("//ArrayIndex> m_sAssignVar=" + m_target);
-    m_arrayIndex = m_kvZero = true;
+    m_cells.arrayIndex = m_cells.kvZero = true;
     Line("movaps xmm0," + index + ";");
     Line("maxps xmm0,kvzero;");
     Line("minps xmm0," + m_target + "max;");
@@ -450,7 +501,7 @@ void CodeTranslation::TargetIndex()
         Line("cvtps2dq xmm0,xmm0;");
         Line("movaps arrayindex,xmm0;");
     } else {
-        m_temp = true;
+        m_cells.temp = true;
         Line("movaps temp,xmm0;");
         LaneGroup({"fld temp[%d];", "fistp arrayindex[%d];"});
     }
@@ -459,7 +510,7 @@ void CodeTranslation::TargetIndex()
 
 void CodeTranslation::Assign()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string value = m_stack.back();
     Line("//Assignment> sLeft=" + value);
@@ -477,11 +528,11 @@ void CodeTranslation::Assign()
 
 void CodeTranslation::AssignElement()
 {
-    if (m_stopped || m_stack.empty())
+    if (Stopped() || m_stack.empty())
         return;
     const std::string value = m_stack.back();
     Line("//AssignmentArray> sLeft=" + value);
-    m_temp = m_arrayIndex = true;
+    m_cells.temp = m_cells.arrayIndex = true;
     const bool inRegister = IsRegister(value);
     if (inRegister)
         Line("movaps temp," + value + ";");
@@ -502,19 +553,19 @@ void CodeTranslation::AssignElement()
 
 void CodeTranslation::StageOpen()
 {
-    if (!m_stopped)
+    if (!Stopped())
         Line(FormatC("stage%d;", m_stageNumber));
 }
 
 void CodeTranslation::StageClose()
 {
-    if (!m_stopped)
+    if (!Stopped())
         Line("stage1;");
 }
 
 void CodeTranslation::HopOpen()
 {
-    if (m_stopped || m_hopCount <= 1)
+    if (Stopped() || m_hopCount <= 1)
         return;
     m_hopLabel = m_hopBlocks == 0 ? std::string("end") : FormatC("end%d", m_hopBlocks);
     ++m_hopBlocks;
@@ -528,13 +579,13 @@ void CodeTranslation::HopOpen()
 
 void CodeTranslation::HopClose()
 {
-    if (!m_stopped && m_hopCount > 1)
+    if (!Stopped() && m_hopCount > 1)
         Line(m_hopLabel + ":");
 }
 
 void CodeTranslation::LoopOpen()
 {
-    if (m_stopped || m_loopCount <= 1)
+    if (Stopped() || m_loopCount <= 1)
         return;
     m_loopLabel = m_loopLabels++;
     m_loopAside = std::move(m_body);
@@ -545,7 +596,7 @@ void CodeTranslation::LoopOpen()
 
 void CodeTranslation::LoopClose()
 {
-    if (m_stopped || !m_loopOpen)
+    if (Stopped() || !m_loopOpen)
         return;
     std::string loopBody = std::move(m_body);
     m_body = std::move(m_loopAside) + m_loopHead + loopBody;

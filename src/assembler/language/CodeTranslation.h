@@ -5,7 +5,12 @@
 // instructions and, for what SSE cannot do, lane by lane through the x87 unit and the scratch cells.
 //
 // One object serves one translation. A step that would need a ninth register stops the translation: that step and
-// every later one write nothing, and the grammar reads no further item.
+// every later one write nothing, and the grammar reads no further item. A number beyond the float range, an array
+// count beyond the largest array, or expressions nested past their bound stop it too, and take back what their
+// statement or declaration had written (text, scratch cells, constants and arrays), so the text ends with the one
+// before.
+#include "assembler/language/NestingGuard.h"
+
 #include <boost/spirit/include/classic_symbols.hpp>
 
 #include <string>
@@ -23,17 +28,28 @@ public:
 
     // Declarations, scratch cells, constants, arrays and body, in this order.
     std::string Result() const;
-    bool Running() const { return !m_stopped; }
+    bool Running() const { return !Stopped(); }
+    // The end of the parse: a statement whose expressions nested past their bound is taken back like any other
+    // statement the translation stopped at.
+    void Finish();
+    bool Stopped() const { return m_stopped || m_nesting.Exceeded(); }
+    // The start of the statement or declaration the translation stopped at, or else of the last one the parse
+    // tried (where a parse that ends early stopped); null before the first.
+    const char* StatementAt() const { return m_mark.at; }
+
+    // The start of each statement and declaration the parse tries, and how deeply its expressions nest.
+    void MarkStatement(const char* at);
+    NestingDepth m_nesting;
 
     // Declarations.
     void CopyDeclaration(const char* first, const char* last);
     void AddVariableName(const std::string& name);
     void AddArrayName(const std::string& name);
     void SetDeclarationName(const std::string& name) { m_declarationName = name; }
-    void SetNumber(double value) { m_number = static_cast<float>(value); }
+    void SetNumber(double value);
     void ZeroValue() { m_number = 0.0f; }
     void DeclareScalar();
-    void SetArraySize(unsigned size) { m_arraySize = static_cast<int>(size); }
+    void SetArraySize(unsigned size);
     void RandLow() { m_randLow = m_number; }
     void RandHigh() { m_randHigh = m_number; }
     void ValueInitialiser();
@@ -91,6 +107,8 @@ private:
         std::string initialiser;
     };
 
+    // Stops the translation and takes back what the statement or declaration being read had written.
+    void StopAtStatement();
     void MinMax(bool max);
     void SineCosine(bool cosine);
     void Round(Rounding rounding);
@@ -115,13 +133,24 @@ private:
 
     bool m_sse2;
     bool m_stopped = false;
+    // The scratch cells the text uses.
+    struct ScratchCells {
+        bool temp = false, temp2 = false, arrayIndex = false, arrayIndex2 = false, kvZero = false;
+    };
+    // Where the statement or declaration being read starts, and what had been written before it.
+    struct Mark {
+        const char* at = nullptr;
+        std::size_t body = 0, declarations = 0, constants = 0, arrays = 0;
+        ScratchCells cells;
+    };
+    Mark m_mark;
     std::string m_declarations;
     std::string m_body;
     std::vector<ConstantEntry> m_constants;
     std::vector<Array> m_arrayTable;
     std::vector<std::string> m_stack; // top last
     bool m_inUse[8] = {};
-    bool m_temp = false, m_temp2 = false, m_arrayIndex = false, m_arrayIndex2 = false, m_kvZero = false;
+    ScratchCells m_cells;
 
     std::string m_declarationName;
     float m_number = 0.0f;

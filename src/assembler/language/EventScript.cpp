@@ -2,6 +2,7 @@
 
 #include "assembler/CCode.h"
 #include "assembler/language/CCommentSkipGrammar.h"
+#include "assembler/language/NestingGuard.h"
 #include "runtime/EngineLock.h"
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -30,6 +31,7 @@ struct ScriptState {
     float value = 0.0f;
     int status = 0;
     std::vector<std::string> declared;
+    NestingDepth nesting;
 };
 
 auto Text(std::string& into)
@@ -48,7 +50,7 @@ struct ScriptRules {
         name = sp::lexeme_d[sp::alpha_p >> *(sp::alnum_p | '_')];
         factor = sp::real_p | ('(' >> expression >> ')');
         term = factor >> *(('*' >> factor) | ('/' >> factor));
-        expression = term >> *(('+' >> term) | ('-' >> term));
+        expression = Nested(term >> *(('+' >> term) | ('-' >> term)), st.nesting);
 
         const auto effect = [&st](auto action) {
             return [&st, action](const char*, const char*) {

@@ -124,7 +124,11 @@ void CInstCode::ApplySourceText()
     if (m_kind == kAssembler) {
         m_text = m_source;
     } else if (m_kind == kCode) {
-        m_text = CompileCodeSource(m_source, HasSse2);
+        const int previousStop = m_stoppedLine;
+        m_text = CompileCodeSource(m_source, HasSse2, &m_stoppedLine);
+        // Where the text stops being translated shows in the status bar while it does; then the bar goes idle.
+        if (m_stoppedLine != 0 || previousStop != 0)
+            ShowEditorStatus(GetSynth(), m_stoppedLine != 0 ? CodeStopText(m_stoppedLine) : std::string());
         TriggerCodeOutput();
     }
     const bool compileAsYouType = GetEditorSettings().m_compileAsYouType;
@@ -416,7 +420,7 @@ void CInstCode::R2L_AllocateOffsets(int wave, int* offset, int /*connector*/)
         if (IsDeclaredInput(var.GetName()) || IsDeclaredOutput(var.GetName()))
             continue;
         PlaceVar(var, *offset);
-        *offset += var.GetCellSize();
+        CSoundProcess::GrowLayout(offset, var.GetCellSize());
     }
     const CStringArray& inputNames = m_pCode->GetInputNames();
     for (int i = 0; i < GetInputCount(); ++i) {

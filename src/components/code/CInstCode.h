@@ -28,6 +28,8 @@ public:
     float GetWidth() const { return m_width; }
     float GetHeight() const { return m_height; }
     bool IsCodeLoaded() const { return m_codeLoaded; }
+    // The line at which the last translation of a Code text stopped; 0 when it read the whole text.
+    int GetStoppedLine() const { return m_stoppedLine; }
     CCodeEditWnd& EditWindow() { return m_editWnd; }
     CCodeEditWnd& DisplayWindow() { return m_displayWnd; }
     const std::deque<std::unique_ptr<InputConnector>>& RemovedInputs() const { return m_removedInputs; }
@@ -107,6 +109,7 @@ private:
     std::deque<std::unique_ptr<InputConnector>> m_removedInputs;
     std::deque<std::unique_ptr<OutputConnector>> m_removedOutputs;
     std::string m_source;
+    int m_stoppedLine = 0;
     int m_streamKind = 39;
     float m_width = 20.0f;
     float m_height = 18.0f;

@@ -326,6 +326,66 @@ TEST(CodeLanguageTextTest, AnExpressionNeedingANinthRegisterStopsTheTranslation)
               CompileCodeSource("streamin a; streamout out; out = " + seven + ";", true).find("movaps out,"));
 }
 
+TEST(CodeLanguageTextTest, TheLineWhereATranslationStopsIsReported)
+{
+    const std::string eight = "a*a+(a*a+(a*a+(a*a+(a*a+(a*a+(a*a+(a*a+a*a)))))))";
+    const struct {
+        const char* what;
+        std::string source;
+        int line;
+    } cases[] = {
+        {"a whole program", "streamin a; streamout out;\nout = a;\n// done\n", 0},
+        {"an empty text", "", 0},
+        {"a typo", "streamin a; streamout out;\nout = a;\n  oot = a;\nout = 1;", 3},
+        {"an unknown name after comments", "streamout out;\nout = 1;\n/* note\n*/ // more\n\n  x = 2;", 6},
+        {"a declaration after a statement", "streamout out; out = 1;\nfloat y;", 2},
+        {"the register limit", "streamin a; streamout out;\nout = 1;\nout = " + eight + ";\nout = a;", 3},
+        {"a statement in a block", "streamout out;\nhop(4){\n  out = 1;\n  out = 1e39;\n}", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int line = -1;
+        CompileCodeSource(c.source, true, &line);
+        EXPECT_EQ(c.line, line);
+    }
+    EXPECT_EQ("stopped at line 3", CodeStopText(3));
+}
+
+TEST(CodeLanguageTextTest, ANumberBeyondTheFloatRangeEndsTheTranslationBeforeItsStatement)
+{
+    const std::string one = "float F1P0000000000=1.0000000000;\n";
+    const std::string set = "//Assignment> sLeft=F1P0000000000\nmovaps xmm0,F1P0000000000;\nmovaps x,xmm0;\n";
+    ExpectTranslations({
+        {"in an assignment", "float x; x = 1; x = 1e39; x = 1;", ("float x=0.0000000000;\n" + one + set).c_str()},
+        {"beyond the double range", "float x; x = 1; x = 2*1e400;", ("float x=0.0000000000;\n" + one + set).c_str()},
+        {"negative, inside an expression", "float x; x = 1; x = x + x*-1e39;",
+         ("float x=0.0000000000;\n" + one + set).c_str()},
+        {"in a declaration", "float x; float y = 1e39; x = 1;", "float x=0.0000000000;\n"},
+        {"in a loop: what came before the loop stays", "float x; x = 1; loop(2){ x = 2e39; }",
+         ("float x=0.0000000000;\n" + one + set).c_str()},
+    });
+    for (const char* source : {"float x; x = 1e39;", "float y = -1e39;"})
+        EXPECT_EQ(std::string::npos, CompileCodeSource(source, true).find("inf")) << source;
+    // The largest float is a number like any other.
+    int line = -1;
+    EXPECT_NE(std::string::npos, CompileCodeSource("float x; x = 3.4e38;", true, &line).find("movaps x,xmm0;"));
+    EXPECT_EQ(0, line);
+}
+
+TEST(CodeLanguageTextTest, AnArrayCountPastTheLargestArrayEndsTheTranslationAtItsDeclaration)
+{
+    ExpectTranslations({
+        {"above 2^31-1", "float a; float b[4000000000]; float c;", "float a=0.0000000000;\n"},
+        {"just past the largest array", "float a; float b[134217728], c;", "float a=0.0000000000;\n"},
+        {"the largest array", "float b[134217727];",
+         "float bmax=134217728.0000000000;\nfloat b[134217727];\n"},
+    });
+    // A connector declaration is copied as it stands.
+    int line = 0;
+    EXPECT_EQ("streamin a;", CompileCodeSource("streamin a;\nfloat b[4000000000];\n", true, &line));
+    EXPECT_EQ(2, line);
+}
+
 TEST(CodeLanguageTextTest, EveryTranslationOfACompleteProgramAssembles)
 {
     const char* const programs[] = {

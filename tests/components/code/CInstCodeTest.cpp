@@ -12,6 +12,7 @@
 #include "DetachedCode.h"
 #include "support/ArchiveBytes.h"
 #include "support/PluginEngine.h"
+#include "support/QuietMessages.h"
 #include "support/Canvas.h"
 #include "support/RecordingWindowMessages.h"
 
@@ -325,6 +326,67 @@ TEST_F(CodeGraph, CompileAsYouTypeRecompilesTheRunningGraph)
     GetEditorSettings().m_compileAsYouType = true;
     code.SetSourceText("streamin in; streamout out; out = in*4;");
     EXPECT_FLOAT_EQ(Run(2)[1], 5.0f);
+}
+
+// Two arrays whose cells wrap a 32-bit data size.
+const char* const kHugeArrays =
+    "streamin in; streamout out; float a[100000000]; float b[100000000]; movaps xmm0,b; movaps out,xmm0;";
+
+TEST_F(CodeGraph, AnAssemblerTextWhoseDataDoesNotFitStopsTheCompileAndPlaysSilence)
+{
+    test::QuietMessages quiet;
+    Wire(22, kHugeArrays);
+    EXPECT_EQ(std::vector<std::string>{"CSynth::CompilePlugin> error: data>268435456"}, test::TakeMessageTexts());
+    EXPECT_EQ(Run(4), std::vector<float>(4, 0.0f));
+}
+
+TEST_F(CodeGraph, AStoredCodeObjectWhoseDataDoesNotFitStopsTheCompileAndPlaysSilence)
+{
+    test::QuietMessages quiet;
+    // The payload of an Assembler component whose stored code object holds the two arrays; its source is harmless.
+    test::SchematicBuilder donorSchematic;
+    CInstCode& donor = CreateCode(donorSchematic, 22, kHugeArrays);
+    ASSERT_TRUE(donor.m_pCode);
+    const Bytes payload = test::StoredBytes([&](CArchive& ar) { donor.SaveData(ar); });
+    CInstCode& code = dynamic_cast<CInstCode&>(m_engine.Schematic().Create(22, 10, 10));
+    test::ReadBytes(payload, [&](CArchive& ar) { code.LoadData(ar, 86); });
+    ASSERT_TRUE(code.IsCodeLoaded());
+    code.Initialise();
+    CInstVstInput& input = m_engine.AddInput();
+    m_engine.Link(input, 0, code, 0);
+    m_engine.Link(code, 1, m_engine.AddOutput(), 0);
+    m_engine.Compile();
+    EXPECT_EQ(std::vector<std::string>{"CSynth::CompilePlugin> error: data>268435456"}, test::TakeMessageTexts());
+    EXPECT_EQ(Run(4), std::vector<float>(4, 0.0f));
+}
+
+TEST(CInstCodeTest, DeclarationsPastTheStoredConnectorCountDeclareNoConnectorAndSaveAsShown)
+{
+    test::QuietMessages quiet;
+    test::SchematicBuilder schematic;
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "streamin i" + std::to_string(i) + "; ";
+    for (int i = 0; i < 300; ++i)
+        text += "streamout o" + std::to_string(i) + "; ";
+    for (const int type : {22, 154}) {
+        SCOPED_TRACE(type);
+        CInstCode& code = CreateCode(schematic, type, text);
+        EXPECT_EQ((std::vector<std::string>{"CCode::AddInput> inputs>255", "CCode::AddOutput> outputs>255"}),
+                  test::TakeMessageTexts());
+        EXPECT_EQ(code.GetInputCount(), 255);
+        EXPECT_EQ(code.GetOutputCount(), 256);
+        EXPECT_EQ(code.m_inputs[254]->m_name, "i254");
+        EXPECT_EQ(code.m_outputs[255]->m_name, "o254");
+        const Bytes bytes = test::StoredBytes([&](CArchive& ar) { code.SaveData(ar); });
+        CInstCode& reloaded = dynamic_cast<CInstCode&>(schematic.Create(type, 10, 10));
+        test::ReadBytes(bytes, [&](CArchive& ar) { reloaded.LoadData(ar, 86); });
+        test::TakeMessageTexts();
+        EXPECT_EQ(reloaded.GetInputCount(), 255);
+        EXPECT_EQ(reloaded.GetOutputCount(), 256);
+        EXPECT_EQ(reloaded.m_inputs[254]->m_name, "i254");
+        EXPECT_EQ(reloaded.m_outputs[255]->m_name, "o254");
+    }
 }
 
 TEST(CInstCodeEventsTest, TriggerSetsANamedValueAndNoteEventsReachAConsumer)
