@@ -12,9 +12,12 @@
 #include "platform/window/HtmlViewProcess.h"
 #include "platform/window/X11WindowSystem.h"
 #include "registry/ConnectionKind.h"
+#include "support/KeyAnswer.h"
 #include "support/PanelFixture.h"
+#include "support/PumpUntil.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
+#include "support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +68,9 @@ protected:
             return false;
         return PumpUntil([this] { return m_window->GetUpdateRect().IsEmpty(); });
     }
-    bool PumpUntil(const std::function<bool()>& condition, int seconds = 10)
+    bool PumpUntil(const std::function<bool()>& condition)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!condition() && std::chrono::steady_clock::now() < limit) {
-            if (m_system->PumpMessages() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
+        return test::PumpUntil(*m_system, condition, test::kWindowWait);
     }
     static int Xdotool(std::vector<std::string> arguments, std::string* output = nullptr)
     {
@@ -83,7 +81,8 @@ protected:
     static std::string WaitForWindow(const std::string& name)
     {
         std::string output;
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto limit = std::chrono::steady_clock::now() + test::kWindowWait;
+        while (std::chrono::steady_clock::now() < limit) {
             output.clear();
             if (Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}, &output) == 0 && !output.empty())
                 return output.substr(0, output.find('\n'));
@@ -118,6 +117,8 @@ TEST_F(PanelDialogsWindowTest, AKeyHeldDownFiresKeyDownPerRepeat)
     ASSERT_TRUE(Open());
     m_window->SetFocus();
     m_system->PumpMessages();
+    // The server has given the window the focus before the key comes.
+    test::SyncWithServer(static_cast<X11WindowSystem&>(*m_system));
 
     EXPECT_EQ(Xdotool({"keydown", "a"}), 0);
     PumpUntil([&] { return flags.size() >= 4; });
@@ -157,7 +158,8 @@ TEST_F(PanelDialogsWindowTest, APanelClickOpensTheCustomDialogAndItsPixelReaches
         if (!dialogWindow.empty()) {
             Xdotool({"mousemove", "--window", dialogWindow, "12", "12", "click", "1"});
             // Escape closes it once the click has arrived.
-            for (int i = 0; i < 200 && down.m_mouseX == 0.0f; ++i)
+            const auto limit = std::chrono::steady_clock::now() + test::kWindowWait;
+            while (down.m_mouseX == 0.0f && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Xdotool({"windowfocus", "--sync", dialogWindow});
             Xdotool({"key", "Escape"});
@@ -165,7 +167,7 @@ TEST_F(PanelDialogsWindowTest, APanelClickOpensTheCustomDialogAndItsPixelReaches
         done = true;
     });
     // The dialog's modal loop runs inside this pump, from the press on the panel until Escape.
-    ASSERT_TRUE(PumpUntil([&] { return done.load() && !m_panel.Synth().m_pOpenDialog; }, 30));
+    ASSERT_TRUE(PumpUntil([&] { return done.load() && !m_panel.Synth().m_pOpenDialog; }));
     EXPECT_FALSE(dialogWindow.empty());
     EXPECT_FLOAT_EQ(down.m_mouseX, 1.5f);
     EXPECT_FLOAT_EQ(down.m_mouseY, 1.5f);
@@ -192,16 +194,11 @@ TEST_F(PanelDialogsWindowTest, TheZenityChooserAnswersReturnWithTheComputedPath)
     EXPECT_EQ(fileDialog.BuildRequest(m_panel.Synth().NewUniqueId()).folder, (folder.Path() / "takes").string() + "/");
     ASSERT_TRUE(Open());
 
-    m_worker = std::thread([&] {
-        const std::string chooser = WaitForWindow("Record to");
-        if (chooser.empty())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Xdotool({"windowfocus", "--sync", chooser});
-        Xdotool({"key", "Return"});
-    });
-    fileDialog.L2R_TriggerId(m_panel.Synth().NewUniqueId(), 0);
-    m_worker.join();
+    {
+        // The chooser may show late, or take a first key before it is ready: Return is pressed until it is over.
+        test::KeyAnswer answer(Server(), "^Record to$", "Return");
+        fileDialog.L2R_TriggerId(m_panel.Synth().NewUniqueId(), 0);
+    }
     EXPECT_EQ(fileDialog.m_path, (folder.Path() / "takes" / "take1.wav").string());
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -199,17 +200,28 @@ TEST(DeviceEndToEndTest, DirectSoundLayerOnTheFilePcm)
     EXPECT_TRUE(test::TakeMessageTexts().empty());
 }
 
-// A client of the test: its output port plays a ramp, its input port records what arrives.
+// Waits for the condition, looking again every few milliseconds, at most the time given; answers the condition.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    return condition();
+}
+
+// A client of the test: its output port plays a ramp, its input port records what arrives until its record is full.
+// The ramp's values are exact binary fractions that never repeat and are never zero within the record, so a frame's
+// value names the frame it was sent in and silence is unambiguous.
 class RampClient {
 public:
-    RampClient()
+    explicit RampClient(std::size_t frames) : m_received(frames, 0.0f)
     {
         m_client = jack_client_open("ramp_test", JackNoStartServer, nullptr);
         if (!m_client)
             return;
         m_feed = jack_port_register(m_client, "feed", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         m_read = jack_port_register(m_client, "read", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        m_received.reserve(1 << 20);
         jack_set_process_callback(m_client, &RampClient::Process, this);
     }
     ~RampClient()
@@ -217,17 +229,17 @@ public:
         if (m_client)
             jack_client_close(m_client);
     }
-    static float Ramp(std::size_t n) { return static_cast<float>(n % 100000) * 1e-5f; }
+    static float Ramp(std::size_t n) { return static_cast<float>(n % (1u << 24) + 1) * 0x1p-24f; }
+    static std::size_t SentAt(float value) { return static_cast<std::size_t>(value * 0x1p24f) - 1; }
     bool Start(const std::string& into, const std::string& from)
     {
         return m_client && jack_activate(m_client) == 0 &&
                jack_connect(m_client, jack_port_name(m_feed), into.c_str()) == 0 &&
                jack_connect(m_client, from.c_str(), jack_port_name(m_read)) == 0;
     }
-    void Stop()
-    {
-        jack_deactivate(m_client);
-    }
+    void Stop() { jack_deactivate(m_client); }
+    // Whether the record is full; once it is, the process callback no longer touches it.
+    bool Full() const { return m_count.load(std::memory_order_acquire) == m_received.size(); }
     const std::vector<float>& Received() const { return m_received; }
 
 private:
@@ -236,11 +248,13 @@ private:
         auto& client = *static_cast<RampClient*>(self);
         auto* feed = static_cast<float*>(jack_port_get_buffer(client.m_feed, frames));
         const auto* read = static_cast<const float*>(jack_port_get_buffer(client.m_read, frames));
+        std::size_t count = client.m_count.load(std::memory_order_relaxed);
         for (jack_nframes_t i = 0; i < frames; ++i) {
             feed[i] = Ramp(client.m_sent++);
-            if (client.m_received.size() < client.m_received.capacity())
-                client.m_received.push_back(read[i]);
+            if (count < client.m_received.size())
+                client.m_received[count++] = read[i];
         }
+        client.m_count.store(count, std::memory_order_release);
         return 0;
     }
 
@@ -249,12 +263,13 @@ private:
     jack_port_t* m_read = nullptr;
     std::size_t m_sent = 0;
     std::vector<float> m_received;
+    std::atomic<std::size_t> m_count = 0;
 };
 
 TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
 {
     test::QuietMessages quiet;
-    test::JackServer server;
+    test::JackServer server(true);
     ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
     test::SchematicBuilder schematic;
     auto& in = static_cast<CInstASIOIn&>(schematic.Create(158));
@@ -273,39 +288,27 @@ TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
     schematic.Synth().Recompile(true);
 
     auto* driver = static_cast<audio::JackAsioDriver*>(AsioGetDriver());
-    RampClient client;
+    // 400 server cycles of 256 frames: the ramp's way in and out, then well over 300 blocks of it.
+    RampClient client(400 * 256);
     ASSERT_TRUE(client.Start(driver->PortName(true, 0), driver->PortName(false, 0)));
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(WaitFor([&client] { return client.Full(); }, 300s)) << "the server's cycles stopped";
     client.Stop();
     schematic.Synth().StopAsio(true);
     EXPECT_EQ(out.GetFirstSelected(), -1);
 
-    // Blocks are the server's cycles of 256 frames. After the first block that brings the ramp, every block is an
-    // unchanged piece of the ramp sent a whole number of blocks earlier. Under heavy load a client can miss a server
-    // cycle (an overrun of the dummy backend's clock): that block arrives silent or pieced together from two cycles,
-    // or the delay grows or shrinks by whole blocks; such broken blocks are counted and must stay rare.
+    // Silence until the ramp comes back; from then on every frame is the ramp sent a fixed whole number of blocks
+    // earlier, unchanged.
     const std::vector<float>& received = client.Received();
-    std::size_t block = 0;
-    while (block + 256 <= received.size() &&
-           std::all_of(received.begin() + static_cast<std::ptrdiff_t>(block),
-                       received.begin() + static_cast<std::ptrdiff_t>(block + 256), [](float v) { return v == 0.0f; }))
-        block += 256;
-    block += 256; // the first block may begin with the ramp's own zero
-    std::size_t blocks = 0, brokenBlocks = 0;
-    for (; block + 256 <= received.size(); block += 256) {
-        ++blocks;
-        const float head = received[block];
-        const auto sent = static_cast<std::size_t>(std::lround(head / 1e-5f));
-        ASSERT_GT(block, sent) << "block at frame " << block;
-        const std::size_t delay = block - sent;
-        bool whole = head != 0.0f && delay % 256 == 0;
-        for (std::size_t k = block; whole && k < block + 256; ++k)
-            whole = received[k] == RampClient::Ramp(k - delay);
-        if (!whole)
-            ++brokenBlocks;
-    }
-    EXPECT_GT(blocks, 20u) << "too few blocks came back";
-    EXPECT_LE(10 * brokenBlocks, blocks) << brokenBlocks << " of " << blocks << " blocks were silent or broken";
+    const auto first = static_cast<std::size_t>(
+        std::find_if(received.begin(), received.end(), [](float v) { return v != 0.0f; }) - received.begin());
+    ASSERT_LT(first + 300 * 256, received.size()) << "the ramp came back late or not at all";
+    const std::size_t sent = RampClient::SentAt(received[first]);
+    ASSERT_EQ(RampClient::Ramp(sent), received[first]);
+    ASSERT_GT(first, sent);
+    const std::size_t delay = first - sent;
+    EXPECT_EQ(delay % 256, 0u) << "delay " << delay;
+    for (std::size_t k = first; k < received.size(); ++k)
+        ASSERT_EQ(received[k], RampClient::Ramp(k - delay)) << "frame " << k << " of a delay of " << delay;
 }
 
 } // namespace

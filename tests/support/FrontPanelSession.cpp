@@ -1,8 +1,8 @@
 #include "support/FrontPanelSession.h"
 
 #include "support/PumpUntil.h"
+#include "support/XvfbSession.h"
 
-#include "platform/window/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ bool FrontPanelSession::Open()
         ADD_FAILURE() << "the display did not open";
         return false;
     }
-    m_system = system.get();
+    m_system = static_cast<X11WindowSystem*>(system.get());
     WindowSystem::Install(std::move(system));
     m_window = std::make_unique<CSchematicWnd>();
     if (!m_window->CreateFrontPanel(m_panel.Synth(), m_panel.Module(), 0)) {
@@ -52,11 +52,12 @@ bool FrontPanelSession::Painted()
 
 bool FrontPanelSession::PumpUntil(const std::function<bool()>& condition)
 {
-    return test::PumpUntil(*m_system, condition, std::chrono::seconds(20));
+    return test::PumpUntil(*m_system, condition, kWindowWait);
 }
 
 void FrontPanelSession::Xdotool(std::vector<std::string> arguments)
 {
+    SyncWithServer(*m_system);
     arguments.insert(arguments.begin(), "xdotool");
     EXPECT_EQ(Server().Run(arguments), 0) << arguments[1];
 }

@@ -3,6 +3,7 @@
 // its process id when the program ends), showing the module of a panel schematic; xdotool drives the pointer.
 #include "editor/CSchematicWnd.h"
 #include "platform/window/WindowTypes.h"
+#include "platform/window/X11WindowSystem.h"
 #include "support/PanelFixture.h"
 #include "support/XvfbServer.h"
 
@@ -10,10 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace korvane {
-class WindowSystem;
-}
 
 namespace korvane::test {
 
@@ -28,9 +25,9 @@ public:
     // Installs an X11 window system on the server and opens the window; false (with a test failure) when the
     // server, the display or the window is missing, or the first paint does not come.
     bool Open();
-    // Pumps until the condition holds or five seconds passed; answers the condition.
+    // Pumps until the condition holds or the generous wait of PumpUntil.h passed; answers the condition.
     bool PumpUntil(const std::function<bool()>& condition);
-    // Runs xdotool on the server; a failure fails the test.
+    // Runs xdotool on the server once it has handled the window's requests; a failure fails the test.
     void Xdotool(std::vector<std::string> arguments);
     // xdotool arguments that move the pointer to a client point of the window.
     std::vector<std::string> MoveTo(POINT client);
@@ -38,11 +35,11 @@ public:
     bool Painted();
 
     CSchematicWnd& Window() { return *m_window; }
-    WindowSystem& System() { return *m_system; }
+    X11WindowSystem& System() { return *m_system; }
 
 private:
     PanelSchematic& m_panel;
-    WindowSystem* m_system = nullptr;
+    X11WindowSystem* m_system = nullptr;
     std::unique_ptr<CSchematicWnd> m_window;
 };
 

@@ -20,7 +20,7 @@ constexpr auto kStartDeadline = std::chrono::seconds(60);
 constexpr auto kProbeInterval = std::chrono::milliseconds(50);
 } // namespace
 
-JackServer::JackServer() : m_name("korvane_test_" + std::to_string(getpid()))
+JackServer::JackServer(bool synchronous) : m_name("korvane_test_" + std::to_string(getpid()))
 {
     setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
     m_pid = fork();
@@ -28,8 +28,12 @@ JackServer::JackServer() : m_name("korvane_test_" + std::to_string(getpid()))
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
-               static_cast<char*>(nullptr));
+        if (synchronous)
+            execlp("jackd", "jackd", "--no-realtime", "--sync", "--timeout", "60000", "-n", m_name.c_str(), "-d",
+                   "dummy", "-r", "44100", "-p", "256", static_cast<char*>(nullptr));
+        else
+            execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
+                   static_cast<char*>(nullptr));
         _exit(127);
     }
     if (m_pid < 0)

@@ -9,7 +9,9 @@ namespace korvane::test {
 
 class JackServer {
 public:
-    JackServer();
+    // A synchronous server waits each cycle until every client has processed it (for at most a minute), so a loaded
+    // machine slows its cycles down but never drops or splices a client's block.
+    explicit JackServer(bool synchronous = false);
     ~JackServer();
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 namespace korvane::test {
 
 namespace {
@@ -15,6 +17,14 @@ XvfbServer& SharedServer()
     return server;
 }
 } // namespace
+
+void SyncWithServer(X11WindowSystem& system)
+{
+    // The display belongs to the window thread; a tool run from another thread (while the window thread is in a
+    // loop of its own, a drag say) plays input that loop waits for, and the loop flushes its own requests.
+    if (system.IsWindowThread())
+        XSync(system.GetDisplay(), False);
+}
 
 XvfbSession::XvfbSession()
 {
@@ -45,6 +55,7 @@ const XvfbServer& XvfbSession::Server() const
 
 void XvfbSession::Xdotool(const std::vector<std::string>& arguments) const
 {
+    SyncWithServer(*m_system);
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(Server().Run(command), 0) << "xdotool " << arguments.front();
@@ -52,15 +63,14 @@ void XvfbSession::Xdotool(const std::vector<std::string>& arguments) const
 
 void XvfbSession::Settle()
 {
-    using namespace std::chrono;
-    const auto limit = steady_clock::now() + seconds(3);
-    auto quietSince = steady_clock::now();
-    while (steady_clock::now() < limit && steady_clock::now() - quietSince < milliseconds(120)) {
-        if (m_system->PumpMessages() > 0)
-            quietSince = steady_clock::now();
-        else
-            std::this_thread::sleep_for(milliseconds(5));
-    }
+    // A round trip to the server returns once it has handled every request made before it (ours, and those of the X
+    // tools that have ended, which sync as they close), and the events they caused are then in our queue; pumping
+    // until a round trip brings nothing more leaves no input, paint or posted message behind. (A timer that fires
+    // on every pass keeps the queue busy: the deadline ends that wait.)
+    const auto end = std::chrono::steady_clock::now() + kWindowWait;
+    do {
+        SyncWithServer(*m_system);
+    } while (m_system->PumpMessages() > 0 && std::chrono::steady_clock::now() < end);
 }
 
 void XvfbSession::PumpFor(std::chrono::milliseconds time)
@@ -74,7 +84,7 @@ void XvfbSession::PumpFor(std::chrono::milliseconds time)
 
 bool XvfbSession::PumpUntil(const std::function<bool()>& condition)
 {
-    return test::PumpUntil(*m_system, condition, std::chrono::seconds(5));
+    return test::PumpUntil(*m_system, condition, kWindowWait);
 }
 
 } // namespace korvane::test

@@ -11,6 +11,11 @@
 
 namespace korvane::test {
 
+// Answers once the server has handled every request the window system made so far (the focus it set, the windows
+// it mapped, the selections it took), so that an X tool started next meets their effects. Only the window thread
+// talks to the display: on another thread it does nothing.
+void SyncWithServer(X11WindowSystem& system);
+
 class XvfbSession {
 public:
     XvfbSession();
@@ -25,10 +30,10 @@ public:
 
     // Runs xdotool with the arguments and fails the test when it fails.
     void Xdotool(const std::vector<std::string>& arguments) const;
-    // Dispatches until no message came for a short quiet time (the input the server had has then arrived).
+    // Dispatches until the server has handled everything sent to it so far and no message is left.
     void Settle();
     void PumpFor(std::chrono::milliseconds time);
-    // Pumps until the condition holds or a few seconds passed; answers the condition.
+    // Pumps until the condition holds or the generous wait of PumpUntil.h passed; answers the condition.
     bool PumpUntil(const std::function<bool()>& condition);
 
 private:

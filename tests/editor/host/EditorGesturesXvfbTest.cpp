@@ -64,8 +64,7 @@ protected:
         m_host.Open(m_path);
         if (!m_host.CreateFrame({20, 20, 920, 620}))
             return false;
-        // (The CPU meter's timer keeps the queue from ever going quiet: the frame gets a fixed time to come up.)
-        m_session.PumpFor(500ms);
+        m_session.Settle();
         return true;
     }
     CSchematicWnd& Schematic() { return m_host.GetFrame()->GetSchematicWindow(); }
@@ -88,7 +87,7 @@ protected:
         ADD_FAILURE() << "no point of connector " << index;
         return {};
     }
-    void Settle() { m_session.PumpFor(200ms); }
+    void Settle() { m_session.Settle(); }
     // The left button pressed at one client point, moved on the way to another and released there.
     void Drag(POINT from, POINT to)
     {

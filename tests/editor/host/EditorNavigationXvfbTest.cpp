@@ -50,8 +50,7 @@ TEST_F(EditorNavigationXvfbTest, ADoubleClickIntoAModuleAndAClickOnTheStripsRoot
     CDiskFile::WriteAll(path, CDiskFile::ReadAll(kNested));
     m_host.Open(path);
     ASSERT_TRUE(m_host.CreateFrame({20, 20, 920, 620}));
-    // (The CPU meter's timer keeps the queue from ever going quiet: the frame gets a fixed time to come up.)
-    m_session.PumpFor(std::chrono::milliseconds(500));
+    m_session.Settle();
     CSynth& synth = m_host.GetSynth();
     CInstModule& top = m_host.GetTopModule();
     CInstModule* root = synth.GetRootModule();

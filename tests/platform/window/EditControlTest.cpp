@@ -3,6 +3,7 @@
 // with a second client reading and offering the CLIPBOARD selection).
 #include "HeadlessSession.h"
 #include "LogWindow.h"
+#include "support/PumpUntil.h"
 #include "support/XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -10,7 +11,9 @@
 #include "platform/window/EditControl.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <thread>
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
@@ -197,55 +200,50 @@ TEST_F(EditControlTest, MultiLineKeepsLineBreaksAndScrollsLines)
     EXPECT_EQ(notes.GetWindowText().substr(start, end - start), "one\r\n") << "a line break is one step";
 }
 
-// A second X client: reads the CLIPBOARD selection as UTF-8, or offers its own text for it.
+// A second X client: reads the CLIPBOARD selection as UTF-8, or takes it with its own text and answers requests for
+// it. It waits on its connection for the server's events, at most the tests' generous wait.
 class SecondClient {
 public:
     explicit SecondClient(const std::string& display) : m_display(XOpenDisplay(display.c_str()))
     {
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
     }
     ~SecondClient() { XCloseDisplay(m_display); }
 
-    // Asks for the selection and waits (at most 5 s) for the answer.
+    // Asks for the selection and waits for the answer.
     std::string Read()
     {
-        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
         const Atom property = XInternAtom(m_display, "SECOND_CLIENT", False);
-        XConvertSelection(m_display, clipboard, utf8, property, m_window, CurrentTime);
-        XFlush(m_display);
-        for (int tries = 0; tries < 500; ++tries) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(m_display, m_window, SelectionNotify, &event)) {
-                if (event.xselection.property == None)
-                    return "<refused>";
-                Atom type;
-                int format;
-                unsigned long count;
-                unsigned long remaining;
-                unsigned char* data = nullptr;
-                XGetWindowProperty(m_display, m_window, property, 0, 4096, True, AnyPropertyType, &type, &format,
-                                   &count, &remaining, &data);
-                std::string text(reinterpret_cast<char*>(data), count);
-                XFree(data);
-                return text;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return "<no answer>";
+        XConvertSelection(m_display, m_clipboard, utf8, property, m_window, CurrentTime);
+        XEvent event;
+        if (!NextEvent(SelectionNotify, event, [] { return false; }))
+            return "<no answer>";
+        if (event.xselection.property == None)
+            return "<refused>";
+        Atom type;
+        int format;
+        unsigned long count;
+        unsigned long remaining;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, m_window, property, 0, 4096, True, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data);
+        std::string text(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return text;
     }
-    // Owns the selection with the text and answers requests until stopped.
-    void Offer(const std::string& text, const std::atomic<bool>& stop)
+    // Takes the selection; answers once the server has made this client its owner.
+    bool Own()
     {
-        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
-        XSetSelectionOwner(m_display, clipboard, m_window, CurrentTime);
-        XFlush(m_display);
-        while (!stop) {
-            XEvent event;
-            if (!XCheckTypedWindowEvent(m_display, m_window, SelectionRequest, &event)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        return XGetSelectionOwner(m_display, m_clipboard) == m_window;
+    }
+    // Answers requests for the selection with the text until stopped.
+    void Answer(const std::string& text, const std::atomic<bool>& stop)
+    {
+        XEvent event;
+        while (NextEvent(SelectionRequest, event, [&stop] { return stop.load(); })) {
             XSelectionRequestEvent& request = event.xselectionrequest;
             XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
@@ -262,8 +260,24 @@ public:
     }
 
 private:
+    // Waits for an event of the type to this client's window; false when stopped or the wait ran out first.
+    template <typename Stopped>
+    bool NextEvent(int type, XEvent& event, Stopped stopped)
+    {
+        const auto end = std::chrono::steady_clock::now() + kWindowWait;
+        XFlush(m_display);
+        while (!stopped() && std::chrono::steady_clock::now() < end) {
+            if (XCheckTypedWindowEvent(m_display, m_window, type, &event))
+                return true;
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, 20);
+        }
+        return false;
+    }
+
     Display* m_display;
     Window m_window;
+    Atom m_clipboard;
 };
 
 TEST(X11EditControlTest, TypedTextRoundTripsThroughTheClipboardWithASecondClient)
@@ -277,27 +291,33 @@ TEST(X11EditControlTest, TypedTextRoundTripsThroughTheClipboardWithASecondClient
     ASSERT_TRUE(edit.Create(&parent, {10, 10, 210, 40}, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 7));
     session.Settle();
     session.Xdotool({"mousemove", "100", "75", "click", "1"});
+    ASSERT_TRUE(session.PumpUntil([&] { return session.System().GetFocus() == &edit; }));
+    // The server has the edit's window as its input focus before the keys come.
     session.Settle();
     session.Xdotool({"type", "--delay", "20", "hello x11"});
-    session.Settle();
+    session.PumpUntil([&] { return edit.GetWindowText() == "hello x11"; });
     EXPECT_EQ(edit.GetWindowText(), "hello x11");
     session.Xdotool({"key", "ctrl+a", "ctrl+c"});
     session.Settle();
 
     SecondClient second(session.Server().Display());
     std::string read;
-    std::thread reader([&] { read = second.Read(); });
-    session.PumpUntil([&] { return !read.empty(); });
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        read = second.Read();
+        done = true;
+    });
+    session.PumpUntil([&] { return done.load(); });
     reader.join();
     EXPECT_EQ(read, "hello x11");
 
+    ASSERT_TRUE(second.Own());
     std::atomic<bool> stop{false};
-    std::thread offerer([&] { second.Offer("from the other side", stop); });
-    session.PumpFor(std::chrono::milliseconds(200));
+    std::thread answerer([&] { second.Answer("from the other side", stop); });
     session.Xdotool({"key", "ctrl+v"});
     session.PumpUntil([&] { return edit.GetWindowText() == "from the other side"; });
     stop = true;
-    offerer.join();
+    answerer.join();
     EXPECT_EQ(edit.GetWindowText(), "from the other side");
 }
 

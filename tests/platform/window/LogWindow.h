@@ -17,6 +17,7 @@ public:
     const char* GetRuntimeClassName() const override { return "LogWindow"; }
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
     const std::string& Name() const { return m_name; }
+    std::vector<std::string>& Log() { return m_log; }
 
     bool m_captureOnDown = false;
     // Timer id -> ticks after which the timer kills itself.
@@ -25,7 +26,6 @@ public:
     std::uint32_t m_colour = 0x336699;
 
 protected:
-    std::vector<std::string>& Log() { return m_log; }
     void OnPaint() override;
     void OnLButtonDown(std::uint32_t flags, POINT point) override;
     void OnLButtonUp(std::uint32_t flags, POINT point) override;

@@ -5,7 +5,9 @@
 
 #include "platform/window/PopupMenu.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace korvane::test {
 namespace {
@@ -265,6 +267,21 @@ TEST_F(HeadlessPopupMenuTest, KeysOpenAndClosePopups)
     EXPECT_TRUE(std::none_of(m_log.begin(), m_log.end(), [](auto& l) { return l.find("command") != l.npos; }));
 }
 
+// Runs the action from the menu's own loop once the menu holds the pointer and the keys (a timer of the loop looks
+// every 50 ms), so that an X tool's input meets the menu however slowly it came up.
+void WhenTheMenuHoldsTheInput(WindowSystem& system, std::function<void()> action)
+{
+    system.SetTimer(nullptr, 0, 50, [&system, action](std::uintptr_t id) {
+        CWnd* capture = system.GetCapture();
+        if (!capture || std::string(capture->GetRuntimeClassName()) != "PopupMenuWindow" ||
+            system.GetFocus() != capture)
+            return;
+        const std::function<void()> run = action;
+        system.KillTimer(nullptr, id);
+        run();
+    });
+}
+
 TEST(X11PopupMenuTest, XdotoolPicksAnItemOfTheSecondColumnAndEscapeSendsNothing)
 {
     XvfbSession session;
@@ -279,11 +296,7 @@ TEST(X11PopupMenuTest, XdotoolPicksAnItemOfTheSecondColumnAndEscapeSendsNothing)
     session.Settle();
 
     auto trackWith = [&](std::vector<std::string> arguments) {
-        X11WindowSystem& system = session.System();
-        system.SetTimer(nullptr, 0, 200, [&, arguments](std::uintptr_t id) {
-            system.KillTimer(nullptr, id);
-            session.Xdotool(arguments);
-        });
+        WhenTheMenuHoldsTheInput(session.System(), [&session, arguments] { session.Xdotool(arguments); });
         const std::uint32_t answer = TrackPopupMenu(menu, TPM_RIGHTBUTTON, 100, 100, &owner);
         session.Settle();
         return answer;
@@ -309,9 +322,7 @@ TEST(X11PopupMenuTest, XdotoolPicksAnItemOfAPopupInsideTheMenu)
     session.Settle();
     const POINT more = Centre(n.top, 1, {100, 100});
     const POINT inner = Centre(n.more, 0, n.moreAt);
-    X11WindowSystem& system = session.System();
-    system.SetTimer(nullptr, 0, 200, [&](std::uintptr_t id) {
-        system.KillTimer(nullptr, id);
+    WhenTheMenuHoldsTheInput(session.System(), [&] {
         session.Xdotool({"mousemove", std::to_string(more.x), std::to_string(more.y)});
         session.Settle();
         session.Xdotool({"mousemove", std::to_string(inner.x), std::to_string(inner.y), "click", "1"});

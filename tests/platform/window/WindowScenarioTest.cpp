@@ -7,6 +7,7 @@
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/X11WindowSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -157,8 +158,11 @@ public:
         case Step::Wheel: m_session.Xdotool({"click", step.x > 0 ? "4" : "5"}); break;
         case Step::KeyDown: m_session.Xdotool({"keydown", step.keyName}); break;
         case Step::KeyRepeat:
-            // The key is down: the server's auto-repeat gives one repeated press.
-            m_session.PumpFor(std::chrono::milliseconds(500));
+            // The key is down: the server's auto-repeat gives one repeated press, which the log shows once it came.
+            m_session.PumpUntil([&a] {
+                return std::any_of(a.Log().begin(), a.Log().end(),
+                                   [](const std::string& line) { return line.ends_with(" repeat"); });
+            });
             break;
         case Step::KeyUp: m_session.Xdotool({"keyup", step.keyName}); break;
         case Step::Focus: a.SetFocus(); break;

@@ -141,7 +141,10 @@ TEST_F(XdndTest, DropsOurTargetsCannotTakeAreRefused)
         m_target.m_refuse = c.refuse;
         peer.StartDrag(m_window.GetNativeWindow(), {c.point, c.point}, kText, c.types, "XdndActionCopy", c.dropAnyway);
         ASSERT_TRUE(m_session.PumpUntil([&] { return peer.GetSent().done; }));
-        // The peer's leave comes after its last answer.
+        // The peer's leave comes after its last answer: a target that logs it is waited for.
+        if (!c.log.empty()) {
+            EXPECT_TRUE(m_session.PumpUntil([&] { return m_target.m_log.size() >= c.log.size(); }));
+        }
         m_session.Settle();
         const XdndPeer::Sent sent = peer.GetSent();
         EXPECT_EQ(sent.accepts, (std::vector<bool>{false, false}));
