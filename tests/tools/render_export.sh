@@ -24,10 +24,12 @@ grep -q 'Exported "Poly Saw"' "$work/export.txt"
 # and "VMKV" (27 bytes).
 entry_offset() { od -An -tu4 -j $(($(stat -c %s "$1") - 27)) -N4 "$1" | tr -d ' '; }
 entry_size() { od -An -tu4 -j $(($(stat -c %s "$1") - 23)) -N4 "$1" | tr -d ' '; }
-# Compression is on, but the small example has no smaller zip: stored plain, starting with its counts (2 programs,
-# 1 parameter), and said so.
-grep -q ', plain schematic$' "$work/export.txt"
-test "$(od -An -tx1 -j "$(entry_offset "$work/poly-saw.so")" -N4 "$work/poly-saw.so")" = " 02 00 01 00"
+# Compression is on: the example zips smaller, and is said to be compressed. A small schematic has no smaller zip:
+# it is stored plain, starting with its counts (none stored: 0 programs, 0 parameters), and said so.
+grep -q ', compressed schematic$' "$work/export.txt"
+$tool export "$examples/../tests/data/schematics/float_through.kvs" "$work/small.so" --id PSaw > "$work/small.txt"
+grep -q ', plain schematic$' "$work/small.txt"
+test "$(od -An -tx1 -j "$(entry_offset "$work/small.so")" -N4 "$work/small.so")" = " 00 00 00 00"
 # An id of fewer than four characters would give the plug-in no id: refused before anything is written or
 # remembered, so the next export without --id proposes the last accepted one.
 if $tool export "$examples/poly-saw.kvs" "$work/short.so" --id abc 2> "$work/err.txt"; then exit 1; fi
