@@ -45,12 +45,15 @@ TEST_F(FitTextTest, WholeTextPrefixOrEllipsis)
 // also where that character is the text's last but one, and where characters take several bytes.
 TEST_F(FitTextTest, CutsTheLongestPrefixOfWholeCharacters)
 {
-    for (const std::string text : {"abc", "Gr\xC3\xB6\xC3\x9F\x65", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
-                                   "a\xF0\x9F\x8E\xB9\xF0\x9F\x8E\xB9z"}) {
+    for (const std::string text : {"iiWWWWWW", "Gr\xC3\xB6\xC3\x9F\x65 WW", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E WW",
+                                   "a\xF0\x9F\x8E\xB9\xF0\x9F\x8E\xB9WW"}) {
         for (std::size_t end = NextUtf8Character(text, 0); end < text.size(); end = NextUtf8Character(text, end)) {
             const std::string prefix = text.substr(0, end);
-            const std::string fitted = Fit(text, Width(prefix + "...") + 0.01f);
-            EXPECT_EQ(fitted, prefix + "...") << text << " at " << end;
+            const float room = Width(prefix + "...") + 0.01f;
+            // Where the whole text is narrower than the cut one, the whole text is the answer.
+            if (room > Width(text))
+                continue;
+            EXPECT_EQ(Fit(text, room), prefix + "...") << text << " at " << end;
         }
     }
 }
