@@ -78,8 +78,9 @@ TEST_F(SchematicWindowTest, ACodeTextThatStopsShowsItsLineInTheStatusBar)
     window->SetStatusBar(&bar);
     auto& code = dynamic_cast<CInstCode&>(m_fixture.Schematic().Create(154, 10, 10));
     code.Initialise();
+    // A whole text leaves the bar as it was.
     code.SetSourceText("streamout out;\nout = 1;\n");
-    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "Ready");
+    EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "");
     code.SetSourceText("streamout out;\nout = 1;\noot = 2;\n");
     EXPECT_EQ(bar.GetPaneText(CSchematicWnd::kTextPane), "stopped at line 3");
     EXPECT_EQ(code.GetStoppedLine(), 3);
