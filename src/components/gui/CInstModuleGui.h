@@ -49,7 +49,7 @@ public:
     float GetPanelTop() override { return m_view.m_panelY; }
     float GetPanelWidth() override { return m_view.m_panelWidth; }
     float GetPanelHeight() override { return m_view.m_panelHeight; }
-    // Each value rounded to a whole number (halves away from zero), then kept inside the module; with
+    // Each value rounded to a whole number (halves away from zero), then kept inside the module twice; with
     // recomputeEdges the edge bits are set anew and the panel's contents and size outputs are told.
     void SetPanelRect(float x, float y, float width, float height, bool recomputeEdges) override;
     // Stuck right and bottom edges follow the module's size; then the panel is kept inside the module.

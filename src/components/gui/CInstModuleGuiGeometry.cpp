@@ -16,21 +16,28 @@ CInstModuleGui::Margins CInstModuleGui::MarginsOf(bool margin) const
     return margin ? Margins{3.0f, 1.0f, 1.0f} : Margins{1.0f, 0.0f, -1.0f};
 }
 
-// One pass settles the rectangle: clamping it again changes nothing. The part hanging over the left or top is cut
-// off, the rest moved in from the right or bottom, and what is still too wide or high cut to the body; it keeps at
-// least one unit each way. A damaged stream's non-finite values end as the smallest panel at the margin (the
-// constant stands first in each max so that NaN falls back to it).
 void CInstModuleGui::ClampToModule(bool margin)
 {
     const Margins m = MarginsOf(margin);
-    const auto clamp = [](float& position, float& size, float low, float high) {
-        const float start = std::max(low, position);
-        size = std::max(1.0f, size - (start - position));
-        position = std::max(low, std::min(high - size, start));
-        size = std::max(1.0f, std::min(high - position, size));
-    };
-    clamp(m_view.m_panelX, m_view.m_panelWidth, m.left, static_cast<float>(m_view.m_moduleWidth) - m.right);
-    clamp(m_view.m_panelY, m_view.m_panelHeight, m.bottom, static_cast<float>(m_view.m_moduleHeight) - m.bottom);
+    const float W = static_cast<float>(m_view.m_moduleWidth);
+    const float H = static_cast<float>(m_view.m_moduleHeight);
+    float& x = m_view.m_panelX;
+    float& y = m_view.m_panelY;
+    float& w = m_view.m_panelWidth;
+    float& h = m_view.m_panelHeight;
+
+    const float left = std::max(m.left, x);
+    const float top = std::max(m.bottom, y);
+    w -= left - x;
+    h -= top - y;
+    x = std::min(W - w - m.right, left);
+    y = std::min(H - h - m.bottom, top);
+    w = std::min(W - x - m.right, w);
+    h = std::min(H - y - m.bottom, h);
+    if (w < 1.0f)
+        w = 1.0f;
+    if (h < 1.0f)
+        h = 1.0f;
 }
 
 void CInstModuleGui::NotifyViewChanged()
@@ -51,6 +58,7 @@ void CInstModuleGui::SetPanelRect(float x, float y, float width, float height, b
     m_view.m_panelWidth = std::round(width);
     m_view.m_panelHeight = std::round(height);
     const bool margin = HasFrameMargin();
+    ClampToModule(margin);
     ClampToModule(margin);
     if (!recomputeEdges)
         return;
