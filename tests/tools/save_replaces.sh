@@ -12,11 +12,12 @@ printf 'leak:libfontconfig.so\n' > "$work/lsan"
 export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Runs the tool limited to files of $1 KiB, the limit's signal ignored so that the write fails with an error.
+# Runs the tool limited to files of $1 KiB, the limit's signal ignored so that the write fails with an error;
+# prints what the tool says on standard error (through a pipe: a file would meet the limit too).
 limited() {
     local kib=$1
     shift
-    ( ulimit -f "$kib"; trap '' XFSZ; "$tool" "$@" )
+    ( ulimit -f "$kib"; trap '' XFSZ; "$tool" "$@" 2>&1 > /dev/null )
 }
 
 # The old file keeps its bytes and stands alone in its folder.
@@ -32,17 +33,17 @@ mkdir -p "$work/design" "$work/sound" "$work/plugins"
 
 printf 'the user'"'"'s own schematic' > "$work/old.kvs"
 cp "$work/old.kvs" "$work/design/mine.kvs"
-limited 0 schematic resave "$examples/poly-saw.kvs" "$work/design/mine.kvs" 2> "$work/err" && fail "resave succeeded"
-grep -q 'mine.kvs' "$work/err" || fail "resave said: $(cat "$work/err")"
+err=$(limited 0 schematic resave "$examples/poly-saw.kvs" "$work/design/mine.kvs") && fail "resave succeeded"
+grep -q 'mine.kvs' <<< "$err" || fail "resave said: $err"
 kept "$work/design/mine.kvs" "$work/old.kvs"
 
 cp "$work/old.wav" "$work/sound/take.wav"
-limited 64 render "$work/poly-saw.so" "$work/sound/take.wav" --seconds 1 --notes 48:0:0.5 > /dev/null 2> "$work/err" &&
+err=$(limited 64 render "$work/poly-saw.so" "$work/sound/take.wav" --seconds 1 --notes 48:0:0.5) &&
     fail "render succeeded"
-grep -q 'take.wav' "$work/err" || fail "render said: $(cat "$work/err")"
+grep -q 'take.wav' <<< "$err" || fail "render said: $err"
 kept "$work/sound/take.wav" "$work/old.wav"
 
 cp "$work/poly-saw.so" "$work/plugins/mine.so"
-limited 64 export "$examples/poly-saw.kvs" "$work/plugins/mine.so" --id PSaw > "$work/out" 2>&1 && fail "export succeeded"
+limited 64 export "$examples/poly-saw.kvs" "$work/plugins/mine.so" --id PSaw > /dev/null && fail "export succeeded"
 kept "$work/plugins/mine.so" "$work/poly-saw.so"
 echo ok
