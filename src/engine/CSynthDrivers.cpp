@@ -5,7 +5,7 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
-#include "engine/InspectionMode.h"
+#include "engine/NoDeviceMode.h"
 #include "runtime/EngineLock.h"
 #include "platform/MessageBox.h"
 
@@ -13,7 +13,7 @@
 
 namespace korvane {
 
-std::atomic<bool> InspectionMode = false;
+std::atomic<bool> NoDeviceMode = false;
 
 namespace {
 constexpr int kAsioChannelsAsked = 32;
@@ -22,7 +22,7 @@ constexpr int kDirectSoundRate = 44100;
 
 void CSynth::StartDirectSound()
 {
-    if (IsPluginOnlyMode() || InspectionMode || !HasDirectSoundDevice())
+    if (IsPluginOnlyMode() || NoDeviceMode || !HasDirectSoundDevice())
         return;
     if (ActiveDriver == SoundDriver::None)
         Recompile(true);
@@ -52,7 +52,7 @@ void CSynth::StopDirectSound(bool tellComponent)
 
 void CSynth::StartAsio(bool preferInput)
 {
-    if (IsPluginOnlyMode() || InspectionMode || !m_pAsioOut)
+    if (IsPluginOnlyMode() || NoDeviceMode || !m_pAsioOut)
         return;
     if (ActiveDriver == SoundDriver::None)
         Recompile(true);

@@ -10,7 +10,7 @@
 #include "Commands.h"
 
 #include "engine/CSynth.h"
-#include "engine/InspectionMode.h"
+#include "engine/NoDeviceMode.h"
 #include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
 #include "model/modules/ModulePanelGui.h"
@@ -167,7 +167,7 @@ int RunSchematicCommand(const std::vector<std::string>& args)
     }
     // Inspecting and resaving play nothing: the device components keep their selections without opening a sound
     // card.
-    InspectionMode = true;
+    NoDeviceMode = true;
     if (rest.size() == 2 && rest[0] == "info")
         return Info(rest[1], version);
     if (rest.size() == 3 && rest[0] == "resave")
