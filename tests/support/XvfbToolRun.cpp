@@ -1,10 +1,8 @@
 #include "support/XvfbToolRun.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
 namespace korvane::test {
@@ -26,14 +24,6 @@ XvfbToolRun::XvfbToolRun(const XvfbServer& server, std::string tool, std::filesy
 {
 }
 
-XvfbToolRun::~XvfbToolRun()
-{
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-}
-
 bool XvfbToolRun::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                         const std::string& workingFolder)
 {
@@ -51,8 +41,8 @@ bool XvfbToolRun::Start(const std::vector<std::string>& arguments, const std::ve
         command = {"env", "-C", workingFolder};
     command.push_back(m_tool);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    m_pid = m_server.Start(command, (m_folder / "out").string(), (m_folder / "err").string(), entries);
-    return m_pid > 0;
+    m_process.Watch(m_server.Start(command, (m_folder / "out").string(), (m_folder / "err").string(), entries));
+    return m_process.IsWatching();
 }
 
 bool XvfbToolRun::IsShown(const std::string& title) const
@@ -71,26 +61,6 @@ std::string XvfbToolRun::FindWindow(const std::string& title)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {};
-}
-
-bool XvfbToolRun::HasEnded()
-{
-    if (m_pid <= 0)
-        return true;
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-        return false;
-    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m_pid = -1;
-    return true;
-}
-
-int XvfbToolRun::ExitStatus()
-{
-    const auto limit = std::chrono::steady_clock::now() + kPatience;
-    while (!HasEnded() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return m_pid > 0 ? -1 : m_status;
 }
 
 std::string XvfbToolRun::Output() const

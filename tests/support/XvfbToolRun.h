@@ -2,12 +2,12 @@
 // One run of the command-line tool on a throwaway X server, as a user starts it: its settings folder, standard
 // output and error are files in the test's folder; its windows are found by their titles; it is stopped by its
 // process id when the run goes out of scope.
+#include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace korvane::test {
@@ -19,7 +19,6 @@ public:
 
     // The tool's program, its files kept in the folder.
     XvfbToolRun(const XvfbServer& server, std::string tool, std::filesystem::path folder);
-    ~XvfbToolRun();
     XvfbToolRun(const XvfbToolRun&) = delete;
     XvfbToolRun& operator=(const XvfbToolRun&) = delete;
 
@@ -33,9 +32,9 @@ public:
     std::string FindWindow(const std::string& title);
     // Whether a shown window's title matches, now.
     bool IsShown(const std::string& title) const;
-    bool HasEnded();
+    bool HasEnded() { return m_process.HasEnded(); }
     // The tool's exit status once it ended; -1 when it did not end in time.
-    int ExitStatus();
+    int ExitStatus() { return m_process.ExitStatus(kPatience); }
     std::string Output() const;
     std::string Errors() const;
 
@@ -43,8 +42,7 @@ private:
     const XvfbServer& m_server;
     std::string m_tool;
     std::filesystem::path m_folder;
-    pid_t m_pid = -1;
-    int m_status = -1;
+    ChildProcess m_process;
 };
 
 } // namespace korvane::test
