@@ -4,6 +4,7 @@
 #include "model/modules/CInstModule.h"
 #include "model/links/CLink.h"
 #include "model/persistence/SchematicStatistics.h"
+#include "runtime/EngineLock.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ void SchematicContainer::DeleteAll()
 {
     // A component's links leave this container while it is deleted, so the links array may shrink meanwhile.
     for (int i = 0; i < m_components.GetSize(); ++i)
-        m_components[i].reset();
+        Destroy(std::move(m_components[i]));
     m_components.RemoveAll();
     m_links.RemoveAll();
 }
@@ -51,6 +52,14 @@ std::unique_ptr<CInstCustom> SchematicContainer::RemoveComponent(CInstCustom* co
     component->DetachLinks();
     Renumber();
     return removed;
+}
+
+void SchematicContainer::Destroy(std::unique_ptr<CInstCustom> component)
+{
+    if (!component || !component->StopThreads() || !EngineLockHeldHere())
+        return;
+    component->DeleteLinks();
+    AfterEngineUnlock([ending = std::shared_ptr<CInstCustom>(std::move(component))]() mutable { ending.reset(); });
 }
 
 void SchematicContainer::InsertComponent(std::unique_ptr<CInstCustom> component)

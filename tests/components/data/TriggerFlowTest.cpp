@@ -1,9 +1,16 @@
 #include "components/data/TriggerFlow.h"
+#include "model/SchematicContainer.h"
+#include "model/connectors/InputConnector.h"
+#include "model/modules/CInstModule.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <future>
 #include <thread>
@@ -277,6 +284,47 @@ TEST(TriggerFlowTest, TriggerThreadFiresFromAnotherThreadAndJoinsItsThreadsWhenD
     for (int i = 0; i < 50; ++i)
         unlinked.L2R_TriggerId(i, 0);
     s.Container().RemoveComponent(&unlinked).reset();
+}
+
+// A trigger input whose push takes the engine lock, as a relink or a voice change does; it counts the pushes that
+// arrived and those that got the lock.
+class LockingSink : public TestComponent {
+public:
+    using TestComponent::TestComponent;
+    void L2R_TriggerId(int, int) override
+    {
+        ++m_arrived;
+        CEngineLock lock;
+        ++m_through;
+    }
+    std::atomic<int> m_arrived = 0, m_through = 0;
+};
+
+// Its workers' pushes wait for the lock that the deleting thread holds: the deletion must not wait for them, and
+// once the lock is let go the pushes finish and the component goes with its threads.
+TEST(TriggerFlowTest, TriggerThreadDeletedUnderTheEngineLockWhileItsWorkersPushEnds)
+{
+    constexpr int kPushes = 6;
+    for (const bool inModule : {false, true}) {
+        SchematicBuilder s;
+        CInstModule& module = s.AddModule();
+        CInstCustom& trigger = s.Create(262, 0, 0, inModule ? &module : nullptr);
+        auto& sink = s.Emplace<LockingSink>(s.Record(500, {{kKindTrigger}}, {}));
+        s.Link(trigger, 0, sink, 0);
+        {
+            CEngineLock lock;
+            for (int i = 0; i < kPushes; ++i)
+                trigger.L2R_TriggerId(i, 0);
+            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived == kPushes; }));
+            if (inModule)
+                SchematicContainer::Destroy(s.Container().RemoveComponent(&module));
+            else
+                SchematicContainer::Destroy(s.Container().RemoveComponent(&trigger));
+            EXPECT_EQ(sink.GetInputConnectorAt(0)->GetLinkCount(), 0) << inModule;
+            EXPECT_EQ(sink.m_through, 0) << inModule;
+        }
+        EXPECT_EQ(sink.m_through, kPushes) << inModule;
+    }
 }
 
 TEST(TriggerFlowTest, AfterLoadFiresOnceAfterALoadWhileItIsInTheSchematic)
