@@ -22,6 +22,7 @@ thread_local int t_blockDepth = 0;
 // How often the calling thread holds the engine lock, and what it runs once it holds it no longer.
 thread_local int t_holdDepth = 0;
 thread_local std::vector<std::function<void()>> t_afterUnlock;
+thread_local bool t_runningAfterUnlock = false;
 std::vector<CSynth*> g_engines;
 
 } // namespace
@@ -35,15 +36,17 @@ void LockEngine()
 void UnlockEngine()
 {
     EngineMutex().unlock();
-    if (--t_holdDepth > 0 || t_afterUnlock.empty())
+    if (--t_holdDepth > 0 || t_afterUnlock.empty() || t_runningAfterUnlock)
         return;
-    // A task may take the lock again and queue more: those run in this loop too.
-    while (!t_afterUnlock.empty() && t_holdDepth == 0) {
+    // A task may take the lock again and queue more: those run after it, in this loop.
+    t_runningAfterUnlock = true;
+    while (!t_afterUnlock.empty()) {
         std::vector<std::function<void()>> tasks;
         tasks.swap(t_afterUnlock);
         for (auto& task : tasks)
             task();
     }
+    t_runningAfterUnlock = false;
 }
 
 bool TryLockEngineFor(std::uint32_t ms)
