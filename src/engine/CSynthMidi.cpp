@@ -2,6 +2,7 @@
 #include "platform/EditorSettings.h"
 #include "engine/CKeyListener.h"
 #include "engine/CSynth.h"
+#include "engine/MidiDeviceTable.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/OutputConnector.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int kNoteOn = 144;
 constexpr int kNoteOff = 128;
 constexpr int kKeyVelocity = 127;
-constexpr int kDeviceCount = 100;
 // Keys of the two rows, in note order from their first note.
 constexpr const char* kLowerRow = "ZSXDCVGBHNJM"; // from note 48
 constexpr const char* kUpperRow = "Q2W3ER5T6Y7UI"; // from note 60
@@ -36,9 +36,15 @@ void CSynth::SendMidiToInputs(int status, int channel, int data1, int data2)
 
 void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2)
 {
-    if (device < 0 || device >= kDeviceCount || !m_midiInByDevice[device])
+    // On the device's thread: the MIDI In cannot go while the event is under way to it.
+    CInstCustom* input = BeginMidiDelivery(m_midiInByDevice, device);
+    if (!input)
         return;
-    FireMidi(m_midiInByDevice[device], NewUniqueId(), status, channel + 1, data1, data2);
+    struct DeliveryEnd {
+        const CInstCustom* input;
+        ~DeliveryEnd() { EndMidiDelivery(input); }
+    } end{input};
+    FireMidi(input, NewUniqueId(), status, channel + 1, data1, data2);
 }
 
 void CSynth::SendKeyNote(int status, int note)

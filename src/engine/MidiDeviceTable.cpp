@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace korvane {
 
@@ -147,7 +149,7 @@ void ReopenHeld(CSynth* engine, CInstCustom** table, int count, int firstItem, O
             continue;
         if (auto* list = dynamic_cast<CListSelectorBase*>(holder))
             list->Deselect(device + firstItem);
-        table[device] = nullptr;
+        SetMidiDeviceTableEntry(table, device, nullptr);
     }
 }
 
@@ -170,6 +172,69 @@ void CloseMidiInDevicesOf(CSynth* engine)
         if (entry.receiver && entry.receiver->GetEngine() == engine)
             CloseInput(entry);
     }
+}
+
+namespace {
+
+std::mutex g_tableGuard;
+std::condition_variable g_deliveryEnded;
+std::vector<const CInstCustom*> g_delivering;
+
+bool IsSlot(int device)
+{
+    return device >= 0 && device < kMidiDeviceSlots;
+}
+
+} // namespace
+
+void SetMidiDeviceTableEntry(CInstCustom** table, int device, CInstCustom* component)
+{
+    std::lock_guard lock(g_tableGuard);
+    if (IsSlot(device))
+        table[device] = component;
+}
+
+void ClearMidiDeviceTableEntries(CInstCustom** table, const CInstCustom* component, int device)
+{
+    std::lock_guard lock(g_tableGuard);
+    for (int slot = 0; slot < kMidiDeviceSlots; ++slot) {
+        if (table[slot] == component && (device < 0 || slot == device))
+            table[slot] = nullptr;
+    }
+}
+
+CInstCustom* BeginMidiDelivery(CInstCustom* const* table, int device)
+{
+    std::lock_guard lock(g_tableGuard);
+    CInstCustom* component = IsSlot(device) ? table[device] : nullptr;
+    if (component)
+        g_delivering.push_back(component);
+    return component;
+}
+
+void EndMidiDelivery(const CInstCustom* component)
+{
+    {
+        std::lock_guard lock(g_tableGuard);
+        if (const auto found = std::find(g_delivering.begin(), g_delivering.end(), component);
+            found != g_delivering.end())
+            g_delivering.erase(found);
+    }
+    g_deliveryEnded.notify_all();
+}
+
+bool IsMidiDeliveryUnderWay(const CInstCustom* component)
+{
+    std::lock_guard lock(g_tableGuard);
+    return std::find(g_delivering.begin(), g_delivering.end(), component) != g_delivering.end();
+}
+
+void WaitForMidiDeliveries(const CInstCustom* component)
+{
+    std::unique_lock lock(g_tableGuard);
+    g_deliveryEnded.wait(lock, [component] {
+        return std::find(g_delivering.begin(), g_delivering.end(), component) == g_delivering.end();
+    });
 }
 
 bool SendMidiOutShortMessage(int device, int status, int channel, int data1, int data2)
