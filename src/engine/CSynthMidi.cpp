@@ -5,6 +5,7 @@
 #include "engine/MidiDeviceTable.h"
 #include "model/CInstCustom.h"
 #include "model/connectors/OutputConnector.h"
+#include "runtime/CComponentPush.h"
 
 #include <cstring>
 #include <vector>
@@ -36,15 +37,10 @@ void CSynth::SendMidiToInputs(int status, int channel, int data1, int data2)
 
 void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2)
 {
-    // On the device's thread: the MIDI In cannot go while the event is under way to it.
-    CInstCustom* input = BeginMidiDelivery(m_midiInByDevice, device);
-    if (!input)
-        return;
-    struct DeliveryEnd {
-        const CInstCustom* input;
-        ~DeliveryEnd() { EndMidiDelivery(input); }
-    } end{input};
-    FireMidi(input, NewUniqueId(), status, channel + 1, data1, data2);
+    // On the device's thread: under way before the table is read, so that a MIDI In taken out meanwhile outlives it.
+    const CComponentPush push;
+    if (CInstCustom* input = GetMidiDeviceTableEntry(m_midiInByDevice, device))
+        FireMidi(input, NewUniqueId(), status, channel + 1, data1, data2);
 }
 
 void CSynth::SendKeyNote(int status, int note)

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace korvane {
 
@@ -177,8 +175,6 @@ void CloseMidiInDevicesOf(CSynth* engine)
 namespace {
 
 std::mutex g_tableGuard;
-std::condition_variable g_deliveryEnded;
-std::vector<const CInstCustom*> g_delivering;
 
 bool IsSlot(int device)
 {
@@ -203,38 +199,10 @@ void ClearMidiDeviceTableEntries(CInstCustom** table, const CInstCustom* compone
     }
 }
 
-CInstCustom* BeginMidiDelivery(CInstCustom* const* table, int device)
+CInstCustom* GetMidiDeviceTableEntry(CInstCustom* const* table, int device)
 {
     std::lock_guard lock(g_tableGuard);
-    CInstCustom* component = IsSlot(device) ? table[device] : nullptr;
-    if (component)
-        g_delivering.push_back(component);
-    return component;
-}
-
-void EndMidiDelivery(const CInstCustom* component)
-{
-    {
-        std::lock_guard lock(g_tableGuard);
-        if (const auto found = std::find(g_delivering.begin(), g_delivering.end(), component);
-            found != g_delivering.end())
-            g_delivering.erase(found);
-    }
-    g_deliveryEnded.notify_all();
-}
-
-bool IsMidiDeliveryUnderWay(const CInstCustom* component)
-{
-    std::lock_guard lock(g_tableGuard);
-    return std::find(g_delivering.begin(), g_delivering.end(), component) != g_delivering.end();
-}
-
-void WaitForMidiDeliveries(const CInstCustom* component)
-{
-    std::unique_lock lock(g_tableGuard);
-    g_deliveryEnded.wait(lock, [component] {
-        return std::find(g_delivering.begin(), g_delivering.end(), component) == g_delivering.end();
-    });
+    return IsSlot(device) ? table[device] : nullptr;
 }
 
 bool SendMidiOutShortMessage(int device, int status, int channel, int data1, int data2)

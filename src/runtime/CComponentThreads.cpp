@@ -1,4 +1,5 @@
 #include "runtime/CComponentThreads.h"
+#include "runtime/CComponentPush.h"
 
 namespace korvane {
 
@@ -29,10 +30,17 @@ bool CComponentThreads::WaitFor(std::chrono::milliseconds time)
     return !m_wake.wait_for(lock, time, [this] { return m_stopping; });
 }
 
-bool CComponentThreads::Stopping()
+bool CComponentThreads::Push(const std::function<void()>& push)
 {
-    std::lock_guard lock(m_guard);
-    return m_stopping;
+    // Under way before it looks whether to stop: a Stop that comes later sees it (see SchematicContainer::Destroy).
+    const CComponentPush underWay;
+    {
+        std::lock_guard lock(m_guard);
+        if (m_stopping)
+            return false;
+    }
+    push();
+    return true;
 }
 
 void CComponentThreads::Stop()

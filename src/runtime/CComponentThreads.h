@@ -21,9 +21,11 @@ public:
 
     // Starts a worker that runs the body, unless the workers have been told to stop; answers whether it started.
     bool Start(std::function<void()> body);
+    // On a worker: makes the push (see CComponentPush) unless the workers have been told to stop; answers whether
+    // it did.
+    bool Push(const std::function<void()>& push);
     // Waits for the time on a worker; answers false, at once, when the workers are told to stop.
     bool WaitFor(std::chrono::milliseconds time);
-    bool Stopping();
     // Tells every worker to stop (their waits end at once); none starts until Resume.
     void Stop();
     void Resume();

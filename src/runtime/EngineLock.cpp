@@ -19,10 +19,12 @@ std::atomic<int> g_deviceChanges = 0;
 
 std::mutex g_listGuard;
 thread_local int t_blockDepth = 0;
-// How often the calling thread holds the engine lock, and what it runs once it holds it no longer.
+// How often the calling thread holds the engine lock, and what it runs once it holds it no longer. The audio thread
+// reads only the plain flags: the task list is made on a thread's first task.
 thread_local int t_holdDepth = 0;
-thread_local std::vector<std::function<void()>> t_afterUnlock;
+thread_local bool t_tasksQueued = false;
 thread_local bool t_runningAfterUnlock = false;
+thread_local std::vector<std::function<void()>> t_afterUnlock;
 std::vector<CSynth*> g_engines;
 
 } // namespace
@@ -36,7 +38,7 @@ void LockEngine()
 void UnlockEngine()
 {
     EngineMutex().unlock();
-    if (--t_holdDepth > 0 || t_afterUnlock.empty() || t_runningAfterUnlock)
+    if (--t_holdDepth > 0 || !t_tasksQueued || t_runningAfterUnlock)
         return;
     // A task may take the lock again and queue more: those run after it, in this loop.
     t_runningAfterUnlock = true;
@@ -46,6 +48,7 @@ void UnlockEngine()
         for (auto& task : tasks)
             task();
     }
+    t_tasksQueued = false;
     t_runningAfterUnlock = false;
 }
 
@@ -64,10 +67,12 @@ bool EngineLockHeldHere()
 
 void AfterEngineUnlock(std::function<void()> task)
 {
-    if (t_holdDepth > 0)
+    if (t_holdDepth > 0) {
         t_afterUnlock.push_back(std::move(task));
-    else
+        t_tasksQueued = true;
+    } else {
         task();
+    }
 }
 
 bool LockEngineForRender()

@@ -376,10 +376,7 @@ CInstTriggerThread::CInstTriggerThread(CSynth* synth, CInstModule* parent, Compo
 void CInstTriggerThread::L2R_TriggerId(int, int)
 {
     m_workers.Reap();
-    m_workers.Start([this] {
-        if (!m_workers.Stopping())
-            datapins::FireNew(*this, 0);
-    });
+    m_workers.Start([this] { m_workers.Push([this] { datapins::FireNew(*this, 0); }); });
 }
 
 bool CInstTriggerThread::StopThreads()

@@ -364,9 +364,9 @@ void CInstNoteEvent::L2R_TriggerId(int, int connector)
     const int offId = NewUniqueId();
     OutputConnector* output = m_outputs[0].get();
     m_notes.Start([=, this] {
-        Send(*output, onId, kNoteOn, channel, note, velocity);
-        if (m_notes.WaitFor(std::chrono::milliseconds(std::max(duration, 0))))
-            Send(*output, offId, kNoteOff, channel, note, 0);
+        if (m_notes.Push([&] { Send(*output, onId, kNoteOn, channel, note, velocity); }) &&
+            m_notes.WaitFor(std::chrono::milliseconds(std::max(duration, 0))))
+            m_notes.Push([&] { Send(*output, offId, kNoteOff, channel, note, 0); });
     });
 }
 

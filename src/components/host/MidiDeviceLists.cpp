@@ -120,16 +120,13 @@ CInstMidiIn::CInstMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 
 CInstMidiIn::~CInstMidiIn()
 {
-    if (!m_leftEngine)
-        LeaveEngine();
-    WaitForMidiDeliveries(this);
+    LeaveEngine();
 }
 
 bool CInstMidiIn::StopThreads()
 {
     LeaveEngine();
-    m_leftEngine = true;
-    return IsMidiDeliveryUnderWay(this);
+    return false;
 }
 
 void CInstMidiIn::Select(int item)

@@ -64,7 +64,7 @@ public:
     void Deselect(int item) override;
     // Item 0 while the engine has a PC-keyboard input or a host MIDI input (an XMIDI In).
     bool IsItemDisabled(int item) override;
-    // Leaves the device tables; true while a device's event is still under way to it.
+    // Leaves the device tables, so that no device's event begins on its way to it (it has no threads of its own).
     bool StopThreads() override;
 
 protected:
@@ -72,9 +72,6 @@ protected:
     bool OpenDevice(CSynth& synth, int device) override;
     std::vector<MidiDeviceItem> ListDevices() const override;
     void LeaveEngine() override;
-
-private:
-    bool m_leftEngine = false;
 };
 
 // "MIDI Out": item k is output device k. Every event reaching input 0 goes to every selected device.

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace korvane;
@@ -286,44 +286,93 @@ TEST(TriggerFlowTest, TriggerThreadFiresFromAnotherThreadAndJoinsItsThreadsWhenD
     s.Container().RemoveComponent(&unlinked).reset();
 }
 
-// A trigger input whose push takes the engine lock, as a relink or a voice change does; it counts the pushes that
-// arrived and those that got the lock.
+// What a LockingSink saw; it outlives the sink.
+struct LockLog {
+    std::atomic<int> arrived = 0, through = 0, afterTheSinkWent = 0;
+    std::atomic<bool> sinkGone = false;
+};
+
+// A trigger input whose push takes the engine lock, as a relink or a voice change does. Its log counts the pushes
+// that arrived, those that got the lock, and those that got it only after the sink had gone (resuming in freed
+// memory).
 class LockingSink : public TestComponent {
 public:
-    using TestComponent::TestComponent;
+    LockingSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, LockLog& log)
+        : TestComponent(synth, parent, type), m_log(log)
+    {
+    }
+    ~LockingSink() override { m_log.sinkGone = true; }
     void L2R_TriggerId(int, int) override
     {
-        ++m_arrived;
+        LockLog& log = m_log;
+        ++log.arrived;
         CEngineLock lock;
-        ++m_through;
+        ++(log.sinkGone ? log.afterTheSinkWent : log.through);
     }
-    std::atomic<int> m_arrived = 0, m_through = 0;
+
+private:
+    LockLog& m_log;
+};
+
+constexpr int kLockedPushes = 6;
+
+// A Trigger Thread (in the module given, else the root) whose pushes reach a LockingSink (in the root, or in the
+// module with it); the pushes started while the calling thread holds the engine lock, and all wait in the sink.
+struct LockedPushes {
+    LockedPushes(bool triggerInModule, bool sinkInModule)
+        : module(s.AddModule()), trigger(s.Create(262, 0, 0, triggerInModule ? &module : nullptr))
+    {
+        CInstModule& sinkParent = sinkInModule ? module : s.Root();
+        auto made = std::make_unique<LockingSink>(&s.Synth(), &sinkParent, s.Record(500, {{kKindTrigger}}, {}), log);
+        sink = made.get();
+        sinkParent.GetContainer()->AddComponent(std::move(made));
+        s.Link(trigger, 0, *sink, 0);
+    }
+    // Takes the lock and starts the pushes; answers once they all wait in the sink.
+    bool Start()
+    {
+        lock.emplace();
+        for (int i = 0; i < kLockedPushes; ++i)
+            trigger.L2R_TriggerId(i, 0);
+        return WaitUntil([&] { return log.arrived == kLockedPushes; });
+    }
+
+    LockLog log;
+    SchematicBuilder s;
+    CInstModule& module;
+    CInstCustom& trigger;
+    LockingSink* sink = nullptr;
+    std::optional<CEngineLock> lock;
 };
 
 // Its workers' pushes wait for the lock that the deleting thread holds: the deletion must not wait for them, and
 // once the lock is let go the pushes finish and the component goes with its threads.
 TEST(TriggerFlowTest, TriggerThreadDeletedUnderTheEngineLockWhileItsWorkersPushEnds)
 {
-    constexpr int kPushes = 6;
-    for (const bool inModule : {false, true}) {
-        SchematicBuilder s;
-        CInstModule& module = s.AddModule();
-        CInstCustom& trigger = s.Create(262, 0, 0, inModule ? &module : nullptr);
-        auto& sink = s.Emplace<LockingSink>(s.Record(500, {{kKindTrigger}}, {}));
-        s.Link(trigger, 0, sink, 0);
-        {
-            CEngineLock lock;
-            for (int i = 0; i < kPushes; ++i)
-                trigger.L2R_TriggerId(i, 0);
-            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived == kPushes; }));
-            if (inModule)
-                SchematicContainer::Destroy(s.Container().RemoveComponent(&module));
-            else
-                SchematicContainer::Destroy(s.Container().RemoveComponent(&trigger));
-            EXPECT_EQ(sink.GetInputConnectorAt(0)->GetLinkCount(), 0) << inModule;
-            EXPECT_EQ(sink.m_through, 0) << inModule;
-        }
-        EXPECT_EQ(sink.m_through, kPushes) << inModule;
+    LockedPushes p(false, false);
+    ASSERT_TRUE(p.Start());
+    SchematicContainer::Destroy(p.s.Container().RemoveComponent(&p.trigger));
+    EXPECT_EQ(p.sink->GetInputConnectorAt(0)->GetLinkCount(), 0);
+    EXPECT_EQ(p.log.through, 0);
+    p.lock.reset();
+    EXPECT_EQ(p.log.through, kLockedPushes);
+}
+
+// The component the pushes wait in goes in the same locked section, alone or with the Trigger Thread in the module
+// that holds both (that one goes as a whole, its threads joined): it goes only once the pushes under way in it have
+// finished, after the lock is let go.
+TEST(TriggerFlowTest, ComponentsDeletedUnderTheEngineLockOutliveThePushesWaitingInThem)
+{
+    for (const bool wholeModule : {false, true}) {
+        LockedPushes p(wholeModule, wholeModule);
+        ASSERT_TRUE(p.Start());
+        CInstCustom* deleted = wholeModule ? static_cast<CInstCustom*>(&p.module) : p.sink;
+        SchematicContainer::Destroy(p.s.Container().RemoveComponent(deleted));
+        EXPECT_FALSE(p.log.sinkGone) << wholeModule;
+        p.lock.reset();
+        EXPECT_TRUE(p.log.sinkGone) << wholeModule;
+        EXPECT_EQ(p.log.through, kLockedPushes) << wholeModule;
+        EXPECT_EQ(p.log.afterTheSinkWent, 0) << wholeModule;
     }
 }
 

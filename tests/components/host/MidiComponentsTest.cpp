@@ -279,25 +279,32 @@ TEST(MidiComponentsTest, NoteEventsDeletedWhileTheirThreadsRun)
         auto& sink = s.Emplace<NoteCounter>(s.Record(500, {{kKindMidi}}, {}), underLock);
         auto& note = dynamic_cast<CInstNoteEvent&>(s.Create(263)); // 500 ms notes
         s.Link(note, 0, sink, 0);
+        std::optional<CEngineLock> lock;
+        if (underLock)
+            lock.emplace();
         std::vector<std::thread> senders;
         for (int t = 0; t < kSenders; ++t)
             senders.emplace_back([&note, t] {
                 for (int i = 0; i < kEach; ++i)
                     note.L2R_TriggerId(1000 * t + i, 4);
             });
-        std::optional<CEngineLock> lock;
-        if (underLock) {
-            lock.emplace();
-            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived > 0; }));
-        }
         for (std::thread& sender : senders)
             sender.join();
+        if (underLock) {
+            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived > 0; }));
+        }
         SchematicContainer::Destroy(s.Container().RemoveComponent(&note));
         if (underLock) {
             EXPECT_EQ(sink.m_ons, 0) << "the notes wait for the lock that the deleting thread holds";
         }
         lock.reset();
-        EXPECT_EQ(sink.m_ons, kSenders * kEach) << round;
+        // The deletion is over: the notes it stopped are cancelled, and those whose thread had not sent the note on
+        // yet never sound.
+        EXPECT_LE(sink.m_ons, kSenders * kEach) << round;
+        if (underLock) {
+            EXPECT_GT(sink.m_ons, 0) << round;
+            EXPECT_EQ(sink.m_offs, 0) << round;
+        }
         EXPECT_LE(sink.m_offs, sink.m_ons) << round;
     }
 }
