@@ -286,15 +286,16 @@ TEST(TriggerFlowTest, TriggerThreadFiresFromAnotherThreadAndJoinsItsThreadsWhenD
     s.Container().RemoveComponent(&unlinked).reset();
 }
 
-// What a LockingSink saw; it outlives the sink.
+// What a LockingSink saw of the pushes from other threads than the test's; it outlives the sink.
 struct LockLog {
     std::atomic<int> arrived = 0, through = 0, afterTheSinkWent = 0;
     std::atomic<bool> sinkGone = false;
+    const std::thread::id testThread = std::this_thread::get_id();
 };
 
 // A trigger input whose push takes the engine lock, as a relink or a voice change does. Its log counts the pushes
-// that arrived, those that got the lock, and those that got it only after the sink had gone (resuming in freed
-// memory).
+// from other threads that arrived, those that got the lock, and those that got it only after the sink had gone
+// (resuming in freed memory). Its own trigger when its links change, on the test's thread, does not count.
 class LockingSink : public TestComponent {
 public:
     LockingSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, LockLog& log)
@@ -305,6 +306,8 @@ public:
     void L2R_TriggerId(int, int) override
     {
         LockLog& log = m_log;
+        if (std::this_thread::get_id() == log.testThread)
+            return;
         ++log.arrived;
         CEngineLock lock;
         ++(log.sinkGone ? log.afterTheSinkWent : log.through);
