@@ -35,19 +35,27 @@ CSchematicWnd::CSchematicWnd()
 
 CSchematicWnd::~CSchematicWnd()
 {
-    {
-        CEngineLock lock;
-        if (CSynth* synth = m_modifier.GetSynth())
-            CDXLMain::ClearActiveSynth(synth);
-        // The actions delete the components and links they hold out of the design.
-        m_undoHistory.Clear();
-    }
+    LetGoOfEngine();
     SetToolbox(nullptr);
     if (g_currentSchematicWnd == this)
         g_currentSchematicWnd = nullptr;
     if (g_previousFocusWnd == this)
         g_previousFocusWnd = nullptr;
+}
+
+void CSchematicWnd::LetGoOfEngine()
+{
+    CSynth* synth = m_modifier.GetSynth();
+    {
+        CEngineLock lock;
+        if (synth)
+            CDXLMain::ClearActiveSynth(synth);
+        // The actions delete the components and links they hold out of the design.
+        m_undoHistory.Clear();
+    }
     LeaveEngine();
+    if (synth)
+        m_modifier.SetSynth(nullptr);
 }
 
 bool CSchematicWnd::CreateEditor(CSynth& synth, CWnd& parent, const RECT& rect, int id)

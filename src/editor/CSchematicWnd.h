@@ -99,6 +99,10 @@ public:
     // top-level window titled with the module's caption: panel size times the root module's zoom, the root view's
     // origin on the panel's top-left corner. The window becomes the engine's editor window and editing is off.
     bool CreateFrontPanel(CSynth& synth, CInstModule& top, std::uintptr_t nativeParent);
+    // The engine that the window shows is going (its destructor calls this while the design still stands), or the
+    // window is: the window stops playing it, deletes what its undo history holds out of the design, and forgets it.
+    // The window shows nothing afterwards and may outlive the engine.
+    void LetGoOfEngine();
     // Puts the root view's origin on the top-left corner of the top module's panel.
     static void PlaceFrontPanel(CSynth& synth, CInstModule& top);
     // The client size the front panel of the top module takes at the root module's zoom.

@@ -150,9 +150,9 @@ void ComponentHandle::DeleteComponent() const
         return;
     SchematicContainer* container = ParentContainer();
     if (HoldsComponent(container, component))
-        container->RemoveComponent(component).reset();
+        SchematicContainer::Destroy(container->RemoveComponent(component));
     else
-        delete component;
+        SchematicContainer::Destroy(std::unique_ptr<CInstCustom>(component));
 }
 
 void ComponentHandle::RemoveFromParent() const

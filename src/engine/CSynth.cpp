@@ -5,6 +5,7 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSoundProcess.h"
+#include "editor/CSchematicWnd.h"
 #include "runtime/EngineLock.h"
 #include "runtime/SharedTables.h"
 #include "model/modules/CInstModule.h"
@@ -71,6 +72,9 @@ CSynth::CSynth() : m_fileVersion(kFileVersion)
 
 CSynth::~CSynth()
 {
+    // The window that shows this engine lets go of it while the design still stands.
+    if (m_pEditorWnd)
+        m_pEditorWnd->LetGoOfEngine();
     m_closing = true;
     m_valueWriteHold = true;
     // A driver that plays this engine stops before its components go.
@@ -93,7 +97,9 @@ CSynth::~CSynth()
         m_pMainProcess->Detach(nullptr);
     m_pMainProcess = nullptr;
     m_pCurrentModule = nullptr;
-    m_pRootModule.reset();
+    // While pushes from other threads are under way the design goes once they have ended, when this destructor lets
+    // the lock go (an engine is never deleted by a thread that holds the lock).
+    SchematicContainer::Destroy(std::move(m_pRootModule));
 }
 
 void CSynth::CreateRootModule()

@@ -2,11 +2,13 @@
 #include "platform/EditorSettings.h"
 #include "engine/CKeyListener.h"
 #include "engine/CSynth.h"
+#include "engine/MidiDeviceTable.h"
 #include "model/CInstCustom.h"
 #include "model/CListSelectorBase.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "model/connectors/OutputConnector.h"
+#include "runtime/CComponentPush.h"
 
 #include <cstring>
 #include <vector>
@@ -17,7 +19,6 @@ namespace {
 constexpr int kNoteOn = 144;
 constexpr int kNoteOff = 128;
 constexpr int kKeyVelocity = 127;
-constexpr int kDeviceCount = 100;
 // The "PC Keyboard" entry of a MIDI In's list.
 constexpr int kPcKeyboardItem = 0;
 // Keys of the two rows, in note order from their first note.
@@ -41,9 +42,10 @@ void CSynth::SendMidiToInputs(int status, int channel, int data1, int data2)
 
 void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2)
 {
-    if (device < 0 || device >= kDeviceCount || !m_midiInByDevice[device])
-        return;
-    FireMidi(m_midiInByDevice[device], NewUniqueId(), status, channel + 1, data1, data2);
+    // On the device's thread: under way before the table is read, so that a MIDI In taken out meanwhile outlives it.
+    const CComponentPush push;
+    if (CInstCustom* input = GetMidiDeviceTableEntry(m_midiInByDevice, device))
+        FireMidi(input, NewUniqueId(), status, channel + 1, data1, data2);
 }
 
 void CSynth::TogglePcKeyboardInput()

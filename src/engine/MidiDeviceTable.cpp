@@ -147,7 +147,7 @@ void ReopenHeld(CSynth* engine, CInstCustom** table, int count, int firstItem, O
             continue;
         if (auto* list = dynamic_cast<CListSelectorBase*>(holder))
             list->Deselect(device + firstItem);
-        table[device] = nullptr;
+        SetMidiDeviceTableEntry(table, device, nullptr);
     }
 }
 
@@ -170,6 +170,39 @@ void CloseMidiInDevicesOf(CSynth* engine)
         if (entry.receiver && entry.receiver->GetEngine() == engine)
             CloseInput(entry);
     }
+}
+
+namespace {
+
+std::mutex g_tableGuard;
+
+bool IsSlot(int device)
+{
+    return device >= 0 && device < kMidiDeviceSlots;
+}
+
+} // namespace
+
+void SetMidiDeviceTableEntry(CInstCustom** table, int device, CInstCustom* component)
+{
+    std::lock_guard lock(g_tableGuard);
+    if (IsSlot(device))
+        table[device] = component;
+}
+
+void ClearMidiDeviceTableEntries(CInstCustom** table, const CInstCustom* component, int device)
+{
+    std::lock_guard lock(g_tableGuard);
+    for (int slot = 0; slot < kMidiDeviceSlots; ++slot) {
+        if (table[slot] == component && (device < 0 || slot == device))
+            table[slot] = nullptr;
+    }
+}
+
+CInstCustom* GetMidiDeviceTableEntry(CInstCustom* const* table, int device)
+{
+    std::lock_guard lock(g_tableGuard);
+    return IsSlot(device) ? table[device] : nullptr;
 }
 
 bool SendMidiOutShortMessage(int device, int status, int channel, int data1, int data2)

@@ -30,6 +30,17 @@ bool SendMidiOutShortMessage(int device, int status, int channel, int data1, int
 int GetMidiInDeviceCount();
 int GetMidiOutDeviceCount();
 std::string GetMidiInDeviceName(int device, bool* failed = nullptr);
+
+// The engines' device tables (MIDI In and MIDI Out component per device), which input devices read on their own
+// threads, are written and read under the device layer's own guard, never held while a component is called. A
+// device's thread reads its entry inside a CComponentPush, so that a MIDI In that leaves the table is destroyed only
+// once the events under way to it have ended (see SchematicContainer::Destroy).
+class CInstCustom;
+void SetMidiDeviceTableEntry(CInstCustom** table, int device, CInstCustom* component);
+// Empties the entries of the table that hold the component (every entry, or the one of the device given).
+void ClearMidiDeviceTableEntries(CInstCustom** table, const CInstCustom* component, int device = -1);
+// The component at the device's entry; null when there is none.
+CInstCustom* GetMidiDeviceTableEntry(CInstCustom* const* table, int device);
 std::string GetMidiOutDeviceName(int device, bool* failed = nullptr);
 
 } // namespace korvane

@@ -241,6 +241,19 @@ void CInstCustom::DetachLinks()
         output->DetachLinks();
 }
 
+void CInstCustom::DeleteLinks()
+{
+    for (auto& input : m_inputs)
+        input->DeleteLinks();
+    for (auto& output : m_outputs)
+        output->DeleteLinks();
+}
+
+bool CInstCustom::StopThreads()
+{
+    return false;
+}
+
 void CInstCustom::AttachLinks()
 {
     // The exact reverse of DetachLinks: each link goes back into a connector list and a link array that look as

@@ -170,6 +170,11 @@ public:
     // Links, values, names, copies.
     virtual void DetachLinks();
     virtual void AttachLinks();
+    // Deletes every link of the component now, from both ends and from the container.
+    void DeleteLinks();
+    // Tells the threads the component started to stop; answers true while any of them still runs, when the
+    // component must be destroyed only once the engine lock is let go (see SchematicContainer::Destroy).
+    virtual bool StopThreads();
     virtual void ApplyUndoValue(const CStringArray& values);
     virtual std::unique_ptr<CStringArray> GetData();
     virtual void SetEditText(const std::string& text);

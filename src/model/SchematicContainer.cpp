@@ -5,6 +5,8 @@
 #include "model/modules/CInstModule.h"
 #include "model/links/CLink.h"
 #include "model/persistence/SchematicStatistics.h"
+#include "runtime/CComponentPush.h"
+#include "runtime/EngineLock.h"
 
 #include <algorithm>
 
@@ -29,7 +31,7 @@ void SchematicContainer::DeleteAll()
 {
     // A component's links leave this container while it is deleted, so the links array may shrink meanwhile.
     for (int i = 0; i < m_components.GetSize(); ++i)
-        m_components[i].reset();
+        Destroy(std::move(m_components[i]));
     m_components.RemoveAll();
     m_links.RemoveAll();
 }
@@ -60,6 +62,39 @@ std::unique_ptr<CInstCustom> SchematicContainer::RemoveComponent(CInstCustom* co
     component->DetachLinks();
     Renumber();
     return removed;
+}
+
+namespace {
+
+// Tells the threads of the component and of every component inside it to stop; answers whether any still runs.
+bool StopThreadsWithin(CInstCustom& component)
+{
+    bool running = component.StopThreads();
+    if (auto* module = dynamic_cast<CInstModule*>(&component)) {
+        const SchematicContainer& inside = *module->GetContainer();
+        for (int i = 0; i < inside.GetComponentCount(); ++i)
+            running = StopThreadsWithin(*inside.GetComponent(i)) || running;
+    }
+    return running;
+}
+
+} // namespace
+
+void SchematicContainer::Destroy(std::unique_ptr<CInstCustom> component)
+{
+    if (!component)
+        return;
+    // Stopped first, so that a push that begins later makes nothing; then only the pushes under way now can reach it.
+    if (!StopThreadsWithin(*component) && !CComponentPush::AnyUnderWay())
+        return;
+    // A push from another thread may be inside it, waiting for the engine lock that this thread holds, or its own
+    // threads still run: it loses its links now, and goes (its threads joined) once the lock is let go and the pushes
+    // under way now have ended. Inside it, its components keep their parent meanwhile.
+    component->DeleteLinks();
+    AfterEngineUnlock([mark = CComponentPush::Mark(), ending = std::shared_ptr<CInstCustom>(std::move(component))]() mutable {
+        CComponentPush::WaitForPushesBefore(mark);
+        ending.reset();
+    });
 }
 
 void SchematicContainer::InsertComponent(std::unique_ptr<CInstCustom> component)

@@ -40,6 +40,10 @@ public:
     void AddComponent(std::unique_ptr<CInstCustom> component);
     // Takes the component out (not deleted: the caller holds it), detaches its links, renumbers.
     std::unique_ptr<CInstCustom> RemoveComponent(CInstCustom* component);
+    // Destroys a component that no container holds. One whose threads (or those of a component inside it) still
+    // run, or any while pushes from other threads are under way (see CComponentPush), loses its links now and is
+    // destroyed, its threads joined, once the calling thread holds the engine lock no more and those pushes ended.
+    static void Destroy(std::unique_ptr<CInstCustom> component);
     // Puts the component back at its own index, reattaches its links, renumbers.
     void InsertComponent(std::unique_ptr<CInstCustom> component);
     void AddLink(std::unique_ptr<CLink> link);

@@ -19,6 +19,12 @@ std::atomic<int> g_deviceChanges = 0;
 
 std::mutex g_listGuard;
 thread_local int t_blockDepth = 0;
+// How often the calling thread holds the engine lock, and what it runs once it holds it no longer. The audio thread
+// reads only the plain flags: the task list is made on a thread's first task.
+thread_local int t_holdDepth = 0;
+thread_local bool t_tasksQueued = false;
+thread_local bool t_runningAfterUnlock = false;
+thread_local std::vector<std::function<void()>> t_afterUnlock;
 std::vector<CSynth*> g_engines;
 
 } // namespace
@@ -26,16 +32,47 @@ std::vector<CSynth*> g_engines;
 void LockEngine()
 {
     EngineMutex().lock();
+    ++t_holdDepth;
 }
 
 void UnlockEngine()
 {
     EngineMutex().unlock();
+    if (--t_holdDepth > 0 || !t_tasksQueued || t_runningAfterUnlock)
+        return;
+    // A task may take the lock again and queue more: those run after it, in this loop.
+    t_runningAfterUnlock = true;
+    while (!t_afterUnlock.empty()) {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(t_afterUnlock);
+        for (auto& task : tasks)
+            task();
+    }
+    t_tasksQueued = false;
+    t_runningAfterUnlock = false;
 }
 
 bool TryLockEngineFor(std::uint32_t ms)
 {
-    return EngineMutex().try_lock_for(std::chrono::milliseconds(ms));
+    if (!EngineMutex().try_lock_for(std::chrono::milliseconds(ms)))
+        return false;
+    ++t_holdDepth;
+    return true;
+}
+
+bool EngineLockHeldHere()
+{
+    return t_holdDepth > 0;
+}
+
+void AfterEngineUnlock(std::function<void()> task)
+{
+    if (t_holdDepth > 0) {
+        t_afterUnlock.push_back(std::move(task));
+        t_tasksQueued = true;
+    } else {
+        task();
+    }
 }
 
 bool LockEngineForRender()
@@ -45,6 +82,7 @@ bool LockEngineForRender()
         if (g_deviceChanges > 0)
             return false;
     }
+    ++t_holdDepth;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // The lock serialises running generated code, rebuilding it, changing voice state, and the assemblers (whose working
 // state is process-wide). A thread that holds it may take it again; it releases it once per take.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace korvane {
@@ -22,6 +23,14 @@ public:
     CEngineLock(const CEngineLock&) = delete;
     CEngineLock& operator=(const CEngineLock&) = delete;
 };
+
+// The calling thread holds the engine lock.
+bool EngineLockHeldHere();
+
+// Runs the task once the calling thread no longer holds the engine lock: at once when it holds none, else right after
+// its outermost hold ends (tasks in the order given). What must wait for another thread (joining a component's
+// threads, and so destroying such a component) goes through here, so that no thread waits while holding the lock.
+void AfterEngineUnlock(std::function<void()> task);
 
 // A device render (a sound-card callback) takes the lock through this: it answers false, without the lock, as soon as
 // a device start or stop is pending, so that a start or stop that holds the lock and waits for the driver's callback

@@ -5,6 +5,7 @@
 #include "components/code/CInstCode.h"
 #include "components/gui/CInstModuleGui.h"
 #include "editor/CSchematicWnd.h"
+#include "editor/ComponentActions.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
 #include "platform/window/StatusBar.h"
@@ -404,6 +405,36 @@ TEST(SchematicWindowFrontPanelTest, ThePluginEditorsWindowIsThePanelSizeWithTheP
     EXPECT_EQ(panel.Synth().m_pEditorWnd, nullptr);
     ASSERT_TRUE(window.CreateFrontPanel(panel.Synth(), panel.Module(), 0));
     EXPECT_EQ(panel.Synth().m_pEditorWnd, &window);
+}
+
+// The window and the engine it shows may go in either order. When the engine goes first, the window lets go of it
+// (with the components its undo history holds out of the design) while the design still stands; under
+// AddressSanitizer neither order reads freed memory.
+TEST_F(SchematicWindowTest, WindowAndItsEngineGoInEitherOrder)
+{
+    for (const bool engineFirst : {true, false}) {
+        auto design = std::make_unique<test::SchematicBuilder>();
+        TestComponent& deleted = design->Add({kKindInt}, {kKindInt}, 2, 2);
+        TestComponent& linked = design->Add({kKindInt}, {}, 8, 2);
+        design->Link(deleted, 0, linked, 0);
+        auto window = std::make_unique<CSchematicWnd>();
+        ASSERT_TRUE(window->CreateEditor(design->Synth(), m_fixture.Owner(), {0, 0, 400, 300}));
+        window->GetModifier().SetSelected(ComponentHandle(&deleted), true);
+        window->ExecuteEditAction(std::make_unique<DeleteSelectionAction>(&window->GetModifier()));
+        ASSERT_EQ(window->GetUndoHistory().GetExecuted().size(), 1u);
+        if (engineFirst) {
+            design.reset();
+            EXPECT_EQ(window->GetModifier().GetSynth(), nullptr);
+            EXPECT_TRUE(window->GetUndoHistory().GetExecuted().empty());
+            window->Repaint();
+            m_fixture.System().PumpMessages();
+            window.reset();
+        } else {
+            window.reset();
+            EXPECT_EQ(design->Synth().m_pEditorWnd, nullptr);
+            design.reset();
+        }
+    }
 }
 
 } // namespace

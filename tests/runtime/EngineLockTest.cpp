@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -27,6 +29,42 @@ TEST(EngineLockTest, AHolderMayTakeTheLockAgain)
     UnlockEngine();
     other.join();
     EXPECT_TRUE(taken);
+}
+
+// What must wait for another thread runs once the thread holds the lock no longer: after its outermost hold, with
+// the lock free for others, and at once where it holds none.
+TEST(EngineLockTest, TasksAfterTheUnlockRunOnceTheOutermostHoldEnds)
+{
+    std::vector<std::string> order;
+    EXPECT_FALSE(EngineLockHeldHere());
+    AfterEngineUnlock([&] { order.push_back("unlocked"); });
+    {
+        CEngineLock outer;
+        EXPECT_TRUE(EngineLockHeldHere());
+        {
+            CEngineLock inner;
+            AfterEngineUnlock([&] {
+                EXPECT_FALSE(EngineLockHeldHere());
+                bool freeForOthers = false;
+                std::thread([&] {
+                    freeForOthers = TryLockEngineFor(0);
+                    if (freeForOthers)
+                        UnlockEngine();
+                }).join();
+                EXPECT_TRUE(freeForOthers);
+                order.push_back("first");
+                // A task that takes the lock and queues another: that one runs after it.
+                CEngineLock again;
+                AfterEngineUnlock([&] { order.push_back("queued by the first"); });
+            });
+            AfterEngineUnlock([&] { order.push_back("second"); });
+        }
+        EXPECT_TRUE(EngineLockHeldHere());
+        order.push_back("inner hold ended");
+    }
+    EXPECT_FALSE(EngineLockHeldHere());
+    EXPECT_EQ(order, (std::vector<std::string>{"unlocked", "inner hold ended", "first", "second",
+                                               "queued by the first"}));
 }
 
 TEST(EngineLockTest, EngineListReportsWhenTheLastEngineGoes)

@@ -373,30 +373,16 @@ CInstTriggerThread::CInstTriggerThread(CSynth* synth, CInstModule* parent, Compo
 {
 }
 
-CInstTriggerThread::~CInstTriggerThread()
-{
-    for (Worker& worker : m_workers)
-        worker.thread.join();
-}
-
-void CInstTriggerThread::ReapFinished()
-{
-    m_workers.remove_if([](Worker& worker) {
-        if (!worker.done)
-            return false;
-        worker.thread.join();
-        return true;
-    });
-}
-
 void CInstTriggerThread::L2R_TriggerId(int, int)
 {
-    ReapFinished();
-    Worker& worker = m_workers.emplace_back();
-    worker.thread = std::thread([this, &worker] {
-        datapins::FireNew(*this, 0);
-        worker.done = true;
-    });
+    m_workers.Reap();
+    m_workers.Start([this] { m_workers.Push([this] { datapins::FireNew(*this, 0); }); });
+}
+
+bool CInstTriggerThread::StopThreads()
+{
+    m_workers.Stop();
+    return m_workers.Reap() > 0;
 }
 
 bool CInstTriggerThread::TriggerOnLink(int)

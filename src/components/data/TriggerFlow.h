@@ -3,10 +3,7 @@
 // BSwitchTrig, Bool to False and True Trigger, Trigger Blocker, Int Loop, Trigger Thread, Sleep and After Load.
 // A push a component starts of its own accord takes a new wave; a push passed on keeps the incoming one.
 #include "components/data/CInstNamed.h"
-
-#include <atomic>
-#include <list>
-#include <thread>
+#include "runtime/CComponentThreads.h"
 
 namespace korvane {
 
@@ -122,23 +119,17 @@ private:
     bool m_noLimit = false;
 };
 
-// Every push starts a thread that fires output 0 with a new wave. The threads never outlive the component.
+// Every push starts a thread that fires output 0 with a new wave. The threads never outlive the component; once it
+// is going, a thread that has not fired yet fires no more.
 class CInstTriggerThread : public CInstNamed {
 public:
     CInstTriggerThread(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    ~CInstTriggerThread() override;
     void L2R_TriggerId(int wave, int connector) override;
     bool TriggerOnLink(int index) override;
+    bool StopThreads() override;
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
-    // Joins the workers that have finished.
-    void ReapFinished();
-
-    std::list<Worker> m_workers;
+    CComponentThreads m_workers;
 };
 
 // Blocks the pushing thread for the time at input 1 (negative counts as 0), then passes the push on.

@@ -4,6 +4,7 @@
 #include "engine/CSynth.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "runtime/EngineLock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -310,22 +311,9 @@ void CInstNoteToInt::InputLinksChanged(int index)
 
 // ---- Note Event ----
 
-struct CInstNoteEvent::Job {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool cancelled = false;
-    std::atomic<bool> finished = false;
-    std::thread thread;
-};
-
 CInstNoteEvent::CInstNoteEvent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CInstNamed(synth, parent, type, x, y, kNoteEventNames)
 {
-}
-
-CInstNoteEvent::~CInstNoteEvent()
-{
-    CancelAll();
 }
 
 void CInstNoteEvent::ReadInput(int input)
@@ -342,8 +330,23 @@ void CInstNoteEvent::Initialise()
 
 void CInstNoteEvent::DetachLinks()
 {
-    CancelAll();
+    m_notes.Stop();
+    if (!EngineLockHeldHere())
+        m_notes.Join();
     CInstNamed::DetachLinks();
+}
+
+void CInstNoteEvent::AttachLinks()
+{
+    CInstNamed::AttachLinks();
+    m_notes.Reap();
+    m_notes.Resume();
+}
+
+bool CInstNoteEvent::StopThreads()
+{
+    m_notes.Stop();
+    return m_notes.Reap() > 0;
 }
 
 void CInstNoteEvent::L2R_TriggerId(int, int connector)
@@ -355,26 +358,16 @@ void CInstNoteEvent::L2R_TriggerId(int, int connector)
     }
     if (input != 4)
         return;
-    ReapFinished();
+    m_notes.Reap();
     const auto [channel, note, velocity, duration] = m_values;
     const int onId = NewUniqueId();
     const int offId = NewUniqueId();
     OutputConnector* output = m_outputs[0].get();
-    auto job = std::make_unique<Job>();
-    Job* running = job.get();
-    job->thread = std::thread([=, this] {
-        Send(*output, onId, kNoteOn, channel, note, velocity);
-        bool cancelled = false;
-        {
-            std::unique_lock lock(running->mutex);
-            cancelled = running->wake.wait_for(lock, std::chrono::milliseconds(std::max(duration, 0)),
-                                               [running] { return running->cancelled; });
-        }
-        if (!cancelled)
-            Send(*output, offId, kNoteOff, channel, note, 0);
-        running->finished = true;
+    m_notes.Start([=, this] {
+        if (m_notes.Push([&] { Send(*output, onId, kNoteOn, channel, note, velocity); }) &&
+            m_notes.WaitFor(std::chrono::milliseconds(std::max(duration, 0))))
+            m_notes.Push([&] { Send(*output, offId, kNoteOff, channel, note, 0); });
     });
-    m_jobs.push_back(std::move(job));
 }
 
 void CInstNoteEvent::Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2)
@@ -383,36 +376,9 @@ void CInstNoteEvent::Send(OutputConnector& output, int wave, int status, int cha
     output.L2R_MidiEvent(wave, status, channel, data1, data2);
 }
 
-void CInstNoteEvent::ReapFinished()
-{
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        if ((*it)->finished) {
-            (*it)->thread.join();
-            it = m_jobs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 int CInstNoteEvent::GetRunningNotes()
 {
-    ReapFinished();
-    return static_cast<int>(m_jobs.size());
-}
-
-void CInstNoteEvent::CancelAll()
-{
-    for (auto& job : m_jobs) {
-        {
-            std::lock_guard lock(job->mutex);
-            job->cancelled = true;
-        }
-        job->wake.notify_all();
-    }
-    for (auto& job : m_jobs)
-        job->thread.join();
-    m_jobs.clear();
+    return m_notes.Reap();
 }
 
 // ---- Midi Buffer ----

@@ -4,6 +4,7 @@
 // events into data values; generators turn data into events; Midi Mono allocates one note; Note to Int reads note
 // names; Note Event plays a whole note on a thread of its own; Midi Buffer holds events until it is flushed.
 #include "components/data/CInstNamed.h"
+#include "runtime/CComponentThreads.h"
 
 #include <array>
 #include <atomic>
@@ -128,32 +129,30 @@ private:
     int m_lastId = -2;
 };
 
-// Each Event trigger plays a note on a worker thread: note on, the duration, note off. Deleting the component
-// cancels the notes under way and waits for their threads, so that no thread outlives it. The notes' threads send
-// one at a time: what the output reaches is not made for several senders at once.
+// Each Event trigger plays a note on a worker thread: note on, the duration, note off. Removing or deleting the
+// component cancels the notes under way (their note offs never come) and no thread outlives it. Events may come from
+// several threads at once (worker threads, MIDI devices), so the notes' threads are kept under a guard of their own;
+// they send one at a time: what the output reaches is not made for several senders at once.
 class CInstNoteEvent : public CInstNamed {
 public:
     CInstNoteEvent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    ~CInstNoteEvent() override;
     void L2R_TriggerId(int wave, int connector) override;
     void Initialise() override;
     void DetachLinks() override;
+    void AttachLinks() override;
+    bool StopThreads() override;
 
     // The number of notes whose threads are still running.
     int GetRunningNotes();
 
 private:
-    struct Job;
     void ReadInput(int input);
     void Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2);
-    // Joins the threads of the notes that ended.
-    void ReapFinished();
-    // Cancels every note under way and joins its thread.
-    void CancelAll();
 
     std::array<int, 4> m_values{1, 64, 127, 500};
-    std::list<std::unique_ptr<Job>> m_jobs;
     std::mutex m_sending;
+    // Last member: destroyed first, so its threads end before anything they use goes.
+    CComponentThreads m_notes;
 };
 
 class CInstMidiBuffer : public CInstNamed {

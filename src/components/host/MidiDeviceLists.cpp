@@ -61,7 +61,7 @@ void CMidiDeviceList::Select(int item)
     if (CSynth* synth = GetSynth(); synth && device >= 0) {
         if (!OpenDevice(*synth, device))
             return;
-        DeviceTable(*synth)[device] = this;
+        SetMidiDeviceTableEntry(DeviceTable(*synth), device, this);
     }
     CListSelectorBase::Select(item);
 }
@@ -70,8 +70,8 @@ void CMidiDeviceList::Deselect(int item)
 {
     CListSelectorBase::Deselect(item);
     const int device = DeviceOf(item);
-    if (CSynth* synth = GetSynth(); synth && device >= 0 && DeviceTable(*synth)[device] == this)
-        DeviceTable(*synth)[device] = nullptr;
+    if (CSynth* synth = GetSynth(); synth && device >= 0)
+        ClearMidiDeviceTableEntries(DeviceTable(*synth), this, device);
 }
 
 bool CMidiDeviceList::IsItemDisabled(int item)
@@ -88,11 +88,7 @@ void CMidiDeviceList::LeaveEngine()
     CSynth* synth = GetSynth();
     if (!synth)
         return;
-    CInstCustom** table = DeviceTable(*synth);
-    for (int device = 0; device < kMidiDeviceSlots; ++device) {
-        if (table[device] == this)
-            table[device] = nullptr;
-    }
+    ClearMidiDeviceTableEntries(DeviceTable(*synth), this);
 }
 
 void CMidiDeviceList::DetachLinks()
@@ -125,6 +121,12 @@ CInstMidiIn::CInstMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 CInstMidiIn::~CInstMidiIn()
 {
     LeaveEngine();
+}
+
+bool CInstMidiIn::StopThreads()
+{
+    LeaveEngine();
+    return false;
 }
 
 void CInstMidiIn::Select(int item)

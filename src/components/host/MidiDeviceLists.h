@@ -64,6 +64,8 @@ public:
     void Deselect(int item) override;
     // Item 0 while the engine has a PC-keyboard input or a host MIDI input (an XMIDI In).
     bool IsItemDisabled(int item) override;
+    // Leaves the device tables, so that no device's event begins on its way to it (it has no threads of its own).
+    bool StopThreads() override;
 
 protected:
     CInstCustom** DeviceTable(CSynth& synth) const override;

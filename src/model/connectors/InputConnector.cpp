@@ -19,7 +19,11 @@ InputConnector::InputConnector(CInstCustom* owner, int x, int y)
 
 InputConnector::~InputConnector()
 {
-    // Each link leaves its start connector and the container and is deleted.
+    DeleteLinks();
+}
+
+void InputConnector::DeleteLinks()
+{
     const std::vector<CLink*> links = m_links.Items();
     m_links.RemoveAll();
     for (CLink* link : links)

@@ -58,6 +58,8 @@ public:
     bool MoveLink(int from, int to);
     void SortLinks();
     void DetachLinks();
+    // Each link leaves its start connector and the container and is deleted.
+    void DeleteLinks();
     void AttachLinks();
     // The notice to the owner after links were added, removed or reordered.
     void LinksChanged();

@@ -25,16 +25,20 @@ OutputConnector::OutputConnector(CInstCustom* owner, int x, int y, int /*kind*/)
 
 OutputConnector::~OutputConnector()
 {
-    // Each link leaves its end connector and the container and is deleted.
-    const std::vector<CLink*> links = m_links.Items();
-    m_links.RemoveAll();
-    for (CLink* link : links)
-        link->RemoveFromStartSide();
+    DeleteLinks();
     // The sound processes bound to stop telling this output when they go.
     if (m_pValueSlot) {
         for (const auto& binding : m_pValueSlot->m_bindings)
             binding->m_pProcess->RemoveListener(this);
     }
+}
+
+void OutputConnector::DeleteLinks()
+{
+    const std::vector<CLink*> links = m_links.Items();
+    m_links.RemoveAll();
+    for (CLink* link : links)
+        link->RemoveFromStartSide();
 }
 
 // ---- Identity ----

@@ -56,6 +56,8 @@ public:
     // Removes the first entry that is the link, then renumbers.
     void RemoveLink(CLink* link);
     void DetachLinks();
+    // Each link leaves its end connector and the container and is deleted.
+    void DeleteLinks();
     void AttachLinks();
     // Tells the owner that this output's links changed.
     void OutputLinksChanged();

@@ -1,11 +1,18 @@
 #include "components/data/TriggerFlow.h"
+#include "model/SchematicContainer.h"
+#include "model/connectors/InputConnector.h"
+#include "model/modules/CInstModule.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/TestComponent.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace korvane;
@@ -277,6 +284,99 @@ TEST(TriggerFlowTest, TriggerThreadFiresFromAnotherThreadAndJoinsItsThreadsWhenD
     for (int i = 0; i < 50; ++i)
         unlinked.L2R_TriggerId(i, 0);
     s.Container().RemoveComponent(&unlinked).reset();
+}
+
+// What a LockingSink saw of the pushes from other threads than the test's; it outlives the sink.
+struct LockLog {
+    std::atomic<int> arrived = 0, through = 0, afterTheSinkWent = 0;
+    std::atomic<bool> sinkGone = false;
+    const std::thread::id testThread = std::this_thread::get_id();
+};
+
+// A trigger input whose push takes the engine lock, as a relink or a voice change does. Its log counts the pushes
+// from other threads that arrived, those that got the lock, and those that got it only after the sink had gone
+// (resuming in freed memory). Its own trigger when its links change, on the test's thread, does not count.
+class LockingSink : public TestComponent {
+public:
+    LockingSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, LockLog& log)
+        : TestComponent(synth, parent, type), m_log(log)
+    {
+    }
+    ~LockingSink() override { m_log.sinkGone = true; }
+    void L2R_TriggerId(int, int) override
+    {
+        LockLog& log = m_log;
+        if (std::this_thread::get_id() == log.testThread)
+            return;
+        ++log.arrived;
+        CEngineLock lock;
+        ++(log.sinkGone ? log.afterTheSinkWent : log.through);
+    }
+
+private:
+    LockLog& m_log;
+};
+
+constexpr int kLockedPushes = 6;
+
+// A Trigger Thread (in the module given, else the root) whose pushes reach a LockingSink (in the root, or in the
+// module with it); the pushes started while the calling thread holds the engine lock, and all wait in the sink.
+struct LockedPushes {
+    LockedPushes(bool triggerInModule, bool sinkInModule)
+        : module(s.AddModule()), trigger(s.Create(262, 0, 0, triggerInModule ? &module : nullptr))
+    {
+        CInstModule& sinkParent = sinkInModule ? module : s.Root();
+        auto made = std::make_unique<LockingSink>(&s.Synth(), &sinkParent, s.Record(500, {{kKindTrigger}}, {}), log);
+        sink = made.get();
+        sinkParent.GetContainer()->AddComponent(std::move(made));
+        s.Link(trigger, 0, *sink, 0);
+    }
+    // Takes the lock and starts the pushes; answers once they all wait in the sink.
+    bool Start()
+    {
+        lock.emplace();
+        for (int i = 0; i < kLockedPushes; ++i)
+            trigger.L2R_TriggerId(i, 0);
+        return WaitUntil([&] { return log.arrived == kLockedPushes; });
+    }
+
+    LockLog log;
+    SchematicBuilder s;
+    CInstModule& module;
+    CInstCustom& trigger;
+    LockingSink* sink = nullptr;
+    std::optional<CEngineLock> lock;
+};
+
+// Its workers' pushes wait for the lock that the deleting thread holds: the deletion must not wait for them, and
+// once the lock is let go the pushes finish and the component goes with its threads.
+TEST(TriggerFlowTest, TriggerThreadDeletedUnderTheEngineLockWhileItsWorkersPushEnds)
+{
+    LockedPushes p(false, false);
+    ASSERT_TRUE(p.Start());
+    SchematicContainer::Destroy(p.s.Container().RemoveComponent(&p.trigger));
+    EXPECT_EQ(p.sink->GetInputConnectorAt(0)->GetLinkCount(), 0);
+    EXPECT_EQ(p.log.through, 0);
+    p.lock.reset();
+    EXPECT_EQ(p.log.through, kLockedPushes);
+}
+
+// The component the pushes wait in goes in the same locked section, alone or with the Trigger Thread in the module
+// that holds both (that one goes as a whole, its threads joined): it goes only once the pushes under way in it have
+// finished, after the lock is let go.
+TEST(TriggerFlowTest, ComponentsDeletedUnderTheEngineLockOutliveThePushesWaitingInThem)
+{
+    for (const bool wholeModule : {false, true}) {
+        LockedPushes p(wholeModule, wholeModule);
+        ASSERT_TRUE(p.Start());
+        CInstCustom* deleted = wholeModule ? static_cast<CInstCustom*>(&p.module) : p.sink;
+        SchematicContainer::Destroy(p.s.Container().RemoveComponent(deleted));
+        EXPECT_FALSE(p.log.sinkGone) << wholeModule;
+        p.lock.reset();
+        EXPECT_TRUE(p.log.sinkGone) << wholeModule;
+        EXPECT_EQ(p.log.through, kLockedPushes) << wholeModule;
+        EXPECT_EQ(p.log.afterTheSinkWent, 0) << wholeModule;
+    }
 }
 
 TEST(TriggerFlowTest, AfterLoadFiresOnceAfterALoadWhileItIsInTheSchematic)

@@ -1,6 +1,10 @@
 #include "components/host/MidiComponents.h"
+#include "model/SchematicContainer.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/EngineLock.h"
+#include "support/NoteCounter.h"
 #include "support/TestComponent.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace korvane;
@@ -242,19 +247,66 @@ TEST(MidiComponentsTest, NoteEventPlaysOnItsOwnThread)
 TEST(MidiComponentsTest, DeletingANoteEventCancelsItsNotesUnderWay)
 {
     SchematicBuilder s;
-    auto& sink = s.Add({kKindMidi}, {});
+    auto& sink = s.Emplace<NoteCounter>(s.Record(500, {{kKindMidi}}, {}), false);
+    auto& source = s.Add({}, {kKindInt});
     auto* note = new CInstNoteEvent(&s.Synth(), &s.Root(), s.Create(263).GetTypeRecord(), 0, 0);
     std::unique_ptr<CInstNoteEvent> owned(note);
     s.Link(*note, 0, sink, 0);
-    const auto start = std::chrono::steady_clock::now();
-    note->L2R_TriggerId(1, 4); // 500 ms by default
+    source.m_ints[0] = 10 * 60 * 1000; // ten minutes: the note offs can only come if nothing cancels them
+    s.Link(source, 0, *note, 3);
+    note->L2R_TriggerId(1, 3);
     note->L2R_TriggerId(2, 4);
-    while (sink.m_midiEvents.size() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    note->L2R_TriggerId(3, 4);
+    ASSERT_TRUE(WaitUntil([&] { return sink.m_ons == 2; }));
     EXPECT_EQ(note->GetRunningNotes(), 2);
+    const auto start = std::chrono::steady_clock::now();
     owned.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-    EXPECT_EQ(sink.m_midiEvents.size(), 2u); // the note offs never come
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+    EXPECT_EQ(sink.m_offs, 0);
+}
+
+// Events come from several threads at once (Trigger Thread workers, MIDI devices) while notes play, and the Note
+// Event is deleted while its notes' threads run: with the engine lock let go, or held while a note waits for it in
+// a component that takes the lock (the deletion then must not wait for that thread).
+TEST(MidiComponentsTest, NoteEventsDeletedWhileTheirThreadsRun)
+{
+    constexpr int kRounds = 24;
+    constexpr int kSenders = 3;
+    constexpr int kEach = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool underLock = round % 2 == 1;
+        SchematicBuilder s;
+        auto& sink = s.Emplace<NoteCounter>(s.Record(500, {{kKindMidi}}, {}), underLock);
+        auto& note = dynamic_cast<CInstNoteEvent&>(s.Create(263)); // 500 ms notes
+        s.Link(note, 0, sink, 0);
+        std::optional<CEngineLock> lock;
+        if (underLock)
+            lock.emplace();
+        std::vector<std::thread> senders;
+        for (int t = 0; t < kSenders; ++t)
+            senders.emplace_back([&note, t] {
+                for (int i = 0; i < kEach; ++i)
+                    note.L2R_TriggerId(1000 * t + i, 4);
+            });
+        for (std::thread& sender : senders)
+            sender.join();
+        if (underLock) {
+            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived > 0; }));
+        }
+        SchematicContainer::Destroy(s.Container().RemoveComponent(&note));
+        if (underLock) {
+            EXPECT_EQ(sink.m_ons, 0) << "the notes wait for the lock that the deleting thread holds";
+        }
+        lock.reset();
+        // The deletion is over: the notes it stopped are cancelled, and those whose thread had not sent the note on
+        // yet never sound.
+        EXPECT_LE(sink.m_ons, kSenders * kEach) << round;
+        if (underLock) {
+            EXPECT_GT(sink.m_ons, 0) << round;
+            EXPECT_EQ(sink.m_offs, 0) << round;
+        }
+        EXPECT_LE(sink.m_offs, sink.m_ons) << round;
+    }
 }
 
 // A MIDI input that notes how many senders were inside it at once.

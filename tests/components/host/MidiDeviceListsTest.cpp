@@ -5,11 +5,15 @@
 #include "platform/midi/MidiDevice.h"
 #include "registry/ConnectionKind.h"
 #include "support/ArchiveBytes.h"
+#include "model/SchematicContainer.h"
 #include "support/MidiLoopback.h"
+#include "support/NoteCounter.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -245,4 +249,36 @@ TEST(MidiDeviceListsBoundsTest, DeviceOneHundredIsNeitherListedNorOpened)
     in.ToggleItem(100);
     EXPECT_EQ(&out, s.Synth().m_midiOutByDevice[99]);
     EXPECT_EQ(&in, s.Synth().m_midiInByDevice[99]);
+}
+
+// /dev/snd/seq is missing on the machines the tests run on, so the loopback device's own thread delivers: it keeps
+// delivering while MIDI Ins holding its device are deleted one after another, with the engine lock let go or held.
+// Every event reaches a MIDI In that is there, never one that has gone.
+TEST_F(MidiDeviceListsTest, MidiInsDeletedWhileTheirDeviceDelivers)
+{
+    auto& sink = m_schematic.Emplace<NoteCounter>(m_schematic.Record(500, {{kKindMidi}}, {}), false);
+    ASSERT_TRUE(OpenMidiOutDevice(&Synth(), 0));
+    std::atomic<bool> sending = true;
+    std::thread sender([&] {
+        for (int i = 0; i < 1000000 && sending; ++i) {
+            SendMidiOutShortMessage(0, 0x90, 0, 60, 100);
+            std::this_thread::yield();
+        }
+    });
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        CInstMidiIn& in = MidiIn();
+        m_schematic.Link(in, 0, sink, 0);
+        const int before = sink.m_ons;
+        in.ToggleItem(1); // device 0
+        ASSERT_TRUE(WaitUntil([&] { return sink.m_ons > before + 2; })) << round;
+        std::optional<CEngineLock> lock;
+        if (round % 2 == 1)
+            lock.emplace();
+        SchematicContainer::Destroy(m_schematic.Container().RemoveComponent(&in));
+        EXPECT_EQ(Synth().m_midiInByDevice[0], nullptr);
+    }
+    sending = false;
+    sender.join();
+    EXPECT_GT(sink.m_ons, kRounds * 2);
 }

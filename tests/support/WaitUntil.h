@@ -1,0 +1,23 @@
+#pragma once
+// Waiting for what another thread brings about: the condition is checked until it holds or a generous deadline
+// passes (a loaded or emulated machine may be slow, never wrong).
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace korvane::test {
+
+// Answers whether the condition came to hold within the deadline.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace korvane::test
