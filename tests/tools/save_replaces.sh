@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Saving over a user's file never destroys it: with the file-size limit below what the new file needs (as a full
-# disk would stop it), a resaved schematic, a rendered WAV and an exported plug-in each fail with a message and a
+# disk would stop it), a resaved schematic (one that keeps a picture of noise, larger than the limit), a rendered WAV and an exported plug-in each fail with a message and a
 # non-zero status, the old file keeps its bytes and no temporary is left beside it.
 set -u
 tool=$1
 examples=$2
+noise_picture=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KORVANE_CONFIG_DIR="$work/config"
@@ -13,7 +14,9 @@ export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Runs the tool limited to files of $1 KiB, the limit's signal ignored so that the write fails with an error;
-# prints what the tool says on standard error (through a pipe: a file would meet the limit too).
+# prints what the tool says on standard error (through a pipe: a file would meet the limit too). The limit is never
+# below 32 KiB: where i386 is emulated, the emulator writes the files it fakes under /proc (the memory map a
+# sanitizer reads at start) to a file of its own, which the limit stops too.
 limited() {
     local kib=$1
     shift
@@ -33,7 +36,7 @@ mkdir -p "$work/design" "$work/sound" "$work/plugins"
 
 printf 'the user'"'"'s own schematic' > "$work/old.kvs"
 cp "$work/old.kvs" "$work/design/mine.kvs"
-err=$(limited 0 schematic resave "$examples/poly-saw.kvs" "$work/design/mine.kvs") && fail "resave succeeded"
+err=$(limited 32 schematic resave "$noise_picture" "$work/design/mine.kvs") && fail "resave succeeded"
 grep -q 'mine.kvs' <<< "$err" || fail "resave said: $err"
 kept "$work/design/mine.kvs" "$work/old.kvs"
 
