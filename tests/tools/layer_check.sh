@@ -2,8 +2,11 @@
 # The layer check: every include under SRC may point into its own layer or a lower one, in the order of the layer
 # table in README's Layout section; an upward include fails (naming file and line) unless the table's list of
 # allowed upward includes names it. A listed exception that no file uses any more fails too, so the list stays true.
+# Every include form counts, resolved as the compiler resolves it with `-I SRC`: quoted names beside the including
+# file first, then under SRC; angle-bracket names under SRC (names found nowhere under SRC, such as <vector>, are
+# not layers); "..", "." and repeated slashes folded away. Every C++ source and header (.h .hpp .cpp .cc .inl) is read.
 #   layer_check.sh SRC README
-set -u
+set -u -f
 src=$1
 readme=$2
 
@@ -26,6 +29,34 @@ while IFS= read -r row; do
   done
 done < <(awk '/^## Layout/{in_layout=1; next} /^## /{in_layout=0} in_layout && /^\| `[a-z]+` \|/' "$readme")
 
+# Folds "." and ".." out of the path ARG1, relative to SRC, into $folded; fails for one that leaves SRC.
+fold() {
+  local part IFS=/
+  local -a kept=()
+  for part in $1; do
+    case $part in
+      '' | .) ;;
+      ..) [ ${#kept[@]} -gt 0 ] || return 1; unset 'kept[-1]' ;;
+      *) kept+=("$part") ;;
+    esac
+  done
+  folded="${kept[*]}"
+}
+
+# Sets $resolved to the file under SRC that an include written as ARG2 (with its quotes or brackets) in a file
+# of folder ARG1 (relative to SRC) names; fails when it names none.
+resolve() {
+  local dir=$1 written=$2
+  local name=${written:1:${#written}-2}
+  if [ "${written:0:1}" = '"' ] && fold "$dir/$name" && [ -f "$src/$folded" ]; then
+    resolved=$folded
+  elif fold "$name" && [ -f "$src/$folded" ]; then
+    resolved=$folded
+  else
+    return 1
+  fi
+}
+
 status=0
 while IFS= read -r file; do
   rel=${file#"$src"/}
@@ -36,7 +67,8 @@ while IFS= read -r file; do
     continue
   fi
   while IFS=: read -r line target; do
-    [ -e "$src/$target" ] || continue
+    resolve "${rel%/*}" "$target" || continue
+    target=$resolved
     to=${target%%/*}
     if [ -z "${rank[$to]+x}" ]; then
       echo "FAIL: $rel:$line: includes $target from folder $to, which is not in the layer table"
@@ -49,8 +81,8 @@ while IFS= read -r file; do
         status=1
       fi
     fi
-  done < <(grep -n -E '^\s*#\s*include\s*"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s*"([^"]+)".*/\1:\2/')
-done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  done < <(grep -n -E '^\s*#\s*include\s*["<]' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s*(<([^>]+)>|"([^"]+)").*/\1:\2/')
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | sort)
 
 for key in "${!allowed[@]}"; do
   [ -n "${used[$key]+x}" ] || { echo "FAIL: allowed upward include no longer used: $key"; status=1; }
