@@ -49,7 +49,7 @@ public:
     float GetPanelTop() override { return m_view.m_panelY; }
     float GetPanelWidth() override { return m_view.m_panelWidth; }
     float GetPanelHeight() override { return m_view.m_panelHeight; }
-    // Each value rounded to a whole number (halves away from zero), then kept inside the module twice; with
+    // Each value rounded to a whole number (halves away from zero), then kept inside the module; with
     // recomputeEdges the edge bits are set anew and the panel's contents and size outputs are told.
     void SetPanelRect(float x, float y, float width, float height, bool recomputeEdges) override;
     // Stuck right and bottom edges follow the module's size; then the panel is kept inside the module.
@@ -75,8 +75,9 @@ public:
     // Renders the panel into m_cache; nothing while the engine's panel-cache flag is up.
     void RenderToBitmap(float scale, void* drawContext, const graphics::RectF* area);
     const graphics::Bitmap* GetCache() const { return m_cache.get(); }
-    // Keeps the panel rectangle inside the module, with or without the border margins.
-    void ClampToModule(bool margin);
+    // Keeps the panel rectangle inside the module, with or without the border margins; an edge that follows the
+    // module's right or bottom side spans to it. One pass settles the rectangle.
+    void ClampToModule(bool margin, bool followRight, bool followBottom);
     // The panel takes the new size and the module grows or shrinks with it.
     void ResizePanel(float width, float height);
     // The GUI Objects and nested Module GUIs reached from the panel; false when none.

@@ -16,28 +16,34 @@ CInstModuleGui::Margins CInstModuleGui::MarginsOf(bool margin) const
     return margin ? Margins{3.0f, 1.0f, 1.0f} : Margins{1.0f, 0.0f, -1.0f};
 }
 
-void CInstModuleGui::ClampToModule(bool margin)
+namespace {
+
+// Keeps one axis of the panel between low and high, at least one unit long. A position below low cuts the part
+// hanging over; a size larger than the room is cut to it; the rest moves in from the high side. An edge that
+// follows the high side spans from the position to it. One pass settles: a second changes nothing, whatever values
+// a damaged stream held (each max and min puts its constant first, so that NaN falls back to it).
+void ClampAxis(float& position, float& size, float low, float high, bool followsHigh)
+{
+    const float start = std::max(low, position);
+    if (followsHigh) {
+        position = std::max(low, std::min(high - 1.0f, start));
+        size = std::max(1.0f, high - position);
+        return;
+    }
+    size = std::max(1.0f, size - (start - position));
+    size = std::max(1.0f, std::min(high - low, size));
+    position = std::max(low, std::min(high - size, start));
+}
+
+} // namespace
+
+void CInstModuleGui::ClampToModule(bool margin, bool followRight, bool followBottom)
 {
     const Margins m = MarginsOf(margin);
-    const float W = static_cast<float>(m_view.m_moduleWidth);
-    const float H = static_cast<float>(m_view.m_moduleHeight);
-    float& x = m_view.m_panelX;
-    float& y = m_view.m_panelY;
-    float& w = m_view.m_panelWidth;
-    float& h = m_view.m_panelHeight;
-
-    const float left = std::max(m.left, x);
-    const float top = std::max(m.bottom, y);
-    w -= left - x;
-    h -= top - y;
-    x = std::min(W - w - m.right, left);
-    y = std::min(H - h - m.bottom, top);
-    w = std::min(W - x - m.right, w);
-    h = std::min(H - y - m.bottom, h);
-    if (w < 1.0f)
-        w = 1.0f;
-    if (h < 1.0f)
-        h = 1.0f;
+    ClampAxis(m_view.m_panelX, m_view.m_panelWidth, m.left, static_cast<float>(m_view.m_moduleWidth) - m.right,
+              followRight);
+    ClampAxis(m_view.m_panelY, m_view.m_panelHeight, m.bottom, static_cast<float>(m_view.m_moduleHeight) - m.bottom,
+              followBottom);
 }
 
 void CInstModuleGui::NotifyViewChanged()
@@ -58,8 +64,7 @@ void CInstModuleGui::SetPanelRect(float x, float y, float width, float height, b
     m_view.m_panelWidth = std::round(width);
     m_view.m_panelHeight = std::round(height);
     const bool margin = HasFrameMargin();
-    ClampToModule(margin);
-    ClampToModule(margin);
+    ClampToModule(margin, false, false);
     if (!recomputeEdges)
         return;
 
@@ -78,13 +83,8 @@ void CInstModuleGui::SetPanelRect(float x, float y, float width, float height, b
 
 void CInstModuleGui::UpdateLayout()
 {
-    const bool margin = HasFrameMargin();
-    const Margins m = MarginsOf(margin);
-    if (m_view.m_edgeFlags & GuiObjectPayload::kRight)
-        m_view.m_panelWidth = static_cast<float>(m_view.m_moduleWidth) - m_view.m_panelX - m.right;
-    if (m_view.m_edgeFlags & GuiObjectPayload::kBottom)
-        m_view.m_panelHeight = static_cast<float>(m_view.m_moduleHeight) - m_view.m_panelY - m.bottom;
-    ClampToModule(margin);
+    ClampToModule(HasFrameMargin(), (m_view.m_edgeFlags & GuiObjectPayload::kRight) != 0,
+                  (m_view.m_edgeFlags & GuiObjectPayload::kBottom) != 0);
     NotifyViewChanged();
 }
 

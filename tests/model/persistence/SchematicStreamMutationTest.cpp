@@ -2,7 +2,9 @@
 // deleted bytes (fixed seed) either load or fail with the archive's error; nothing else escapes, nothing crashes,
 // nothing leaks (the sanitizer build checks the last two). A stream that loads saves and loads back unchanged.
 #include "model/modules/CInstAllIn.h"
+#include "drawing/GuiObjectPayload.h"
 #include "model/modules/ImplicitModulePanels.h"
+#include "model/modules/ModulePanelGui.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/Emulation.h"
 #include "support/ArchiveBytes.h"
@@ -30,6 +32,12 @@ Bytes ValidStream()
     top.m_flags = CInstModule::kPropertiesPinned;
     top.ShowFrontPanelRecord();
     top.ShowPropertiesRecord();
+    // A stored panel rectangle stuck to the right and bottom edges, which damaged bytes may push anywhere: the
+    // refit on loading settles it in one pass, so the resaved stream loads back unchanged.
+    auto* panel = dynamic_cast<ModulePanelGui*>(top.GetFrontPanelRecord()->GetGui());
+    panel->SetModuleSize(40, 30);
+    panel->SetPanelRect(5, 4, 32, 25, true);
+    EXPECT_EQ(panel->GetEdgeFlags(), GuiObjectPayload::kRight | GuiObjectPayload::kBottom);
     auto& in = static_cast<CInstAllIn&>(schematic.Create(138, 1, 2, &top));
     in.SetCaption("in");
     in.m_label = "gain";
