@@ -7,7 +7,10 @@
 // interpolation, the same coefficients (sine table, approximate reciprocals), section and envelope, and the same
 // events. The reference is first checked to agree with the engine within 1e-3 on every sample of ten seconds.
 //
-// The CPU time per iteration of each benchmark is the processor time for 60 s of audio.
+// Each iteration renders 60 s through a patch and a reference made afresh (made with the clock stopped), so both
+// start from the same state. The benchmark's CPU time per iteration is the engine's processor time for the minute;
+// the counter "hand_written_cpu_s" is the reference's, measured on the process CPU clock with the benchmark's clock
+// stopped, and "engine_over_hand_written" divides the first by the second.
 #include "BenchSchematic.h"
 #include "components/stream/Adsr.h"
 #include "engine/CInstMidiToPoly.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -400,9 +404,14 @@ bool Agrees(benchmark::State& state)
     return false;
 }
 
-// Renders 60 s with a renderer made afresh (Make) or kept across iterations.
-template <typename Make>
-void RenderMinute(benchmark::State& state, Make make)
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Engine(benchmark::State& state)
 {
     StartTables();
     if (!Agrees(state))
@@ -410,24 +419,30 @@ void RenderMinute(benchmark::State& state, Make make)
     constexpr int kLength = kSeconds * kSampleRate;
     const std::vector<Event> events = Events(kLength);
     std::vector<float> out(kLength);
+    double engineSeconds = 0.0;
+    double referenceSeconds = 0.0;
     for (auto _ : state) {
-        make().Render(events, out);
+        state.PauseTiming();
+        auto patch = std::make_unique<Patch>();
+        Reference reference;
+        state.ResumeTiming();
+        const double engineStart = ProcessSeconds();
+        patch->Render(events, out);
         benchmark::DoNotOptimize(out.data());
+        engineSeconds += ProcessSeconds() - engineStart;
+        state.PauseTiming();
+        const double referenceStart = ProcessSeconds();
+        reference.Render(events, out);
+        benchmark::DoNotOptimize(out.data());
+        referenceSeconds += ProcessSeconds() - referenceStart;
+        patch.reset();
+        state.ResumeTiming();
     }
-}
-
-void Engine(benchmark::State& state)
-{
-    Patch patch;
-    RenderMinute(state, [&]() -> Patch& { return patch; });
-}
-
-void HandWritten(benchmark::State& state)
-{
-    RenderMinute(state, [] { return Reference(); });
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["hand_written_cpu_s"] = referenceSeconds / iterations;
+    state.counters["engine_over_hand_written"] = engineSeconds / referenceSeconds;
 }
 
 } // namespace
 
 BENCHMARK(Engine)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
-BENCHMARK(HandWritten)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
