@@ -144,7 +144,7 @@ public:
     // The left and right strips of the component's block (with wide, 25 grid units outwards each), with the
     // connector labels of a single selected component. Nothing for a null component.
     void RedrawComponent(const ComponentHandle& handle, bool wide);
-    // The same for the component's own handle.
+    // The same for a component: the window makes its handle.
     void RedrawComponent(CInstCustom* component, bool wide) override;
     // The component's block grown by a quarter grid unit on every side and by a further half unit in width.
     // Ignored during the gestures that own the picture and for a null component.
