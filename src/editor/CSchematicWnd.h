@@ -45,6 +45,7 @@
 #include "editor/SchematicBackBuffer.h"
 #include "editor/SchematicToolTip.h"
 #include "editor/UndoHistory.h"
+#include "model/SchematicWindow.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/PopupMenu.h"
@@ -75,7 +76,8 @@ extern CSchematicWnd* g_currentSchematicWnd;
 // The window that had the focus before the last schematic window took it, null when none.
 extern CWnd* g_previousFocusWnd;
 
-class CSchematicWnd : public CWnd {
+// The window is the schematic window of the component model and the engine (SchematicWindow).
+class CSchematicWnd : public CWnd, public SchematicWindow {
 public:
     CSchematicWnd();
     // Under the engine lock: forgets the engine as the one that plays through DirectSound and clears the undo
@@ -102,7 +104,7 @@ public:
     // The engine that the window shows is going (its destructor calls this while the design still stands), or the
     // window is: the window stops playing it, deletes what its undo history holds out of the design, and forgets it.
     // The window shows nothing afterwards and may outlive the engine.
-    void LetGoOfEngine();
+    void LetGoOfEngine() override;
     // Puts the root view's origin on the top-left corner of the top module's panel.
     static void PlaceFrontPanel(CSynth& synth, CInstModule& top);
     // The client size the front panel of the top module takes at the root module's zoom.
@@ -116,18 +118,18 @@ public:
     // ---- Painting requests (CSchematicWndRepaint.cpp) ----
     // Full redraw on the screen: both buffers are thrown away and the frame buffer rendered anew (while panning
     // with the snapshot, only the client rectangle is redrawn).
-    void Repaint();
+    void Repaint() override;
     // Throws both buffers away and renders the whole area into a new frame buffer, when the window has a size;
     // nothing reaches the screen.
-    void InvalidateBuffers();
+    void InvalidateBuffers() override;
     // The frame buffer as it stands, onto the window at once; nothing before the first render.
-    void ShowBuffers();
+    void ShowBuffers() override;
     // Renders the client rectangle into the frame buffer and shows that part of it; nothing before the first
     // render.
-    void RedrawRect(const RECT& rect);
+    void RedrawRect(const RECT& rect) override;
     // The selection's extent (with withLinks, the bounds of the selected links too) in client pixels, rounded;
     // all zero without a selection.
-    RECT GetItemsRect(bool withLinks);
+    RECT GetItemsRect(bool withLinks) override;
     // Redraws the selection's extent, then the automatic-link candidates.
     void RedrawSelection();
     void RedrawHoveredLink();
@@ -142,23 +144,25 @@ public:
     // The left and right strips of the component's block (with wide, 25 grid units outwards each), with the
     // connector labels of a single selected component. Nothing for a null component.
     void RedrawComponent(const ComponentHandle& handle, bool wide);
+    // The same for a component: the window makes its handle.
+    void RedrawComponent(CInstCustom* component, bool wide) override;
     // The component's block grown by a quarter grid unit on every side and by a further half unit in width.
     // Ignored during the gestures that own the picture and for a null component.
-    void RedrawComponentView(CInstCustom* component);
+    void RedrawComponentView(CInstCustom* component) override;
     // The client rectangle grown by max(1, zoom / 8) pixels on every side and cut to the component's block (the
     // whole rectangle without a component); an empty cut draws nothing. Ignored as RedrawComponentView is.
-    void RedrawComponentViewRect(CInstCustom* component, const RECT& rect);
+    void RedrawComponentViewRect(CInstCustom* component, const RECT& rect) override;
 
     // ---- Changes made outside the window's gestures (CSchematicWndRecording.cpp) ----
     // A text a component changed through a dialog: recorded as an undoable change whose execution hands the
     // component the new text (its RestoreValue); then the window repaints. The flag is kept with the change and
     // not used further.
     void RecordComponentText(CInstCustom* component, const std::string& oldText, const std::string& newText,
-                             std::uint8_t flag);
+                             std::uint8_t flag) override;
     // A 32-bit value a component changed through a dialog (a colour): recorded as for RecordComponentText, the value
     // reaching the component as its StateValueText.
     void RecordComponentState(CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
-                              std::uint8_t flag);
+                              std::uint8_t flag) override;
 
     // ---- Connection kinds chosen in the connection type chooser (CSchematicWndConnectorType.cpp) ----
     // The kind chosen for the component's connector (handle numbering): the change is executed and the window
@@ -211,6 +215,12 @@ public:
     // order comes back to the same component.
     void EditNextCaption();
     void EditPreviousCaption();
+
+    // ---- What the component model and the engine reach through SchematicWindow ----
+    CWnd& GetWnd() override { return *this; }
+    bool IsPlainBackground() const override { return m_plainBackground != 0; }
+    // The controller's navigation strip (CSchematicModifier::Redraw).
+    void RedrawNavigator(bool keepPosition) override { m_modifier.Redraw(keepPosition); }
 
     CSchematicModifier& GetModifier() { return m_modifier; }
     const CSchematicModifier& GetModifier() const { return m_modifier; }
@@ -351,8 +361,8 @@ public:
     // kFirstPopupCommand on) goes first to the callback as (user data, id - kFirstPopupCommand), once; in
     // front-panel mode the window that had the focus before then gets it back. Ends a control gesture and releases
     // the mouse capture.
-    void SetPopupCallback(PopupCommandCallback callback, void* userData);
-    void ClearPopupCallback();
+    void SetPopupCallback(PopupCommandCallback callback, void* userData) override;
+    void ClearPopupCallback() override;
     static constexpr std::uint32_t kFirstPopupCommand = 64000;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateMessage(MSG& message) override;
@@ -370,7 +380,7 @@ public:
     CStatusBar* GetStatusBar() const { return m_statusBar; }
     // Pane 0 of the status bar (CSchematicWndCursor.cpp): the text, "Synchronise Painter On: press Escape to exit"
     // in that mode, the idle text (string 57345) for an empty text. Nothing without a status bar.
-    void SetStatusText(const std::string& text);
+    void SetStatusText(const std::string& text) override;
     // The command's prompt from the string table, up to its first "\n".
     void ShowCommandPrompt(int commandId);
     // Pane 3: "CPU = %.1f%%" with at most 100; empty for a negative value (the engine is idle).

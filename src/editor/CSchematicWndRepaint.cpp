@@ -219,6 +219,11 @@ void CSchematicWnd::RedrawComponent(const ComponentHandle& handle, bool wide)
     }
 }
 
+void CSchematicWnd::RedrawComponent(CInstCustom* component, bool wide)
+{
+    RedrawComponent(ComponentHandle(component), wide);
+}
+
 void CSchematicWnd::RedrawComponentView(CInstCustom* component)
 {
     if (!component || IsViewRedrawBlocked())

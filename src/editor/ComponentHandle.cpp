@@ -789,7 +789,7 @@ ModuleStatistics ComponentHandle::GetStatistics() const
             record[SchematicStatistics::kLinks]};
 }
 
-bool ComponentHandle::Open(CSchematicWnd* window, float zoom, int originX, int originY) const
+bool ComponentHandle::Open(SchematicWindow* window, float zoom, int originX, int originY) const
 {
     CSynth* synth = component ? component->GetSynth() : nullptr;
     if (!synth)

@@ -20,11 +20,11 @@ namespace korvane {
 class CInstCustom;
 class CInstModule;
 class CLink;
-class CSchematicWnd;
 class CWnd;
 class InputConnector;
 class OutputConnector;
 class SchematicContainer;
+class SchematicWindow;
 namespace graphics {
 class Graphics;
 }
@@ -214,7 +214,7 @@ public:
     ModuleStatistics GetStatistics() const;
     // Shows the module's inside (a module reference: the referenced module's) in the window with the zoom and view
     // origin (pixels) through the engine; false for other components and without an engine.
-    bool Open(CSchematicWnd* window, float zoom, int originX, int originY) const;
+    bool Open(SchematicWindow* window, float zoom, int originX, int originY) const;
     // Makes the folder of "Plugins Folder" (or "Exe Folder") with every missing level, then exports the module as
     // a plug-in (or an application); answers the exporter's result, 0 for other components.
     int ExportAsPlugin() const;

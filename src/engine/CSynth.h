@@ -32,7 +32,6 @@ class CInstModule;
 class CInstWirelessOut;
 class CKeyListener;
 class CInstVstInput;
-class CSchematicWnd;
 class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
@@ -42,6 +41,7 @@ namespace graphics {
 class Region;
 }
 class ProgressCounter;
+class SchematicWindow;
 struct SchematicStatistics;
 
 // The current format version of the schematic stream.
@@ -320,16 +320,16 @@ public:
     // that the view leaves them and are detached from the window; entering a module adds one to the navigation
     // depth, showing the root module clears it; the new module's components are attached to the window with the
     // zoom and origin (pixels) and hear that the view enters. Nothing for a null module.
-    void ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
+    void ShowModule(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY);
     // Navigation also keeps the navigation strip's index: entering a child of the current module adds one, showing
     // the root module sets -1 and forgets the properties owner, and going to the properties owner's parent sets 0.
     // The module's properties panel becomes the current module: it lies inside the module itself (its Module
     // Properties GUI is one of the module's components), which becomes the properties owner; the index is 0. The
     // module shown so far is left and the module entered as ShowModule does.
-    void ShowModuleProperties(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
+    void ShowModuleProperties(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY);
     // The same for the module at input 0 of a module reference, which is remembered for the variable overlay (the
     // variable base becomes 0); the depth is cleared. Nothing when no module is there.
-    void ShowReferencedModule(CInstCustom* reference, CSchematicWnd* window, float zoom, int originX, int originY);
+    void ShowReferencedModule(CInstCustom* reference, SchematicWindow* window, float zoom, int originX, int originY);
     // How many modules the editor entered since it last showed the root module.
     int GetNavigationDepth() const { return m_navigationDepth; }
 
@@ -389,7 +389,7 @@ public:
     // The navigation index kept for the editor's navigation strip; -1 at the root module.
     int m_navIndex = -1;
     // The schematic window showing this engine, or null.
-    CSchematicWnd* m_pEditorWnd = nullptr;
+    SchematicWindow* m_pEditorWnd = nullptr;
     // The dialog window a Custom Dialog component shows modally, or null.
     CWnd* m_pOpenDialog = nullptr;
     // A second window showing this engine, or null: every front-panel repaint request invalidates it whole.
@@ -508,7 +508,7 @@ private:
     void PrepareCompile(bool resetVoices);
     // The module shown so far lays out its connectors and leaves the window; the module becomes the current one,
     // attached to the window with the zoom and origin; entering a module other than the root adds to the depth.
-    void SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY);
+    void SwitchModule(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY);
     // Every Poly to Mono lays out its per-voice section, in registration order. False when the sections pass the
     // largest data block: then every voice source has reset its voices, so that no voice block is written with the
     // new layout.

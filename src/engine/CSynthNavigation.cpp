@@ -1,10 +1,10 @@
 // What the schematic editor asks of the engine root: its window, the module it shows, and its host.
 #include "engine/CSynth.h"
 
-#include "editor/CSchematicWnd.h"
 #include "engine/EditorEnvironment.h"
 #include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
+#include "model/SchematicWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/modules/CInstModule.h"
 
@@ -12,7 +12,7 @@ namespace korvane {
 
 CWnd* CSynth::GetEditorWindow() const
 {
-    return m_pEditorWnd;
+    return m_pEditorWnd ? &m_pEditorWnd->GetWnd() : nullptr;
 }
 
 bool CSynth::SetEditorPopupCallback(PopupCommandCallback callback, void* userData)
@@ -41,7 +41,7 @@ CInstModule* ReferencedModule(CInstCustom* reference, int wave)
 
 } // namespace
 
-void CSynth::ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+void CSynth::ShowModule(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY)
 {
     if (!module)
         return;
@@ -56,7 +56,7 @@ void CSynth::ShowModule(CInstModule* module, CSchematicWnd* window, float zoom, 
     SwitchModule(module, window, zoom, originX, originY);
 }
 
-void CSynth::ShowModuleProperties(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+void CSynth::ShowModuleProperties(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY)
 {
     if (!module)
         return;
@@ -65,7 +65,7 @@ void CSynth::ShowModuleProperties(CInstModule* module, CSchematicWnd* window, fl
     SwitchModule(module, window, zoom, originX, originY);
 }
 
-void CSynth::SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom, int originX, int originY)
+void CSynth::SwitchModule(CInstModule* module, SchematicWindow* window, float zoom, int originX, int originY)
 {
     if (CInstModule* left = m_pCurrentModule) {
         left->LayoutConnectors();
@@ -78,7 +78,7 @@ void CSynth::SwitchModule(CInstModule* module, CSchematicWnd* window, float zoom
     module->GetContainer()->NotifyViewEnter();
 }
 
-void CSynth::ShowReferencedModule(CInstCustom* reference, CSchematicWnd* window, float zoom, int originX,
+void CSynth::ShowReferencedModule(CInstCustom* reference, SchematicWindow* window, float zoom, int originX,
                                   int originY)
 {
     CInstModule* module = ReferencedModule(reference, NewUniqueId());

@@ -2,11 +2,12 @@
 // update while the host changes parameters.
 #include "engine/CSynth.h"
 
-#include "editor/CSchematicWnd.h"
 #include "model/CInstCustom.h"
+#include "model/SchematicWindow.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/Region.h"
+#include "platform/window/CWnd.h"
 
 namespace korvane {
 
@@ -14,11 +15,11 @@ namespace {
 
 // The navigator follows the editor's repaints unless the setting "Navigator Updates" is 2 or more; at 0 the strip
 // keeps its position.
-void RefreshNavigator(CSchematicWnd& window, bool refreshNavigator)
+void RefreshNavigator(SchematicWindow& window, bool refreshNavigator)
 {
     const int updates = GetEditorSettings().m_navigatorUpdates;
     if (refreshNavigator && updates < 2)
-        window.GetModifier().Redraw(updates == 0);
+        window.RedrawNavigator(updates == 0);
 }
 
 } // namespace
@@ -28,7 +29,7 @@ void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int 
 {
     if (m_pSecondWnd && m_pSecondWnd->IsCreated())
         m_pSecondWnd->Invalidate(false);
-    if (!m_pEditorWnd || m_redrawHold > 0 || !m_pEditorWnd->IsWindowVisible())
+    if (!m_pEditorWnd || m_redrawHold > 0 || !m_pEditorWnd->GetWnd().IsWindowVisible())
         return;
     if (HostChangePending) {
         if (m_wholeViewInvalid)
@@ -75,14 +76,14 @@ void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool ref
     if (!m_pEditorWnd)
         return;
     if (component)
-        m_pEditorWnd->RedrawComponent(ComponentHandle(component), wide);
+        m_pEditorWnd->RedrawComponent(component, wide);
     RefreshNavigator(*m_pEditorWnd, refreshNavigator);
 }
 
 void CSynth::RedrawEditorController(bool keepPosition)
 {
     if (m_pEditorWnd)
-        m_pEditorWnd->GetModifier().Redraw(keepPosition);
+        m_pEditorWnd->RedrawNavigator(keepPosition);
 }
 
 void CSynth::InvalidateEditorBuffers()

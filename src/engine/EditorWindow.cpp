@@ -1,13 +1,13 @@
 #include "engine/EditorWindow.h"
 
-#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
+#include "model/SchematicWindow.h"
 
 namespace korvane {
 
 CWnd* GetEditorWindow(const CSynth* synth)
 {
-    return synth ? synth->m_pEditorWnd : nullptr;
+    return synth ? synth->GetEditorWindow() : nullptr;
 }
 
 void SendEditNotify(CSynth* synth, CValueEditNotify& record)

@@ -24,10 +24,10 @@ void SendEditNotify(CSynth* synth, CValueEditNotify& record);
 void ShowEditorStatus(CSynth* synth, const std::string& text);
 
 // Hands a text a component changed through a dialog to the engine's schematic window, which records and executes
-// the change (CSchematicWnd::RecordComponentText). False, doing nothing, without an engine or a schematic window.
+// the change (SchematicWindow::RecordComponentText). False, doing nothing, without an engine or a schematic window.
 bool RecordComponentText(CSynth* synth, CInstCustom* component, const std::string& oldText,
                          const std::string& newText, std::uint8_t flag);
-// The same for a 32-bit value (CSchematicWnd::RecordComponentState).
+// The same for a 32-bit value (SchematicWindow::RecordComponentState).
 bool RecordComponentState(CSynth* synth, CInstCustom* component, std::uint32_t oldValue, std::uint32_t newValue,
                           std::uint8_t flag);
 

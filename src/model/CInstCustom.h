@@ -70,7 +70,7 @@ public:
     // pieces there); a large number for every other component.
     virtual int HostedFramesToBoundary();
     virtual void EditIdle();
-    virtual void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY);
+    virtual void AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY);
     virtual void MoveBy(int dx, int dy, int z);
     virtual void SetPosition(int x, int y, int z);
     virtual void OffsetBy(int dx, int dy, int z);

@@ -153,7 +153,7 @@ bool CInstCustom::OwnsControlId(int) { return false; }
 void CInstCustom::OnEditChange() {}
 void CInstCustom::OnMouse(MouseMessage&) {}
 bool CInstCustom::HitTestControl(float, float) { return false; }
-void CInstCustom::AttachToWindow(CSchematicWnd*, float, float, float) {}
+void CInstCustom::AttachToWindow(SchematicWindow*, float, float, float) {}
 void CInstCustom::DetachFromWindow() {}
 void CInstCustom::SetSize(float, float) {}
 bool CInstCustom::IsResizable() { return false; }

@@ -26,8 +26,9 @@ class CInstModule;
 class CLink;
 class CAttachedModule;
 class PointArray;
+class SchematicWindow;
 
-// Engine, assembler, editor and the component subsystems.
+// Engine, assembler and the component subsystems.
 class CSynth;
 class CSoundProcess;
 class CCompileTarget;
@@ -35,7 +36,6 @@ class BindingContext;
 class CCode;
 class CFloatBuffer;
 class CKVBitmap;
-class CSchematicWnd;
 class MemBuffer;
 class CDatabase;
 class CRecordset;

@@ -152,7 +152,7 @@ void SchematicContainer::NotifyViewEnter()
         component->OnViewEnter();
 }
 
-void SchematicContainer::AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY)
+void SchematicContainer::AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY)
 {
     for (auto& component : m_components)
         component->AttachToWindow(window, zoom, scrollX, scrollY);

@@ -56,7 +56,7 @@ public:
     // ---- Broadcasts, in array order ----
     void NotifyViewLeave();
     void NotifyViewEnter();
-    void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY);
+    void AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY);
     void DetachFromWindow();
 
     // ---- Walks ----

@@ -21,7 +21,7 @@ public:
     void OnViewLeave() override { log->push_back(name + ":leave"); }
     void OnViewEnter() override { log->push_back(name + ":enter"); }
     void DetachFromWindow() override { log->push_back(name + ":detach"); }
-    void AttachToWindow(CSchematicWnd*, float zoom, float x, float y) override
+    void AttachToWindow(SchematicWindow*, float zoom, float x, float y) override
     {
         log->push_back(name + ":attach " + std::to_string(static_cast<int>(zoom)) + " " +
                        std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));

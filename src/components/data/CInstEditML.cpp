@@ -1,6 +1,6 @@
 #include "components/data/CInstEditML.h"
 
-#include "engine/EditorWindow.h"
+#include "model/SchematicWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 
@@ -31,13 +31,12 @@ void CInstEditML::PlaceWindow()
                                m_placement.top + m_placement.height});
 }
 
-void CInstEditML::AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY)
+void CInstEditML::AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY)
 {
     m_shown = true;
     m_placement = {Pixels((m_x + 2) * zoom - scrollX), Pixels((m_y + 2) * zoom - scrollY), Pixels(32 * zoom),
                    Pixels(38 * zoom)};
-    // The window given is the engine's schematic window, taken here as a window of the window layer.
-    CWnd* parent = window ? GetEditorWindow(GetSynth()) : nullptr;
+    CWnd* parent = window ? &window->GetWnd() : nullptr;
     if (!m_editWnd && parent && parent->IsCreated()) {
         auto edit = std::make_unique<CWndEditML>(this);
         if (edit->Create(parent, {}, CWndEditML::kStyle, CWndEditML::kControlId))

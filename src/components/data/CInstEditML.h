@@ -24,7 +24,7 @@ public:
     CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstEditML() override;
 
-    void AttachToWindow(CSchematicWnd* window, float zoom, float scrollX, float scrollY) override;
+    void AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY) override;
     void DetachFromWindow() override;
     void SetPosition(int x, int y, int z) override;
     void MoveBy(int dx, int dy, int z) override;

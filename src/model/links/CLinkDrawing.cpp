@@ -2,12 +2,12 @@
 #include "model/links/CLink.h"
 #include "model/links/LinkAppearance.h"
 
-#include "editor/CSchematicWnd.h"
-#include "platform/EditorSettings.h"
 #include "engine/CSynth.h"
-#include "model/modules/CInstModule.h"
+#include "model/SchematicWindow.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "model/modules/CInstModule.h"
+#include "platform/EditorSettings.h"
 #include "platform/graphics/Graphics.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ PointF Scaled(PointF p, float factor)
 std::optional<ARGB> WhiteBackgroundColour(const CInstModule* parent, ARGB colour)
 {
     if (!parent || !parent->m_pSynth || !parent->m_pSynth->m_pEditorWnd ||
-        !parent->m_pSynth->m_pEditorWnd->m_plainBackground)
+        !parent->m_pSynth->m_pEditorWnd->IsPlainBackground())
         return std::nullopt;
     switch (colour & 0x00FFFFFF) {
     case 0xFFFFFF:

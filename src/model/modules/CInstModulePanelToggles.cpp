@@ -1,13 +1,14 @@
 // The module's panels as the editor switches them: questions about the panel GUIs and the implicit records, the
 // record toggles, and the animated switches between no panel, the front panel and the properties panel.
-#include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
+#include "model/SchematicWindow.h"
 #include "model/modules/CInstModule.h"
 #include "model/modules/ImplicitModulePanels.h"
 #include "model/modules/ModulePanelGui.h"
 #include "model/wireless/CInstWirelessIn.h"
 #include "model/wireless/CInstWirelessOut.h"
 #include "platform/EditorSettings.h"
+#include "platform/window/CWnd.h"
 
 #include <algorithm>
 
@@ -185,7 +186,7 @@ void CInstModule::SwitchPanel(ModulePanelGui* target, bool movesAlong)
         m_pShownPanel = target;
         return;
     }
-    CSchematicWnd* window = m_pSynth->m_pEditorWnd;
+    SchematicWindow* window = m_pSynth->m_pEditorWnd;
     float rect[4] = {};
     if (target) {
         rect[0] = target->GetPanelLeft();
@@ -202,7 +203,7 @@ void CInstModule::SwitchPanel(ModulePanelGui* target, bool movesAlong)
     const int step = std::max(1, static_cast<int>(static_cast<float>(std::max(a * b, d * e)) * kAnimationStepShare)) *
                      speed;
     const bool opening = movesAlong && target && target->IsPropertiesPanel();
-    const RECT client = window ? window->GetClientRect() : RECT{};
+    const RECT client = window ? window->GetWnd().GetClientRect() : RECT{};
     const float zoom = m_pParent ? m_pParent->GetZoom() : 1.0f;
     const int margin = static_cast<int>(0.5f * zoom);
 
