@@ -2,6 +2,7 @@
 
 #include "drawing/MouseMessage.h"
 #include "editor/EditorDrawing.h"
+#include "editor/ModuleExporters.h"
 #include "engine/CSynth.h"
 #include "model/CInstCustom.h"
 #include "model/SchematicContainer.h"
@@ -17,11 +18,11 @@
 #include "model/wireless/CInstWirelessOut.h"
 #include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
+#include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/CWnd.h"
 #include "registry/ComponentTypeRecord.h"
-#include "vst/ModuleExport.h"
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +58,20 @@ bool IsWirelessType(std::int16_t id)
 graphics::RectF HitSquare(int gx, int gy, float s)
 {
     return {s * static_cast<float>(gx) - s, s * static_cast<float>(gy) - s, 2 * s, 2 * s};
+}
+
+// Makes the target folder with every missing level, then exports the module through the registered exporter; 0
+// for other components, and (with a message) when the program registered no exporter.
+int ExportWith(CInstModule* module, int (*exporter)(CInstModule&), const std::string& folder, const char* missing)
+{
+    if (!module)
+        return 0;
+    if (!exporter) {
+        ShowMessage(missing);
+        return 0;
+    }
+    CreateFolderPath(ToNativePath(folder));
+    return exporter(*module);
 }
 
 } // namespace
@@ -806,20 +821,14 @@ bool ComponentHandle::Open(SchematicWindow* window, float zoom, int originX, int
 
 int ComponentHandle::ExportAsPlugin() const
 {
-    CInstModule* module = Module();
-    if (!module)
-        return 0;
-    CreateFolderPath(ToNativePath(GetEditorSettings().m_pluginsFolder));
-    return korvane::ExportAsPlugin(*module);
+    return ExportWith(Module(), GetModuleExporters().plugin, GetEditorSettings().m_pluginsFolder,
+                      "ComponentHandle::ExportAsPlugin> no plug-in exporter registered");
 }
 
 int ComponentHandle::ExportAsApplication() const
 {
-    CInstModule* module = Module();
-    if (!module)
-        return 0;
-    CreateFolderPath(ToNativePath(GetEditorSettings().m_exeFolder));
-    return korvane::ExportAsApplication(*module);
+    return ExportWith(Module(), GetModuleExporters().application, GetEditorSettings().m_exeFolder,
+                      "ComponentHandle::ExportAsApplication> no application exporter registered");
 }
 
 // ---- Synchronised copies ----

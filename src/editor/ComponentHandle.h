@@ -216,7 +216,8 @@ public:
     // origin (pixels) through the engine; false for other components and without an engine.
     bool Open(SchematicWindow* window, float zoom, int originX, int originY) const;
     // Makes the folder of "Plugins Folder" (or "Exe Folder") with every missing level, then exports the module as
-    // a plug-in (or an application); answers the exporter's result, 0 for other components.
+    // a plug-in (or an application) through the exporter the program registered (editor/ModuleExporters.h);
+    // answers the exporter's result, 0 for other components and, with a message, when none is registered.
     int ExportAsPlugin() const;
     int ExportAsApplication() const;
 

@@ -31,7 +31,6 @@ class CInstDynBase2;
 class CInstModule;
 class CInstWirelessOut;
 class CKeyListener;
-class CInstVstInput;
 class CWnd;
 class CSoundCardOutput;
 class CSoundProcess;
@@ -89,6 +88,8 @@ public:
 
     // Size of each code buffer.
     static constexpr int kCodeBufferSize = 50000;
+    // The most samples of a host block that one piece hands to the VST inputs; a caller cuts longer blocks.
+    static constexpr int kMaxHostInputPiece = 16384;
 
     CSynth();
     ~CSynth();
@@ -142,8 +143,8 @@ public:
     void RemoveSoundProcess(CSoundProcess* process);
     const std::vector<CSoundProcess*>& GetLiveProcesses() const { return m_liveProcesses; }
     // Appended; the remove takes out the first occurrence and answers whether there was one.
-    void AddVstInput(CInstVstInput* input);
-    bool RemoveVstInput(CInstVstInput* input);
+    void AddVstInput(CInstCustom* input);
+    bool RemoveVstInput(CInstCustom* input);
     void AddOutput(CInstCustom* output);
     bool RemoveOutput(CInstCustom* output);
 
@@ -191,7 +192,8 @@ public:
     bool VoiceDataLaidOut() const { return m_voiceDataLaidOut; }
 
     // ---- Run loop (CSynthProcess.cpp) ----
-    // One piece of a host block: the VST inputs get their host channels, then Process.
+    // One piece of a host block (at most kMaxHostInputPiece samples): the VST inputs get their host channels
+    // through SetHostInput, then Process.
     void ProcessBlock(float** inputs, float** outputs, int count, int start, bool commit, bool replace);
     // Runs the per-sample routine count times, storing (replace) or adding lane 0 of every output slot into the
     // host's output channels. The host arrays hold inputCount and outputCount channels; components beyond them
@@ -494,7 +496,7 @@ public:
     std::list<CInstCustom*> m_samplePositions;
     std::list<CInstCustom*> m_sampleRateListeners;
     // In registration order: entry i serves host input i, entry j of m_outputs host output j.
-    std::vector<CInstVstInput*> m_vstInputs;
+    std::vector<CInstCustom*> m_vstInputs;
     std::vector<CInstCustom*> m_outputs;
 
 private:

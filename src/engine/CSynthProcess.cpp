@@ -1,8 +1,8 @@
 // The per-sample run loop: the compiled per-sample routine runs once per sample under the engine lock, and lane 0 of
 // every output's cell goes into the host's output channels, stored or added.
-#include "components/stream/CInstVstInput.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "model/CInstCustom.h"
 #include "runtime/EngineLock.h"
 #include "platform/GeneratedCodeCall.h"
 

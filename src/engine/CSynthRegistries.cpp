@@ -214,13 +214,13 @@ void CSynth::RemoveSoundProcess(CSoundProcess* process)
     std::erase(m_liveProcesses, process);
 }
 
-void CSynth::AddVstInput(CInstVstInput* input)
+void CSynth::AddVstInput(CInstCustom* input)
 {
     CEngineLock lock;
     m_vstInputs.push_back(input);
 }
 
-bool CSynth::RemoveVstInput(CInstVstInput* input)
+bool CSynth::RemoveVstInput(CInstCustom* input)
 {
     CEngineLock lock;
     return RemoveFirst(m_vstInputs, input);

@@ -1,5 +1,7 @@
-// The one place that sees every component family: each family's factory slice, joined by the registry's lookup.
-// A new family adds its slice here; a new component only touches its own family's slice.
+// The one place that sees every component family: each family's factory slice, registered with the registry's
+// lookup. A new family adds its slice here; a new component only touches its own family's slice.
+#include "factory/ComponentFamilies.h"
+
 #include "components/code/CodeCreators.h"
 #include "components/data/DataCreators.h"
 #include "components/gui/GuiCreators.h"
@@ -13,7 +15,7 @@
 
 namespace korvane {
 
-std::span<const ComponentFactorySlice> GetComponentFactorySlices()
+void RegisterComponentFamilies()
 {
     static const ComponentFactorySlice slices[] = {
         ModuleCreators(),
@@ -26,7 +28,7 @@ std::span<const ComponentFactorySlice> GetComponentFactorySlices()
         CodeCreators(),
         GuiCreators(),
     };
-    return slices;
+    RegisterComponentFactorySlices(slices);
 }
 
 } // namespace korvane

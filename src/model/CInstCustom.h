@@ -65,6 +65,9 @@ public:
     virtual void LoadData(CArchive& ar, int version);
     virtual void SaveData(CArchive& ar);
     virtual void OnBlockEnd();
+    // The run loop hands a host input channel to the component that plays it, at the piece's first sample, before
+    // the piece runs (at most CSynth::kMaxHostInputPiece samples); the others ignore it.
+    virtual void SetHostInput(const float* source, int count);
     virtual void ProcessHostedBlock(int frames);
     // How many samples the generated code may run before a hosted plug-in must process (the engine cuts its
     // pieces there); a large number for every other component.

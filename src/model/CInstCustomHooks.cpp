@@ -200,6 +200,7 @@ int CInstCustom::FindBusEntry(std::string, int, int) { return 0; }
 
 void CInstCustom::OnSoundProcessGone(CSoundProcess*) {}
 void CInstCustom::OnBlockEnd() {}
+void CInstCustom::SetHostInput(const float*, int) {}
 void CInstCustom::ProcessHostedBlock(int) {}
 int CInstCustom::HostedFramesToBoundary() { return std::numeric_limits<int>::max(); }
 void CInstCustom::EditIdle() {}

@@ -1,6 +1,7 @@
 #include "registry/ComponentFactoryTable.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace korvane {
@@ -13,6 +14,8 @@ struct ComponentClassName {
 };
 
 constexpr std::int16_t kTypesWithoutClass[] = {14, 39, 429, 430, kSupersededTypeId};
+
+std::span<const ComponentFactorySlice> g_registeredSlices;
 
 constexpr ComponentClassName kClassNames[] = {
     {1, "CInstModule"},
@@ -455,7 +458,8 @@ auto FindEntry(Table& table, int typeId) -> decltype(table.begin())
     return found != table.end() && found->typeId == typeId ? found : table.end();
 }
 
-// The class names joined with the creators the families register; built once, on first use.
+// The class names joined with the creators the families register; built once, on first use. While no families are
+// registered the build throws, and the next use tries again: no empty table is ever kept.
 std::vector<ComponentClassEntry> BuildClassTable()
 {
     std::vector<ComponentClassEntry> table;
@@ -479,6 +483,19 @@ const std::vector<ComponentClassEntry>& ClassTable()
 }
 
 } // namespace
+
+void RegisterComponentFactorySlices(std::span<const ComponentFactorySlice> slices)
+{
+    g_registeredSlices = slices;
+}
+
+std::span<const ComponentFactorySlice> GetComponentFactorySlices()
+{
+    if (g_registeredSlices.empty())
+        throw std::logic_error("the component families are not registered: the program creates components without "
+                               "having registered the factory's slices at start");
+    return g_registeredSlices;
+}
 
 std::span<const ComponentClassEntry> GetComponentClassTable()
 {

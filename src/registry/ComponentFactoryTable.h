@@ -4,8 +4,9 @@
 // yet has no creator, and the factory creates nothing for its ids.
 //
 // The registry holds the class names and the lookup; the creators come from the component families, each of which
-// registers its own slice (one small table beside the family's classes). The list of all slices is at the top of
-// the library (src/factory/), the one place that sees every family.
+// has its own slice (one small table beside the family's classes). The list of all slices is at the top of the
+// library (src/factory/), the one place that sees every family; every program registers that list at start, before
+// it creates a component, so the registry never calls up into the families.
 //
 // Four registered ids have a type record and deliberately no class: 14 ("Test"), 39 ("tan"), 429 ("LMouse") and
 // 430 ("RMouse"); the superseded 444 ("SSelect") is created as 137 ("Select") and has no entry of its own.
@@ -46,7 +47,11 @@ CInstCustom* CreateComponent(CInstModule&, CSynth* synth, CInstModule* parent, C
     return new Component(synth, parent, record, x, y);
 }
 
-// Every family's slice (defined with the list of families, above all of them).
+// Registers every family's slice; the span must outlive every lookup. The class table is built from the slices on
+// its first use, so a program registers them at start.
+void RegisterComponentFactorySlices(std::span<const ComponentFactorySlice> slices);
+// The registered slices. Throws std::logic_error naming the fault while none are registered: a program that
+// forgot to register its families must not run on with an empty catalogue.
 std::span<const ComponentFactorySlice> GetComponentFactorySlices();
 
 std::span<const ComponentClassEntry> GetComponentClassTable();

@@ -2,7 +2,7 @@
 // AEffEditor: the plug-in's editor as the VST 2 interface sees it. The host hands it its editor window (open),
 // asks for the size it needs (getRect), takes it down (close) and calls idle on its user-interface thread; a
 // posted update runs in the next idle call, so postUpdate is safe from any thread.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <atomic>
 

@@ -3,8 +3,8 @@
 // routes the host's dispatcher, process and parameter calls to virtual operations (each with a neutral default) and
 // the editor calls to its editor object, and wraps the calls a plug-in makes to its host. No exception leaves
 // through the record's entry points.
+#include "platform/VstInterface.h"
 #include "vst/AEffEditor.h"
-#include "vst/VstInterface.h"
 
 #include <memory>
 

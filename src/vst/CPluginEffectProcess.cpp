@@ -1,7 +1,6 @@
 // The plug-in's real-time calls: audio blocks cut at the offsets of queued host MIDI, host events in and MIDI out,
 // the host's time information, suspend and resume.
 #include "components/host/HostInfo.h"
-#include "components/stream/CInstVstInput.h"
 #include "engine/CSynth.h"
 #include "runtime/EngineLock.h"
 #include "vst/CPluginEffect.h"
@@ -70,7 +69,7 @@ void CPluginEffect::RunPiece(float** inputs, float** outputs, int count, int sta
 {
     // The VST inputs hold one buffer's worth of host samples per piece.
     do {
-        const int part = std::min(count, CInstVstInput::kBufferSize);
+        const int part = std::min(count, CSynth::kMaxHostInputPiece);
         m_pSynth->ProcessBlock(inputs, outputs, part, start, m_playing, replacing);
         start += part;
         count -= part;

@@ -5,7 +5,7 @@
 // capabilities it has), sends MIDI events at their sample offsets, feeds an effect's inputs a sine of amplitude 0.25,
 // and collects the outputs and the MIDI the plug-in sends back.
 #include "platform/SharedLibrary.h"
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <cstdint>
 #include <string>

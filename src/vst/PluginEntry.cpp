@@ -1,4 +1,5 @@
 // The plug-in library's only export: the VST 2 entry "main", called by the host with its audioMaster callback.
+#include "vst/LibraryHooks.h"
 #include "vst/PluginMain.h"
 
 extern "C" __attribute__((visibility("default"))) korvane::vst::AEffect* KorvanePluginMain(
@@ -6,5 +7,6 @@ extern "C" __attribute__((visibility("default"))) korvane::vst::AEffect* Korvane
 
 extern "C" korvane::vst::AEffect* KorvanePluginMain(korvane::vst::audioMasterCallback audioMaster)
 {
+    korvane::RegisterLibraryHooks();
     return korvane::CreatePluginEffect(audioMaster, korvane::CPluginApp::Instance());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the plug-in library's entry does for each host instance: load the package once, read the program and
 // parameter counts, check the host, and build a plug-in object.
+#include "platform/VstInterface.h"
 #include "vst/CPluginApp.h"
-#include "vst/VstInterface.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An event list handed to a host: a VstEvents record with one pointer per event, pointing at copies of MIDI
 // event records, all owned here and kept valid until the block is refilled or destroyed.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <vector>
 

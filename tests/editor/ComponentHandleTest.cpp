@@ -2,6 +2,7 @@
 // squares, mouse delivery, geometry, captions, tip texts, synchronised copies, the poly section test, structural
 // equality, and the neutral answers of a null handle.
 #include "editor/ComponentHandle.h"
+#include "editor/ModuleExporters.h"
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/ModuleBoundaryTypes.h"
 #include "platform/graphics/Graphics.h"
@@ -10,9 +11,11 @@
 #include "platform/window/HeadlessDialogService.h"
 #include "support/EditorFixture.h"
 #include "support/QuietMessages.h"
+#include "support/ScriptedExport.h"
 #include "support/TempFolder.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
+#include "vst/PackageEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -489,6 +492,45 @@ TEST_F(ComponentHandleTest, ExportingMakesTheTargetFolderFirst)
 
     SetDialogService(nullptr);
     GetEditorSettings() = saved;
+}
+
+// The handle reaches the plug-in shell's exporter through what the program registered at start: the plug-in file
+// and the application are written.
+TEST_F(ComponentHandleTest, ExportingThroughTheRegisteredExportersWritesTheFiles)
+{
+    const test::QuietMessages quiet;
+    const test::TempFolder folder;
+    const ComponentHandle module(&AddModule());
+    EXPECT_EQ(test::ExportWithDialog([&] { return module.ExportAsPlugin(); }, test::ExportForm::Plugin, "Edited",
+                                     folder.Path().string()),
+              kPackageSuccess);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Edited.so"));
+    EXPECT_EQ(test::ExportWithDialog([&] { return module.ExportAsApplication(); }, test::ExportForm::Application,
+                                     "EditedApp", folder.Path().string()),
+              kPackageSuccess);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "EditedApp"));
+}
+
+// A program that registered no exporters says so when the user exports, and writes nothing.
+TEST_F(ComponentHandleTest, ExportingWithoutRegisteredExportersSaysSo)
+{
+    const test::QuietMessages quiet;
+    const test::TempFolder folder;
+    const EditorSettings saved = GetEditorSettings();
+    GetEditorSettings().m_pluginsFolder = folder / "plugins";
+    GetEditorSettings().m_exeFolder = folder / "apps";
+    const ModuleExporters registered = GetModuleExporters();
+    RegisterModuleExporters({});
+
+    const ComponentHandle module(&AddModule());
+    EXPECT_EQ(module.ExportAsPlugin(), 0);
+    EXPECT_EQ(module.ExportAsApplication(), 0);
+    RegisterModuleExporters(registered);
+    GetEditorSettings() = saved;
+    EXPECT_EQ(test::TakeMessageTexts(),
+              (std::vector<std::string>{"ComponentHandle::ExportAsPlugin> no plug-in exporter registered",
+                                        "ComponentHandle::ExportAsApplication> no application exporter registered"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 } // namespace

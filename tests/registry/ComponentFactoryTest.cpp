@@ -8,11 +8,13 @@
 #include "registry/ComponentTypeRegistry.h"
 #include "support/TestComponent.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -126,6 +128,23 @@ TEST(ComponentClassTable, EveryFamilySliceEntryIsTheCreatorOfANamedId)
     EXPECT_EQ(static_cast<std::size_t>(std::count_if(table.begin(), table.end(),
                                                      [](const ComponentClassEntry& entry) { return entry.create; })),
               created.size());
+}
+
+// The families are registered by the program at start; a program that did not register them stops with a message
+// that names the fault instead of running on with an empty catalogue.
+TEST(ComponentFactorySlices, WithoutRegisteredFamiliesTheLookupFailsLoudly)
+{
+    const std::span<const ComponentFactorySlice> registered = GetComponentFactorySlices();
+    ASSERT_FALSE(registered.empty());
+    RegisterComponentFactorySlices({});
+    std::string message;
+    try {
+        GetComponentFactorySlices();
+    } catch (const std::logic_error& error) {
+        message = error.what();
+    }
+    RegisterComponentFactorySlices(registered);
+    EXPECT_THAT(message, ::testing::HasSubstr("component families are not registered"));
 }
 
 } // namespace

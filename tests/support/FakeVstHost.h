@@ -3,8 +3,8 @@
 // block size, the time information set here, the answer to "receiveVstMidiEvent") and records what the plug-in
 // sends (event lists with their bytes, automation, display updates, requests for MIDI). The host made last is the
 // one the callback serves.
+#include "platform/VstInterface.h"
 #include "support/ArchiveBytes.h"
-#include "vst/VstInterface.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // The test plug-ins built beside the tests (tests/helpers/plugins): their folder, which tests make the "Plugins
 // Folder", and a second handle on a loaded one, through which a test reads what the plug-in logged and calls the
 // host as the plug-in would.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <string>
 

@@ -10,6 +10,14 @@ namespace korvane::test {
 int ExportWithDialog(CInstModule& module, ExportForm form, const std::string& name, const std::string& folder,
                      const std::vector<std::pair<int, std::string>>& texts)
 {
+    const bool application = form == ExportForm::Application;
+    return ExportWithDialog([&] { return application ? ExportAsApplication(module) : ExportAsPlugin(module); }, form,
+                            name, folder, texts);
+}
+
+int ExportWithDialog(const std::function<int()>& startExport, ExportForm form, const std::string& name,
+                     const std::string& folder, const std::vector<std::pair<int, std::string>>& texts)
+{
     const EditorSettings saved = GetEditorSettings();
     SetFallbackInstallFolder(std::string(KORVANE_BINARY_DIR) + "/install");
     DialogAnswer answer;
@@ -20,7 +28,7 @@ int ExportWithDialog(CInstModule& module, ExportForm form, const std::string& na
     const bool application = form == ExportForm::Application;
     service->QueueDialogAnswer(application ? CEXEDlg::kTemplate : CVSTDlg::kTemplate, answer);
     SetDialogService(std::move(service));
-    const int result = application ? ExportAsApplication(module) : ExportAsPlugin(module);
+    const int result = startExport();
     SetDialogService(nullptr);
     SetFallbackInstallFolder({});
     GetEditorSettings() = saved;

@@ -1,4 +1,7 @@
-// Test entry: every test program keeps its settings in a fresh temporary folder, never in the user's own.
+// Test entry: every test program registers the library's hooks as every program does at start, and keeps its
+// settings in a fresh temporary folder, never in the user's own.
+#include "vst/LibraryHooks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +21,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    korvane::RegisterLibraryHooks();
     const std::filesystem::path config =
         std::filesystem::temp_directory_path() / ("korvane-test-config-" + std::to_string(::getpid()));
     std::filesystem::create_directories(config);

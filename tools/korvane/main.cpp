@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "platform/FolderFunctions.h"
+#include "vst/LibraryHooks.h"
 
 #include <cstdio>
 #include <exception>
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     // program) are found from whatever folder the tool runs in.
     std::error_code error;
     korvane::SetModuleFilePath(std::filesystem::canonical("/proc/self/exe", error).string());
+    korvane::RegisterLibraryHooks();
     const auto it = Commands().find(argv[1]);
     if (it == Commands().end())
         return Usage();

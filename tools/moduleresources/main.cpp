@@ -6,6 +6,7 @@
 #include "engine/CSynth.h"
 #include "platform/MemFile.h"
 #include "resources/ModuleResources.h"
+#include "vst/LibraryHooks.h"
 
 #include <cstdio>
 #include <fstream>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: moduleresources OUT.cpp\n";
         return 2;
     }
+    RegisterLibraryHooks();
     std::ostringstream out;
     out << "// Written by tools/moduleresources from its tables of the built-in control modules: do not edit.\n"
            "#include \"resources/ModuleResources.h\"\n\nnamespace korvane {\n\nnamespace {\n\n";

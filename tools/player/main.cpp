@@ -17,6 +17,7 @@
 #include "platform/window/X11WindowSystem.h"
 #include "runtime/PluginMode.h"
 #include "vst/CPluginApp.h"
+#include "vst/LibraryHooks.h"
 #include "vst/PackageEntry.h"
 #include "vst/PluginHeader.h"
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
+    korvane::RegisterLibraryHooks();
     try {
         return Play(std::filesystem::canonical("/proc/self/exe").string(), seconds);
     } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 // HostAudioMaster, the one host callback every hosted plug-in gets. The wrapper keeps itself in the record's user
 // field; that is how the callback finds it and its owner.
 #include "platform/SharedLibrary.h"
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,6 +4,9 @@
 
 namespace korvane {
 
+static_assert(CInstVstInput::kBufferSize >= CSynth::kMaxHostInputPiece,
+              "a piece of host input must fit the input's buffer");
+
 CInstVstInput::CInstVstInput(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CInstDynBase2(synth, parent, type, x, y), m_pSynth(GetSynth())
 {

@@ -23,7 +23,7 @@ public:
 
     // Copies up to kBufferSize samples of the host channel (already at the piece's first sample) and starts
     // reading from the first.
-    void SetHostInput(const float* source, int count) { m_input.SetHostInput(source, count); }
+    void SetHostInput(const float* source, int count) override { m_input.SetHostInput(source, count); }
 
 private:
     CSynth* m_pSynth;

@@ -2,7 +2,7 @@
 // What the test plug-ins share: one effect record, the host callback it was created with, a log of the calls the
 // host made ("opcode value" lines), and exports through which a test reads the log and calls the host as the
 // plug-in would. Each plug-in is its own library; a test that opens the same file again reaches the same state.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // A plug-in entry whose record has another magic.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 namespace {
 korvane::vst::AEffect g_record{};

@@ -1,5 +1,5 @@
 // A plug-in entry that gives no record.
-#include "vst/VstInterface.h"
+#include "platform/VstInterface.h"
 
 extern "C" __attribute__((visibility("default"))) korvane::vst::AEffect* VSTPluginMain(korvane::vst::audioMasterCallback)
 {
