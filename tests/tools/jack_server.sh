@@ -1,6 +1,8 @@
 # Sourced by the tool tests that need a JACK server: start_jack_server starts jackd with the dummy backend under a
-# name of its own (no real-time scheduling, no sound card), exports JACK_DEFAULT_SERVER and waits until a client can
-# connect; stop_jack_server stops it by its process id. A server that does not come fails the test.
+# name of its own (no real-time scheduling, no sound card), exports JACK_DEFAULT_SERVER and waits until its socket
+# takes clients; stop_jack_server stops it by its process id. A server that does not come fails the test.
+# The wait looks for the server's socket rather than asking jack_lsp: the host's jack_lsp aborts when the i386
+# clients (the programs under test) created the JACK metadata database first, in their own format.
 jack_server_pid=
 start_jack_server() { # LOG
     local name="korvane-test-$$-$RANDOM"
@@ -8,7 +10,7 @@ start_jack_server() { # LOG
     jack_server_pid=$!
     export JACK_DEFAULT_SERVER="$name"
     local deadline=$((SECONDS + 120))
-    until jack_lsp -s "$name" > /dev/null 2>&1; do
+    until [ -S "/dev/shm/jack_${name}_$(id -u)_0" ]; do
         if [ $SECONDS -ge $deadline ] || ! kill -0 "$jack_server_pid" 2> /dev/null; then
             echo "FAIL: jackd with the dummy backend did not start: $(cat "$1")"
             exit 1
