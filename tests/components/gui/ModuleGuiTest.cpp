@@ -122,7 +122,7 @@ TEST_F(ModuleGuiTest, LayoutFollowsStuckEdges)
     EXPECT_EQ(PanelOf(Gui()), (RectF{1, 1, 8, 4}));
 }
 
-TEST_F(ModuleGuiTest, SetPanelRectRoundsClampsTwiceAndRecomputesTheEdges)
+TEST_F(ModuleGuiTest, SetPanelRectRoundsClampsAndRecomputesTheEdges)
 {
     struct Case {
         const char* what;
@@ -136,7 +136,7 @@ TEST_F(ModuleGuiTest, SetPanelRectRoundsClampsTwiceAndRecomputesTheEdges)
          {1, 1, 3, 1}, 0x03},
         {"stuck to every edge", false, {1, 1, 6, 4}, {1, 1, 6, 4}, 0x0F},
         {"a width clamped below one becomes one", false, {8, 1, 0.3f, 1}, {6, 1, 1, 1}, 0x06},
-        {"without the border a second clamp is needed", true, {-2.5f, 0.4f, 20, 9.5f}, {-1, 0, 10, 6}, 0x0F},
+        {"without the border a panel wider than the module is cut to it", true, {-2.5f, 0.4f, 20, 9.5f}, {-1, 0, 10, 6}, 0x0F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
