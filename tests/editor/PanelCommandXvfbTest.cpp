@@ -74,9 +74,11 @@ protected:
             return {};
         return m_run.FindWindow("^Clicks$");
     }
+    // No --sync: relative to a window, xdotool waits for a motion it does not see and gives up after 15 s; it
+    // syncs with the server as it closes anyway.
     void ClickOn(const std::string& window)
     {
-        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", "--window", window, "50", "40", "click", "1"}), 0);
+        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--window", window, "50", "40", "click", "1"}), 0);
     }
     // The first of the titles to show, or empty when none did in time.
     std::string FirstShown(const std::vector<std::string>& titles)

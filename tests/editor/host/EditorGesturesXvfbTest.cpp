@@ -122,10 +122,11 @@ protected:
     }
 
     // The pixels of the schematic window as the X server shows them, the pointer away from the frame (so that no
-    // hover mark is in the picture).
+    // hover mark is in the picture). No --sync: where the pointer is there already, xdotool would wait for a motion
+    // that never comes; it syncs with the server as it closes anyway.
     std::unique_ptr<graphics::Bitmap> Picture()
     {
-        m_session.Xdotool({"mousemove", "--sync", "2", "2"});
+        m_session.Xdotool({"mousemove", "2", "2"});
         Settle();
         return Schematic().Snapshot();
     }

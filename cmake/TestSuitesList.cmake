@@ -1,0 +1,55 @@
+# Included by CTest for each test program that korvane_add_test_suites registered (see TestSuites.cmake): lists the
+# program's suites when the list is missing or older than the program or this script, then adds a test per suite.
+if(NOT EXISTS "${suites_binary}")
+  # The program was not built: a test that cannot start says so in the run's results.
+  add_test("${suites_target}_NOT_BUILT" "${suites_binary}")
+  return()
+endif()
+
+set(suites_filter "*")
+if(suites_exclude)
+  set(suites_filter "*-${suites_exclude}")
+endif()
+
+if(NOT EXISTS "${suites_list_file}" OR "${suites_binary}" IS_NEWER_THAN "${suites_list_file}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${suites_list_file}")
+  separate_arguments(suites_command UNIX_COMMAND "${suites_program}")
+  execute_process(COMMAND ${suites_command} --gtest_list_tests "--gtest_filter=${suites_filter}"
+                  TIMEOUT ${suites_timeout} OUTPUT_VARIABLE suites_output ERROR_VARIABLE suites_errors
+                  RESULT_VARIABLE suites_result)
+  if(NOT suites_result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${suites_binary} failed (${suites_result}):\n${suites_errors}")
+  endif()
+
+  string(REPLACE "\n" ";" suites_lines "${suites_output}")
+  # A suite's line ends in a full stop, its tests follow indented; a suite is kept once a test of it is listed.
+  set(suites_current "")
+  set(suites_found "")
+  foreach(line IN LISTS suites_lines)
+    if(line MATCHES "^([A-Za-z0-9_/]+)\\.( .*)?$")
+      set(suites_current "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  [A-Za-z0-9_/]+" AND suites_current)
+      list(APPEND suites_found "${suites_current}")
+      set(suites_current "")
+    endif()
+  endforeach()
+
+  # Suites of the same name in two programs stay apart by the program's name before theirs.
+  set(suites_text "")
+  foreach(suite IN LISTS suites_found)
+    set(name "${suites_target}:${suite}")
+    set(filter "${suite}.*")
+    if(suites_exclude)
+      string(APPEND filter "-${suites_exclude}")
+    endif()
+    string(APPEND suites_text "add_test([==[${name}]==] ${suites_program} [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND suites_text "set_tests_properties([==[${name}]==] PROPERTIES")
+    foreach(word IN LISTS suites_properties)
+      string(APPEND suites_text " [==[${word}]==]")
+    endforeach()
+    string(APPEND suites_text ")\n")
+  endforeach()
+  file(WRITE "${suites_list_file}" "${suites_text}")
+endif()
+
+include("${suites_list_file}")
