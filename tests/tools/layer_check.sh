@@ -58,31 +58,39 @@ resolve() {
 }
 
 status=0
+files=$(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | sort)
+declare -A unlisted=()
 while IFS= read -r file; do
+  layer=${file#"$src"/}
+  layer=${layer%%/*}
+  if [ -z "${rank[$layer]+x}" ]; then
+    echo "FAIL: ${file#"$src"/}: folder $layer is not in the layer table"
+    unlisted[$file]=1
+    status=1
+  fi
+done <<< "$files"
+
+# Every include of every file in one pass: "FILE:LINE:<name>" or "FILE:LINE:"name"".
+while IFS=: read -r file line target; do
+  [ -z "${unlisted[$file]+x}" ] || continue
   rel=${file#"$src"/}
   layer=${rel%%/*}
-  if [ -z "${rank[$layer]+x}" ]; then
-    echo "FAIL: $rel: folder $layer is not in the layer table"
+  resolve "${rel%/*}" "$target" || continue
+  target=$resolved
+  to=${target%%/*}
+  if [ -z "${rank[$to]+x}" ]; then
+    echo "FAIL: $rel:$line: includes $target from folder $to, which is not in the layer table"
     status=1
-    continue
-  fi
-  while IFS=: read -r line target; do
-    resolve "${rel%/*}" "$target" || continue
-    target=$resolved
-    to=${target%%/*}
-    if [ -z "${rank[$to]+x}" ]; then
-      echo "FAIL: $rel:$line: includes $target from folder $to, which is not in the layer table"
+  elif [ "${rank[$to]}" -gt "${rank[$layer]}" ]; then
+    if [ -n "${allowed["$layer $target"]+x}" ]; then
+      used["$layer $target"]=1
+    else
+      echo "FAIL: $rel:$line: $layer includes $target from the higher layer $to"
       status=1
-    elif [ "${rank[$to]}" -gt "${rank[$layer]}" ]; then
-      if [ -n "${allowed["$layer $target"]+x}" ]; then
-        used["$layer $target"]=1
-      else
-        echo "FAIL: $rel:$line: $layer includes $target from the higher layer $to"
-        status=1
-      fi
     fi
-  done < <(grep -n -E '^\s*#\s*include\s*["<]' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s*(<([^>]+)>|"([^"]+)").*/\1:\2/')
-done < <(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | sort)
+  fi
+done < <(tr '\n' '\0' <<< "$files" | xargs -0 -r grep -n -H -E '^\s*#\s*include\s*["<]' |
+         sed -E 's/^([^:]+):([0-9]+):\s*#\s*include\s*(<([^>]+)>|"([^"]+)").*/\1:\2:\3/')
 
 for key in "${!allowed[@]}"; do
   [ -n "${used[$key]+x}" ] || { echo "FAIL: allowed upward include no longer used: $key"; status=1; }
