@@ -1,12 +1,11 @@
 # korvane_add_test_suites(TARGET PROGRAM program DISCOVERY_TIMEOUT seconds [EXCLUDE pattern] PROPERTIES ...)
 #
 # Registers one CTest test per GoogleTest suite of TARGET, named TARGET:SUITE, whose tests run one after another in
-# one process. Starting a test program is what costs most under the sanitizers and the emulator (over a second each
-# time, against some milliseconds for most tests), so a test per suite instead of a test per test case takes most of
-# that away, while each suite still runs in a process of its own. The suites are listed when CTest starts, again
-# whenever the program has been rebuilt since. PROGRAM is the path that starts the program (see
-# korvane_program_path); EXCLUDE a GoogleTest filter pattern of tests left out; PROPERTIES are set on every suite's
-# test.
+# one process. Under the sanitizers and the emulator a test program takes seconds to start, against milliseconds for
+# most tests, so a process per suite instead of one per test case saves four starts in five, while suites still
+# never share a process. The suites are listed when CTest starts, again whenever the program or these settings
+# changed since. PROGRAM is the path that starts the program (see korvane_program_path); EXCLUDE a GoogleTest filter
+# pattern of tests left out; PROPERTIES are set on every suite's test.
 set(KORVANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(korvane_add_test_suites target)
@@ -22,6 +21,7 @@ function(korvane_add_test_suites target)
 set(suites_binary [==[$<TARGET_FILE:${target}>]==])
 set(suites_program [==[${arg_PROGRAM}]==])
 set(suites_list_file [==[${list_file}]==])
+set(suites_settings_file [==[${include_file}]==])
 set(suites_timeout [==[${arg_DISCOVERY_TIMEOUT}]==])
 set(suites_exclude [==[${arg_EXCLUDE}]==])
 set(suites_properties${properties})

@@ -1,5 +1,6 @@
 # Included by CTest for each test program that korvane_add_test_suites registered (see TestSuites.cmake): lists the
-# program's suites when the list is missing or older than the program or this script, then adds a test per suite.
+# program's suites when the list is missing or older than the program, its settings or this script, then adds a
+# test per suite.
 if(NOT EXISTS "${suites_binary}")
   # The program was not built: a test that cannot start says so in the run's results.
   add_test("${suites_target}_NOT_BUILT" "${suites_binary}")
@@ -12,6 +13,7 @@ if(suites_exclude)
 endif()
 
 if(NOT EXISTS "${suites_list_file}" OR "${suites_binary}" IS_NEWER_THAN "${suites_list_file}"
+   OR "${suites_settings_file}" IS_NEWER_THAN "${suites_list_file}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${suites_list_file}")
   separate_arguments(suites_command UNIX_COMMAND "${suites_program}")
   execute_process(COMMAND ${suites_command} --gtest_list_tests "--gtest_filter=${suites_filter}"
