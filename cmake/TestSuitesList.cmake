@@ -7,16 +7,17 @@ if(NOT EXISTS "${suites_binary}")
   return()
 endif()
 
-set(suites_filter "*")
+# The negative part of every filter: the tests left out.
+set(suites_left_out "")
 if(suites_exclude)
-  set(suites_filter "*-${suites_exclude}")
+  set(suites_left_out "-${suites_exclude}")
 endif()
 
 if(NOT EXISTS "${suites_list_file}" OR "${suites_binary}" IS_NEWER_THAN "${suites_list_file}"
    OR "${suites_settings_file}" IS_NEWER_THAN "${suites_list_file}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${suites_list_file}")
   separate_arguments(suites_command UNIX_COMMAND "${suites_program}")
-  execute_process(COMMAND ${suites_command} --gtest_list_tests "--gtest_filter=${suites_filter}"
+  execute_process(COMMAND ${suites_command} --gtest_list_tests "--gtest_filter=*${suites_left_out}"
                   TIMEOUT ${suites_timeout} OUTPUT_VARIABLE suites_output ERROR_VARIABLE suites_errors
                   RESULT_VARIABLE suites_result)
   if(NOT suites_result EQUAL 0)
@@ -40,11 +41,8 @@ if(NOT EXISTS "${suites_list_file}" OR "${suites_binary}" IS_NEWER_THAN "${suite
   set(suites_text "")
   foreach(suite IN LISTS suites_found)
     set(name "${suites_target}:${suite}")
-    set(filter "${suite}.*")
-    if(suites_exclude)
-      string(APPEND filter "-${suites_exclude}")
-    endif()
-    string(APPEND suites_text "add_test([==[${name}]==] ${suites_program} [==[--gtest_filter=${filter}]==])\n")
+    string(APPEND suites_text
+           "add_test([==[${name}]==] ${suites_program} [==[--gtest_filter=${suite}.*${suites_left_out}]==])\n")
     string(APPEND suites_text "set_tests_properties([==[${name}]==] PROPERTIES")
     foreach(word IN LISTS suites_properties)
       string(APPEND suites_text " [==[${word}]==]")

@@ -59,22 +59,21 @@ resolve() {
 
 status=0
 files=$(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | sort)
-declare -A unlisted=()
 while IFS= read -r file; do
   layer=${file#"$src"/}
   layer=${layer%%/*}
   if [ -z "${rank[$layer]+x}" ]; then
     echo "FAIL: ${file#"$src"/}: folder $layer is not in the layer table"
-    unlisted[$file]=1
     status=1
   fi
 done <<< "$files"
 
 # Every include of every file in one pass: "FILE:LINE:<name>" or "FILE:LINE:"name"".
 while IFS=: read -r file line target; do
-  [ -z "${unlisted[$file]+x}" ] || continue
   rel=${file#"$src"/}
   layer=${rel%%/*}
+  # A file outside the table's folders was named above.
+  [ -n "${rank[$layer]+x}" ] || continue
   resolve "${rel%/*}" "$target" || continue
   target=$resolved
   to=${target%%/*}
