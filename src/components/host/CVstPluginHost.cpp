@@ -1,6 +1,7 @@
 #include "components/host/CVstPluginHost.h"
 
 #include "components/host/CInstVstPlugin.h"
+#include "platform/VstRecordCheck.h"
 
 #include <cstring>
 
@@ -24,11 +25,6 @@ constexpr std::size_t kTextRoom = 256;
 CVstPluginHost* WrapperOf(vst::AEffect* effect)
 {
     return effect ? static_cast<CVstPluginHost*>(effect->user) : nullptr;
-}
-
-bool ValidPinCount(std::int32_t count)
-{
-    return count >= 0 && count <= CVstPluginHost::kMaxPins;
 }
 
 } // namespace
@@ -81,9 +77,7 @@ int CVstPluginHost::Load(const std::string& path)
     }
     vst::AEffect* effect = entry(&HostAudioMaster);
     // A record the host cannot drive safely counts as no plug-in.
-    if (!effect || effect->magic != vst::kEffectMagic || !effect->dispatcher || !ValidPinCount(effect->numInputs) ||
-        !ValidPinCount(effect->numOutputs) ||
-        (effect->numOutputs > 0 && !effect->processReplacing && !effect->process)) {
+    if (!vst::RecordFault(effect).empty()) {
         Unload();
         return kNoPlugin;
     }
