@@ -10,6 +10,7 @@
 #include "model/persistence/SchematicStream.h"
 #include "platform/EditorSettings.h"
 #include "platform/MemFile.h"
+#include "registry/ConnectionKind.h"
 #include "vst/PluginHeader.h"
 
 #include <ctime>

@@ -28,7 +28,7 @@ fail() {
 while IFS='|' read -r fault cause; do
   run "$fault" plugin info "$plugin"
   [ "$status" -eq 1 ] || fail "plugin info of $fault: status $status"
-  grep -qF "$cause" "$work/err.txt" || fail "plugin info of $fault: no \"$cause\""
+  grep -qF -- "$cause" "$work/err.txt" || fail "plugin info of $fault: no \"$cause\""
   rm -f "$work/x.wav"
   run "$fault" render "$plugin" "$work/x.wav"
   [ "$status" -eq 1 ] || fail "render of $fault: status $status"
@@ -73,7 +73,7 @@ while IFS='|' read -r reason args; do
   # shellcheck disable=SC2086
   run "" render "$plugin" "$work/x.wav" $args
   [ "$status" -eq 2 ] || fail "render $args: status $status"
-  grep -qF "$reason" "$work/err.txt" || fail "render $args: no \"$reason\""
+  grep -qF -- "$reason" "$work/err.txt" || fail "render $args: no \"$reason\""
   test ! -e "$work/x.wav"
 done <<'EOF'
 --seconds takes 0 to 3600 seconds, not -1|--seconds -1
