@@ -1,7 +1,6 @@
 #include "components/host/CVstPluginHost.h"
 
 #include "components/host/CInstVstPlugin.h"
-#include "platform/VstRecordCheck.h"
 
 #include <cstring>
 
