@@ -15,6 +15,7 @@
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
 #include "vst/PackageEntry.h"
+#include "vst/PluginExport.h"
 #include "vst/PluginHeader.h"
 
 #include <cstdint>
@@ -180,6 +181,9 @@ int Export(const std::vector<std::string>& args)
                 name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), written.header.id.c_str(),
                 static_cast<unsigned>(written.header.HasUniqueId() ? written.header.UniqueId() : 0),
                 settings.m_lastPluginVersion, form);
+    if (PluginAudioOutputCount(*loaded.top) == 0)
+        std::printf("The plug-in has no audio outputs: a host hears nothing from it (its outputs are the module's "
+                    "Mono Out components)\n");
     return 0;
 }
 
