@@ -10,6 +10,7 @@
 #include "model/persistence/LoadingArchive.h"
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
+#include "platform/ReplacingFile.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "vst/CPluginApp.h"
 #include "vst/ExportDialogs.h"
@@ -133,6 +134,17 @@ WrittenEntry ReadBack(const std::string& path, bool app)
     throw std::runtime_error(path + " holds no entry \"" + name + "\"");
 }
 
+// The finished export takes the target's place as every saved file does: through a link, the file it names; a
+// file its user may not write is refused; the file gets the permissions the export gave it.
+void Publish(const std::filesystem::path& staged, const std::string& target)
+{
+    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(staged.string());
+    CReplacingFile file(target);
+    file.SetPermissions(std::filesystem::status(staged).permissions());
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
 int Export(const std::vector<std::string>& args)
 {
     const ExportOptions options = ParseOptions(args);
@@ -160,12 +172,21 @@ int Export(const std::vector<std::string>& args)
     folderSetting = userFolder;
     settings.SaveExportSettings();
     const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
-    std::error_code error;
-    if (result == kPackageSuccess)
-        std::filesystem::rename(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target, error);
+    std::string failure;
+    if (result == kPackageSuccess) {
+        try {
+            Publish(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target.string());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
     std::filesystem::remove_all(staging);
-    if (result != kPackageSuccess || error) {
+    if (result != kPackageSuccess) {
         std::fprintf(stderr, "korvane export: writing %s failed (%d)\n", target.c_str(), result);
+        return 1;
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "korvane export: %s\n", failure.c_str());
         return 1;
     }
     // Small schematics are stored plain even when compression is on: say what the file holds.
