@@ -151,7 +151,7 @@ mkdir "$mount"
 mkfs.fat -C "$work/fat.img" 32768 > /dev/null || fail "mkfs.fat"
 fusefat -f -o rw+ "$work/fat.img" "$mount" > /dev/null 2>&1 &
 fat_pid=$!
-for i in $(seq 100); do
+for _ in $(seq 300); do
     mountpoint -q "$mount" && break
     sleep 0.1
 done

@@ -155,8 +155,8 @@ int Export(const std::vector<std::string>& args)
     SetFallbackInstallFolder(BuildTemplateFolder());
     EditorSettings& settings = GetEditorSettings();
     settings.m_fileCompression = !options.plain;
-    // The export writes "<folder>/<name>" in a folder of its own beside the target, then the file becomes the
-    // target; the user's export folder stays as it was.
+    // The export writes "<folder>/<name>" in a folder of its own beside the target, then its bytes replace the
+    // target (see Publish); the user's export folder stays as it was.
     const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
     std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
     if (!::mkdtemp(staging.data()))
