@@ -10,6 +10,7 @@
 #include "model/persistence/LoadingArchive.h"
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
+#include "platform/ReplacingFile.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "vst/CPluginApp.h"
 #include "vst/ExportDialogs.h"
@@ -134,6 +135,17 @@ WrittenEntry ReadBack(const std::string& path, bool app)
     throw std::runtime_error(path + " holds no entry \"" + name + "\"");
 }
 
+// The finished export takes the target's place as every saved file does: through a link, the file it names; a
+// file its user may not write is refused; the file gets the permissions the export gave it.
+void Publish(const std::filesystem::path& staged, const std::string& target)
+{
+    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(staged.string());
+    CReplacingFile file(target);
+    file.SetPermissions(std::filesystem::status(staged).permissions());
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
 int Export(const std::vector<std::string>& args)
 {
     const ExportOptions options = ParseOptions(args);
@@ -144,8 +156,8 @@ int Export(const std::vector<std::string>& args)
     SetFallbackInstallFolder(BuildTemplateFolder());
     EditorSettings& settings = GetEditorSettings();
     settings.m_fileCompression = !options.plain;
-    // The export writes "<folder>/<name>" in a folder of its own beside the target, then the file becomes the
-    // target; the user's export folder stays as it was.
+    // The export writes "<folder>/<name>" in a folder of its own beside the target, then its bytes replace the
+    // target (see Publish); the user's export folder stays as it was.
     const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
     std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
     if (!::mkdtemp(staging.data()))
@@ -161,12 +173,21 @@ int Export(const std::vector<std::string>& args)
     folderSetting = userFolder;
     settings.SaveExportSettings();
     const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
-    std::error_code error;
-    if (result == kPackageSuccess)
-        std::filesystem::rename(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target, error);
+    std::string failure;
+    if (result == kPackageSuccess) {
+        try {
+            Publish(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target.string());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
     std::filesystem::remove_all(staging);
-    if (result != kPackageSuccess || error) {
+    if (result != kPackageSuccess) {
         std::fprintf(stderr, "korvane export: writing %s failed (%d)\n", target.c_str(), result);
+        return 1;
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "korvane export: %s\n", failure.c_str());
         return 1;
     }
     // Small schematics are stored plain even when compression is on: say what the file holds.
