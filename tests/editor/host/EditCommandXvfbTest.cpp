@@ -14,6 +14,7 @@
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/Process.h"
+#include "platform/window/HeadlessSession.h"
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
 #include "support/ChildProcess.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -253,19 +255,24 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }
 
-// The toolbox's row of the type, from the toolbox's top: a header per group, then its items.
+// The top of the type's row from the toolbox's top, as the editor's toolbox lays it out at its usual width (a header
+// per group, then its items; a long label makes its row taller); -1 for a type it does not list.
 int ToolboxRowTop(std::int16_t typeId)
 {
-    int top = 0;
-    for (const ToolboxGroup& group : BuildToolboxCatalogue()) {
-        top += CatalogueToolbox::kHeaderHeight;
-        for (const ToolboxEntry& entry : group.entries) {
-            if (entry.typeId == typeId)
-                return top;
-            top += CatalogueToolbox::kItemHeight;
-        }
-    }
-    return -1;
+    static const std::map<std::int16_t, int> tops = [] {
+        test::HeadlessSession session;
+        const int width = EditorSettings{}.m_toolboxWidth;
+        CWnd frame;
+        CatalogueToolbox toolbox;
+        std::map<std::int16_t, int> measured;
+        if (frame.Create(nullptr, {0, 0, width, 600}, WS_VISIBLE) &&
+            toolbox.Create(&frame, {0, 0, width, 600}, WS_CHILD | WS_VISIBLE))
+            for (const auto& item : toolbox.GetItems())
+                measured[item->GetTypeId()] = item->GetWindowRectInParent().top;
+        return measured;
+    }();
+    const auto found = tops.find(typeId);
+    return found == tops.end() ? -1 : found->second;
 }
 
 // The single component of the saved design.
