@@ -8,21 +8,21 @@
 
 namespace korvane {
 
-LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
 {
     LoadedSchematic loaded;
-    loaded.synth = std::move(synth);
     const auto bytes = CDiskFile::ReadAll(path);
     CMemFile file(bytes.data(), bytes.size());
     LoadingArchive archive(&file);
     loaded.compressed = archive.IsCompressed();
     CArchive& ar = archive.GetArchive();
-    loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
+    loaded.top = LoadSchematicStream(*synth, ar, version);
     loaded.unreadBytes = ar.Remaining();
+    loaded.synth = std::move(synth);
     return loaded;
 }
 
-LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
 {
     LoadedSchematic loaded = LoadSchematicFile(path, version, std::move(synth));
     if (loaded.top)
