@@ -27,7 +27,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kViewArea = 420, kMouseArea = 65, kMouseLDown = 89, kFileDialog = 103, kHtmlDialog = 371;
+constexpr int kViewArea = 420, kMouseArea = 65, kMouseLDown = 89, kFileDialog = 103, kHtmlDialog = 371,
+              kCustomDialog = 285;
+// The Custom Dialog's input that shows it.
+constexpr int kShowDialog = 3;
 
 // The message box's title.
 const std::string kMessageBox = "^Korvane$";
@@ -203,6 +206,43 @@ TEST_F(PanelCommandXvfbTest, TheToolEndsWhenItsWindowIsClosedOrDestroyed)
             EXPECT_EQ(m_server.Run({"xdotool", "windowclose", window}), 0);
         else
             SendDeleteWindow(m_server.Display(), std::stoul(window));
+        EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
+    }
+}
+
+// The Custom Dialog that a click on the panel opens goes with the panel's window: destroyed by another X client
+// (xdotool windowclose), the dialog ends with it and so does the tool. A window manager's close of the dialog
+// alone closes the dialog and leaves the panel, which goes on with its own close.
+TEST_F(PanelCommandXvfbTest, TheCustomDialogGoesWithItsPanelAndOnAWindowManagersClose)
+{
+    for (const bool panelDestroyed : {true, false}) {
+        SCOPED_TRACE(panelDestroyed ? "the panel destroyed by another client" : "the dialog closed by a window manager");
+        test::PanelSchematic panel;
+        BuildClickPanel(panel, kCustomDialog, kShowDialog);
+        test::XvfbToolRun run(m_server, KORVANE_TOOL, m_folder.Path());
+        ASSERT_TRUE(run.Start({"panel", Save(panel)}));
+        const std::string window = run.FindWindow("^Clicks$");
+        ASSERT_FALSE(window.empty()) << run.Errors();
+        ClickOn(window);
+        const std::string dialog = run.FindWindow("^Dialog$");
+        ASSERT_FALSE(dialog.empty()) << run.Errors();
+        if (panelDestroyed) {
+            EXPECT_EQ(m_server.Run({"xdotool", "windowclose", window}), 0);
+            EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
+            continue;
+        }
+        SendDeleteWindow(m_server.Display(), std::stoul(dialog));
+        // The dialog's window is destroyed: xdotool no longer finds it at all, shown or not.
+        const auto limit = std::chrono::steady_clock::now() + test::XvfbToolRun::kPatience;
+        std::string ids = dialog;
+        while (!ids.empty() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(100ms);
+            ids.clear();
+            m_server.Run({"xdotool", "search", "--name", "^Dialog$"}, &ids);
+        }
+        EXPECT_EQ(ids, "") << run.Errors();
+        EXPECT_FALSE(run.HasEnded());
+        SendDeleteWindow(m_server.Display(), std::stoul(window));
         EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
     }
 }

@@ -180,7 +180,8 @@ private:
     void WaitWhileFiring(std::unique_lock<std::mutex>& lock, std::uintptr_t id);
     void RunTimerService();
     void StopTimerService();
-    // Marks the window thread as waiting in its pump for the wait's length.
+    // Marks the window thread as waiting in its pump for the wait's length; does not wait while a posted message
+    // is queued.
     void WaitInPump(int timeoutMs);
 
     std::thread::id m_thread;
