@@ -526,6 +526,14 @@ void WindowSystem::ReleaseCapture()
     SetCapture(nullptr);
 }
 
+void WindowSystem::CancelMode()
+{
+    if (m_capture)
+        m_capture->SendMessage(WM_CANCELMODE);
+    if (m_capture)
+        ReleaseCapture();
+}
+
 CWnd* WindowSystem::SetFocus(CWnd* window)
 {
     CWnd* previous = m_focus;

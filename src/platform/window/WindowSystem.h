@@ -87,6 +87,9 @@ public:
     // programs only while a button is down, unless grabAlways (a popup that must see every press).
     CWnd* SetCapture(CWnd* window, bool grabAlways = false);
     void ReleaseCapture();
+    // Before a modal box: the window that holds the capture ends its gesture (WM_CANCELMODE), and the pointer is
+    // let go, so that the box takes the clicks.
+    void CancelMode();
     CWnd* GetCapture() const { return m_capture; }
     // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new one, each naming the other.
     CWnd* SetFocus(CWnd* window);
