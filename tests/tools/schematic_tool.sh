@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvane schematic info/resave: a hand-written schematic stream (empty bitmap store; module "Top" holding a Float In
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
-# types fail with status 1 and a clear error, and so does a folder given where a file is expected.
+# types fail with status 1 and a clear error, and so does a folder given where a file is expected. A stored zoom
+# that a module would not keep is written back as it keeps it.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -27,6 +28,24 @@ grep -q 'link \[0\].out0 -> \[1\].in0' "$dir/info" || fail "no link: $(cat "$dir
 
 "$tool" schematic resave "$dir/top" "$dir/again" || fail "resave"
 cmp -s "$dir/top" "$dir/again" || fail "plain resave differs"
+
+# A stored zoom is written back as the module keeps any zoom: 1.0 for NaN, zero, a negative or one below 1.0, the
+# value itself from 1.0 up (little-endian floats, replacing the 8.0 of the stream above).
+with_zoom() { head -c 6 "$dir/top"; printf "$1"; tail -c +11 "$dir/top"; }
+while read -r name stored kept; do
+    with_zoom "$stored" > "$dir/zoom"
+    with_zoom "$kept" > "$dir/zoom_expected"
+    "$tool" schematic resave "$dir/zoom" "$dir/zoom_again" || fail "resave with zoom $name"
+    cmp -s "$dir/zoom_expected" "$dir/zoom_again" || fail "zoom $name written back as $(od -An -tx1 -j6 -N4 "$dir/zoom_again")"
+done <<'TABLE'
+NaN     \x00\x00\xc0\x7f \x00\x00\x80\x3f
+0       \x00\x00\x00\x00 \x00\x00\x80\x3f
+-3      \x00\x00\x40\xc0 \x00\x00\x80\x3f
+1e-30   \x60\x42\xa2\x0d \x00\x00\x80\x3f
+1e-6    \xbd\x37\x86\x35 \x00\x00\x80\x3f
+1       \x00\x00\x80\x3f \x00\x00\x80\x3f
+500     \x00\x00\xfa\x43 \x00\x00\xfa\x43
+TABLE
 
 # The same with a caption of 200 letters, long enough for the archive to compress it.
 {

@@ -3,7 +3,8 @@
 // empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
 // moves with a drag, and both undo and redo; the wheel over the toolbox scrolls it while the schematic window has
 // the focus; without a display, or with a damaged file, the command fails with
-// status 1 and the file stays.
+// status 1 and the file stays; a stored zoom that a module does not keep opens as 1.0; Ctrl+Q during a link drag ends
+// the drag, the quit box takes clicks and the design stays drawn behind it.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
@@ -18,15 +19,22 @@
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
 #include "support/ChildProcess.h"
+#include "support/QuietMessages.h"
+#include "support/ScreenPixels.h"
 #include "support/TempFolder.h"
+#include "support/TestComponent.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -37,8 +45,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
+using graphics::PointF;
 
 const std::string kLists = std::string(KORVANE_SOURCE_DIR) + "/examples/lists.kvs";
+constexpr int kFloat = 11;
 // Long enough for a start under emulation.
 constexpr auto kPatience = 60s;
 
@@ -406,6 +416,148 @@ TEST_F(EditCommandXvfbTest, ADamagedFileFailsWithTheLoadersErrorAndStays)
         m_server.Run({"xdotool", "search", "--name", "Korvane$"}, &ids);
         EXPECT_EQ(ids, "");
     }
+}
+
+// The first output connector's centre on the component's block, in schematic pixels at the zoom; (-1, -1) when it
+// has none.
+PointF OutputCentre(CInstCustom& component, float zoom)
+{
+    const ComponentHandle handle(&component);
+    for (int i = 0; i < 64; ++i)
+        if (handle.IsOutputIndex(i))
+            return handle.GetConnectorCentre(i, zoom);
+    return {-1.0f, -1.0f};
+}
+
+// Two Floats side by side in the file, plain, at the zoom the builder's root module takes.
+std::string StoreTwoFloats(const std::filesystem::path& folder, const std::string& name)
+{
+    test::QuietMessages quiet;
+    test::SchematicBuilder schematic;
+    schematic.Create(kFloat, 4, 4);
+    schematic.Create(kFloat, 20, 4);
+    const std::string path = folder / name;
+    SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
+    return path;
+}
+
+// A stored zoom that a module does not keep opens as the 1.0 it keeps instead: the schematic window shows what a
+// stored 1.0 shows (before, NaN, zero and a negative zoom gave an empty grey view, 1e-6 millions of grid lines and
+// 1e-30 a grid loop that never ended), and Ctrl+Q quits.
+TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
+{
+    const std::string path = StoreTwoFloats(m_folder.Path(), "zoom.kvs");
+    const Bytes stored = CDiskFile::ReadAll(path);
+    // After the empty bitmap store (a count of 0) and the top module's type id.
+    constexpr std::size_t kZoomAt = 6;
+    ASSERT_GE(stored.size(), kZoomAt + 4);
+    const auto storeZoom = [&](float zoom) {
+        Bytes bytes = stored;
+        std::memcpy(bytes.data() + kZoomAt, &zoom, sizeof zoom);
+        CDiskFile::WriteAll(path, bytes);
+    };
+    // The grid area (255 grid units) at zoom 1.0, from the view's origin.
+    constexpr int kSide = 256;
+    const auto canvas = [&](const std::string& window) {
+        const POINT frame = WindowOrigin(window);
+        const POINT schematic =
+            ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+        return test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kSide, kSide);
+    };
+    const auto waitFor = [&](const std::function<bool()>& condition) {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (!condition() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(100ms);
+        return condition();
+    };
+    // Ctrl+Q quits the design, which is unchanged.
+    const auto quit = [&](const std::string& window) {
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(ExitStatus(), 0) << Errors();
+    };
+
+    storeZoom(1.0f);
+    Start(path);
+    std::string window = FindWindow("^zoom.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    // The picture once the grid area is drawn: no longer the view's plain background.
+    std::vector<unsigned long> reference;
+    ASSERT_TRUE(waitFor([&] {
+        reference = canvas(window);
+        return !reference.empty() && std::count(reference.begin(), reference.end(), reference.front()) !=
+                                         static_cast<std::ptrdiff_t>(reference.size());
+    }));
+    quit(window);
+
+    for (const float zoom : {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-30f, 1e-6f}) {
+        SCOPED_TRACE(zoom);
+        storeZoom(zoom);
+        Start(path);
+        window = FindWindow("^zoom.kvs - Korvane$");
+        ASSERT_FALSE(window.empty()) << Errors();
+        EXPECT_TRUE(waitFor([&] { return canvas(window) == reference; }));
+        quit(window);
+    }
+}
+
+// Ctrl+Q during a link drag: the drag ends without a link and lets the pointer go, so that a click answers the quit
+// box; behind the box the schematic window shows the design as before the drag.
+TEST_F(EditCommandXvfbTest, CtrlQDuringALinkDragEndsItAndAClickAnswersTheBox)
+{
+    const std::string path = StoreTwoFloats(m_folder.Path(), "drag.kvs");
+    LoadedSchematic loaded = LoadSchematicFile(path, GetFileVersion());
+    const float z = loaded.top->GetZoom();
+    const PointF output = OutputCentre(*loaded.top->GetContainer()->GetComponent(0), z);
+    ASSERT_GE(output.X, 0.0f);
+    Start(path);
+    const std::string window = FindWindow("^drag.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    const POINT frame = WindowOrigin(window);
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+    // The view starts at the origin. The compared part of the canvas holds both Floats and the dragged line, away
+    // from the middle of the screen, where the box shows.
+    const POINT from{schematic.x + static_cast<int>(output.X), schematic.y + static_cast<int>(output.Y)};
+    const POINT to{from.x + 40, from.y + 60};
+    const auto canvas = [&] { return test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, 240, 160); };
+    // Everything typed so far is handled once the save is reported.
+    SaveNth(window, path, 1);
+    const std::vector<unsigned long> before = canvas();
+
+    // A module made far from the compared part: the design has unsaved changes, so Ctrl+Q asks.
+    EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", std::to_string(schematic.x + 500),
+                            std::to_string(schematic.y + 300)}),
+              0);
+    Keys(window, "m");
+    Keys(window, "Escape");
+    const auto step = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        EXPECT_EQ(m_server.Run(arguments), 0);
+        std::this_thread::sleep_for(100ms);
+    };
+    step({"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y)});
+    step({"mousedown", "1"});
+    step({"mousemove", "--sync", std::to_string((from.x + to.x) / 2), std::to_string((from.y + to.y) / 2)});
+    step({"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
+    Keys(window, "ctrl+q");
+    const std::string box = FindWindow("^Korvane$");
+    ASSERT_FALSE(box.empty()) << Errors();
+    EXPECT_EQ(canvas(), before);
+
+    // The button goes up, then a click on Yes, the box's right-hand button, quits without saving.
+    step({"mouseup", "1"});
+    std::string shell;
+    EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", box}, &shell), 0);
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = shell.find("\n" + name + "=");
+        return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
+    };
+    step({"mousemove", "--window", box, std::to_string(value("WIDTH") - 50), std::to_string(value("HEIGHT") - 25),
+          "click", "1"});
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+    ASSERT_NE(saved.top, nullptr);
+    EXPECT_EQ(saved.top->GetContainer()->GetComponentCount(), 2);
+    EXPECT_EQ(saved.top->GetContainer()->GetLinkCount(), 0);
 }
 
 } // namespace
