@@ -91,4 +91,9 @@ std::string SilenceReason(const CSynth& engine)
     return {};
 }
 
+bool SilenceShown(const CSynth& engine)
+{
+    return engine.m_pAsioOut && engine.HasAsioDevice() && !SilenceReason(engine).empty();
+}
+
 } // namespace korvane

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # korvane schematic info/resave: a hand-written schematic stream (empty bitmap store; module "Top" holding a Float In
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
-# types fail with status 1 and a clear error, and so does a folder given where a file is expected. A stored zoom
-# that a module would not keep is written back as it keeps it.
+# types fail with status 1 and a clear error, and so does a folder given where a file is expected; a file that is no
+# schematic is said to be none; an unknown command is named. A stored zoom that a module would not keep is written
+# back as it keeps it.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -85,6 +86,28 @@ for command in "schematic info" "schematic resave" "archive pack" "archive unpac
     grep -qF "cannot open \"$dir/folder\": it is a folder, not a file" "$dir/err" || fail "$command on a folder: $(cat "$dir/err")"
 done
 
+# A file that is no schematic, plain or packed, is said to be none by every command that loads a schematic (the
+# editor before it needs a display), and nothing is written.
+printf 'lorem ipsum dolor sit amet\n' > "$dir/notes.txt"
+"$tool" archive pack "$dir/notes.txt" "$dir/notes.kvs" || fail "pack a text"
+for file in notes.txt notes.kvs; do
+  for command in "schematic info" "schematic resave" "edit" "panel" "export" "play"; do
+    # shellcheck disable=SC2086
+    DISPLAY= "$tool" $command "$dir/$file" $(case $command in "schematic resave"|export) echo "$dir/out" ;; esac) \
+        > /dev/null 2> "$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "$command $file gave status $status"
+    grep -q "^korvane ${command%% *}: .*not a schematic: " "$dir/err" || fail "$command $file: $(cat "$dir/err")"
+    [ "$(wc -l < "$dir/err")" -eq 1 ] || fail "$command $file said more: $(cat "$dir/err")"
+    [ ! -e "$dir/out" ] || fail "$command $file wrote a file"
+    grep -qF "(its first four bytes give a picture count of " "$dir/err" || fail "$file: no cause: $(cat "$dir/err")"
+  done
+done
+
 "$tool" schematic info > /dev/null 2>&1
 [ $? -eq 2 ] || fail "missing argument is not a usage error"
+"$tool" bogus > /dev/null 2> "$dir/err"
+[ $? -eq 2 ] || fail "an unknown command is not a usage error"
+[ "$(head -n 1 "$dir/err")" = 'korvane: unknown command "bogus"' ] || fail "unknown command: $(cat "$dir/err")"
+grep -q "^usage: korvane COMMAND" "$dir/err" || fail "no usage after the unknown command"
 echo "ok"

@@ -3,6 +3,7 @@
 #include "model/persistence/LoadingArchive.h"
 #include "model/persistence/SchematicArchive.h"
 #include "model/persistence/SchematicStream.h"
+#include "model/persistence/SchematicStreamCheck.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
 
@@ -14,6 +15,7 @@ LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::uni
     const auto bytes = CDiskFile::ReadAll(path);
     CMemFile file(bytes.data(), bytes.size());
     LoadingArchive archive(&file);
+    CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
     CArchive& ar = archive.GetArchive();
     loaded.top = LoadSchematicStream(*synth, ar, version);

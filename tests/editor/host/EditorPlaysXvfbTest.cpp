@@ -370,9 +370,11 @@ TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsS
     ASSERT_NE(saved.top, nullptr);
     EXPECT_EQ(static_cast<CInstFloat*>(saved.top->GetContainer()->GetComponent(0))->GetValue(), 0.04f);
     const std::string errors = Errors();
-    const std::string line = "korvane edit: no sound: ASIO Out's driver \"JACK\" does not open";
+    // The ASIO host's own line says it, with what to do; the editor does not say it again.
+    const std::string line = "Error: The ASIO driver \"JACK\" could not be opened: the JACK server is not running";
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("no sound"), errors.rfind("no sound")) << errors;
+    EXPECT_EQ(errors.find("could not be opened"), errors.rfind("could not be opened")) << errors;
+    EXPECT_EQ(errors.find("no sound"), std::string::npos) << errors;
 }
 
 } // namespace
