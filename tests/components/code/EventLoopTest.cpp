@@ -72,7 +72,9 @@ TEST(EventLoopTest, ALoopTriggeredOnceIsCutOffAndReportedOnce)
             else
                 run();
             const int rounds = design.counter.Count(loop.pushed);
-            EXPECT_GE(rounds, 50);
+            // Some 8,000 rounds on the main thread and 380 on the small stack in an optimised build; a sanitizer
+            // build's frames are several times larger.
+            EXPECT_GE(rounds, small ? 20 : 500);
             // Triggered once more, it goes round as far again.
             if (small)
                 ASSERT_TRUE(test::RunOnStack(test::kSmallStack, run));
