@@ -135,8 +135,8 @@ protected:
         ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
         return {};
     }
-    // The window's top-left corner on the screen.
-    POINT WindowOrigin(const std::string& window)
+    // The window's place and size on the screen: its top-left corner, its width and height.
+    RECT WindowGeometry(const std::string& window)
     {
         std::string shell;
         EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", window}, &shell), 0);
@@ -144,7 +144,12 @@ protected:
             const std::size_t at = shell.find("\n" + name + "=");
             return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
         };
-        return {value("X"), value("Y")};
+        return {value("X"), value("Y"), value("X") + value("WIDTH"), value("Y") + value("HEIGHT")};
+    }
+    POINT WindowOrigin(const std::string& window)
+    {
+        const RECT geometry = WindowGeometry(window);
+        return {geometry.left, geometry.top};
     }
     // The left button pressed at one screen point, moved on the way to another and released there.
     void DragMouse(POINT from, POINT to)
@@ -545,13 +550,8 @@ TEST_F(EditCommandXvfbTest, CtrlQDuringALinkDragEndsItAndAClickAnswersTheBox)
 
     // The button goes up, then a click on Yes, the box's right-hand button, quits without saving.
     step({"mouseup", "1"});
-    std::string shell;
-    EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", box}, &shell), 0);
-    const auto value = [&](const std::string& name) {
-        const std::size_t at = shell.find("\n" + name + "=");
-        return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
-    };
-    step({"mousemove", "--window", box, std::to_string(value("WIDTH") - 50), std::to_string(value("HEIGHT") - 25),
+    const RECT geometry = WindowGeometry(box);
+    step({"mousemove", "--window", box, std::to_string(geometry.Width() - 50), std::to_string(geometry.Height() - 25),
           "click", "1"});
     EXPECT_EQ(ExitStatus(), 0) << Errors();
     LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
