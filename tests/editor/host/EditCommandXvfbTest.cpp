@@ -33,7 +33,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <map>
 #include <regex>
@@ -133,6 +132,20 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
+        return {};
+    }
+    // The screen's pixels in the rectangle once they show a drawing: no longer all of one colour (a window not yet
+    // painted is white); empty when that did not come in time.
+    std::vector<unsigned long> DrawnPixels(POINT at, int width, int height)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::vector<unsigned long> pixels = test::ScreenPixels(m_server.Display(), at.x, at.y, width, height);
+            if (!pixels.empty() && std::count(pixels.begin(), pixels.end(), pixels.front()) !=
+                                       static_cast<std::ptrdiff_t>(pixels.size()))
+                return pixels;
+            std::this_thread::sleep_for(100ms);
+        }
         return {};
     }
     // The window's place and size on the screen: its top-left corner, its width and height.
@@ -463,17 +476,9 @@ TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
     };
     // The grid area (255 grid units) at zoom 1.0, from the view's origin.
     constexpr int kSide = 256;
-    const auto canvas = [&](const std::string& window) {
+    const auto schematicOrigin = [&](const std::string& window) {
         const POINT frame = WindowOrigin(window);
-        const POINT schematic =
-            ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
-        return test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kSide, kSide);
-    };
-    const auto waitFor = [&](const std::function<bool()>& condition) {
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (!condition() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(100ms);
-        return condition();
+        return ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
     };
     // Ctrl+Q quits the design, which is unchanged.
     const auto quit = [&](const std::string& window) {
@@ -485,13 +490,8 @@ TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
     Start(path);
     std::string window = FindWindow("^zoom.kvs - Korvane$");
     ASSERT_FALSE(window.empty()) << Errors();
-    // The picture once the grid area is drawn: no longer the view's plain background.
-    std::vector<unsigned long> reference;
-    ASSERT_TRUE(waitFor([&] {
-        reference = canvas(window);
-        return !reference.empty() && std::count(reference.begin(), reference.end(), reference.front()) !=
-                                         static_cast<std::ptrdiff_t>(reference.size());
-    }));
+    const std::vector<unsigned long> reference = DrawnPixels(schematicOrigin(window), kSide, kSide);
+    ASSERT_FALSE(reference.empty());
     quit(window);
 
     for (const float zoom : {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-30f, 1e-6f}) {
@@ -500,7 +500,13 @@ TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
         Start(path);
         window = FindWindow("^zoom.kvs - Korvane$");
         ASSERT_FALSE(window.empty()) << Errors();
-        EXPECT_TRUE(waitFor([&] { return canvas(window) == reference; }));
+        // The same picture, once it is drawn.
+        const POINT at = schematicOrigin(window);
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide) != reference &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide), reference);
         quit(window);
     }
 }
@@ -523,10 +529,13 @@ TEST_F(EditCommandXvfbTest, CtrlQDuringALinkDragEndsItAndAClickAnswersTheBox)
     // from the middle of the screen, where the box shows.
     const POINT from{schematic.x + static_cast<int>(output.X), schematic.y + static_cast<int>(output.Y)};
     const POINT to{from.x + 40, from.y + 60};
-    const auto canvas = [&] { return test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, 240, 160); };
-    // Everything typed so far is handled once the save is reported.
+    constexpr int kWidth = 240, kHeight = 160;
+    // Home redraws the whole view (at the zoom and origin it has); once the save after it is reported, that picture
+    // is on the screen.
+    Keys(window, "Home");
     SaveNth(window, path, 1);
-    const std::vector<unsigned long> before = canvas();
+    const std::vector<unsigned long> before = test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kWidth,
+                                                                 kHeight);
 
     // A module made far from the compared part: the design has unsaved changes, so Ctrl+Q asks.
     EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", std::to_string(schematic.x + 500),
@@ -546,7 +555,7 @@ TEST_F(EditCommandXvfbTest, CtrlQDuringALinkDragEndsItAndAClickAnswersTheBox)
     Keys(window, "ctrl+q");
     const std::string box = FindWindow("^Korvane$");
     ASSERT_FALSE(box.empty()) << Errors();
-    EXPECT_EQ(canvas(), before);
+    EXPECT_EQ(test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kWidth, kHeight), before);
 
     // The button goes up, then a click on Yes, the box's right-hand button, quits without saving.
     step({"mouseup", "1"});
