@@ -2,9 +2,9 @@
 // CDialog: a dialog window of our own, made from a dialog template (DialogTemplate.h): a caption, static texts,
 // edits, buttons, check boxes, radio buttons, a list box and a progress bar with their control ids. Modal
 // (DoModal runs a nested loop until EndDialog, or until the window the dialog belongs to goes; input to our other
-// windows is dropped meanwhile, while they keep painting and their timers run) or modeless (Create). Return presses the default button (OK), Escape cancels,
-// Tab and Shift+Tab move the focus between the controls that take it. When the dialog service holds a scripted
-// answer for the template, it is applied as soon as the dialog is made.
+// windows is dropped meanwhile, while they keep painting and their timers run) or modeless (Create). Return presses
+// the default button (OK), Escape cancels, Tab and Shift+Tab move the focus between the controls that take it. When
+// the dialog service holds a scripted answer for the template, it is applied as soon as the dialog is made.
 #include "platform/window/CWnd.h"
 #include "platform/window/DialogTemplate.h"
 
