@@ -2,7 +2,8 @@
 # korvane play of damaged sound-card designs while a JACK server runs: a Direct Sound Out that selects PortAudio's
 # JACK device and an ASIO Out that selects the driver "JACK" (hand-written bytes; each plays whole), cut at every
 # offset. A cut after the selection fails while the device already plays. Every run ends (no wait for a device
-# callback that waits for the load), none by a signal, each with status 1 and the load's message.
+# callback that waits for the load), none by a signal, each with status 1 and the load's message (a cut too short
+# to hold a bitmap store and a module record is "not a schematic").
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -56,7 +57,7 @@ while read -r name offset status message; do
     [ "$status" -eq 124 ] && fail "$name.kvs cut to $offset bytes did not end"
     [ "$status" -gt 128 ] && fail "$name.kvs cut to $offset bytes ended by signal $((status - 128)): $message"
     [ "$status" -eq 1 ] || fail "$name.kvs cut to $offset bytes gave status $status: $message"
-    [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ ) ]] ||
+    [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ |not\ a\ schematic:\ ) ]] ||
         fail "$name.kvs cut to $offset bytes: $message"
 done < "$dir/runs"
 echo "ok"
