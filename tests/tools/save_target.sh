@@ -5,23 +5,13 @@
 # its user may not write is refused with the usual message; the replaced file keeps its owner and group where the
 # system allows it (the superuser keeps both, a user the group it is a member of) and a save that cannot keep them
 # goes through; a name of 255 bytes saves; the folder is synced after the rename; on a filesystem without
-# permissions (FAT, through FUSE), a file is replaced though its permissions cannot be set. The permission cases
+# permissions (such as FAT), a file is replaced though its permissions and owner cannot be set. The permission cases
 # run the tool as the user nobody.
 set -u
 tool=$1
 examples=$2
 work=$(mktemp -d)
-mount=
-fat_pid=
-cleanup() {
-    if [ -n "$fat_pid" ]; then
-        fusermount -u "$mount" 2> /dev/null
-        kill "$fat_pid" 2> /dev/null
-        wait "$fat_pid" 2> /dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 export KORVANE_CONFIG_DIR="$work/config"
 printf 'leak:libfontconfig.so\n' > "$work/lsan"
@@ -144,21 +134,18 @@ awk -v file="\"$work/synced/design.kvs\"" -v folder="\"$work/synced\"" '
     descriptor != "" && $0 ~ ("fsync\\(" descriptor "\\) += 0$") { synced = 1 }
     END { exit !synced }' "$work/trace" || fail "the folder was not synced after the rename: $(grep -F "$work/synced" "$work/trace")"
 
-# A FAT filesystem refuses to set permissions (and owners): the file is replaced all the same, by a save and an
-# export (which gives its file permissions of its own).
-mount=$work/fat
-mkdir "$mount"
-mkfs.fat -C "$work/fat.img" 32768 > /dev/null || fail "mkfs.fat"
-fusefat -f -o rw+ "$work/fat.img" "$mount" > /dev/null 2>&1 &
-fat_pid=$!
-for _ in $(seq 300); do
-    mountpoint -q "$mount" && break
-    sleep 0.1
-done
-mountpoint -q "$mount" || fail "the FAT image was not mounted"
+# A filesystem without permissions (FAT, some network shares) refuses to set them and the owner, with EPERM: the
+# file is replaced all the same, by a save and an export (which gives its file permissions of its own). The tool runs
+# traced with each such change refused, as such a filesystem refuses it; the trace shows the refusals happened.
 for kind in resave export; do
-    printf 'old' > "$mount/$kind"
-    err=$(save "$kind" "$mount/$kind" 2>&1) || fail "$kind on FAT: $err"
-    cmp -s "$mount/$kind" "$work/expected/$kind" || fail "$kind on FAT did not write the file"
+    printf 'old' > "$work/$kind"
+    chown nobody:users "$work/$kind"
+    err=$(save "$kind" "$work/$kind" strace -f -qq -o "$work/refused" -e trace=fchmod,fchown,fchown32 \
+        -e inject=fchmod,fchown,fchown32:error=EPERM 2>&1) || fail "$kind with permissions refused: $err"
+    cmp -s "$work/$kind" "$work/expected/$kind" || fail "$kind with permissions refused did not write the file"
+    for call in fchmod fchown; do
+        grep -qE "^[0-9]+ +$call(32)?\(.* = -1 EPERM .*\(INJECTED\)$" "$work/refused" ||
+            fail "$kind: no $call was refused: $(cat "$work/refused")"
+    done
 done
 echo ok
