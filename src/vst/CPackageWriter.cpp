@@ -39,6 +39,12 @@ bool CopyEntry(CFile& source, CFile& target, std::uint32_t size)
 
 } // namespace
 
+int CPackageWriter::Failed(int result, std::string failure)
+{
+    m_failure = std::move(failure);
+    return result;
+}
+
 void CPackageWriter::Reset()
 {
     for (PackageEntry& entry : m_entries)
@@ -56,12 +62,14 @@ bool CPackageWriter::AddPackageEntry(CFile* stream, const std::string& name)
 
 int CPackageWriter::WritePackage(CFile& target, PackageCallback callback, void* user)
 {
+    m_failure.clear();
     try {
         for (int i = 0; i < m_count; ++i) {
             PackageEntry& entry = m_entries[static_cast<std::size_t>(i)];
             entry.m_offset = static_cast<std::uint32_t>(target.GetPosition());
             if (!CopyEntry(*entry.m_pStream, target, entry.m_size))
-                return kPackageWriteFailed;
+                return Failed(kPackageWriteFailed,
+                              "the entry \"" + entry.m_name + "\" holds fewer bytes than its size says");
             if (callback)
                 callback(entry, user);
         }
@@ -75,8 +83,8 @@ int CPackageWriter::WritePackage(CFile& target, PackageCallback callback, void* 
         WriteU32(target, static_cast<std::uint32_t>(m_count));
         target.Write(kPackageMagic, sizeof kPackageMagic);
         target.Flush();
-    } catch (const CFileException&) {
-        return kPackageWriteFailed;
+    } catch (const CFileException& failure) {
+        return Failed(kPackageWriteFailed, failure.what());
     }
     return kPackageSuccess;
 }
@@ -84,35 +92,36 @@ int CPackageWriter::WritePackage(CFile& target, PackageCallback callback, void* 
 int CPackageWriter::WriteToCopy(const std::string& templatePath, const std::string& targetPath,
                                 PackageCallback callback, void* user, bool executable)
 {
+    m_failure.clear();
     if (m_count == 0)
         return kPackageEmpty;
     std::vector<std::uint8_t> copy;
     try {
         copy = CDiskFile::ReadAll(templatePath);
-    } catch (const CFileException&) {
-        return kPackageCopyFailed;
+    } catch (const CFileException& failure) {
+        return Failed(kPackageCopyFailed, failure.what());
     }
     // The copy is made beside the target and put in its place once complete: a host that has the old file mapped
     // keeps it whole, and a failure leaves the old file as it was.
     std::optional<CReplacingFile> target;
     try {
         target.emplace(targetPath);
-    } catch (const CFileException&) {
-        return kPackageCopyFailed;
+    } catch (const CFileException& failure) {
+        return Failed(kPackageCopyFailed, failure.what());
     }
     try {
         target->Write(copy.data(), copy.size());
         if (const int result = WritePackage(*target, callback, user); result != kPackageSuccess)
             return result;
         target->Flush();
-    } catch (const CFileException&) {
-        return kPackageWriteFailed;
+    } catch (const CFileException& failure) {
+        return Failed(kPackageWriteFailed, failure.what());
     }
     target->SetPermissions(executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
     try {
         target->Commit();
-    } catch (const CFileException&) {
-        return kPackageCopyFailed;
+    } catch (const CFileException& failure) {
+        return Failed(kPackageCopyFailed, failure.what());
     }
     return kPackageSuccess;
 }

@@ -30,9 +30,14 @@ public:
     // cannot be made), kPackageEmpty or kPackageWriteFailed. A failure leaves the target as it was.
     int WriteToCopy(const std::string& templatePath, const std::string& targetPath, PackageCallback callback = nullptr,
                     void* user = nullptr, bool executable = false);
+    // Why the last write failed, in words ("cannot write \"...\": No space left on device"); empty after a success.
+    const std::string& GetFailure() const { return m_failure; }
 
 private:
+    int Failed(int result, std::string failure);
+
     std::array<PackageEntry, kMaxEntries> m_entries;
+    std::string m_failure;
     int m_count = 0;
 };
 

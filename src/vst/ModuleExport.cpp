@@ -140,15 +140,17 @@ int ExportModule(CInstModule& module, const ExportKind& kind)
     const std::string target = ToNativePath(folder) + "/" + name + kind.extension;
     const std::string templatePath = ToNativePath(GetInstallFolder()) + "/" + kind.templateName;
     const int result = writer.WriteToCopy(templatePath, target, nullptr, nullptr, kind.executable);
+    // The plain cause follows the message.
+    const std::string cause = writer.GetFailure().empty() ? "" : "\n\n" + writer.GetFailure();
     switch (result) {
     case kPackageEmpty:
         ShowMessage("NOTHING_TO_DO");
         break;
     case kPackageCopyFailed:
-        ShowMessage(FormatC(kind.inUse, name.c_str()) + kind.inUseAdvice, {}, MessageIcon::Exclamation);
+        ShowMessage(FormatC(kind.inUse, name.c_str()) + kind.inUseAdvice + cause, {}, MessageIcon::Exclamation);
         break;
     case kPackageWriteFailed:
-        ShowMessage(FormatC(kind.writeFailed, name.c_str()), {}, MessageIcon::Exclamation);
+        ShowMessage(FormatC(kind.writeFailed, name.c_str()) + cause, {}, MessageIcon::Exclamation);
         break;
     default:
         break;

@@ -3,7 +3,7 @@
 # the tool uses the build's (build/install), so no command on a design with a Sawtooth says the install folder is
 # missing; an export says where the plug-in's name and id came from (an id taken over from the last export is
 # flagged, with the option that gives each plug-in its own); a folder given as the file to write is refused with
-# the reason; an application export keeps "Exe Folder" as a path of this system.
+# the reason, and so is a folder its user may not write; an application export keeps "Exe Folder" as a path of this system.
 #   export_messages.sh TOOL EXAMPLES BINARY_DIR
 set -u
 tool=$1
@@ -59,6 +59,15 @@ status=$?
 grep -qxF "korvane export: $work/folder is a folder; name the file to write, such as $work/folder/NAME.so" \
   "$work/err" || fail "a folder as target: $(cat "$work/err")"
 [ -z "$(ls -A "$work/folder")" ] || fail "the folder gained $(ls -A "$work/folder")"
+
+# ---- A folder its user may not write: the message says why ----
+chmod 755 "$work"
+mkdir "$work/locked" "$work/nobody"
+chown nobody "$work/nobody"
+setpriv --reuid=nobody --regid=nogroup --clear-groups env KORVANE_CONFIG_DIR="$work/nobody" \
+  "$tool" export "$saw" "$work/locked/x.so" --id Lock > /dev/null 2> "$work/err" && fail "a locked folder took the export"
+grep -qxF "korvane export: cannot make a folder beside $work/locked/x.so: Permission denied" "$work/err" ||
+  fail "a locked folder: $(cat "$work/err")"
 
 # ---- "Exe Folder": the install folder's "Executables", joined as a path of this system ----
 export KORVANE_CONFIG_DIR="$work/installed"

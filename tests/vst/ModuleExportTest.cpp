@@ -263,7 +263,7 @@ TEST_F(ModuleExportTest, NamesThatCannotBeFileNamesAreRefusedWithAMessage)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "a"));
 }
 
-TEST_F(ModuleExportTest, ACopyThatCannotBeMadeIsTheInUseWarningAndLeavesNoFile)
+TEST_F(ModuleExportTest, ACopyThatCannotBeMadeIsTheInUseWarningWithTheCauseAndLeavesNoFile)
 {
     // The target is a folder with something in it: the finished copy cannot be renamed over it.
     std::filesystem::create_directories(m_folder / "plugins/Synth A.so/inside");
@@ -272,7 +272,8 @@ TEST_F(ModuleExportTest, ACopyThatCannotBeMadeIsTheInUseWarningAndLeavesNoFile)
     const std::string warning = "Korvane can't overwrite the Synth A plug-in file because\nit is being used by "
                                 "another application.\n\nIf you have the plug-in open in your VST host then\n"
                                 "either close the plug-in or exit the host application\nand try again";
-    EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{warning});
+    const std::string cause = "cannot write \"" + (m_folder / "plugins/Synth A.so") + "\": it is a folder";
+    EXPECT_EQ(TakeMessageTexts(), std::vector<std::string>{warning + "\n\n" + cause});
     EXPECT_EQ(FilesIn(m_folder / "plugins"), std::vector<std::string>{"Synth A.so"});
     EXPECT_TRUE(std::filesystem::is_directory(m_folder / "plugins/Synth A.so/inside"));
 
@@ -280,7 +281,11 @@ TEST_F(ModuleExportTest, ACopyThatCannotBeMadeIsTheInUseWarningAndLeavesNoFile)
     std::filesystem::remove(m_folder / "install/vst.so");
     AnswerPlugin("Synth B");
     EXPECT_EQ(ExportAsPlugin(m_schematic.Module()), kPackageCopyFailed);
-    EXPECT_EQ(TakeMessageTexts().size(), 1u);
+    const std::vector<std::string> messages = TakeMessageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].ends_with("\n\ncannot open \"" + (m_folder / "install/vst.so") +
+                                      "\": No such file or directory"))
+        << messages[0];
     EXPECT_EQ(FilesIn(m_folder / "plugins"), std::vector<std::string>{"Synth A.so"});
 }
 

@@ -108,6 +108,7 @@ TEST(PackageWriterTest, RefusalsAndFailures)
     EXPECT_FALSE(writer.AddPackageEntry(&entry, "one too many"));
     EXPECT_EQ(writer.GetCount(), 256);
     EXPECT_EQ(writer.WriteToCopy(folder / "missing.so", folder / "out.so"), kPackageCopyFailed);
+    EXPECT_EQ(writer.GetFailure(), "cannot open \"" + (folder / "missing.so") + "\": No such file or directory");
     writer.Reset();
     EXPECT_EQ(writer.GetCount(), 0);
     EXPECT_EQ(writer.GetEntry(0).m_pStream, nullptr);
@@ -117,6 +118,7 @@ TEST(PackageWriterTest, RefusalsAndFailures)
     entry.SetLength(0);
     CMemFile target;
     EXPECT_EQ(writer.WritePackage(target), kPackageWriteFailed);
+    EXPECT_EQ(writer.GetFailure(), "the entry \"mod.vst\" holds fewer bytes than its size says");
 }
 
 TEST(PluginAppTest, KeepsTheLowestIndexVstEntryAndDropsTheOthers)

@@ -21,9 +21,11 @@
 #include "vst/PluginExport.h"
 #include "vst/PluginHeader.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -84,8 +86,8 @@ std::string FailureText(int result, bool app)
     case kExportCancelled:
         return "the export was refused";
     case kPackageCopyFailed:
-        return "the template \"" + std::string(app ? kApplicationTemplateName : kPluginTemplateName) +
-               "\" could not be read from the install folder \"" + GetInstallFolder() + "\", or not copied";
+        return "the copy of the template \"" + std::string(app ? kApplicationTemplateName : kPluginTemplateName) +
+               "\" from the install folder \"" + GetInstallFolder() + "\" could not be made or put in place";
     case kPackageWriteFailed:
         return "the schematic could not be written into the copy of the template";
     case kPackageEmpty:
@@ -181,7 +183,7 @@ int Export(const std::vector<std::string>& args)
     const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
     std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
     if (!::mkdtemp(staging.data()))
-        throw std::runtime_error("cannot make a folder beside " + target.string());
+        throw std::runtime_error("cannot make a folder beside " + target.string() + ": " + std::strerror(errno));
     std::string& folderSetting = options.app ? settings.m_exeFolder : settings.m_pluginsFolder;
     const std::string userFolder = folderSetting;
     auto service = std::make_unique<HeadlessDialogService>();
