@@ -63,7 +63,13 @@ CInstPresetManager::CInstPresetManager(CSynth* synth, CInstModule* parent, Compo
 
 CInstPresetManager::~CInstPresetManager()
 {
+    LeaveEngineOnce();
+}
+
+void CInstPresetManager::LeaveEngine()
+{
     Unregister();
+    CPresetManagerBase::LeaveEngine();
 }
 
 std::string CInstPresetManager::GetDisplayName()
