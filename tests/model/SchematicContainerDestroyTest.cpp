@@ -4,6 +4,7 @@
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "runtime/EngineLock.h"
+#include "support/PushSink.h"
 #include "support/QuietMessages.h"
 #include "support/StreamTestComponent.h"
 #include "support/TestComponent.h"
@@ -24,45 +25,6 @@ namespace {
 
 constexpr int kMidiToPoly = 13;
 constexpr int kModuleGui = 16;
-constexpr int kTriggerThread = 262;
-
-// A trigger input that the pushes of a Trigger Thread reach: on the pushing thread it counts the push and runs what
-// the test gives it. Triggers from the test's own thread (a link change) do not count.
-class PushSink : public TestComponent {
-public:
-    PushSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, std::function<void()> onPush)
-        : TestComponent(synth, parent, type), m_onPush(std::move(onPush))
-    {
-    }
-    void L2R_TriggerId(int, int) override
-    {
-        if (std::this_thread::get_id() == m_testThread)
-            return;
-        ++m_arrived;
-        m_onPush();
-        ++m_through;
-    }
-
-    std::atomic<int> m_arrived = 0, m_through = 0;
-
-private:
-    std::function<void()> m_onPush;
-    const std::thread::id m_testThread = std::this_thread::get_id();
-};
-
-// A Trigger Thread in the root module whose pushes reach a PushSink beside it.
-struct Pusher {
-    Pusher(SchematicBuilder& s, std::function<void()> onPush)
-        : trigger(s.Create(kTriggerThread)), sink(s.Emplace<PushSink>(s.Record(500, {{kKindTrigger}}, {}), onPush))
-    {
-        s.Link(trigger, 0, sink, 0);
-    }
-    // One push from a worker thread.
-    void Push() { trigger.L2R_TriggerId(trigger.NewUniqueId(), 0); }
-
-    CInstCustom& trigger;
-    PushSink& sink;
-};
 
 // A component that notes when it is freed.
 TestComponent& Watched(SchematicBuilder& s, std::atomic<bool>& freed, CInstModule* module = nullptr)

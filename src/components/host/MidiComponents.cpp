@@ -356,7 +356,8 @@ void CInstNoteEvent::AttachLinks()
 
 bool CInstNoteEvent::StopThreads()
 {
-    m_notes.Stop();
+    // Before anything of the design that goes leaves: the note offs still reach what the notes reached.
+    EndNotes();
     return m_notes.Reap() > 0;
 }
 
