@@ -87,6 +87,7 @@ void SchematicContainer::Destroy(std::unique_ptr<CInstCustom> component)
 {
     if (!component)
         return;
+    // Part of a tree that has left already, which is being freed: it goes with it.
     if (component->HasLeftEngine()) {
         component.reset();
         return;
