@@ -96,7 +96,9 @@ TEST(SchematicContainerDestroyTest, AModuleGoesWithItsComponentsWhenAPushBeginsM
 }
 
 // A push waits for the engine lock, then recompiles, walking the engine's voice sources; meanwhile the window thread
-// deletes a module that holds a MIDI to Poly. The MIDI to Poly leaves the voice sources before the lock is let go.
+// deletes a module that it holds out of the design with a MIDI to Poly inside still among the voice sources (as an
+// edit action holds the copy it made for a synchronised module). The MIDI to Poly leaves the voice sources before the
+// lock is let go, and nothing of it is left for later.
 TEST(SchematicContainerDestroyTest, AMidiToPolyLeavesTheVoiceSourcesAtOnceWhileAPushWaitsToRecompile)
 {
     PluginModeScope plugin;
@@ -105,8 +107,8 @@ TEST(SchematicContainerDestroyTest, AMidiToPolyLeavesTheVoiceSourcesAtOnceWhileA
         CEngineLock lock;
         s.Synth().Recompile(true);
     });
-    CInstModule& module = s.AddModule();
-    CInstCustom* midiToPoly = &s.Create(kMidiToPoly, 0, 0, &module);
+    std::unique_ptr<CInstCustom> held(s.Root().ComponentFactory(&s.Synth(), &s.Root(), 1, 0, 0));
+    CInstCustom* midiToPoly = &s.Create(kMidiToPoly, 0, 0, static_cast<CInstModule*>(held.get()));
     const auto registered = [&] {
         const std::vector<CInstCustom*>& sources = s.Synth().m_polySources;
         return std::count(sources.begin(), sources.end(), midiToPoly);
@@ -116,7 +118,7 @@ TEST(SchematicContainerDestroyTest, AMidiToPolyLeavesTheVoiceSourcesAtOnceWhileA
         CEngineLock lock;
         pusher.Push();
         ASSERT_TRUE(WaitUntil([&] { return pusher.sink.m_arrived == 1; }));
-        SchematicContainer::Destroy(s.Container().RemoveComponent(&module));
+        SchematicContainer::Destroy(std::move(held));
         EXPECT_EQ(registered(), 0);
     }
     EXPECT_TRUE(WaitUntil([&] { return pusher.sink.m_through == 1; }));
