@@ -6,6 +6,7 @@
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
+#include "platform/FolderFunctions.h"
 #include "platform/MemFile.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "registry/ComponentTypeRecord.h"

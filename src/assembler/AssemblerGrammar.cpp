@@ -10,6 +10,7 @@
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_core.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -31,6 +32,7 @@ class AssemblerGrammar {
 public:
     AssemblerGrammar();
     std::size_t Parse(const char* text, CAssemblerListener& listener);
+    bool IsLead(std::string_view word) const;
 
 private:
     struct Entry {
@@ -251,13 +253,30 @@ std::size_t AssemblerGrammar::Parse(const char* text, CAssemblerListener& listen
     return static_cast<std::size_t>(position - text);
 }
 
+bool AssemblerGrammar::IsLead(std::string_view word) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [word](const std::unique_ptr<Entry>& entry) { return !word.empty() && entry->lead == word; });
+}
+
+AssemblerGrammar& Grammar()
+{
+    static AssemblerGrammar grammar;
+    return grammar;
+}
+
 } // namespace
 
 std::size_t ParseAssemblerText(const char* text, CAssemblerListener& listener)
 {
     CEngineLock lock;
-    static AssemblerGrammar grammar;
-    return grammar.Parse(text, listener);
+    return Grammar().Parse(text, listener);
+}
+
+bool IsStatementKeyword(std::string_view word)
+{
+    CEngineLock lock;
+    return Grammar().IsLead(word);
 }
 
 } // namespace korvane

@@ -7,6 +7,7 @@
 #include "assembler/AssemblerStatement.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace korvane {
 
@@ -21,5 +22,9 @@ public:
 // matches or where the listener refuses one. Answers the offset at which reading stopped (the text's length when
 // all of it was read). The grammar's working state is process-wide, so a parse holds the engine lock.
 std::size_t ParseAssemblerText(const char* text, CAssemblerListener& listener);
+
+// Whether a statement can begin with the word: an instruction's mnemonic or a declaration's keyword ("float",
+// "polyin", "stage", ...). Takes the engine lock, as a parse does.
+bool IsStatementKeyword(std::string_view word);
 
 } // namespace korvane

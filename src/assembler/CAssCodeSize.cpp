@@ -24,8 +24,10 @@ bool CAssCodeSize::OnStatement(const CStatement& statement)
         const CInstructionForm& form = *statement.form;
         if (form.varUse == CInstructionForm::kNewVar)
             m_varNames.insert(statement.name);
-        else if (form.varUse == CInstructionForm::kExistingVar && !m_varNames.contains(statement.name))
+        else if (form.varUse == CInstructionForm::kExistingVar && !m_varNames.contains(statement.name)) {
+            m_undeclaredName = statement.name;
             return false;
+        }
         if (const CFormEncoding* encoding = form.Match(statement))
             m_count += encoding->size;
         return true;

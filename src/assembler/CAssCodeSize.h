@@ -19,6 +19,9 @@ public:
     // (the text's length when every statement matched).
     std::size_t Run(const char* text);
     std::int32_t GetSize(int stage) const { return m_counters[static_cast<std::size_t>(stage)]; }
+    // The name that stopped the run: an instruction that reads a variable not declared before it. Empty when the
+    // run read the whole text, or stopped where no statement matched.
+    const std::string& GetUndeclaredName() const { return m_undeclaredName; }
 
     bool OnStatement(const CStatement& statement) override;
 
@@ -30,6 +33,7 @@ private:
     CArray<std::uint16_t>& m_labelOffsets;
     // Names that are variables at this point of the text, for the forms that only use existing variables.
     std::unordered_set<std::string_view> m_varNames;
+    std::string m_undeclaredName;
 };
 
 // The size pass: on return sizek holds the byte count of stage k (stage 1 counted on from the value size1 holds on

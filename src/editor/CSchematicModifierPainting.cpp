@@ -14,6 +14,7 @@
 #include "platform/graphics/Graphics.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -55,6 +56,18 @@ RectF Intersection(const RectF& a, const RectF& b)
     return right > left && bottom > top ? RectF{left, top, right - left, bottom - top} : RectF{};
 }
 
+// The grid lines of one axis on the screen: k * step - origin for the whole numbers k from the first past the near
+// edge, trunc((origin + near) / step) + 1, to the last not past the far edge. The lines are counted rather than
+// found by stepping k: where k is so large that adding 1 no longer changes it, a stepped k never gets there.
+template <class Draw>
+void ForEachGridLine(float step, float origin, float nearEdge, float farEdge, Draw draw)
+{
+    const float first = std::trunc((origin + nearEdge) / step) + 1;
+    const double count = std::floor((static_cast<double>(origin) + farEdge) / step) - first + 1;
+    for (std::int64_t i = 0; i < count; ++i)
+        draw((first + static_cast<float>(i)) * step - origin);
+}
+
 ComponentList ToList(const std::vector<ComponentHandle>& handles)
 {
     ComponentList list;
@@ -84,20 +97,10 @@ void CSchematicModifier::DrawGrid(Graphics& graphics, float x, float y, float w,
     if (!(step > 0.0f))
         return;
     const float left = x - 2, top = y - 2, right = x + w + 2, bottom = y + h + 2;
-    const float firstColumn = std::trunc((originX + left) / step) + 1;
-    for (float k = firstColumn;; ++k) {
-        const float lineX = k * step - originX;
-        if (lineX > right)
-            break;
-        graphics.DrawLine(&pen, lineX, top, lineX, bottom);
-    }
-    const float firstRow = std::trunc((originY + top) / step) + 1;
-    for (float k = firstRow;; ++k) {
-        const float lineY = k * step - originY;
-        if (lineY > bottom)
-            break;
-        graphics.DrawLine(&pen, left, lineY, right, lineY);
-    }
+    ForEachGridLine(step, originX, left, right,
+                    [&](float lineX) { graphics.DrawLine(&pen, lineX, top, lineX, bottom); });
+    ForEachGridLine(step, originY, top, bottom,
+                    [&](float lineY) { graphics.DrawLine(&pen, left, lineY, right, lineY); });
 }
 
 void CSchematicModifier::PaintGridArea(Graphics& graphics, const RectF& rect) const

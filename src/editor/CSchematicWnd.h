@@ -510,6 +510,8 @@ protected:
     bool OnMouseWheel(std::uint32_t flags, int delta, POINT screenPoint) override;
     // Another window of ours taking the capture (a control's popup) ends the control gesture.
     void OnCaptureChanged(CWnd* newCapture) override;
+    // A modal box is coming: a link drag ends without a link, and the pointer is let go.
+    void OnCancelMode() override;
     // The end of an in-place value edit (identifier 100) or code text edit (101), with its CValueEditNotify: a
     // changed text is recorded as an undoable value or code edit; a value edit ended by Tab rebuilds the buffers, one ended by
     // a click elsewhere hands that click on to where it landed; otherwise the window repaints. Other notifications

@@ -160,6 +160,15 @@ void CSchematicWnd::FinishLinkDrag()
     Repaint();
 }
 
+void CSchematicWnd::OnCancelMode()
+{
+    if (m_linkDrag) {
+        m_linkTargetValid = 0;
+        FinishLinkDrag();
+    }
+    CWnd::OnCancelMode();
+}
+
 void CSchematicWnd::EndLinkDrag(int startX, int startY, int endX, int endY)
 {
     const float z = m_modifier.GetZoom();

@@ -6,6 +6,7 @@
 #include "engine/CSynth.h"
 #include "runtime/EngineLock.h"
 
+#include <exception>
 #include <vector>
 
 namespace korvane {
@@ -46,9 +47,21 @@ void LoadPlaying(CSynth& engine, const std::function<void()>& load)
 {
     CDXLMain::SetActiveSynth(&engine);
     SetActiveAsioSynth(&engine);
-    CEngineLock lock;
-    load();
-    engine.Recompile(true);
+    std::exception_ptr failure;
+    {
+        CEngineLock lock;
+        try {
+            load();
+            engine.Recompile(true);
+            return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // A device that the load started waits in its callback for the lock; its stop waits for that callback, so it
+    // comes once the lock is free.
+    StopPlaying(engine);
+    std::rethrow_exception(failure);
 }
 
 void StopPlaying(CSynth& engine)
@@ -76,6 +89,11 @@ std::string SilenceReason(const CSynth& engine)
     if (engine.m_pDirectSoundOut)
         return DirectSoundSilence(engine);
     return {};
+}
+
+bool SilenceShown(const CSynth& engine)
+{
+    return engine.m_pAsioOut && engine.HasAsioDevice() && !SilenceReason(engine).empty();
 }
 
 } // namespace korvane

@@ -12,8 +12,9 @@ namespace korvane {
 class CSynth;
 
 // Makes the engine the playing one, then runs the load and compiles the loaded graph, both under the engine lock
-// (a device that started during the load renders nothing of a half-read design). What the load raises passes
-// through; an engine the load destroys has left the playing role in its destructor.
+// (a device that started during the load renders nothing of a half-read design). When the load raises, the devices
+// stop with the lock let go and the engine leaves the playing role (as StopPlaying), then the exception passes on.
+// The engine must outlive the call: a load that fails leaves it to its owner, who lets it go without the lock.
 void LoadPlaying(CSynth& engine, const std::function<void()>& load);
 
 // Stops the devices the engine plays through and forgets it as the playing engine; nothing for another engine.
@@ -22,5 +23,9 @@ void StopPlaying(CSynth& engine);
 // Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
 // a device plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);
+// Whether the engine plays nothing and the ASIO host has already said why: it shows why the driver an ASIO Out asks
+// for (its own selection, else ASIO In's) does not open or start, in its own words, which tell more than
+// SilenceReason does. A command that reports the silence need not say it twice.
+bool SilenceShown(const CSynth& engine);
 
 } // namespace korvane

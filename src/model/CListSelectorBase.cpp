@@ -7,6 +7,7 @@
 #include "platform/Array.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -201,6 +202,8 @@ void CListSelectorBase::LoadData(CArchive& ar, int version)
     if (version < kFirstStoredVersion)
         return;
     ar >> m_width >> m_storedHeight;
+    if (!(std::isfinite(m_width) && m_width <= kMaxWidth))
+        m_width = kDefaultWidth;
     std::vector<std::int32_t> selected;
     if (m_singleSelect) {
         selected.push_back(ar.ReadInt());

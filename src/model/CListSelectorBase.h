@@ -69,8 +69,12 @@ public:
     static constexpr int kFirstStoredVersion = 13;
     // Item indexes of a stored multi-selection lie below this; a larger one is a corrupt record.
     static constexpr int kStoredIndexLimit = 4096;
+    // The width a list is built with, and takes when its stored width is not a number, infinite, or wider than the
+    // outputs' offset from the block's left edge can be (kMaxWidth grid units).
+    static constexpr float kDefaultWidth = 12.0f;
+    static constexpr float kMaxWidth = 255.0f;
 
-    float m_width = 12.0f;
+    float m_width = kDefaultWidth;
     // Stored with the width and handed to SetSize; no layout use.
     float m_storedHeight = 8.0f;
     std::vector<std::string> m_items;

@@ -105,6 +105,11 @@ void CDiskFile::SyncAndClose()
         throw CFileException(Failure("cannot write", m_path));
 }
 
+int CDiskFile::GetDescriptor() const
+{
+    return ::fileno(m_file);
+}
+
 std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
 {
     CDiskFile file(path, Mode::Read);

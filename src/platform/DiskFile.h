@@ -37,10 +37,12 @@ public:
     }
 
 protected:
-    // Takes over an open descriptor (closing it when the object goes); raises CFileException when it cannot.
+    // Takes over an open descriptor (closing it when the object goes), named by the path in messages; raises
+    // CFileException when it cannot.
     CDiskFile(int descriptor, const std::string& path);
     // Flushes, syncs to the disk and closes; raises CFileException when any step fails.
     void SyncAndClose();
+    int GetDescriptor() const;
 
 private:
     std::FILE* m_file = nullptr;

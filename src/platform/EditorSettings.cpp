@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* kSettingsKey = "Software\\Velmora\\Korvane";
 
-std::string g_fallbackInstallFolder;
-
 // The install folder's value without a word when it is missing.
 std::string QuietInstallFolder()
 {
@@ -146,7 +144,7 @@ EditorSettings::EditorSettings(bool pluginMode) : m_pluginsFolder(DefaultPlugins
 {
     if (!pluginMode) {
         if (const std::string install = QuietInstallFolder(); !install.empty())
-            m_exeFolder = install + "\\Executables";
+            m_exeFolder = install + "/Executables";
     }
     Load();
 }
@@ -191,20 +189,6 @@ void EditorSettings::SaveExportSettings() const
     number("Last Exe Version", m_lastExeVersion);
     number("Save SSE with plugin", m_saveSseWithPlugin ? 1 : 0);
     number("Launch Exe on Completion", m_launchExeOnCompletion ? 1 : 0);
-}
-
-std::string GetEditorInstallFolder()
-{
-    if (std::string folder = QuietInstallFolder(); !folder.empty())
-        return folder;
-    if (!g_fallbackInstallFolder.empty())
-        return g_fallbackInstallFolder;
-    return GetInstallFolder();
-}
-
-void SetFallbackInstallFolder(const std::string& folder)
-{
-    g_fallbackInstallFolder = folder;
 }
 
 } // namespace korvane

@@ -112,11 +112,4 @@ EditorSettings& GetEditorSettings();
 // Reads the 44-byte "Window Position" of the settings key (made when missing) into the record; true when read.
 bool LoadWindowPlacement(WINDOWPLACEMENT& placement);
 
-// The install folder, where the export templates lie: the "Install Folder" value of the installation key under
-// HKEY_LOCAL_MACHINE, else the fallback folder when one is set (the command-line tool's build folder). Without
-// either, a missing key shows "The install folder could not be found. Try re-installing the software" and the
-// answer is empty.
-std::string GetEditorInstallFolder();
-void SetFallbackInstallFolder(const std::string& folder);
-
 } // namespace korvane

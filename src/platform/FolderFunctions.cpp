@@ -12,6 +12,15 @@ namespace korvane {
 namespace {
 std::mutex g_modulePathMutex;
 std::string g_modulePath;
+// Read by whichever thread looks for the install folder (a wave table's start, for one).
+std::mutex g_fallbackMutex;
+std::string g_fallbackInstallFolder;
+
+std::string FallbackInstallFolder()
+{
+    std::lock_guard lock(g_fallbackMutex);
+    return g_fallbackInstallFolder;
+}
 
 bool Exists(const std::string& path)
 {
@@ -30,11 +39,20 @@ std::string GetInstallFolder()
 {
     CRegistryKey key;
     key.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!key.SetKey(kInstallKey, false, true)) {
+    const bool found = key.SetKey(kInstallKey, false, true) != 0;
+    if (std::string folder = found ? key.ReadString(kInstallFolderValue, {}) : std::string(); !folder.empty())
+        return folder;
+    if (std::string fallback = FallbackInstallFolder(); !fallback.empty())
+        return fallback;
+    if (!found)
         ShowMessage("The install folder could not be found. Try re-installing the software");
-        return {};
-    }
-    return key.ReadString(kInstallFolderValue, {});
+    return {};
+}
+
+void SetFallbackInstallFolder(const std::string& folder)
+{
+    std::lock_guard lock(g_fallbackMutex);
+    g_fallbackInstallFolder = folder;
 }
 
 bool CreateFolderPath(const std::string& path)

@@ -1,14 +1,20 @@
 #include "platform/SplitText.h"
 
-#include <cctype>
-
 namespace korvane {
 
 namespace {
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+// The text with every occurrence of from replaced, left to right, in one pass.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to)
 {
-    for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
+    std::string replaced;
+    replaced.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = text.find(from, start)) != std::string::npos; start = pos + from.size()) {
+        replaced.append(text, start, pos - start);
+        replaced += to;
+    }
+    replaced.append(text, start, std::string::npos);
+    return replaced;
 }
 
 // Only ASCII white space is trimmed, so the bytes of multibyte characters are never cut.
@@ -16,33 +22,30 @@ bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-
-void Trim(std::string& text)
-{
-    std::size_t first = 0;
-    while (first < text.size() && IsSpace(text[first]))
-        ++first;
-    std::size_t last = text.size();
-    while (last > first && IsSpace(text[last - 1]))
-        --last;
-    text = text.substr(first, last - first);
-}
 } // namespace
 
 void SplitText(std::string text, CStringArray& result, std::string separator)
 {
-    ReplaceAll(text, ",\r\n", ",");
-    ReplaceAll(text, "\r\n", ",");
-    while (!text.empty()) {
-        Trim(text);
-        const auto p = separator.empty() ? std::string::npos : text.find(separator);
-        if (p == std::string::npos) {
-            result.Add(text);
+    text = ReplaceAll(ReplaceAll(text, ",\r\n", ","), "\r\n", ",");
+    if (text.empty())
+        return;
+    // The text left to split is [begin, end). Its end is trimmed once: taking pieces from the front never brings
+    // white space to the end.
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (end > begin && IsSpace(text[end - 1]))
+        --end;
+    do {
+        while (begin < end && IsSpace(text[begin]))
+            ++begin;
+        const std::size_t p = separator.empty() ? std::string::npos : text.find(separator, begin);
+        if (p == std::string::npos || p + separator.size() > end) {
+            result.Add(text.substr(begin, end - begin));
             return;
         }
-        result.Add(text.substr(0, p));
-        text.erase(0, p + 1);
-    }
+        result.Add(text.substr(begin, p - begin));
+        begin = p + 1;
+    } while (begin < end);
 }
 
 } // namespace korvane

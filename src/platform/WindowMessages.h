@@ -20,6 +20,7 @@ constexpr std::uint32_t WM_KILLFOCUS = 0x0008;   // wParam: the window that gets
 constexpr std::uint32_t WM_PAINT = 0x000F;
 constexpr std::uint32_t WM_CLOSE = 0x0010;
 constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
+constexpr std::uint32_t WM_CANCELMODE = 0x001F; // a modal box is coming: the gesture that holds the mouse ends
 constexpr std::uint32_t WM_SETCURSOR = 0x0020;   // wParam: window under the pointer; lParam: hit code, mouse message
 constexpr std::uint32_t WM_NOTIFY = 0x004E;
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;     // wParam: virtual key; lParam: repeat count, bit 30 previous state

@@ -12,6 +12,8 @@
 #include "platform/CLocaleText.h"
 #include "vst/HostText.h"
 
+#include <cmath>
+
 namespace korvane {
 
 namespace {
@@ -87,8 +89,13 @@ bool CPluginEffect::canParameterBeAutomated(int index)
 
 bool CPluginEffect::string2parameter(int index, char* text)
 {
-    if (text)
-        setParameter(index, static_cast<float>(AtofC(text)));
+    if (!text)
+        return true;
+    // "nan", "inf" and numbers beyond a float's range are no value a parameter takes: the text is refused.
+    const auto value = static_cast<float>(AtofC(text));
+    if (!std::isfinite(value))
+        return false;
+    setParameter(index, value);
     return true;
 }
 
@@ -116,12 +123,14 @@ void CPluginEffect::getParameterLabel(int index, char* text)
         CopyParameterText(text, m_pTopModule->GetParameterLabel(index));
 }
 
-bool CPluginEffect::getParameterProperties(int, vst::VstParameterProperties* properties)
+bool CPluginEffect::getParameterProperties(int index, vst::VstParameterProperties* properties)
 {
     properties->stepFloat = 0.01f;
     properties->smallStepFloat = 0.002f;
     properties->largeStepFloat = 0.01f;
-    vst::CopyHostText(properties->label, "Param", vst::kLongTextChars);
+    // Hosts show the label on the parameter's control: the parameter's name, "Param" for one without a name.
+    const std::string name = m_pTopModule ? m_pTopModule->GetParameterName(index) : std::string();
+    vst::CopyHostText(properties->label, name.empty() ? "Param" : name, vst::kLongTextChars);
     properties->flags = vst::kVstParameterUsesFloatStep;
     properties->minInteger = 0;
     properties->maxInteger = 0;

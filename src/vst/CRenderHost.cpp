@@ -1,5 +1,6 @@
 #include "vst/CRenderHost.h"
 
+#include "platform/VstRecordCheck.h"
 #include "vst/VstEventBlock.h"
 
 #include <algorithm>
@@ -60,9 +61,9 @@ bool CRenderHost::Attach(vst::VstPluginMainProc entry)
     t_creating = this;
     m_effect = entry(&Master);
     t_creating = nullptr;
-    if (!m_effect || m_effect->magic != vst::kEffectMagic) {
+    if (const std::string fault = vst::RecordFault(m_effect); !fault.empty()) {
         m_effect = nullptr;
-        m_error = "the plug-in's entry gave no plug-in";
+        m_error = "the plug-in's entry gave no plug-in a host can drive: " + fault;
         return false;
     }
     m_effect->user = this;
@@ -176,7 +177,8 @@ std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiE
     for (auto& block : outputBlocks)
         outputPointers.push_back(block.data());
     Resume();
-    const bool replacing = (m_effect->flags & vst::effFlagsCanReplacing) != 0;
+    // A record without outputs may give no process call; its blocks still take the events.
+    const vst::AEffectProcessProc process = vst::ProcessCall(*m_effect);
     auto next = events.begin();
     vst::VstEventBlock block;
     std::vector<vst::VstMidiEvent> pending;
@@ -207,10 +209,8 @@ std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiE
         }
         for (auto& out : outputBlocks)
             std::fill(out.begin(), out.end(), 0.0f);
-        if (replacing)
-            m_effect->processReplacing(m_effect, inputPointers.data(), outputPointers.data(), count);
-        else
-            m_effect->process(m_effect, inputPointers.data(), outputPointers.data(), count);
+        if (process)
+            process(m_effect, inputPointers.data(), outputPointers.data(), count);
         for (int c = 0; c < outputCount; ++c)
             std::copy_n(outputBlocks[static_cast<std::size_t>(c)].begin(), count,
                         outputs[static_cast<std::size_t>(c)].begin() + done);

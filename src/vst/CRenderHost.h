@@ -32,7 +32,8 @@ public:
     CRenderHost(const CRenderHost&) = delete;
     CRenderHost& operator=(const CRenderHost&) = delete;
 
-    // False, with the reason in Error(), when the library does not load, has no entry or gives no plug-in.
+    // False, with the reason in Error(), when the library does not load, has no entry or gives no plug-in, or a
+    // record that a host cannot drive (no dispatcher, no process call for its outputs, counts beyond a host's).
     bool Load(const std::string& path);
     bool Attach(vst::VstPluginMainProc entry);
     const std::string& Error() const { return m_error; }

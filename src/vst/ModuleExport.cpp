@@ -138,7 +138,7 @@ int ExportModule(CInstModule& module, const ExportKind& kind)
     writer.Reset();
     writer.AddPackageEntry(&stream, kind.entryName);
     const std::string target = ToNativePath(folder) + "/" + name + kind.extension;
-    const std::string templatePath = ToNativePath(GetEditorInstallFolder()) + "/" + kind.templateName;
+    const std::string templatePath = ToNativePath(GetInstallFolder()) + "/" + kind.templateName;
     const int result = writer.WriteToCopy(templatePath, target, nullptr, nullptr, kind.executable);
     switch (result) {
     case kPackageEmpty:

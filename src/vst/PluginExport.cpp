@@ -3,12 +3,14 @@
 #include "components/host/CInstPresetManager.h"
 #include "components/host/HostInfo.h"
 #include "engine/CSynth.h"
+#include "model/connectors/OutputConnector.h"
 #include "model/modules/CInstModule.h"
 #include "model/modules/ModulePanelGui.h"
 #include "model/persistence/SchematicArchive.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/EditorSettings.h"
 #include "platform/MemFile.h"
+#include "registry/ConnectionKind.h"
 #include "vst/PluginHeader.h"
 
 #include <ctime>
@@ -106,6 +108,16 @@ PluginExportSettings ProposePluginExport(CInstModule& module, PluginExportSettin
     if (info->HasSse())
         settings.saveSse = info->GetSse();
     return settings;
+}
+
+int PluginAudioOutputCount(CInstModule& module)
+{
+    int count = 0;
+    for (int i = 0; i < module.GetOutputCount(); ++i) {
+        const int kind = module.m_outputs[i]->GetType();
+        count += kind == kKindMono || kind == kKindStream ? 1 : 0;
+    }
+    return count;
 }
 
 std::string WriteVstExportHeader(CArchive& ar, CInstModule& module, const PluginExportSettings& settings)

@@ -30,6 +30,9 @@ void RememberExport(CInstModule& module, const std::string& name);
 // in the module fills in.
 PluginExportSettings ProposePluginExport(CInstModule& module, PluginExportSettings start = {});
 
+// The audio outputs the module's plug-in gets: its Mono outputs, and the Stream ones that the plug-in makes Mono.
+int PluginAudioOutputCount(CInstModule& module);
+
 // Writes the plug-in header from the settings (counts from the module's Preset Manager, the panel zoom of the
 // module's parent, the setting "Default Zoom", today's date in UTC), the engine's bitmap store and the module in
 // export mode. Answers the plug-in name.

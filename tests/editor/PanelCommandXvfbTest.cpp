@@ -1,13 +1,14 @@
 // korvane panel as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: a click on the panel opens the
 // DHtml Dialog's helper program from any working folder; it opens the File Dialog's chooser at once, without a
-// message about the install folder, in the start folder the schematic's own folder gives; and the tool ends when its
-// window goes, closed by a window manager or destroyed by another X client.
+// message about the install folder, in the start folder the schematic's own folder gives; the tool ends when its
+// window goes, closed by a window manager or destroyed by another X client, also while the Custom Dialog is open.
 #include "components/gui/CInstModuleGui.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
 #include "support/PanelFixture.h"
 #include "support/PanelValues.h"
 #include "support/TempFolder.h"
+#include "support/WindowManagerClose.h"
 #include "support/XvfbToolRun.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,15 @@
 #include <sstream>
 #include <thread>
 
-// Last: Xlib's macros (None, Bool, Status) would change the headers above.
-#include <X11/Xlib.h>
-
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kViewArea = 420, kMouseArea = 65, kMouseLDown = 89, kFileDialog = 103, kHtmlDialog = 371;
+constexpr int kViewArea = 420, kMouseArea = 65, kMouseLDown = 89, kFileDialog = 103, kHtmlDialog = 371,
+              kCustomDialog = 285;
+// The Custom Dialog's input that shows it.
+constexpr int kShowDialog = 3;
 
 // The message box's title.
 const std::string kMessageBox = "^Korvane$";
@@ -170,22 +171,6 @@ TEST_F(PanelCommandXvfbTest, TheFileDialogOpensInItsStartFolderWithoutAskingForT
     }
 }
 
-// A window manager's close: the WM_DELETE_WINDOW message of the window's protocols.
-void SendDeleteWindow(const std::string& display, unsigned long window)
-{
-    Display* connection = XOpenDisplay(display.c_str());
-    ASSERT_NE(connection, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, window, False, NoEventMask, &event);
-    XCloseDisplay(connection);
-}
-
 TEST_F(PanelCommandXvfbTest, TheToolEndsWhenItsWindowIsClosedOrDestroyed)
 {
     for (const bool destroyed : {false, true}) {
@@ -202,7 +187,44 @@ TEST_F(PanelCommandXvfbTest, TheToolEndsWhenItsWindowIsClosedOrDestroyed)
         if (destroyed)
             EXPECT_EQ(m_server.Run({"xdotool", "windowclose", window}), 0);
         else
-            SendDeleteWindow(m_server.Display(), std::stoul(window));
+            EXPECT_TRUE(test::SendDeleteWindow(m_server.Display(), std::stoul(window)));
+        EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
+    }
+}
+
+// The Custom Dialog that a click on the panel opens goes with the panel's window: destroyed by another X client
+// (xdotool windowclose), the dialog ends with it and so does the tool. A window manager's close of the dialog
+// alone closes the dialog and leaves the panel, which goes on with its own close.
+TEST_F(PanelCommandXvfbTest, TheCustomDialogGoesWithItsPanelAndOnAWindowManagersClose)
+{
+    for (const bool panelDestroyed : {true, false}) {
+        SCOPED_TRACE(panelDestroyed ? "the panel destroyed by another client" : "the dialog closed by a window manager");
+        test::PanelSchematic panel;
+        BuildClickPanel(panel, kCustomDialog, kShowDialog);
+        test::XvfbToolRun run(m_server, KORVANE_TOOL, m_folder.Path());
+        ASSERT_TRUE(run.Start({"panel", Save(panel)}));
+        const std::string window = run.FindWindow("^Clicks$");
+        ASSERT_FALSE(window.empty()) << run.Errors();
+        ClickOn(window);
+        const std::string dialog = run.FindWindow("^Dialog$");
+        ASSERT_FALSE(dialog.empty()) << run.Errors();
+        if (panelDestroyed) {
+            EXPECT_EQ(m_server.Run({"xdotool", "windowclose", window}), 0);
+            EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
+            continue;
+        }
+        EXPECT_TRUE(test::SendDeleteWindow(m_server.Display(), std::stoul(dialog)));
+        // The dialog's window is destroyed: xdotool no longer finds it at all, shown or not.
+        const auto limit = std::chrono::steady_clock::now() + test::XvfbToolRun::kPatience;
+        std::string ids = dialog;
+        while (!ids.empty() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(100ms);
+            ids.clear();
+            m_server.Run({"xdotool", "search", "--name", "^Dialog$"}, &ids);
+        }
+        EXPECT_EQ(ids, "") << run.Errors();
+        EXPECT_FALSE(run.HasEnded());
+        EXPECT_TRUE(test::SendDeleteWindow(m_server.Display(), std::stoul(window)));
         EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
     }
 }

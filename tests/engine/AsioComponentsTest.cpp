@@ -1,6 +1,7 @@
 // ASIO Out and ASIO In with the test driver: selecting a driver starts the host and both components follow it, the
 // channel connectors follow the driver's channels (spares parked and restored), ASIO In's program and one block from
-// the driver's inputs through the graph to its outputs, the input count stored with ASIO Out, and a failing driver.
+// the driver's inputs through the graph to its outputs, the input count stored with ASIO Out, stored widths that are
+// no number or absurd, and a failing driver.
 #include "assembler/CCode.h"
 #include "drawing/MouseMessage.h"
 #include "engine/AsioHost.h"
@@ -267,6 +268,49 @@ TEST_F(AsioComponentsTest, ASavedInputCountAbove32IsClamped)
     CArchive load(&file, CArchive::load);
     m_out.LoadData(load, GetFileVersion());
     EXPECT_EQ(m_out.GetInputCount(), 32);
+}
+
+// A list stored with a width that is no number, or wider than any block can be, loads with the width it is built
+// with: its channel outputs stand at its right edge and its block is drawn as one stored with that width.
+TEST_F(AsioComponentsTest, AStoredWidthThatIsNoNumberOrAbsurdLoadsAsTheDefault)
+{
+    constexpr float kZoom = 8.0f;
+    // Width, stored height, no selection, two channels.
+    const auto loaded = [&](int type, float width) -> CListSelectorBase& {
+        auto& list = static_cast<CListSelectorBase&>(m_schematic.Create(type));
+        CMemFile file;
+        {
+            CArchive store(&file, CArchive::store);
+            store << width << 8.0f << std::int32_t{-1} << std::int32_t{2};
+            store.Close();
+        }
+        file.Seek(0);
+        CArchive load(&file, CArchive::load);
+        list.LoadData(load, GetFileVersion());
+        return list;
+    };
+    const auto drawn = [&](CListSelectorBase& list) {
+        test::Canvas canvas(40 * static_cast<int>(kZoom), 12 * static_cast<int>(kZoom));
+        list.DrawAlternate(&canvas.G(), kZoom, 2 * kZoom, kZoom);
+        std::vector<graphics::ARGB> pixels;
+        for (int y = 0; y < 12 * static_cast<int>(kZoom); ++y)
+            for (int x = 0; x < 40 * static_cast<int>(kZoom); ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    for (const int type : {kAsioInType, kAsioOutType}) {
+        const std::vector<graphics::ARGB> reference = drawn(loaded(type, CListSelectorBase::kDefaultWidth));
+        for (const float width : {std::nanf(""), 1e30f, INFINITY, -INFINITY, 256.0f}) {
+            SCOPED_TRACE(std::to_string(type) + " stored " + std::to_string(width) + " wide");
+            CListSelectorBase& list = loaded(type, width);
+            EXPECT_EQ(list.m_width, CListSelectorBase::kDefaultWidth);
+            for (const auto& output : list.m_outputs)
+                EXPECT_EQ(output->m_x, 12);
+            EXPECT_TRUE(drawn(list) == reference);
+        }
+    }
+    // The widest block whose outputs a connector can reach loads as it is.
+    EXPECT_EQ(loaded(kAsioInType, 255.0f).m_outputs[1]->m_x, 255);
 }
 
 TEST_F(AsioComponentsTest, BlocksAndChannelCountsBeyondTheBuffersStayInsideThem)

@@ -73,6 +73,8 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
         const char* name;
         std::function<void(test::SchematicBuilder&)> build;
         std::string reason;
+        // The ASIO host has shown why already: a command need not say it again.
+        bool shown = false;
     };
     const std::vector<Case> cases{
         {"no sound-card output", [](test::SchematicBuilder&) {}, ""},
@@ -87,13 +89,13 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
          "ASIO Out has no driver selected"},
         {"ASIO Out whose driver did not open",
          [](test::SchematicBuilder& s) { static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0; },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)"},
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", true},
         {"both, ASIO Out with the selection",
          [&](test::SchematicBuilder& s) {
              s.Create(kDirectSoundOutType);
              static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0;
          },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)"},
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", true},
         {"both, Direct Sound Out with the selection",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
@@ -106,6 +108,7 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
         test::SchematicBuilder schematic;
         c.build(schematic);
         EXPECT_EQ(SilenceReason(schematic.Synth()), c.reason);
+        EXPECT_EQ(SilenceShown(schematic.Synth()), c.shown);
     }
 }
 

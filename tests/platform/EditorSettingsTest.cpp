@@ -297,8 +297,8 @@ TEST(EditorSettingsTest, TheExeFolderDefaultsToTheInstallFoldersExecutablesOutsi
 {
     ScopedSettingsFolder folder;
     ASSERT_TRUE(SettingsStore::SetValue(HKEY_LOCAL_MACHINE, kInstallKey, kInstallFolderValue,
-                                        SettingsValue::String("C:\\Korvane")));
-    EXPECT_EQ(EditorSettings(false).m_exeFolder, "C:\\Korvane\\Executables");
+                                        SettingsValue::String("/opt/korvane")));
+    EXPECT_EQ(EditorSettings(false).m_exeFolder, "/opt/korvane/Executables");
     EXPECT_EQ(EditorSettings(true).m_exeFolder, "");
     Store("Exe Folder", SettingsValue::String("E:\\Out"));
     EXPECT_EQ(EditorSettings(true).m_exeFolder, "E:\\Out");

@@ -129,18 +129,19 @@ TEST(FolderFunctionsTest, InstallFolderComesFromTheMachineKey)
     SetMessageEcho(true);
 }
 
-TEST(FolderFunctionsTest, TheExportersInstallFolderFallsBackToTheGivenFolder)
+TEST(FolderFunctionsTest, TheInstallFolderFallsBackToTheGivenFolderWithoutAMessage)
 {
     ScopedSettingsFolder settings;
     SetMessageEcho(false);
     TakeShownMessages();
-    EXPECT_EQ(GetEditorInstallFolder(), "");
+    EXPECT_EQ(GetInstallFolder(), "");
     EXPECT_EQ(TakeShownMessages().size(), 1u);
     SetFallbackInstallFolder("/build/templates");
-    EXPECT_EQ(GetEditorInstallFolder(), "/build/templates");
+    EXPECT_EQ(GetInstallFolder(), "/build/templates");
     SettingsStore::CreateKey(HKEY_LOCAL_MACHINE, kInstallKey);
+    EXPECT_EQ(GetInstallFolder(), "/build/templates"); // key without the value
     SettingsStore::SetValue(HKEY_LOCAL_MACHINE, kInstallKey, "Install Folder", SettingsValue::String("/opt/korvane"));
-    EXPECT_EQ(GetEditorInstallFolder(), "/opt/korvane");
+    EXPECT_EQ(GetInstallFolder(), "/opt/korvane");
     EXPECT_TRUE(TakeShownMessages().empty());
     SetFallbackInstallFolder({});
     SetMessageEcho(true);

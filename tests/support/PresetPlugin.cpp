@@ -88,6 +88,11 @@ void PresetPlugin::SetGainDefault(float value)
     m_source.Link(def, 0, *m_gain, kDefInput);
 }
 
+void PresetPlugin::StoreGain(const float (&values)[kPrograms])
+{
+    StoreParameter(*m_gain, values, 1);
+}
+
 CInstCustom& PresetPlugin::Place(int typeId, int x, int y, const std::string& caption)
 {
     CInstCustom& component = m_source.Create(typeId, x, y, &m_module);

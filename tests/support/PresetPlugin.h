@@ -30,6 +30,8 @@ public:
     SchematicBuilder& Source() { return m_source; }
     // A Float on the gain's Def input, holding the value.
     void SetGainDefault(float value);
+    // The gain's stored values by program in place of kGain, the first also its live value.
+    void StoreGain(const float (&values)[kPrograms]);
     // The module exported (plain) and loaded as a plug-in talking to the host.
     std::unique_ptr<CPluginEffect> Plugin(const PluginExportSettings& settings = {}) const;
 

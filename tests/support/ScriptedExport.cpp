@@ -1,6 +1,7 @@
 #include "support/ScriptedExport.h"
 
 #include "platform/EditorSettings.h"
+#include "platform/FolderFunctions.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"

@@ -16,11 +16,20 @@ grep -q "^lp=0$" "$dir/out" || fail "no label"
 grep -q "^mulps xmm0,dword ptr \[ebp+0\]$" "$dir/out" || fail "no decoded stage 1 instruction"
 grep -q "^jnz -27$" "$dir/out" || fail "no decoded jump"
 
-printf 'fld1;\nfrobnicate xmm0;\nfsin;\n' > "$dir/bad.asm"
-"$tool" asm "$dir/bad.asm" > "$dir/out2"
-status=$?
-[ $status -eq 1 ] || fail "stopped text gave status $status"
-grep -q "^stopped at line 2: frobnicate xmm0;$" "$dir/out2" || fail "no stop line: $(cat "$dir/out2")"
+# Where a text stops, and why: a word that begins no statement, a statement without its ";" (the README's example
+# as a user may type it), operands no form takes, an indexed variable read before its declaration.
+stops() { # TEXT LINE
+  printf '%b' "$1" > "$dir/bad.asm"
+  "$tool" asm "$dir/bad.asm" > "$dir/out2"
+  status=$?
+  [ $status -eq 1 ] || fail "stopped text gave status $status"
+  grep -qxF "$2" "$dir/out2" || fail "no stop line '$2': $(grep stopped "$dir/out2")"
+}
+stops 'fld1;\nfrobnicate xmm0;\nfsin;\n' \
+  'stopped at line 2 ("frobnicate" begins no instruction or declaration): frobnicate xmm0;'
+stops 'movaps xmm0,in0\n' 'stopped at line 1 (the text ends without the ";" that ends a statement): movaps xmm0,in0'
+stops 'fld1; movaps xmm0,7;\n' 'stopped at line 1 (no form of "movaps" takes what follows it): movaps xmm0,7;'
+stops 'fld1;\nfld t[eax];\nfloat t[4];\n' 'stopped at line 2 ("t" is not declared before it): fld t[eax];'
 
 "$tool" asm "$dir/missing.asm" 2> "$dir/err"
 [ $? -eq 1 ] || fail "missing file"

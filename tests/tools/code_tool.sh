@@ -56,8 +56,11 @@ text=$(stops "literal beyond the float range" 'streamout out;\nout = 1;\nout = 1
 printf '%s\n' "$text" | grep -q 'inf' && fail "1e39 written as inf: $text"
 text=$(stops "count above 2^31-1" 'streamout out;\nout = 1;\nfloat b[4000000000];\n' 3)
 printf '%s\n' "$text" | grep -q '\-' && fail "a negative count: $text"
-text=$(stops "count above the largest array" 'streamin a;\nfloat b[134217728];\nstreamout out;\n' 2)
-[ "$text" = "streamin a;" ] || fail "count above the largest array: $text"
+# Counts the assembler declares no array of (0, and above the largest array) stop at their declaration.
+for count in 0 134217728; do
+  text=$(stops "count $count" "streamin a;\nfloat b[$count];\nstreamout out;\n" 2)
+  [ "$text" = "streamin a;" ] || fail "count $count: $text"
+done
 stops "declaration after a statement" 'float x;\nx = 1;\nfloat y;\n' 3 > /dev/null
 stops "nine registers" 'streamin a; streamout out;\nout = a*a+(a*a+(a*a+(a*a+(a*a+(a*a+(a*a+(a*a+a*a)))))));\n' 2 > /dev/null
 

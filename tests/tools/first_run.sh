@@ -3,7 +3,8 @@
 # tool: the step records the install folder (and keeps one a user has set); then export, render, panel --png and
 # edit, each started from a folder of its own, never say the install folder is missing and leave no file there, and
 # the wavetable file is written once into the install folder; the main job of scripts/run says what it made in plain
-# words. Without an install folder the message comes, but the table still lands nowhere. `korvane panel` opens its window at a readable zoom unless --zoom says otherwise.
+# words. Without an install folder in the settings the tool uses the build's, without a message, and still leaves
+# nothing in the current folder. `korvane panel` opens its window at a readable zoom unless --zoom says otherwise.
 #   first_run.sh TOOL SOURCE_DIR BINARY_DIR
 set -u
 tool=$1
@@ -139,6 +140,6 @@ unset DISPLAY
 export KORVANE_CONFIG_DIR="$work/bare"
 "$tool" export "$source/examples/poly-saw.kvs" "$out/bare.so" --id PSaw > /dev/null 2> "$work/bare.err" ||
   fail "export without an install folder: $(cat "$work/bare.err")"
-grep -q "$missing" "$work/bare.err" || fail "no message without an install folder"
+if grep -q "$missing" "$work/bare.err"; then fail "export without an install folder: $(cat "$work/bare.err")"; fi
 [ -z "$(ls -A "$here")" ] || fail "without an install folder the current folder gained $(ls -A "$here")"
 echo "first run: ok"

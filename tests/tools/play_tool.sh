@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # korvane play and devices with JACK: a schematic whose ASIO Out selects the driver "JACK" (hand-written bytes).
-# Without a server, play says the server is not running and how to start one; with a server it plays, its meter
+# Without a server, play and edit say in one line that the server is not running and how to start one; with a
+# server play plays, its meter
 # reads "idle" or a load (never a negative one), and neither command prints Berkeley DB's "BDB1539" line; when the
 # server goes away while it plays, play says so and ends with status 1.
 set -u
@@ -28,9 +29,13 @@ grep -q '^  \[0\] type 160 CInstASIOSoundOut "" at (2, 4)$' "$dir/out" || fail "
 "$tool" play "$dir/asio.kvs" --seconds 1 > "$dir/out" 2> "$dir/err"
 status=$?
 [ $status -eq 1 ] || fail "play without a server gave status $status"
-grep -qF "korvane play: $dir/asio.kvs selects the ASIO driver \"JACK\", which could not be opened: the JACK server is not running; start one, for example with \"jackd -d alsa\" (or \"jackd -d dummy\" without a sound card)" "$dir/err" ||
+# One line says it: the driver, why it does not open and what to do.
+[ "$(cat "$dir/err")" = 'Error: The ASIO driver "JACK" could not be opened: the JACK server is not running; start one, for example with "jackd -d alsa" (or "jackd -d dummy" without a sound card)' ] ||
     fail "no server: $(cat "$dir/err")"
-grep -q "selects no device" "$dir/err" && fail "no server reported as no device: $(cat "$dir/err")"
+# The editor leaves it at that line too (here before it finds no display to show itself on).
+DISPLAY= "$tool" edit "$dir/asio.kvs" > /dev/null 2> "$dir/err"
+[ "$(grep -c 'JACK' "$dir/err")" -eq 1 ] || fail "edit without a server: $(cat "$dir/err")"
+grep -qx 'Error: The ASIO driver "JACK" could not be opened: .*' "$dir/err" || fail "edit: $(cat "$dir/err")"
 
 start_jack_server "$dir/jackd.log"
 "$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"

@@ -29,6 +29,14 @@ entry_size() { od -An -tu4 -j $(($(stat -c %s "$1") - 23)) -N4 "$1" | tr -d ' ';
 grep -q ', compressed schematic$' "$work/export.txt"
 $tool export "$examples/../tests/data/schematics/float_through.kvs" "$work/small.so" --id PSaw > "$work/small.txt"
 grep -q ', plain schematic$' "$work/small.txt"
+# Its module has no Mono outputs: the export says in one line that the plug-in has no audio outputs (the example,
+# which has, gets no such line), and render refuses it instead of writing a WAV file of no channels.
+grep -qx "The plug-in has no audio outputs: a host hears nothing from it (its outputs are the module's Mono Out components)" \
+  "$work/small.txt"
+if grep -q 'no audio outputs' "$work/export.txt"; then exit 1; fi
+if $tool render "$work/small.so" "$work/small.wav" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'the plug-in has no audio outputs' "$work/err.txt"
+test ! -e "$work/small.wav"
 test "$(od -An -tx1 -j "$(entry_offset "$work/small.so")" -N4 "$work/small.so")" = " 00 00 00 00"
 # An id of fewer than four characters would give the plug-in no id: refused before anything is written or
 # remembered, so the next export without --id proposes the last accepted one.
@@ -62,7 +70,8 @@ grep -qx 'unique id: 0x50536177' "$work/info.txt"
 grep -qx 'outputs: 2' "$work/info.txt"
 grep -qx '  0: "Left", active, stereo' "$work/info.txt"
 grep -qx '  1: "Right", active, stereo' "$work/info.txt"
-grep -q '^  0: "Volume" = ' "$work/info.txt"
+# The parameter's properties label, which hosts show on its control, is its name.
+grep -q '^  0: "Volume" = .*, properties label "Volume"$' "$work/info.txt"
 grep -qx 'programs: 2 (current 0)' "$work/info.txt"
 grep -qx '  1: "Soft"' "$work/info.txt"
 grep -qx '  receiveVstMidiEvent: 1' "$work/info.txt"
@@ -121,8 +130,11 @@ $tool render /usr/lib/vst/Kars-vst.so "$work/kars.wav" --notes 60:0:0.25 --secon
 peak=$(sed -n 's/.*peak \([0-9.]*\),.*/\1/p' "$work/kars.txt")
 awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }'
 
+# A schematic given to render: the loader's reason, then what render takes and how a schematic becomes one.
 if $tool render "$work/poly-saw.kvs" "$work/x.wav" 2> "$work/err.txt"; then exit 1; fi
 grep -q "cannot load" "$work/err.txt"
+grep -q 'poly-saw.kvs is not a plug-in library: render takes a VST 2 plug-in (.so); a schematic becomes one with "korvane export SCHEMATIC OUT.so"' \
+  "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --notes 200:0:1 2> "$work/err.txt"; then exit 1; fi
 grep -q "out of range" "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --param zero 2> "$work/err.txt"; then exit 1; fi

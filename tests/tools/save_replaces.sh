@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saving over a user's file never destroys it: with the file-size limit below what the new file needs (as a full
-# disk would stop it), a resaved schematic (one that keeps a picture of noise, larger than the limit), a rendered WAV and an exported plug-in each fail with a message and a
-# non-zero status, the old file keeps its bytes and no temporary is left beside it.
+# disk would stop it), a resaved schematic (one that keeps a picture of noise, larger than the limit), a rendered WAV
+# and an exported plug-in each fail with a non-zero status and a message that names the user's file (not a
+# temporary named after it), the old file keeps its bytes and no temporary is left beside it.
 set -u
 tool=$1
 examples=$2
@@ -37,16 +38,17 @@ mkdir -p "$work/design" "$work/sound" "$work/plugins"
 printf 'the user'"'"'s own schematic' > "$work/old.kvs"
 cp "$work/old.kvs" "$work/design/mine.kvs"
 err=$(limited 32 schematic resave "$noise_picture" "$work/design/mine.kvs") && fail "resave succeeded"
-grep -q 'mine.kvs' <<< "$err" || fail "resave said: $err"
+grep -qF "cannot write \"$work/design/mine.kvs\": " <<< "$err" || fail "resave said: $err"
 kept "$work/design/mine.kvs" "$work/old.kvs"
 
 cp "$work/old.wav" "$work/sound/take.wav"
 err=$(limited 64 render "$work/poly-saw.so" "$work/sound/take.wav" --seconds 1 --notes 48:0:0.5) &&
     fail "render succeeded"
-grep -q 'take.wav' <<< "$err" || fail "render said: $err"
+grep -qF "cannot write \"$work/sound/take.wav\": " <<< "$err" || fail "render said: $err"
 kept "$work/sound/take.wav" "$work/old.wav"
 
 cp "$work/poly-saw.so" "$work/plugins/mine.so"
-limited 64 export "$examples/poly-saw.kvs" "$work/plugins/mine.so" --id PSaw > /dev/null && fail "export succeeded"
+err=$(limited 64 export "$examples/poly-saw.kvs" "$work/plugins/mine.so" --id PSaw) && fail "export succeeded"
+grep -qF "writing $work/plugins/mine.so failed" <<< "$err" || fail "export said: $err"
 kept "$work/plugins/mine.so" "$work/poly-saw.so"
 echo ok

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # korvane schematic info/resave: a hand-written schematic stream (empty bitmap store; module "Top" holding a Float In
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
-# types fail with status 1 and a clear error, and so does a folder given where a file is expected.
+# types fail with status 1 and a clear error, and so does a folder given where a file is expected; a file that is no
+# schematic is said to be none; an unknown command is named. A stored zoom that a module would not keep is written
+# back as it keeps it.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -27,6 +29,24 @@ grep -q 'link \[0\].out0 -> \[1\].in0' "$dir/info" || fail "no link: $(cat "$dir
 
 "$tool" schematic resave "$dir/top" "$dir/again" || fail "resave"
 cmp -s "$dir/top" "$dir/again" || fail "plain resave differs"
+
+# A stored zoom is written back as the module keeps any zoom: 1.0 for NaN, zero, a negative or one below 1.0, the
+# value itself from 1.0 up (little-endian floats, replacing the 8.0 of the stream above).
+with_zoom() { head -c 6 "$dir/top"; printf "$1"; tail -c +11 "$dir/top"; }
+while read -r name stored kept; do
+    with_zoom "$stored" > "$dir/zoom"
+    with_zoom "$kept" > "$dir/zoom_expected"
+    "$tool" schematic resave "$dir/zoom" "$dir/zoom_again" || fail "resave with zoom $name"
+    cmp -s "$dir/zoom_expected" "$dir/zoom_again" || fail "zoom $name written back as $(od -An -tx1 -j6 -N4 "$dir/zoom_again")"
+done <<'TABLE'
+NaN     \x00\x00\xc0\x7f \x00\x00\x80\x3f
+0       \x00\x00\x00\x00 \x00\x00\x80\x3f
+-3      \x00\x00\x40\xc0 \x00\x00\x80\x3f
+1e-30   \x60\x42\xa2\x0d \x00\x00\x80\x3f
+1e-6    \xbd\x37\x86\x35 \x00\x00\x80\x3f
+1       \x00\x00\x80\x3f \x00\x00\x80\x3f
+500     \x00\x00\xfa\x43 \x00\x00\xfa\x43
+TABLE
 
 # The same with a caption of 200 letters, long enough for the archive to compress it.
 {
@@ -66,6 +86,28 @@ for command in "schematic info" "schematic resave" "archive pack" "archive unpac
     grep -qF "cannot open \"$dir/folder\": it is a folder, not a file" "$dir/err" || fail "$command on a folder: $(cat "$dir/err")"
 done
 
+# A file that is no schematic, plain or packed, is said to be none by every command that loads a schematic (the
+# editor before it needs a display), and nothing is written.
+printf 'lorem ipsum dolor sit amet\n' > "$dir/notes.txt"
+"$tool" archive pack "$dir/notes.txt" "$dir/notes.kvs" || fail "pack a text"
+for file in notes.txt notes.kvs; do
+  for command in "schematic info" "schematic resave" "edit" "panel" "export" "play"; do
+    # shellcheck disable=SC2086
+    DISPLAY= "$tool" $command "$dir/$file" $(case $command in "schematic resave"|export) echo "$dir/out" ;; esac) \
+        > /dev/null 2> "$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "$command $file gave status $status"
+    grep -q "^korvane ${command%% *}: .*not a schematic: " "$dir/err" || fail "$command $file: $(cat "$dir/err")"
+    [ "$(wc -l < "$dir/err")" -eq 1 ] || fail "$command $file said more: $(cat "$dir/err")"
+    [ ! -e "$dir/out" ] || fail "$command $file wrote a file"
+    grep -qF "(its first four bytes give a picture count of " "$dir/err" || fail "$file: no cause: $(cat "$dir/err")"
+  done
+done
+
 "$tool" schematic info > /dev/null 2>&1
 [ $? -eq 2 ] || fail "missing argument is not a usage error"
+"$tool" bogus > /dev/null 2> "$dir/err"
+[ $? -eq 2 ] || fail "an unknown command is not a usage error"
+[ "$(head -n 1 "$dir/err")" = 'korvane: unknown command "bogus"' ] || fail "unknown command: $(cat "$dir/err")"
+grep -q "^usage: korvane COMMAND" "$dir/err" || fail "no usage after the unknown command"
 echo "ok"

@@ -33,6 +33,13 @@ printf 'RIFF\x1a\x00\x00\x00WAVEfmt \x0e\x00\x00\x00\x01\x00\x02\x00\x40\x1f\x00
 # The format record of the first file, and no "data" chunk.
 printf 'RIFF\x1c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00\x40\x1f\x00\x00\x00\x7d\x00\x00\x04\x00\x10\x00' > "$dir/nodata.wav"
 head -c 30 "$dir/t.vawt" > "$dir/cut.vawt"
+# Negative fields, each followed by the values their product would ask for: size -1 and count -1, size -4 and
+# count -2, size 3 and count -2 (0 values).
+printf 'vawt\xff\xff\xff\xff\xff\xff\x00\x00' > "$dir/neg1.vawt"
+head -c 4 /dev/zero >> "$dir/neg1.vawt"
+printf 'vawt\xfc\xff\xff\xff\xfe\xff\x00\x00' > "$dir/neg4.vawt"
+head -c 32 /dev/zero >> "$dir/neg4.vawt"
+printf 'vawt\x03\x00\x00\x00\xfe\xff\x00\x00' > "$dir/negcount.vawt"
 mkdir "$dir/folder.wav"
 check() { # FILE EXPECTED-REASON
     if "$tool" wave info "$1" >/dev/null 2>"$dir/err"; then
@@ -51,4 +58,7 @@ check "$dir/cut.wav" 'its "fmt " chunk runs past the end of the file'
 check "$dir/fmt14.wav" 'its "fmt " chunk holds 14 bytes, fewer than the 16 of a format record'
 check "$dir/nodata.wav" 'it has no "data" chunk'
 check "$dir/cut.vawt" 'it is truncated: 2 waves of 3 values need 24 bytes, the file holds 18'
+check "$dir/neg1.vawt" 'its wave size -1 is negative'
+check "$dir/neg4.vawt" 'its wave size -4 is negative'
+check "$dir/negcount.vawt" 'its wave count -2 is negative'
 echo ok

@@ -1,6 +1,7 @@
 // The command-line host: what it tells a plug-in and sends it (MIDI at sample offsets from notes or a Standard MIDI
 // File, time information, a sine into an effect's inputs), a real plug-in from the system's packages, and an
 // exported Korvane plug-in loaded through its "main" entry.
+#include "model/persistence/SchematicFile.h"
 #include "platform/midi/StandardMidiFile.h"
 #include "support/ArchiveBytes.h"
 #include "support/ScriptedExport.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -174,4 +177,47 @@ TEST(CRenderHostTest, AnExportedSineInstrumentPlaysThroughItsEntryAsComputed)
         const float want = i < 300 ? 0.0f : expected[static_cast<std::size_t>(i - 300)];
         ASSERT_EQ(outputs[0][static_cast<std::size_t>(i)], want) << i;
     }
+}
+
+TEST(CRenderHostTest, AStoredParameterValueThatIsNoNumberPlaysAndSavesAsTheDefault)
+{
+    TempFolder folder;
+    {
+        // The example's Volume (no Def input: default 0) stored as NaN in program 0 and live, 0.2 in program 1.
+        PluginModeScope mode;
+        LoadedSchematic loaded = LoadSchematicFile(KORVANE_SOURCE_DIR "/examples/poly-saw.kvs", GetFileVersion());
+        ASSERT_NE(loaded.top, nullptr);
+        CInstCustom* volume = loaded.top->FindComponentByType(189);
+        ASSERT_NE(volume, nullptr);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        ReadBytes(StoredBytes([&](CArchive& ar) {
+                      ar << std::int32_t{2} << nan << 0.2f << std::uint8_t{0} << nan << std::int32_t{-1};
+                  }),
+                  [&](CArchive& ar) { volume->LoadData(ar, GetFileVersion()); });
+        ASSERT_EQ(ExportWithDialog(*loaded.top, ExportForm::Plugin, "Saw", folder.Path(), {{CVSTDlg::kId, "PSaw"}}),
+                  1002);
+    }
+    CRenderHost host(44100, 256, 120.0);
+    ASSERT_TRUE(host.Load(folder / "Saw.so")) << host.Error();
+    vst::AEffect* effect = host.Effect();
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.0f);
+    void* data = nullptr;
+    ASSERT_EQ(host.Dispatch(vst::effGetChunk, 0, 0, &data), 8);
+    EXPECT_EQ(Bytes(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + 8),
+              Concat({Le32(0), Le32(0x3E4CCCCD)}));
+    const auto finite = [](const std::vector<std::vector<float>>& channels) {
+        for (const auto& channel : channels)
+            for (float sample : channel)
+                if (!std::isfinite(sample))
+                    return false;
+        return true;
+    };
+    // Program 0 plays at volume 0, program 1 at its own 0.2.
+    const auto silent = host.Render({{0, 0x90, 48, 100}}, 4410);
+    EXPECT_TRUE(finite(silent));
+    EXPECT_EQ(Peak(silent), 0.0f);
+    host.Dispatch(vst::effSetProgram, 0, 1);
+    const auto soft = host.Render({{0, 0x90, 52, 100}}, 4410);
+    EXPECT_TRUE(finite(soft));
+    EXPECT_GT(Peak(soft), 0.01f);
 }

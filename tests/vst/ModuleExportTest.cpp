@@ -9,6 +9,7 @@
 #include "platform/CLocaleText.h"
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
+#include "platform/FolderFunctions.h"
 #include "platform/window/DialogControls.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "support/ArchiveBytes.h"

@@ -105,16 +105,19 @@ TEST_F(PluginHostCallsTest, NamesAreCutTo31And63CharactersAndEmptyOnesAnswerFals
     }
 }
 
-TEST_F(PluginHostCallsTest, ParameterPropertiesAreFixedAndTheOtherFieldsUntouched)
+TEST_F(PluginHostCallsTest, ParameterPropertiesAreFixedBesideTheNameAsLabelAndTheOtherFieldsUntouched)
 {
     const auto plugin = m_schematic.Plugin();
-    for (int index : {0, 1, 99}) {
+    // The label is the parameter's name (hosts show it on the parameter's control), "Param" where there is none.
+    const std::pair<int, std::string> cases[] = {
+        {0, "Cutoff frequency of the main filter"}, {1, "Gain"}, {99, "Param"}};
+    for (const auto& [index, label] : cases) {
         vst::VstParameterProperties properties;
         std::memset(&properties, 0xAB, sizeof properties);
         EXPECT_EQ(Dispatch(*plugin, vst::effGetParameterProperties, index, 0, &properties), 1);
-        // Written out by hand: steps 0.01, 0.002 and 0.01, "Param" and its zero, flags 4, four zero integers.
+        // Written out by hand: steps 0.01, 0.002 and 0.01, the label and its zero, flags 4, four zero integers.
         Bytes expected = Concat({{0x0A, 0xD7, 0x23, 0x3C}, {0x6F, 0x12, 0x03, 0x3B}, {0x0A, 0xD7, 0x23, 0x3C},
-                                 {'P', 'a', 'r', 'a', 'm', 0}});
+                                 Bytes(label.begin(), label.end()), {0}});
         expected.resize(12 + 64, 0xAB);
         expected = Concat({expected, Le32(4), Le32(0), Le32(0), Le32(0), Le32(0)});
         expected.resize(sizeof properties, 0xAB);
@@ -266,6 +269,49 @@ TEST_F(PluginHostCallsTest, NonFiniteChunkCellsLoadAsTheParametersDefault)
     ASSERT_EQ(Dispatch(*plugin, vst::effSetChunk, 1, 8, preset.data()), 8);
     EXPECT_EQ(Chunk(*plugin, true), Concat({k09, bits(0.25f)}));
     EXPECT_FLOAT_EQ(Parameter(*plugin, 0), 0.9f);
+    EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
+}
+
+TEST_F(PluginHostCallsTest, HostValuesThatAreNoNumberSetTheDefaultAndSuchTextsAreRefused)
+{
+    m_schematic.SetGainDefault(0.25f);
+    const auto plugin = m_schematic.Plugin();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // The cutoff has no Def input (0), the gain's is 0.25.
+    for (float value : {nan, inf, -inf, -nan}) {
+        SetParameter(*plugin, 0, 0.5f);
+        SetParameter(*plugin, 1, 0.5f);
+        SetParameter(*plugin, 0, value);
+        SetParameter(*plugin, 1, value);
+        EXPECT_EQ(Parameter(*plugin, 0), 0.0f) << value;
+        EXPECT_EQ(Parameter(*plugin, 1), 0.25f) << value;
+    }
+    EXPECT_EQ(Chunk(*plugin, true), Concat({Bytes(4, 0), Le32(0x3E800000)}));
+
+    // A text that reads as no finite float is refused and changes nothing; "3e38" is finite and taken.
+    SetParameter(*plugin, 1, 0.5f);
+    for (const char* text : {"nan", "inf", "-INF", "infinity", "1e39", "-1e39", "nan(0x1)"}) {
+        EXPECT_EQ(Dispatch(*plugin, vst::effString2Parameter, 1, 0, const_cast<char*>(text)), 0) << text;
+        EXPECT_EQ(Parameter(*plugin, 1), 0.5f) << text;
+    }
+    EXPECT_EQ(Dispatch(*plugin, vst::effString2Parameter, 1, 0, const_cast<char*>("3e38")), 1);
+    EXPECT_EQ(Parameter(*plugin, 1), 3e38f);
+}
+
+TEST_F(PluginHostCallsTest, StoredValuesThatAreNoNumberLoadAsTheDefault)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    m_schematic.SetGainDefault(0.25f);
+    // The gain of programs 0 and 2 and its live value (that of program 0) as a damaged schematic holds them.
+    m_schematic.StoreGain({nan, 0.6f, -inf});
+    const auto plugin = m_schematic.Plugin();
+    EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
+    EXPECT_EQ(Chunk(*plugin, false), Concat({k01, Le32(0x3E800000), k02, k06, k03, Le32(0x3E800000)}));
+    Dispatch(*plugin, vst::effSetProgram, 0, 1);
+    EXPECT_FLOAT_EQ(Parameter(*plugin, 1), 0.6f);
+    Dispatch(*plugin, vst::effSetProgram, 0, 2);
     EXPECT_EQ(Parameter(*plugin, 1), 0.25f);
 }
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "model/persistence/SchematicArchive.h"
+#include "model/persistence/SchematicStreamCheck.h"
 #include "platform/DiskFile.h"
 
 #include <cstdio>
@@ -25,18 +26,20 @@ int Pack(const std::string& in, const std::string& out, bool plain)
     return 0;
 }
 
+// Either form gives the plain stream; a file that is no schematic in either form is refused and nothing is written.
 int Unpack(const std::string& in, const std::string& out)
 {
     const auto bytes = CDiskFile::ReadAll(in);
     CMemFile source(bytes.data(), bytes.size());
-    if (!SchematicArchive::IsZip(&source, true)) {
-        CDiskFile::WriteAll(out, bytes);
-        return 0;
+    LoadingArchive archive(&source);
+    try {
+        CheckSchematicStream(archive);
+    } catch (const CArchiveException& e) {
+        std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(), e.what());
+        return 1;
     }
-    SchematicArchive archive(&source, true, true);
     std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
     archive.GetArchive().Read(stream.data(), stream.size());
-    archive.Close();
     CDiskFile::WriteAll(out, stream);
     return 0;
 }

@@ -1,7 +1,8 @@
 // korvane asm FILE: assembles a stream assembly text and prints the code object's listing, its labels and table
-// fixups, the decoded instructions of each stage, and where the text stopped when a statement matched no form.
+// fixups, the decoded instructions of each stage, and where and why the text stopped when a statement matched no form.
 #include "Commands.h"
 
+#include "assembler/AssemblerGrammar.h"
 #include "assembler/CAssCode.h"
 #include "assembler/CAssCodeSize.h"
 #include "assembler/CCode.h"
@@ -10,6 +11,7 @@
 #include "runtime/SharedTables.h"
 #include "platform/DiskFile.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +34,22 @@ int LineOf(const std::string& text, std::size_t offset)
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
         line += text[i] == '\n';
     return line;
+}
+
+// Why the text stopped at the offset, where the size pass stopped it.
+std::string StopReason(const std::string& text, std::size_t stop, const CAssCodeSize& pass)
+{
+    if (const std::string& name = pass.GetUndeclaredName(); !name.empty())
+        return "\"" + name + "\" is not declared before it";
+    if (text.find(';', stop) == std::string::npos)
+        return "the text ends without the \";\" that ends a statement";
+    std::size_t end = stop;
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end])))
+        ++end;
+    const std::string word = text.substr(stop, end - stop);
+    if (!IsStatementKeyword(word))
+        return "\"" + (word.empty() ? text.substr(stop, 1) : word) + "\" begins no instruction or declaration";
+    return "no form of \"" + word + "\" takes what follows it";
 }
 
 } // namespace
@@ -67,7 +85,7 @@ int PrintAssembly(const std::string& text)
     }
     if (stop < std::string(text.c_str()).size()) {
         const std::size_t end = text.find('\n', stop);
-        std::printf("stopped at line %d: %s\n", LineOf(text, stop),
+        std::printf("stopped at line %d (%s): %s\n", LineOf(text, stop), StopReason(text, stop, sizePass).c_str(),
                     text.substr(stop, end == std::string::npos ? std::string::npos : end - stop).c_str());
         return 1;
     }

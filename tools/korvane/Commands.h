@@ -16,7 +16,7 @@ int RunCodeCommand(const std::vector<std::string>& args);
 int RunMidiCommand(const std::vector<std::string>& args);
 
 // Assembles a stream assembly text and prints its listing, labels, fixups, stage sizes and decoded instructions;
-// answers 1 (after saying where) when a statement matched no form.
+// answers 1 (after saying where and why) when a statement matched no form or read a variable not declared before it.
 int PrintAssembly(const std::string& text);
 // The text with its "\r" removed: the programs' line ends are "\r\n", a terminal wants "\n".
 std::string TerminalText(const std::string& text);

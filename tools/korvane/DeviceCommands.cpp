@@ -31,13 +31,6 @@ constexpr auto kMeterInterval = std::chrono::milliseconds(500);
 // The longest play, about 31 years: far within what the steady clock counts from now.
 constexpr double kMaxPlaySeconds = 1e9;
 
-std::string AsioDriverName(int index)
-{
-    const auto& drivers = audio::InstalledAsioDrivers();
-    return index >= 0 && index < static_cast<int>(drivers.size()) ? drivers[static_cast<std::size_t>(index)].name
-                                                                   : std::to_string(index);
-}
-
 void PrintAsioDriver(int index, const audio::AsioDriverEntry& entry)
 {
     std::printf("  %d: %s", index, entry.name.c_str());
@@ -80,14 +73,12 @@ int Play(const std::string& path, double seconds)
                          : ActiveDriver == SoundDriver::Asio       ? "ASIO Out"
                                                                    : nullptr;
     if (!driver) {
-        if (engine->HasAsioDevice())
-            std::fprintf(stderr, "korvane play: %s selects the ASIO driver \"%s\", which could not be opened%s%s\n",
-                         path.c_str(), AsioDriverName(engine->GetAsioDevice()).c_str(),
-                         AsioGetErrorMessage().empty() ? "" : ": ", AsioGetErrorMessage().c_str());
-        else if (engine->HasDirectSoundDevice())
+        if (SilenceShown(*engine)) {
+            // The ASIO host has said which driver does not open and why; anything more would say it again.
+        } else if (engine->HasDirectSoundDevice()) {
             std::fprintf(stderr, "korvane play: %s selects Direct Sound Out device %d, which could not be opened\n",
                          path.c_str(), engine->GetDirectSoundDevice());
-        else {
+        } else {
             const std::string reason = SilenceReason(*engine);
             std::fprintf(stderr, "korvane play: %s selects no device that plays%s%s\n", path.c_str(),
                          reason.empty() ? "" : ": ", reason.c_str());

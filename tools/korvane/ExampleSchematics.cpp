@@ -4,8 +4,12 @@
 #include "components/data/ValueComponents.h"
 #include "components/host/VstParameters.h"
 #include "model/SchematicContainer.h"
+#include "model/links/CLink.h"
 #include "platform/MemFile.h"
 #include "registry/ComponentTypeRecord.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace korvane::examples {
 
@@ -64,63 +68,81 @@ void LoadStoredData(CInstCustom& component, Write&& write)
     component.LoadData(ar, GetFileVersion());
 }
 
-// A value component holding the value, linked into the pin.
+// A link from the output to the input, drawn through the bend points (grid units) in order.
+void LinkVia(CInstModule& module, CInstCustom& start, int output, CInstCustom& end, int input,
+             std::initializer_list<std::pair<int, int>> bends)
+{
+    module.AddLink(&start, &end, output, input);
+    if (bends.size() == 0)
+        return;
+    const SchematicContainer& container = *module.GetContainer();
+    CLinkPointList& points = container.GetLink(container.GetLinkCount() - 1)->EnsurePoints();
+    for (const auto& [x, y] : bends)
+        points.Append(x, y);
+}
+
+// A value component holding the value, linked into the pin (through the bend points).
 template <typename Value, typename T>
-void ValueInto(CInstModule& module, int typeId, T value, CInstCustom& target, int pin, int x, int y)
+void ValueInto(CInstModule& module, int typeId, T value, CInstCustom& target, int pin, int x, int y,
+               std::initializer_list<std::pair<int, int>> bends = {})
 {
     auto& component = dynamic_cast<Value&>(Place(module, typeId, x, y));
     component.SetValue(value);
-    module.AddLink(&component, &target, 0, pin);
+    LinkVia(module, component, 0, target, pin, bends);
 }
 
 } // namespace
 
 CInstModule& BuildPolySaw(CSynth& synth)
 {
+    // Laid out so that no block, edit field or caption covers another, the signal running left to right: each
+    // component's values stand to its left, and links that would cross a block go round it through the free
+    // columns between blocks (or above them, the velocity's).
     CInstModule& root = *synth.GetRootModule();
     auto& module = dynamic_cast<CInstModule&>(Place(root, kModuleTypeId, 10, 10, "Poly Saw"));
-    CInstCustom& midi = Place(module, kMidiInput, 1, 4);
-    CInstCustom& voices = Place(module, kMidiToPoly, 8, 4);
-    CInstCustom& saw = Place(module, kSawtooth, 16, 4);
-    CInstCustom& coefficients = Place(module, kFilterCoefficients, 16, 12);
-    CInstCustom& lowPass = Place(module, kBiquad, 24, 4);
-    CInstCustom& envelope = Place(module, kAdsr, 24, 16);
-    CInstCustom& shaped = Place(module, kMultiply, 32, 4);
-    CInstCustom& velocity = Place(module, kMultiply, 40, 4);
-    CInstCustom& sum = Place(module, kPolyToMono, 48, 4);
-    CInstCustom& volume = Place(module, kMultiply, 56, 4);
-    CInstCustom& left = Place(module, kMonoOutput, 64, 2, "Left");
-    CInstCustom& right = Place(module, kMonoOutput, 64, 8, "Right");
-    CInstCustom& manager = Place(module, kPresetManager, 40, 26);
-    CInstCustom& parameter = Place(module, kVstParameter, 48, 26, "Volume");
+    CInstCustom& midi = Place(module, kMidiInput, 1, 6);
+    CInstCustom& voices = Place(module, kMidiToPoly, 12, 4);
+    CInstCustom& saw = Place(module, kSawtooth, 23, 4);
+    CInstCustom& coefficients = Place(module, kFilterCoefficients, 23, 13);
+    CInstCustom& lowPass = Place(module, kBiquad, 33, 11);
+    CInstCustom& envelope = Place(module, kAdsr, 33, 30);
+    CInstCustom& shaped = Place(module, kMultiply, 43, 13);
+    CInstCustom& velocity = Place(module, kMultiply, 51, 14);
+    CInstCustom& sum = Place(module, kPolyToMono, 59, 15);
+    CInstCustom& volume = Place(module, kMultiply, 67, 15);
+    CInstCustom& left = Place(module, kMonoOutput, 75, 13, "Left");
+    CInstCustom& right = Place(module, kMonoOutput, 75, 19, "Right");
+    CInstCustom& manager = Place(module, kPresetManager, 47, 23);
+    CInstCustom& parameter = Place(module, kVstParameter, 57, 23, "Volume");
 
     module.AddLink(&midi, &voices, 0, 0);
     module.AddLink(&voices, &saw, kFrequency, 0);
     // A resonant low-pass at 1,200 Hz: the cut-off as a fraction of half the sample rate, resonance 2.
-    ValueInto<CInstFloat>(module, kFloat, kCutOff, coefficients, 0, 8, 12);
-    ValueInto<CInstFloat>(module, kFloat, kResonance, coefficients, 1, 8, 14);
-    module.AddLink(&saw, &lowPass, 0, 0);
+    ValueInto<CInstFloat>(module, kFloat, kCutOff, coefficients, 0, 4, 16);
+    ValueInto<CInstFloat>(module, kFloat, kResonance, coefficients, 1, 4, 20);
+    LinkVia(module, saw, 0, lowPass, 0, {{31, 7}, {31, 14}});
     for (int coefficient = 0; coefficient < 5; ++coefficient)
         module.AddLink(&coefficients, &lowPass, coefficient, coefficient + 1);
     // Each voice's envelope (times in samples): the note fades in and out instead of starting and stopping on an
     // edge, and Hold keeps the voice until its release has finished.
-    ValueInto<CInstInt>(module, kInt, kAttack, envelope, 0, 16, 16);
-    ValueInto<CInstInt>(module, kInt, kDecay, envelope, 1, 16, 18);
-    ValueInto<CInstFloat>(module, kFloat, kSustain, envelope, 2, 16, 20);
-    ValueInto<CInstInt>(module, kInt, kRelease, envelope, 3, 16, 22);
-    ValueInto<CInstBoolean>(module, kBoolean, true, envelope, 4, 16, 24);
+    ValueInto<CInstInt>(module, kInt, kAttack, envelope, 0, 15, 28);
+    ValueInto<CInstInt>(module, kInt, kDecay, envelope, 1, 15, 32);
+    ValueInto<CInstFloat>(module, kFloat, kSustain, envelope, 2, 15, 36);
+    ValueInto<CInstInt>(module, kInt, kRelease, envelope, 3, 15, 40);
+    ValueInto<CInstBoolean>(module, kBoolean, true, envelope, 4, 15, 44);
     module.AddLink(&lowPass, &shaped, 0, 0);
-    module.AddLink(&envelope, &shaped, 0, 1);
+    LinkVia(module, envelope, 0, shaped, 1, {{41, 33}, {41, 16}});
     module.AddLink(&shaped, &velocity, 0, 0);
-    module.AddLink(&voices, &velocity, kVelocity, 1);
+    LinkVia(module, voices, kVelocity, velocity, 1, {{20, 11}, {20, 2}, {49, 2}, {49, 17}});
     module.AddLink(&velocity, &sum, 0, 0);
     module.AddLink(&sum, &volume, 0, 0);
-    module.AddLink(&parameter, &volume, 0, 1);
+    LinkVia(module, parameter, 0, volume, 1, {{65, 26}, {65, 18}});
     module.AddLink(&volume, &left, 0, 0);
     module.AddLink(&volume, &right, 0, 0);
     module.AddLink(&manager, &parameter, 0, 0);
     // The parameter's name, which hosts show.
-    ValueInto<CInstString>(module, kString, std::string("Volume"), parameter, kParameterName, 40, 30);
+    ValueInto<CInstString>(module, kString, std::string("Volume"), parameter, kParameterName, 41, 45,
+                           {{55, 46}, {55, 30}});
 
     // Two programs, "Loud" and "Soft", unlocked; the parameter's value in each.
     LoadStoredData(manager, [](CArchive& ar) {

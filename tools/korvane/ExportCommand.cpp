@@ -5,16 +5,20 @@
 
 #include "CommandArguments.h"
 #include "ExampleSchematics.h"
+#include "ExportOrigins.h"
 #include "model/persistence/SchematicFile.h"
 
 #include "model/persistence/LoadingArchive.h"
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
+#include "platform/FolderFunctions.h"
+#include "platform/ReplacingFile.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "vst/CPluginApp.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
 #include "vst/PackageEntry.h"
+#include "vst/PluginExport.h"
 #include "vst/PluginHeader.h"
 
 #include <cstdint>
@@ -32,13 +36,6 @@ constexpr const char* kUsage =
     "usage: korvane export SCHEMATIC OUT.so [--name N] [--vendor V] [--id ABCD] [--version N] "
     "[--instrument|--effect] [--plain]\n"
     "       korvane export --app SCHEMATIC OUT [--name N] [--vendor V] [--version N] [--plain]\n";
-
-// The build's install folder, beside the tool's folder, which holds the export templates.
-std::string BuildTemplateFolder()
-{
-    const std::filesystem::path tool = std::filesystem::canonical("/proc/self/exe");
-    return (tool.parent_path().parent_path() / "install").string();
-}
 
 struct ExportOptions {
     bool app = false;
@@ -78,6 +75,24 @@ ExportOptions ParseOptions(const std::vector<std::string>& args)
     if (options.id && options.id->size() < 4)
         throw std::invalid_argument("the id \"" + *options.id + "\" has fewer than four characters");
     return options;
+}
+
+// Why an export that ran wrote no file, after what the export itself has said.
+std::string FailureText(int result, bool app)
+{
+    switch (result) {
+    case kExportCancelled:
+        return "the export was refused";
+    case kPackageCopyFailed:
+        return "the template \"" + std::string(app ? kApplicationTemplateName : kPluginTemplateName) +
+               "\" could not be read from the install folder \"" + GetInstallFolder() + "\", or not copied";
+    case kPackageWriteFailed:
+        return "the schematic could not be written into the copy of the template";
+    case kPackageEmpty:
+        return "the package holds no entry";
+    default:
+        return "error " + std::to_string(result);
+    }
 }
 
 // The dialog's answer: the given fields, the folder, then OK.
@@ -133,18 +148,36 @@ WrittenEntry ReadBack(const std::string& path, bool app)
     throw std::runtime_error(path + " holds no entry \"" + name + "\"");
 }
 
+// The finished export takes the target's place as every saved file does: through a link, the file it names; a
+// file its user may not write is refused; the file gets the permissions the export gave it.
+void Publish(const std::filesystem::path& staged, const std::string& target)
+{
+    const std::vector<std::uint8_t> bytes = CDiskFile::ReadAll(staged.string());
+    CReplacingFile file(target);
+    file.SetPermissions(std::filesystem::status(staged).permissions());
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
 int Export(const std::vector<std::string>& args)
 {
     const ExportOptions options = ParseOptions(args);
+    std::error_code folderError;
+    if (std::filesystem::is_directory(options.files[1], folderError)) {
+        std::fprintf(stderr, "korvane export: %s is a folder; name the file to write, such as %s/NAME%s\n",
+                     options.files[1].c_str(), options.files[1].c_str(), options.app ? "" : ".so");
+        return 1;
+    }
     LoadedSchematic loaded = LoadSchematicFile(options.files[0], GetFileVersion());
     if (!loaded.top)
         throw std::runtime_error("the schematic " + options.files[0] + " did not load");
+    const std::string origins = ExportOriginsLine(*loaded.top, options.app, options.name.has_value(),
+                                                  options.id.has_value());
 
-    SetFallbackInstallFolder(BuildTemplateFolder());
     EditorSettings& settings = GetEditorSettings();
     settings.m_fileCompression = !options.plain;
-    // The export writes "<folder>/<name>" in a folder of its own beside the target, then the file becomes the
-    // target; the user's export folder stays as it was.
+    // The export writes "<folder>/<name>" in a folder of its own beside the target, then its bytes replace the
+    // target (see Publish); the user's export folder stays as it was.
     const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
     std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
     if (!::mkdtemp(staging.data()))
@@ -160,12 +193,22 @@ int Export(const std::vector<std::string>& args)
     folderSetting = userFolder;
     settings.SaveExportSettings();
     const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
-    std::error_code error;
-    if (result == kPackageSuccess)
-        std::filesystem::rename(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target, error);
+    std::string failure;
+    if (result == kPackageSuccess) {
+        try {
+            Publish(std::filesystem::path(staging) / (name + (options.app ? "" : ".so")), target.string());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
     std::filesystem::remove_all(staging);
-    if (result != kPackageSuccess || error) {
-        std::fprintf(stderr, "korvane export: writing %s failed (%d)\n", target.c_str(), result);
+    if (result != kPackageSuccess) {
+        std::fprintf(stderr, "korvane export: writing %s failed: %s\n", target.c_str(),
+                     FailureText(result, options.app).c_str());
+        return 1;
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "korvane export: %s\n", failure.c_str());
         return 1;
     }
     // Small schematics are stored plain even when compression is on: say what the file holds.
@@ -174,12 +217,16 @@ int Export(const std::vector<std::string>& args)
     if (options.app) {
         std::printf("Exported \"%s\" to %s: application, vendor \"%s\", version %d, %s schematic\n", name.c_str(),
                     target.c_str(), settings.m_lastVendorName.c_str(), settings.m_lastExeVersion, form);
-        return 0;
+    } else {
+        std::printf("Exported \"%s\" to %s: plug-in, vendor \"%s\", id \"%s\" (0x%08X), version %d, %s schematic\n",
+                    name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), written.header.id.c_str(),
+                    static_cast<unsigned>(written.header.HasUniqueId() ? written.header.UniqueId() : 0),
+                    settings.m_lastPluginVersion, form);
     }
-    std::printf("Exported \"%s\" to %s: plug-in, vendor \"%s\", id \"%s\" (0x%08X), version %d, %s schematic\n",
-                name.c_str(), target.c_str(), settings.m_lastVendorName.c_str(), written.header.id.c_str(),
-                static_cast<unsigned>(written.header.HasUniqueId() ? written.header.UniqueId() : 0),
-                settings.m_lastPluginVersion, form);
+    if (!options.app && PluginAudioOutputCount(*loaded.top) == 0)
+        std::printf("The plug-in has no audio outputs: a host hears nothing from it (its outputs are the module's "
+                    "Mono Out components)\n");
+    std::printf("%s\n", origins.c_str());
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // korvane plugin info: what a VST 2 plug-in tells a host about itself, asked as a host asks it.
 #include "Commands.h"
 
-#include "vst/CRenderHost.h"
+#include "PluginLoading.h"
 
 #include <cstdio>
 
@@ -52,13 +52,23 @@ void PrintFlags(std::int32_t flags)
     std::printf("\n");
 }
 
+// ", properties label "X"" when the plug-in answers the parameter's properties; the line's end.
+void PrintParameterProperties(CRenderHost& host, int index)
+{
+    vst::VstParameterProperties properties{};
+    if (host.Dispatch(vst::effGetParameterProperties, index, 0, &properties) == 0) {
+        std::printf("\n");
+        return;
+    }
+    properties.label[sizeof properties.label - 1] = 0;
+    std::printf(", properties label \"%s\"\n", properties.label);
+}
+
 int Info(const std::string& path)
 {
     CRenderHost host(44100, 512, 120.0);
-    if (!host.Load(path)) {
-        std::fprintf(stderr, "korvane plugin: %s\n", host.Error().c_str());
+    if (!LoadPlugin(host, path, "plugin info"))
         return 1;
-    }
     const vst::AEffect& effect = *host.Effect();
     std::printf("name: \"%s\"\n", host.EffectName().c_str());
     std::printf("product: \"%s\"\n", host.ProductName().c_str());
@@ -71,9 +81,11 @@ int Info(const std::string& path)
     PrintPins(host, "outputs", vst::effGetOutputProperties, effect.numOutputs);
     std::printf("parameters: %d\n", effect.numParams);
     for (int i = 0; i < effect.numParams; ++i) {
-        std::printf("  %d: \"%s\" = %s %s (%g)\n", i, host.Text(vst::effGetParamName, i).c_str(),
-                    host.Text(vst::effGetParamDisplay, i).c_str(), host.Text(vst::effGetParamLabel, i).c_str(),
-                    static_cast<double>(effect.getParameter(host.Effect(), i)));
+        std::printf("  %d: \"%s\" = %s %s", i, host.Text(vst::effGetParamName, i).c_str(),
+                    host.Text(vst::effGetParamDisplay, i).c_str(), host.Text(vst::effGetParamLabel, i).c_str());
+        if (effect.getParameter)
+            std::printf(" (%g)", static_cast<double>(effect.getParameter(host.Effect(), i)));
+        PrintParameterProperties(host, i);
     }
     std::printf("programs: %d (current %d)\n", effect.numPrograms, static_cast<int>(host.Dispatch(vst::effGetProgram)));
     for (int i = 0; i < effect.numPrograms; ++i) {

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "CommandArguments.h"
+#include "PluginLoading.h"
 #include "platform/DiskFile.h"
 #include "platform/WaveFileWriter.h"
 #include "platform/midi/StandardMidiFile.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 using namespace korvane;
@@ -25,7 +28,8 @@ constexpr const char* kUsage =
 struct RenderOptions {
     std::string plugin;
     std::string wave;
-    double seconds = -1.0;
+    // Unless given: 2 s, or the notes' end and one second more.
+    std::optional<double> seconds;
     std::string notes;
     std::string midiFile;
     int rate = 44100;
@@ -92,9 +96,26 @@ std::pair<int, float> ParameterSetting(const std::string& text)
     if (equals == std::string::npos)
         throw std::invalid_argument("a parameter is I=V, not \"" + text + "\"");
     const double index = Number(text.substr(0, equals), "a parameter index");
-    if (index < 0 || index != std::floor(index))
+    if (index < 0 || index != std::floor(index) || index > std::numeric_limits<int>::max())
         throw std::invalid_argument("the parameter index in \"" + text + "\" is out of range");
-    return {static_cast<int>(index), static_cast<float>(Number(text.substr(equals + 1), "a parameter value"))};
+    const double value = Number(text.substr(equals + 1), "a parameter value");
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        throw std::invalid_argument("the parameter value in \"" + text + "\" is beyond a float's range");
+    return {static_cast<int>(index), static_cast<float>(value)};
+}
+
+// Every --param names a parameter the plug-in has, and the plug-in takes parameter values.
+void CheckParameters(const RenderOptions& options, const vst::AEffect& effect)
+{
+    if (!options.parameters.empty() && !effect.setParameter)
+        throw std::invalid_argument("the plug-in gives no setParameter call: --param cannot set anything");
+    for (const auto& [index, value] : options.parameters) {
+        if (index >= effect.numParams)
+            throw std::invalid_argument("there is no parameter " + std::to_string(index) + ": the plug-in has " +
+                                        (effect.numParams > 0
+                                             ? "parameters 0 to " + std::to_string(effect.numParams - 1)
+                                             : std::string("no parameters")));
+    }
 }
 
 // The chunk from the file, the program and the parameters, in this order, as a host restores a plug-in's state
@@ -116,14 +137,31 @@ void RestoreState(CRenderHost& host, const RenderOptions& options)
         effect->setParameter(effect, index, value);
 }
 
-void SaveChunk(CRenderHost& host, const RenderOptions& options)
+// False, with the reason on standard error, when the plug-in answers a size but no data.
+bool SaveChunk(CRenderHost& host, const RenderOptions& options)
 {
     void* data = nullptr;
     const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    CDiskFile::WriteAll(options.chunkOut, size > 0 && bytes ? std::vector<std::uint8_t>(bytes, bytes + size)
-                                                           : std::vector<std::uint8_t>());
+    if (size > 0 && !bytes) {
+        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %d bytes but gave no data; %s is not "
+                             "written\n",
+                     static_cast<int>(size), options.chunkOut.c_str());
+        return false;
+    }
+    CDiskFile::WriteAll(options.chunkOut,
+                        size > 0 ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>());
     std::printf("Chunk %s: %d bytes\n", options.chunkOut.c_str(), static_cast<int>(std::max<vst::VstIntPtr>(size, 0)));
+    return true;
+}
+
+// The length of the render: 0 to an hour.
+double Seconds(const std::string& text)
+{
+    const double seconds = Number(text, "--seconds");
+    if (seconds < 0 || seconds > 3600)
+        throw std::invalid_argument("--seconds takes 0 to 3600 seconds, not " + text);
+    return seconds;
 }
 
 RenderOptions ParseOptions(const std::vector<std::string>& args)
@@ -131,7 +169,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& args)
     RenderOptions options;
     const std::vector<std::string> files = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
         if (arg == "--seconds")
-            options.seconds = Number(value(), arg);
+            options.seconds = Seconds(value());
         else if (arg == "--notes")
             options.notes = value();
         else if (arg == "--midi")
@@ -159,11 +197,35 @@ RenderOptions ParseOptions(const std::vector<std::string>& args)
     if (files.size() != 2)
         throw std::invalid_argument("a plug-in and a WAV file are needed");
     if (options.rate < 1000 || options.rate > 384000 || options.block < 1 || options.block > 65536 ||
-        options.tempo <= 0 || options.seconds > 3600)
-        throw std::invalid_argument("rate, block, tempo or seconds out of range");
+        options.tempo <= 0)
+        throw std::invalid_argument("rate, block or tempo out of range");
     options.plugin = files[0];
     options.wave = files[1];
     return options;
+}
+
+struct Level {
+    double peak = 0.0;
+    double rms = 0.0;
+};
+
+// The largest magnitude and the RMS over every channel; both are NaN when a sample is.
+Level Measure(const std::vector<std::vector<float>>& channels)
+{
+    Level level;
+    double squares = 0.0;
+    std::size_t count = 0;
+    for (const auto& channel : channels) {
+        for (float sample : channel) {
+            if (std::isnan(sample))
+                return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+            level.peak = std::max(level.peak, static_cast<double>(std::fabs(sample)));
+            squares += static_cast<double>(sample) * sample;
+            ++count;
+        }
+    }
+    level.rms = count ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+    return level;
 }
 
 const char* StatusName(int status)
@@ -199,13 +261,11 @@ int RunRenderCommand(const std::vector<std::string>& args)
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
-    const double seconds = options.seconds >= 0 ? options.seconds : (events.empty() ? 2.0 : end + 1.0);
+    const double seconds = options.seconds.value_or(events.empty() ? 2.0 : end + 1.0);
 
     CRenderHost host(options.rate, options.block, options.tempo);
-    if (!host.Load(options.plugin)) {
-        std::fprintf(stderr, "korvane render: %s\n", host.Error().c_str());
+    if (!LoadPlugin(host, options.plugin, "render"))
         return 1;
-    }
     const vst::AEffect& effect = *host.Effect();
     const auto id = static_cast<std::uint32_t>(effect.uniqueID);
     std::printf("Loaded %s: \"%s\" by \"%s\", %s, id 0x%08X, %d inputs, %d outputs, %d programs, %d parameters, "
@@ -213,32 +273,32 @@ int RunRenderCommand(const std::vector<std::string>& args)
                 options.plugin.c_str(), host.EffectName().c_str(), host.VendorName().c_str(),
                 host.IsSynth() ? "instrument" : "effect", id, effect.numInputs, effect.numOutputs, effect.numPrograms,
                 effect.numParams, effect.initialDelay);
+    try {
+        CheckParameters(options, effect);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "korvane render: %s\n", e.what());
+        return 2;
+    }
+    if (effect.numOutputs == 0) {
+        std::fprintf(stderr, "korvane render: the plug-in has no audio outputs: there is no sound to write to %s\n",
+                     options.wave.c_str());
+        return 1;
+    }
 
     RestoreState(host, options);
 
     const auto frames = SampleAt(seconds, options.rate);
     const std::vector<std::vector<float>> channels = host.Render(events, frames);
     WriteFloatWaveFile(options.wave, channels, options.rate);
-    float peak = 0.0f;
-    double squares = 0.0;
-    std::size_t count = 0;
-    for (const auto& channel : channels) {
-        for (float sample : channel) {
-            peak = std::max(peak, std::fabs(sample));
-            squares += static_cast<double>(sample) * sample;
-            ++count;
-        }
-    }
-    const double rms = count ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+    const Level level = Measure(channels);
     std::printf("Rendered %lld frames (%.3f s at %d Hz, blocks of %d, %zu MIDI events in) to %s: %zu channels, "
                 "peak %.6f, RMS %.6f\n",
                 static_cast<long long>(frames), seconds, options.rate, options.block, events.size(),
-                options.wave.c_str(), channels.size(), peak, rms);
-    if (!options.chunkOut.empty())
-        SaveChunk(host, options);
+                options.wave.c_str(), channels.size(), level.peak, level.rms);
+    const bool chunkSaved = options.chunkOut.empty() || SaveChunk(host, options);
     std::printf("MIDI from the plug-in: %zu events\n", host.ReceivedMidi().size());
     for (const TimedMidiEvent& e : host.ReceivedMidi())
         std::printf("  %lld  %s  channel %d  %d %d\n", static_cast<long long>(e.sample), StatusName(e.status),
                     (e.status & 0x0F) + 1, e.data1, e.data2);
-    return 0;
+    return chunkSaved ? 0 : 1;
 }

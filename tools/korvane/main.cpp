@@ -89,11 +89,18 @@ int main(int argc, char** argv)
     // The tool's own file, as the plug-in and the player give theirs: the helpers beside it (the HTML window's
     // program) are found from whatever folder the tool runs in.
     std::error_code error;
-    korvane::SetModuleFilePath(std::filesystem::canonical("/proc/self/exe", error).string());
+    const std::filesystem::path tool = std::filesystem::canonical("/proc/self/exe", error);
+    korvane::SetModuleFilePath(tool.string());
+    // While the settings name no install folder, the build's own "install" beside the tool's folder is the install
+    // folder: the export templates and the wavetable files are found and kept there.
+    if (!error)
+        korvane::SetFallbackInstallFolder((tool.parent_path().parent_path() / "install").string());
     korvane::RegisterLibraryHooks();
     const auto it = Commands().find(argv[1]);
-    if (it == Commands().end())
+    if (it == Commands().end()) {
+        std::fprintf(stderr, "korvane: unknown command \"%s\"\n", argv[1]);
         return Usage();
+    }
     try {
         return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const std::exception& e) {

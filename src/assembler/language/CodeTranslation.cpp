@@ -119,7 +119,8 @@ void CodeTranslation::SetNumber(double value)
 
 void CodeTranslation::SetArraySize(unsigned size)
 {
-    if (size > static_cast<unsigned>(CArrayVar::kMaxElementCount)) {
+    // The assembler declares arrays of 1 to kMaxElementCount elements.
+    if (size == 0 || size > static_cast<unsigned>(CArrayVar::kMaxElementCount)) {
         StopAtStatement();
         return;
     }

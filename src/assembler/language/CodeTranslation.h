@@ -6,7 +6,7 @@
 //
 // One object serves one translation. A step that would need a ninth register stops the translation: that step and
 // every later one write nothing, and the grammar reads no further item. A number beyond the float range, an array
-// count beyond the largest array, or expressions nested past their bound stop it too, and take back what their
+// count of 0 or beyond the largest array, or expressions nested past their bound stop it too, and take back what their
 // statement or declaration had written (text, scratch cells, constants and arrays), so the text ends with the one
 // before.
 #include "assembler/language/NestingGuard.h"

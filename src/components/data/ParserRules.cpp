@@ -6,7 +6,6 @@
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -363,9 +362,8 @@ std::string CInstRuleAction::R2L_GetString(int, int, void*)
     return m_captured;
 }
 
-void CInstRuleNumber::Deliver(float value)
+void CInstRuleNumber::Delivered()
 {
-    m_lastValue = value;
     datapins::FireNew(*this, 1);
 }
 
@@ -382,12 +380,13 @@ void CInstRuleInteger::Rebuild(int wave)
 
 void CInstRuleInteger::OnMatch(const char* first, const char* last)
 {
-    Deliver(static_cast<float>(AtoiC(TrimmedText(first, last))));
+    m_lastValue = AtoiC(TrimmedText(first, last));
+    Delivered();
 }
 
 int CInstRuleInteger::R2L_GetInt(int, int)
 {
-    return static_cast<int>(std::trunc(m_lastValue));
+    return m_lastValue;
 }
 
 CInstRuleReal::CInstRuleReal(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
@@ -403,7 +402,8 @@ void CInstRuleReal::Rebuild(int wave)
 
 void CInstRuleReal::OnMatch(const char* first, const char* last)
 {
-    Deliver(static_cast<float>(AtofC(TrimmedText(first, last))));
+    m_lastValue = static_cast<float>(AtofC(TrimmedText(first, last)));
+    Delivered();
 }
 
 float CInstRuleReal::R2L_GetFloat(int, int)

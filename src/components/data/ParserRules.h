@@ -171,29 +171,33 @@ private:
 };
 
 // A number with its action, then output 0's rule. The action converts the matched text (atoi for integers, atof
-// for reals, in the "C" locale), holds it as a 32-bit float and fires output 1 with a new wave.
+// for reals, in the "C" locale), holds it as the last value and fires output 1 with a new wave.
 class CInstRuleNumber : public CInstRuleBase, public CRuleActionTarget {
 public:
     using CInstRuleBase::CInstRuleBase;
-    float GetLastValue() const { return m_lastValue; }
 
 protected:
-    void Deliver(float value);
-
-    float m_lastValue = 0.0f;
+    // Output 1 fires: the last value has been set.
+    void Delivered();
 };
 
+// The last value is an int, so that every int the text holds comes back as written (a float rounds what lies above
+// 2^24, and 2^31 converts back to no int); a number beyond the int range is clamped to it.
 class CInstRuleInteger : public CInstRuleNumber {
 public:
     CInstRuleInteger(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // The last value truncated toward zero.
+    // The last value.
     int R2L_GetInt(int wave, int connector) override;
     void OnMatch(const char* first, const char* last) override;
 
 protected:
     void Rebuild(int wave) override;
+
+private:
+    int m_lastValue = 0;
 };
 
+// The last value is a 32-bit float.
 class CInstRuleReal : public CInstRuleNumber {
 public:
     CInstRuleReal(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
@@ -202,6 +206,9 @@ public:
 
 protected:
     void Rebuild(int wave) override;
+
+private:
+    float m_lastValue = 0.0f;
 };
 
 // Parses the text at input 0 at every push with the entry rule fetched at Initialise and OnRefresh: output 2

@@ -364,10 +364,13 @@ bool ReadVawtFile(const std::string& path, VawtTable& table, std::string* error)
         std::int16_t count = 0;
         std::memcpy(&size, header + 4, 4);
         std::memcpy(&count, header + 8, 2);
+        // Both fields, not only their product: two negative ones would give a positive total and hand out
+        // negative sizes.
+        if (size < 0)
+            return refuse("its wave size " + std::to_string(size) + " is negative");
+        if (count < 0)
+            return refuse("its wave count " + std::to_string(count) + " is negative");
         const std::int64_t total = static_cast<std::int64_t>(size) * count;
-        if (total < 0)
-            return refuse("its wave size " + std::to_string(size) + " or wave count " + std::to_string(count) +
-                          " is negative");
         if (static_cast<std::uint64_t>(total) * sizeof(float) > file.Remaining())
             return refuse("it is truncated: " + std::to_string(count) + " waves of " + std::to_string(size) +
                           " values need " + std::to_string(static_cast<std::uint64_t>(total) * sizeof(float)) +

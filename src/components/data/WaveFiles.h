@@ -109,8 +109,8 @@ private:
 };
 
 // A "vawt" file read whole: the values per wave, the wave count and the values. False (nothing read) when the
-// file cannot be opened, does not start with "vawt", or its size times count is negative, overflows or exceeds
-// the file.
+// file cannot be opened, does not start with "vawt", its size or its count is negative, or size times count
+// exceeds the file.
 struct VawtTable {
     int waveSize = 0;
     int waveCount = 0;

@@ -11,7 +11,6 @@
 #include "runtime/PluginMode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -149,6 +148,7 @@ void CInstPresetManager::CollectParameters()
     m_parameters.clear();
     for (const Place& place : GatherParameters()) {
         place.component->SetListIndex(place.listIndex);
+        place.component->ReplaceNonFiniteValues();
         const int count = place.component->GetTypeId() == kVstParameterArrayType ? place.component->GetPlaceCount() : 1;
         m_parameters.insert(m_parameters.end(), static_cast<std::size_t>(count), place.component);
     }
@@ -178,7 +178,7 @@ float CInstPresetManager::GetParameter(int index)
 void CInstPresetManager::SetParameter(int index, float value)
 {
     if (CVstParameterBase* component = At(index))
-        component->SetHostValue(index, value);
+        component->SetHostValue(index, component->FiniteOrDefault(value));
 }
 
 bool CInstPresetManager::CanBeAutomated(int index)
@@ -394,10 +394,8 @@ int CInstPresetManager::SetChunk(const void* data, int byteCount, bool isPreset)
             CVstParameterBase* parameter = m_parameters[static_cast<std::size_t>(i)];
             // A NaN or infinite cell (a damaged or foreign chunk) would reach the host and the sound: it loads as
             // the parameter's default. Finite values load as they are, however large.
-            if (!std::isfinite(value)) {
-                value = parameter->GetDefaultValue();
-                std::memcpy(&cell, &value, sizeof value);
-            }
+            value = parameter->FiniteOrDefault(value);
+            std::memcpy(&cell, &value, sizeof value);
             parameter->SetStoredValue(program, i, value);
         }
     }

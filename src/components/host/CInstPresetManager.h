@@ -3,7 +3,8 @@
 // program and the program names, collects the parameter components reachable over its Preset output into one
 // ordered parameter list, and answers the plug-in's parameter, program and chunk calls. A chunk is headerless:
 // program rows of little-endian float cells, one per list place, in list order; a bank holds every program, a
-// preset the current one.
+// preset the current one. A value that is not finite, whether the schematic, a chunk or the host brings it, becomes
+// the parameter's default.
 #include "components/host/CVstParameterBase.h"
 #include "model/CPresetManagerBase.h"
 

@@ -3,6 +3,8 @@
 #include "engine/CSynth.h"
 #include "model/connectors/InputConnector.h"
 
+#include <cmath>
+
 namespace korvane {
 
 void CVstParameterBase::SetHostValue(int, float) {}
@@ -13,6 +15,11 @@ std::string CVstParameterBase::GetParamLabel(int) { return {}; }
 bool CVstParameterBase::IsStoredInPresets() { return false; }
 bool CVstParameterBase::IsAutomatable() { return false; }
 int CVstParameterBase::GetParamIndex() { return -1; }
+
+float CVstParameterBase::FiniteOrDefault(float value)
+{
+    return std::isfinite(value) ? value : GetDefaultValue();
+}
 
 void CVstParameterBase::L2R_GetPresetInsts(ComponentList* list, int)
 {

@@ -33,6 +33,12 @@ public:
     virtual void RefreshFromStore() = 0;
     // The value of the Def input: what a stored place that holds no usable value takes.
     virtual float GetDefaultValue() = 0;
+    // The value, or the default when it is not finite (NaN or infinite): what every value from outside the
+    // schematic goes through (the host's, a chunk's, a loaded schematic's).
+    float FiniteOrDefault(float value);
+    // Stored and live values that are not finite (a damaged or hand-made schematic) take the default; the outputs
+    // follow when the live value changes.
+    virtual void ReplaceNonFiniteValues() = 0;
 
     void L2R_GetPresetInsts(ComponentList* list, int connector) override;
     void L2R_SetLock(int value, int connector) override;

@@ -26,11 +26,6 @@ CVstPluginHost* WrapperOf(vst::AEffect* effect)
     return effect ? static_cast<CVstPluginHost*>(effect->user) : nullptr;
 }
 
-bool ValidPinCount(std::int32_t count)
-{
-    return count >= 0 && count <= CVstPluginHost::kMaxPins;
-}
-
 } // namespace
 
 std::string PluginNameFromPath(const std::string& path)
@@ -81,9 +76,7 @@ int CVstPluginHost::Load(const std::string& path)
     }
     vst::AEffect* effect = entry(&HostAudioMaster);
     // A record the host cannot drive safely counts as no plug-in.
-    if (!effect || effect->magic != vst::kEffectMagic || !effect->dispatcher || !ValidPinCount(effect->numInputs) ||
-        !ValidPinCount(effect->numOutputs) ||
-        (effect->numOutputs > 0 && !effect->processReplacing && !effect->process)) {
+    if (!vst::RecordFault(effect).empty()) {
         Unload();
         return kNoPlugin;
     }

@@ -6,6 +6,7 @@
 // field; that is how the callback finds it and its owner.
 #include "platform/SharedLibrary.h"
 #include "platform/VstInterface.h"
+#include "platform/VstRecordCheck.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     // The block size the plug-in is told last, and the length of every block it is given.
     static constexpr int kBlockSize = 256;
     // More pins than this is a record the wrapper does not trust.
-    static constexpr int kMaxPins = 64;
+    static constexpr int kMaxPins = vst::kMaxRecordPins;
 
     explicit CVstPluginHost(CInstVstPlugin* owner);
     ~CVstPluginHost();

@@ -8,6 +8,7 @@
 #include "runtime/CFloatBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -87,6 +88,17 @@ void CInstVstParameter::SetHostValue(int, float value)
 float CInstVstParameter::GetDefaultValue()
 {
     return PullFloat(*this, kDef);
+}
+
+void CInstVstParameter::ReplaceNonFiniteValues()
+{
+    for (float& value : m_values)
+        value = FiniteOrDefault(value);
+    if (std::isfinite(m_currentValue))
+        return;
+    m_currentValue = GetDefaultValue();
+    if (!IsQuiet())
+        FireNew(*this, 0);
 }
 
 void CInstVstParameter::RefreshFromStore()
@@ -261,6 +273,22 @@ CInstVstParameterArray::CInstVstParameterArray(CSynth* synth, CInstModule* paren
 float CInstVstParameterArray::GetDefaultValue()
 {
     return PullFloat(*this, kArrDef);
+}
+
+void CInstVstParameterArray::ReplaceNonFiniteValues()
+{
+    for (auto& row : m_rows)
+        for (float& value : row)
+            value = FiniteOrDefault(value);
+    bool changed = false;
+    for (float& value : m_live) {
+        if (!std::isfinite(value)) {
+            value = GetDefaultValue();
+            changed = true;
+        }
+    }
+    if (changed)
+        UpdateGraphAndOutputs(NewUniqueId());
 }
 
 void CInstVstParameterArray::SetElementCount(int count)

@@ -27,6 +27,7 @@ public:
     void SetStoredValue(int program, int listIndex, float value) override;
     void RefreshFromStore() override;
     float GetDefaultValue() override;
+    void ReplaceNonFiniteValues() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;
@@ -73,6 +74,7 @@ public:
     void SetStoredValue(int program, int listIndex, float value) override;
     void RefreshFromStore() override;
     float GetDefaultValue() override;
+    void ReplaceNonFiniteValues() override;
 
     void L2R_SetNProgs(int count, int connector) override;
     void L2R_SetCurrentProg(int program, int connector, int force) override;

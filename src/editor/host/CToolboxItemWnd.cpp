@@ -5,10 +5,6 @@
 
 namespace korvane {
 
-namespace {
-constexpr float kIndent = 14.0f;
-} // namespace
-
 void CToolboxItemWnd::OnPaint()
 {
     CPaintDC dc(*this);
@@ -18,7 +14,7 @@ void CToolboxItemWnd::OnPaint()
     const float height = static_cast<float>(client.Height());
     graphics::SolidBrush face(0xFFFFFFFF);
     g.FillRectangle(&face, 0, 0, width, height);
-    DrawControlLabel(g, m_entry.label, {kIndent, 0, width - kIndent, height}, kControlInk);
+    DrawControlLabel(g, m_entry.label, {kLabelIndent, 0, width - kLabelIndent, height}, kControlInk);
 }
 
 void CToolboxItemWnd::OnLButtonDown(std::uint32_t flags, POINT point)

@@ -11,6 +11,9 @@ namespace korvane {
 
 class CToolboxItemWnd : public CWnd {
 public:
+    // Pixels from the row's left edge to its label.
+    static constexpr float kLabelIndent = 14.0f;
+
     explicit CToolboxItemWnd(ToolboxEntry entry) : m_entry(std::move(entry)) {}
 
     const char* GetRuntimeClassName() const override { return "CToolboxItemWnd"; }

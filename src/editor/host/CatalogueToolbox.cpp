@@ -1,6 +1,7 @@
 #include "editor/host/CatalogueToolbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -12,24 +13,21 @@ int CatalogueToolbox::OnCreate()
 {
     if (ToolboxWindow::OnCreate() < 0)
         return -1;
-    int top = 0;
     for (ToolboxGroup& group : BuildToolboxCatalogue()) {
         auto& header = m_headers.emplace_back(std::make_unique<CStatic>());
-        header->Create(this, {0, top, 1, top + kHeaderHeight}, WS_CHILD | WS_VISIBLE, 0, group.name);
-        m_rows.push_back({header.get(), top, kHeaderHeight});
-        top += kHeaderHeight;
+        header->Create(this, {0, 0, 1, kHeaderHeight}, WS_CHILD | WS_VISIBLE, 0, group.name);
+        m_rows.push_back({header.get(), group.name, 0, kHeaderHeight});
         for (ToolboxEntry& entry : group.entries) {
             auto& item = m_items.emplace_back(std::make_unique<CToolboxItemWnd>(std::move(entry)));
-            item->Create(this, {0, top, 1, top + kItemHeight}, WS_CHILD | WS_VISIBLE, item->GetTypeId());
+            item->Create(this, {0, 0, 1, kItemHeight}, WS_CHILD | WS_VISIBLE, item->GetTypeId());
             item->SetPressHandler([this](std::int16_t typeId, POINT screen) {
                 if (m_onItemPress)
                     m_onItemPress(typeId, screen);
             });
-            m_rows.push_back({item.get(), top, kItemHeight});
-            top += kItemHeight;
+            m_rows.push_back({item.get(), item->GetLabel(), CToolboxItemWnd::kLabelIndent, kItemHeight});
         }
     }
-    m_contentHeight = top;
+    // The rows take their places and heights from the first WM_SIZE.
     m_scrollBar.Create(this, {0, 0, CScrollBar::kThickness, 1}, WS_CHILD | WS_VISIBLE | SBS_VERT);
     return 0;
 }
@@ -58,14 +56,31 @@ void CatalogueToolbox::ScrollTo(int offset)
 void CatalogueToolbox::OnSize(std::uint32_t type, int cx, int cy)
 {
     ToolboxWindow::OnSize(type, cx, cy);
-    m_offset = std::clamp(m_offset, 0, GetMaxScrollOffset());
     Layout();
+}
+
+void CatalogueToolbox::MeasureRows(int width)
+{
+    int top = 0;
+    for (Row& row : m_rows) {
+        const float labelWidth = static_cast<float>(width) - row.indent;
+        const int needed = static_cast<int>(std::ceil(MeasureControlLabel(row.label, labelWidth))) + kLabelMargin;
+        row.top = top;
+        row.height = std::max(row.leastHeight, needed);
+        top += row.height;
+    }
+    m_contentHeight = top;
+    m_measuredWidth = width;
 }
 
 void CatalogueToolbox::Layout()
 {
     const RECT client = GetClientRect();
     const int width = std::max(1, client.Width() - CScrollBar::kThickness);
+    // A new width wraps the labels anew; the offset stays within the column's new height.
+    if (width != m_measuredWidth)
+        MeasureRows(width);
+    m_offset = std::clamp(m_offset, 0, GetMaxScrollOffset());
     for (const Row& row : m_rows)
         row.window->MoveWindow({0, row.top - m_offset, width, row.top - m_offset + row.height});
     if (!m_scrollBar.IsCreated())

@@ -61,7 +61,7 @@ void EditorHost::Open(const std::string& path)
     m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
     m_silenceReason = SilenceReason(*m_synth);
-    if (!m_silenceReason.empty()) {
+    if (!m_silenceReason.empty() && !SilenceShown(*m_synth)) {
         std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silenceReason.c_str());
         std::fflush(stderr);
     }

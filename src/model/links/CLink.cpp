@@ -8,6 +8,7 @@
 #include "model/SchematicContainer.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
+#include "runtime/CPushNesting.h"
 #include "runtime/PluginMode.h"
 
 namespace korvane {
@@ -251,7 +252,10 @@ bool CLink::PassGuard(int wave, int& lastWave, std::int16_t& repeats)
 
 void CLink::L2R_TriggerId(int wave)
 {
-    if (m_pEnd && PassGuard(wave, m_lastL2RId, m_triggerRepeats))
+    if (!m_pEnd || !PassGuard(wave, m_lastL2RId, m_triggerRepeats))
+        return;
+    const CPushNesting nesting;
+    if (nesting.Entered())
         m_pEnd->L2R_TriggerId(wave);
 }
 

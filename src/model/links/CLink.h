@@ -3,8 +3,9 @@
 // enter at the end and leave through the start connector; pushes enter at the start and leave through the end
 // connector. On the way the link adds its feedback guard (a wave that comes back to the same link is counted,
 // marked as a loop after 1,000 repeats and dropped after 1,101), a depth limit on plain pulls that come back
-// round a cycle, a once-per-wave pass for the collection of code-generating components, and the mouse-capture
-// mark. The module's container owns the link; both connectors list it.
+// round a cycle, a stack limit on nested pushes (see CPushNesting), a once-per-wave pass for the collection of
+// code-generating components, and the mouse-capture mark. The module's container owns the link; both connectors
+// list it.
 #include "model/InterfaceTypes.h"
 #include "platform/Archive.h"
 #include "platform/Array.h"

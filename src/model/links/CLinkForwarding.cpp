@@ -4,6 +4,7 @@
 
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "runtime/CPushNesting.h"
 
 #include <type_traits>
 
@@ -51,6 +52,9 @@ auto CLink::PushToEnd(Deliver&& deliver)
 {
     using Result = std::invoke_result_t<Deliver, InputConnector&>;
     if (!m_pEnd)
+        return Result();
+    const CPushNesting nesting;
+    if (!nesting.Entered())
         return Result();
     return deliver(*m_pEnd);
 }

@@ -95,10 +95,14 @@ void CInstModule::LoadBin(CArchive& ar, int version)
 {
     if (ProgressCancelled())
         return;
-    if (version == 1)
+    if (version == 1) {
         ar >> m_formatVersion;
-    else
-        ar >> m_zoom >> m_originX >> m_originY;
+    } else {
+        // The stored zoom is kept as SetZoom keeps any zoom: NaN, zero, a negative or a tiny one is 1.0.
+        float zoom = 0.0f;
+        ar >> zoom >> m_originX >> m_originY;
+        SetZoom(zoom);
+    }
     ar >> m_caption >> m_x >> m_y;
     m_pContainer->LoadBin(ar, version);
     // Cancelled while the contents were read: the rest stays unread and the load is being abandoned.

@@ -3,26 +3,28 @@
 #include "model/persistence/LoadingArchive.h"
 #include "model/persistence/SchematicArchive.h"
 #include "model/persistence/SchematicStream.h"
+#include "model/persistence/SchematicStreamCheck.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
 
 namespace korvane {
 
-LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
 {
     LoadedSchematic loaded;
-    loaded.synth = std::move(synth);
     const auto bytes = CDiskFile::ReadAll(path);
     CMemFile file(bytes.data(), bytes.size());
     LoadingArchive archive(&file);
+    CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
     CArchive& ar = archive.GetArchive();
-    loaded.top = LoadSchematicStream(*loaded.synth, ar, version);
+    loaded.top = LoadSchematicStream(*synth, ar, version);
     loaded.unreadBytes = ar.Remaining();
+    loaded.synth = std::move(synth);
     return loaded;
 }
 
-LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth> synth)
+LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
 {
     LoadedSchematic loaded = LoadSchematicFile(path, version, std::move(synth));
     if (loaded.top)

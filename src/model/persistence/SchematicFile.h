@@ -20,15 +20,17 @@ struct LoadedSchematic {
 };
 
 // Loads the file into the engine (a new one when none is given) with the format version. Raises CFileException
-// when the file cannot be read and CArchiveException when its contents are damaged; the engine then holds no top
-// module of it.
+// when the file cannot be read and CArchiveException when it is not a schematic ("not a schematic: ...", see
+// CheckSchematicStream) or its contents are damaged; the engine then holds no top module of it and stays with the
+// caller (synth still owns it), so that a caller that loads under the engine lock can stop the engine's devices and
+// let it go once the lock is free. Only a load that succeeds takes it over.
 LoadedSchematic LoadSchematicFile(const std::string& path, int version,
-                                  std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
+                                  std::unique_ptr<CSynth>&& synth = std::make_unique<CSynth>());
 // A design opened as the design environment opens it (the editor, the front-panel window, the player): the file
 // loaded as by LoadSchematicFile, then the post-load pass (InitialiseLoadedDesign), so that what reaches its
 // receivers through wireless links (a properties panel's controls, for one) is there from the start.
 LoadedSchematic LoadDesignFile(const std::string& path, int version,
-                               std::unique_ptr<CSynth> synth = std::make_unique<CSynth>());
+                               std::unique_ptr<CSynth>&& synth = std::make_unique<CSynth>());
 
 // The stream of the engine's bitmap store and the module, plain or as a schematic archive.
 std::vector<std::uint8_t> SaveSchematicBytes(CSynth& synth, CInstModule& module, bool compressed);

@@ -199,6 +199,10 @@ AsioError JackAsioDriver::Start()
         return kAsioOk;
     m_active = true;
     if (jack_activate(m_client) != 0) {
+        // The server refuses an activation it gave up waiting for after it put the client in its graph, with the
+        // client's process thread already running: deactivating takes both back, so that no buffer switch comes
+        // after the failed start (nor while the host disposes of the buffers).
+        jack_deactivate(m_client);
         m_active = false;
         return kAsioHardwareMalfunction;
     }

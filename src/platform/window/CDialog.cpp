@@ -101,8 +101,22 @@ void CDialog::ApplyScriptedAnswer()
     }
 }
 
+CWnd* CDialog::ModalOwner() const
+{
+    WindowSystem& system = WindowSystem::Get();
+    if (m_parentWindow && system.IsAlive(m_parentWindow))
+        return m_parentWindow;
+    if (CWnd* main = system.GetMainWindow())
+        return main;
+    CWnd* owner = system.GetFocus();
+    while (owner && owner->GetParent())
+        owner = owner->GetParent();
+    return owner;
+}
+
 std::intptr_t CDialog::DoModal()
 {
+    CWnd* const owner = ModalOwner();
     if (!MakeWindow(m_parentWindow, WS_VISIBLE))
         return -1;
     if (m_ended) {
@@ -119,9 +133,7 @@ std::intptr_t CDialog::DoModal()
             disabled.push_back(window);
         }
     m_modal = true;
-    MSG message;
-    while (!m_ended && system.IsAlive(this) && system.GetMessage(message, true))
-        system.TranslateAndDispatch(message);
+    system.RunModalLoop([&] { return m_ended || !system.IsAlive(this) || (owner && !system.IsAlive(owner)); });
     m_modal = false;
     for (CWnd* window : disabled)
         if (system.IsAlive(window))

@@ -1,10 +1,10 @@
 #pragma once
 // CDialog: a dialog window of our own, made from a dialog template (DialogTemplate.h): a caption, static texts,
 // edits, buttons, check boxes, radio buttons, a list box and a progress bar with their control ids. Modal
-// (DoModal runs a nested loop until EndDialog; input to our other windows is dropped meanwhile, while they keep
-// painting and their timers run) or modeless (Create). Return presses the default button (OK), Escape cancels,
-// Tab and Shift+Tab move the focus between the controls that take it. When the dialog service holds a scripted
-// answer for the template, it is applied as soon as the dialog is made.
+// (DoModal runs a nested loop until EndDialog, or until the window the dialog belongs to goes; input to our other
+// windows is dropped meanwhile, while they keep painting and their timers run) or modeless (Create). Return presses
+// the default button (OK), Escape cancels, Tab and Shift+Tab move the focus between the controls that take it. When
+// the dialog service holds a scripted answer for the template, it is applied as soon as the dialog is made.
 #include "platform/window/CWnd.h"
 #include "platform/window/DialogTemplate.h"
 
@@ -25,8 +25,8 @@ public:
 
     const char* GetRuntimeClassName() const override { return "CDialog"; }
 
-    // Runs the dialog modally: answers what EndDialog was given, or -1 when the template is missing or the window
-    // cannot be made.
+    // Runs the dialog modally: answers what EndDialog was given, or -1 when the template is missing, the window
+    // cannot be made or the dialog ended because its owner went (ModalOwner).
     std::intptr_t DoModal();
     // Makes the dialog as a modeless window; false when the template is missing.
     using CWnd::Create;
@@ -68,6 +68,9 @@ private:
     void ApplyScriptedAnswer();
     // The window belongs to this dialog (the dialog or one of its controls).
     bool Owns(const CWnd* window) const;
+    // The window a modal dialog belongs to, which it does not outlive: the parent, else the application's main
+    // window, else the top-level window that has the focus as the dialog opens; null when there is none.
+    CWnd* ModalOwner() const;
 
     int m_templateId;
     CWnd* m_parentWindow;

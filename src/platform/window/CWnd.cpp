@@ -329,6 +329,7 @@ LRESULT CWnd::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP: OnKeyUp(flags, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_CHAR: OnChar(flags, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<CWnd*>(lParam)); return 0;
+    case WM_CANCELMODE: OnCancelMode(); return 0;
     default: return DefWindowProc(message, wParam, lParam);
     }
 }
@@ -351,6 +352,10 @@ LRESULT CWnd::DefWindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEWHEEL: return m_parent ? m_parent->SendMessage(message, wParam, lParam) : 0;
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_CANCELMODE:
+        if (m_system && m_system->GetCapture() == this)
+            m_system->ReleaseCapture();
+        return 0;
     case WM_COMMAND:
     case WM_NOTIFY: return 0;
     default: return 0;
@@ -390,5 +395,6 @@ void CWnd::OnKeyDown(std::uint32_t, std::uint32_t, std::uint32_t) { Default(); }
 void CWnd::OnKeyUp(std::uint32_t, std::uint32_t, std::uint32_t) { Default(); }
 void CWnd::OnChar(std::uint32_t, std::uint32_t, std::uint32_t) { Default(); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
 
 } // namespace korvane

@@ -155,6 +155,8 @@ protected:
     // A typed character as its code point.
     virtual void OnChar(std::uint32_t codePoint, std::uint32_t repeat, std::uint32_t flags);
     virtual void OnCaptureChanged(CWnd* newCapture);
+    // A modal box is about to run: the default lets go of the capture this window holds.
+    virtual void OnCancelMode();
     // The default processing of the message being handled.
     LRESULT Default();
 

@@ -42,6 +42,16 @@ void DrawControlLabel(graphics::Graphics& g, const std::string& text, const grap
     g.DrawString(text, &font, box, &format, &ink);
 }
 
+float MeasureControlLabel(const std::string& text, float width)
+{
+    graphics::Bitmap scratch(4, 4);
+    graphics::Graphics g(scratch);
+    const graphics::Font font = DialogFont();
+    graphics::RectF box;
+    g.MeasureString(text, &font, graphics::RectF{0, 0, std::max(width, 1.0f), 1e6f}, nullptr, &box);
+    return box.Height;
+}
+
 void NotifyParent(CWnd& control, std::uint32_t code)
 {
     if (CWnd* parent = control.GetParent())

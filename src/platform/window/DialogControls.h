@@ -53,6 +53,8 @@ constexpr graphics::ARGB kControlHighlight = 0xFF3A78C8;
 // The text in the controls' font, vertically centred in the box, from its left or centred.
 void DrawControlLabel(graphics::Graphics& g, const std::string& text, const graphics::RectF& box,
                       graphics::ARGB colour, bool centred = false);
+// The height the text takes in the controls' font, wrapped at the width as DrawControlLabel and CStatic wrap it.
+float MeasureControlLabel(const std::string& text, float width);
 
 // Text, left aligned and wrapped in the control's rectangle.
 class CStatic : public CWnd {

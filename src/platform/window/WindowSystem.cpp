@@ -281,6 +281,13 @@ bool WindowSystem::GetMessage(MSG& message, bool wait)
 
 void WindowSystem::WaitInPump(int timeoutMs)
 {
+    // A message posted while the native events were read (a window manager's close) is taken at once: nothing else
+    // may come to end the wait.
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_posted.empty())
+            return;
+    }
     m_waitingInPump = true;
     WaitNativeEvents(timeoutMs);
     m_waitingInPump = false;
@@ -517,6 +524,14 @@ CWnd* WindowSystem::SetCapture(CWnd* window, bool grabAlways)
 void WindowSystem::ReleaseCapture()
 {
     SetCapture(nullptr);
+}
+
+void WindowSystem::CancelMode()
+{
+    if (m_capture)
+        m_capture->SendMessage(WM_CANCELMODE);
+    if (m_capture)
+        ReleaseCapture();
 }
 
 CWnd* WindowSystem::SetFocus(CWnd* window)

@@ -87,6 +87,9 @@ public:
     // programs only while a button is down, unless grabAlways (a popup that must see every press).
     CWnd* SetCapture(CWnd* window, bool grabAlways = false);
     void ReleaseCapture();
+    // Before a modal box: the window that holds the capture ends its gesture (WM_CANCELMODE), and the pointer is
+    // let go, so that the box takes the clicks.
+    void CancelMode();
     CWnd* GetCapture() const { return m_capture; }
     // Sends WM_KILLFOCUS to the old focus and WM_SETFOCUS to the new one, each naming the other.
     CWnd* SetFocus(CWnd* window);
@@ -180,7 +183,8 @@ private:
     void WaitWhileFiring(std::unique_lock<std::mutex>& lock, std::uintptr_t id);
     void RunTimerService();
     void StopTimerService();
-    // Marks the window thread as waiting in its pump for the wait's length.
+    // Marks the window thread as waiting in its pump for the wait's length; does not wait while a posted message
+    // is queued.
     void WaitInPump(int timeoutMs);
 
     std::thread::id m_thread;

@@ -94,6 +94,10 @@ std::optional<std::uint32_t> ZenityDialogService::ParseColour(const std::string&
 
 std::optional<std::string> ZenityDialogService::Run(const std::vector<std::string>& arguments)
 {
+    WindowSystem* system = WindowSystem::Current();
+    // A gesture that holds the pointer ends first: the box must take the clicks.
+    if (system && system->IsWindowThread())
+        system->CancelMode();
     ProcessResult result;
     std::atomic<bool> done{false};
     ProcessOptions options;
@@ -103,7 +107,6 @@ std::optional<std::string> ZenityDialogService::Run(const std::vector<std::strin
         done = true;
     });
     // Our windows keep painting and their timers run; input and posted messages wait for the dialog's end.
-    WindowSystem* system = WindowSystem::Current();
     while (!done) {
         if (system && system->IsWindowThread())
             system->PumpPaintOnly();

@@ -106,7 +106,7 @@ void ExpectParses(Grammar& g, const std::vector<ParseCase>& cases)
 
 } // namespace
 
-TEST(ParserRulesTest, AnIntegerEntryRuleParsesThroughAFloatAndFiresBeforeSuccessAfterInOrder)
+TEST(ParserRulesTest, AnIntegerEntryRuleDeliversTheIntAsWrittenAndFiresBeforeSuccessAfterInOrder)
 {
     Grammar g;
     auto& integer = g.Rule<CInstRuleInteger>(245, g.parser, 0);
@@ -115,8 +115,10 @@ TEST(ParserRulesTest, AnIntegerEntryRuleParsesThroughAFloatAndFiresBeforeSuccess
                         {"  12  ", true, {"before", "12", "success", "after"}},
                         {"-7", true, {"before", "-7", "success", "after"}},
                         {"+3", true, {"before", "3", "success", "after"}},
-                        // Above 2^24 the 32-bit float loses the last bit.
-                        {"16777217", true, {"before", "16777216", "success", "after"}},
+                        // Every int comes back whole: above 2^24, and at both ends of the range.
+                        {"16777217", true, {"before", "16777217", "success", "after"}},
+                        {"2147483647", true, {"before", "2147483647", "success", "after"}},
+                        {"-2147483648", true, {"before", "-2147483648", "success", "after"}},
                         // A matched prefix has fired its action.
                         {"12 x", false, {"before", "12", "failure", "after"}},
                         {"", false, {"before", "failure", "after"}},

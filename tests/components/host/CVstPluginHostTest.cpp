@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +37,28 @@ TEST(VstPluginHostTest, LoadResults)
             EXPECT_EQ(0, host.Dispatch(vst::effGetVendorVersion));
         }
     }
+}
+
+TEST(VstPluginHostTest, RecordsAHostCannotDriveCountAsNoPlugin)
+{
+    // The fixture's record spoiled as FIXTURE_FAULT says when its entry runs.
+    const struct {
+        const char* fault;
+        int result;
+    } cases[] = {
+        {"nodispatcher", CVstPluginHost::kNoPlugin}, {"noprocess", CVstPluginHost::kNoPlugin},
+        {"inputs", CVstPluginHost::kNoPlugin},       {"outputs", CVstPluginHost::kNoPlugin},
+        {"parameters", CVstPluginHost::kNoPlugin},   {"programs", CVstPluginHost::kNoPlugin},
+        {"noreplacing", CVstPluginHost::kLoaded},    {"", CVstPluginHost::kLoaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ::setenv("FIXTURE_FAULT", c.fault, 1);
+        CVstPluginHost host(nullptr);
+        EXPECT_EQ(c.result, host.Load(FixturePluginPath("faulty.so")));
+        EXPECT_EQ(c.result == CVstPluginHost::kLoaded, host.IsLoaded());
+    }
+    ::unsetenv("FIXTURE_FAULT");
 }
 
 TEST(VstPluginHostTest, OpensWithTheFixedSequenceAndClosesSuspended)

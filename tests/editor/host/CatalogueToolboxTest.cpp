@@ -2,6 +2,7 @@
 // item windows and its scrolling.
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/window/HeadlessSession.h"
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ComponentTypeRecord.h"
@@ -93,8 +94,11 @@ TEST(CatalogueToolboxTest, EachTypeIsAnItemWindowAndTheColumnScrolls)
     for (const auto& item : toolbox.GetItems())
         EXPECT_STREQ(item->GetRuntimeClassName(), "CToolboxItemWnd");
 
-    const int content = static_cast<int>(groups) * CatalogueToolbox::kHeaderHeight +
-                        static_cast<int>(types) * CatalogueToolbox::kItemHeight;
+    // The column ends with the last group's last item; rows are at least their least heights (a long label makes
+    // its row taller).
+    const int content = toolbox.GetItems().back()->GetWindowRectInParent().bottom;
+    EXPECT_GE(content, static_cast<int>(groups) * CatalogueToolbox::kHeaderHeight +
+                           static_cast<int>(types) * CatalogueToolbox::kItemHeight);
     EXPECT_EQ(toolbox.GetMaxScrollOffset(), content - 300);
     CToolboxItemWnd* first = toolbox.GetItems().front().get();
     const int top = first->GetWindowRectInParent().top;
@@ -116,6 +120,58 @@ TEST(CatalogueToolboxTest, EachTypeIsAnItemWindowAndTheColumnScrolls)
     EXPECT_EQ(toolbox.GetScrollOffset(), 0);
     EXPECT_EQ(toolbox.FindItem(1)->GetTypeId(), 1);
     EXPECT_EQ(toolbox.FindItem(3), nullptr);
+}
+
+// Every label shows whole in its row at the toolbox's usual width and a narrower one: a label too long for one line
+// wraps onto as many lines as it needs in a row that tall, so no line is cut at the row's top or bottom edge, where
+// the row before or after it begins. The rows follow each other without overlapping.
+TEST(CatalogueToolboxTest, EveryLabelShowsWholeInItsRow)
+{
+    test::HeadlessSession session;
+    for (const int width : {285, 200}) {
+        SCOPED_TRACE(width);
+        CWnd frame;
+        ASSERT_TRUE(frame.Create(nullptr, {0, 0, 400, 300}, WS_VISIBLE));
+        CatalogueToolbox toolbox;
+        ASSERT_TRUE(toolbox.Create(&frame, {0, 0, width, 300}, WS_CHILD | WS_VISIBLE));
+        session.System().PumpMessages();
+        int previousBottom = 0;
+        int tallRows = 0;
+        for (const auto& item : toolbox.GetItems()) {
+            const std::string& label = item->GetLabel();
+            const RECT rect = item->GetWindowRectInParent();
+            EXPECT_GE(rect.top, previousBottom) << "\"" << label << "\" overlaps the row above";
+            previousBottom = rect.bottom;
+            tallRows += rect.Height() > CatalogueToolbox::kItemHeight;
+            item->UpdateWindow();
+            const auto picture = item->Snapshot();
+            ASSERT_NE(picture, nullptr);
+            // Ink: every pixel that is not the row's white face.
+            const auto inkInRow = [&](int y) {
+                for (int x = 0; x < rect.Width(); ++x) {
+                    graphics::ARGB pixel = 0;
+                    picture->GetPixel(x, y, &pixel);
+                    if (pixel != 0xFFFFFFFF)
+                        return true;
+                }
+                return false;
+            };
+            bool inked = false;
+            for (int y = 1; y + 1 < rect.Height() && !inked; ++y)
+                inked = inkInRow(y);
+            EXPECT_TRUE(inked) << "\"" << label << "\" shows nothing";
+            EXPECT_FALSE(inkInRow(0)) << "\"" << label << "\" is cut at its row's top";
+            EXPECT_FALSE(inkInRow(rect.Height() - 1)) << "\"" << label << "\" is cut at its row's bottom";
+        }
+        // The long labels of Stream Greater Or Equal on Mono and of the GUI group's Arrays, Bitmap and GetAt need two
+        // lines at both widths.
+        EXPECT_GT(tallRows, 0);
+        for (const std::int16_t typeId : {325, 269, 280, 282, 270}) {
+            const CToolboxItemWnd* item = toolbox.FindItem(typeId);
+            ASSERT_NE(item, nullptr) << typeId;
+            EXPECT_GT(item->GetWindowRectInParent().Height(), CatalogueToolbox::kItemHeight) << item->GetLabel();
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
 // moves with a drag, and both undo and redo; the wheel over the toolbox scrolls it while the schematic window has
 // the focus; without a display, or with a damaged file, the command fails with
-// status 1 and the file stays.
+// status 1 and the file stays; a stored zoom that a module does not keep opens as 1.0; Ctrl+Q during a link drag ends
+// the drag, the quit box takes clicks and the design stays drawn behind it.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
@@ -14,18 +15,26 @@
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/Process.h"
+#include "platform/window/HeadlessSession.h"
 #include "platform/window/WindowTypes.h"
 #include "support/ArchiveBytes.h"
 #include "support/ChildProcess.h"
+#include "support/QuietMessages.h"
+#include "support/ScreenPixels.h"
 #include "support/TempFolder.h"
+#include "support/TestComponent.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -35,8 +44,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
+using graphics::PointF;
 
 const std::string kLists = std::string(KORVANE_SOURCE_DIR) + "/examples/lists.kvs";
+constexpr int kFloat = 11;
 // Long enough for a start under emulation.
 constexpr auto kPatience = 60s;
 
@@ -123,8 +134,22 @@ protected:
         ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
         return {};
     }
-    // The window's top-left corner on the screen.
-    POINT WindowOrigin(const std::string& window)
+    // The screen's pixels in the rectangle once they show a drawing: no longer all of one colour (a window not yet
+    // painted is white); empty when that did not come in time.
+    std::vector<unsigned long> DrawnPixels(POINT at, int width, int height)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::vector<unsigned long> pixels = test::ScreenPixels(m_server.Display(), at.x, at.y, width, height);
+            if (!pixels.empty() && std::count(pixels.begin(), pixels.end(), pixels.front()) !=
+                                       static_cast<std::ptrdiff_t>(pixels.size()))
+                return pixels;
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+    // The window's place and size on the screen: its top-left corner, its width and height.
+    RECT WindowGeometry(const std::string& window)
     {
         std::string shell;
         EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", window}, &shell), 0);
@@ -132,7 +157,12 @@ protected:
             const std::size_t at = shell.find("\n" + name + "=");
             return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 2);
         };
-        return {value("X"), value("Y")};
+        return {value("X"), value("Y"), value("X") + value("WIDTH"), value("Y") + value("HEIGHT")};
+    }
+    POINT WindowOrigin(const std::string& window)
+    {
+        const RECT geometry = WindowGeometry(window);
+        return {geometry.left, geometry.top};
     }
     // The left button pressed at one screen point, moved on the way to another and released there.
     void DragMouse(POINT from, POINT to)
@@ -253,19 +283,24 @@ TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)
     EXPECT_EQ(ExitStatus(), 0) << Errors();
 }
 
-// The toolbox's row of the type, from the toolbox's top: a header per group, then its items.
+// The top of the type's row from the toolbox's top, as the editor's toolbox lays it out at its usual width (a header
+// per group, then its items; a long label makes its row taller); -1 for a type it does not list.
 int ToolboxRowTop(std::int16_t typeId)
 {
-    int top = 0;
-    for (const ToolboxGroup& group : BuildToolboxCatalogue()) {
-        top += CatalogueToolbox::kHeaderHeight;
-        for (const ToolboxEntry& entry : group.entries) {
-            if (entry.typeId == typeId)
-                return top;
-            top += CatalogueToolbox::kItemHeight;
-        }
-    }
-    return -1;
+    static const std::map<std::int16_t, int> tops = [] {
+        test::HeadlessSession session;
+        const int width = EditorSettings{}.m_toolboxWidth;
+        CWnd frame;
+        CatalogueToolbox toolbox;
+        std::map<std::int16_t, int> measured;
+        if (frame.Create(nullptr, {0, 0, width, 600}, WS_VISIBLE) &&
+            toolbox.Create(&frame, {0, 0, width, 600}, WS_CHILD | WS_VISIBLE))
+            for (const auto& item : toolbox.GetItems())
+                measured[item->GetTypeId()] = item->GetWindowRectInParent().top;
+        return measured;
+    }();
+    const auto found = tops.find(typeId);
+    return found == tops.end() ? -1 : found->second;
 }
 
 // The single component of the saved design.
@@ -399,6 +434,139 @@ TEST_F(EditCommandXvfbTest, ADamagedFileFailsWithTheLoadersErrorAndStays)
         m_server.Run({"xdotool", "search", "--name", "Korvane$"}, &ids);
         EXPECT_EQ(ids, "");
     }
+}
+
+// The first output connector's centre on the component's block, in schematic pixels at the zoom; (-1, -1) when it
+// has none.
+PointF OutputCentre(CInstCustom& component, float zoom)
+{
+    const ComponentHandle handle(&component);
+    for (int i = 0; i < 64; ++i)
+        if (handle.IsOutputIndex(i))
+            return handle.GetConnectorCentre(i, zoom);
+    return {-1.0f, -1.0f};
+}
+
+// Two Floats side by side in the file, plain, at the zoom the builder's root module takes.
+std::string StoreTwoFloats(const std::filesystem::path& folder, const std::string& name)
+{
+    test::QuietMessages quiet;
+    test::SchematicBuilder schematic;
+    schematic.Create(kFloat, 4, 4);
+    schematic.Create(kFloat, 20, 4);
+    const std::string path = folder / name;
+    SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
+    return path;
+}
+
+// A stored zoom that a module does not keep opens as the 1.0 it keeps instead: the schematic window shows what a
+// stored 1.0 shows (before, NaN, zero and a negative zoom gave an empty grey view, 1e-6 millions of grid lines and
+// 1e-30 a grid loop that never ended), and Ctrl+Q quits.
+TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
+{
+    const std::string path = StoreTwoFloats(m_folder.Path(), "zoom.kvs");
+    const Bytes stored = CDiskFile::ReadAll(path);
+    // After the empty bitmap store (a count of 0) and the top module's type id.
+    constexpr std::size_t kZoomAt = 6;
+    ASSERT_GE(stored.size(), kZoomAt + 4);
+    const auto storeZoom = [&](float zoom) {
+        Bytes bytes = stored;
+        std::memcpy(bytes.data() + kZoomAt, &zoom, sizeof zoom);
+        CDiskFile::WriteAll(path, bytes);
+    };
+    // The grid area (255 grid units) at zoom 1.0, from the view's origin.
+    constexpr int kSide = 256;
+    const auto schematicOrigin = [&](const std::string& window) {
+        const POINT frame = WindowOrigin(window);
+        return ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+    };
+    // Ctrl+Q quits the design, which is unchanged.
+    const auto quit = [&](const std::string& window) {
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(ExitStatus(), 0) << Errors();
+    };
+
+    storeZoom(1.0f);
+    Start(path);
+    std::string window = FindWindow("^zoom.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    const std::vector<unsigned long> reference = DrawnPixels(schematicOrigin(window), kSide, kSide);
+    ASSERT_FALSE(reference.empty());
+    quit(window);
+
+    for (const float zoom : {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-30f, 1e-6f}) {
+        SCOPED_TRACE(zoom);
+        storeZoom(zoom);
+        Start(path);
+        window = FindWindow("^zoom.kvs - Korvane$");
+        ASSERT_FALSE(window.empty()) << Errors();
+        // The same picture, once it is drawn.
+        const POINT at = schematicOrigin(window);
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        while (test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide) != reference &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide), reference);
+        quit(window);
+    }
+}
+
+// Ctrl+Q during a link drag: the drag ends without a link and lets the pointer go, so that a click answers the quit
+// box; behind the box the schematic window shows the design as before the drag.
+TEST_F(EditCommandXvfbTest, CtrlQDuringALinkDragEndsItAndAClickAnswersTheBox)
+{
+    const std::string path = StoreTwoFloats(m_folder.Path(), "drag.kvs");
+    LoadedSchematic loaded = LoadSchematicFile(path, GetFileVersion());
+    const float z = loaded.top->GetZoom();
+    const PointF output = OutputCentre(*loaded.top->GetContainer()->GetComponent(0), z);
+    ASSERT_GE(output.X, 0.0f);
+    Start(path);
+    const std::string window = FindWindow("^drag.kvs - Korvane$");
+    ASSERT_FALSE(window.empty()) << Errors();
+    const POINT frame = WindowOrigin(window);
+    const POINT schematic = ScreenOriginOfWindowAt({frame.x + EditorSettings{}.m_toolboxWidth + 300, frame.y + 300});
+    // The view starts at the origin. The compared part of the canvas holds both Floats and the dragged line, away
+    // from the middle of the screen, where the box shows.
+    const POINT from{schematic.x + static_cast<int>(output.X), schematic.y + static_cast<int>(output.Y)};
+    const POINT to{from.x + 40, from.y + 60};
+    constexpr int kWidth = 240, kHeight = 160;
+    // Home redraws the whole view (at the zoom and origin it has); once the save after it is reported, that picture
+    // is on the screen.
+    Keys(window, "Home");
+    SaveNth(window, path, 1);
+    const std::vector<unsigned long> before = test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kWidth,
+                                                                 kHeight);
+
+    // A module made far from the compared part: the design has unsaved changes, so Ctrl+Q asks.
+    EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", std::to_string(schematic.x + 500),
+                            std::to_string(schematic.y + 300)}),
+              0);
+    Keys(window, "m");
+    Keys(window, "Escape");
+    const auto step = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        EXPECT_EQ(m_server.Run(arguments), 0);
+        std::this_thread::sleep_for(100ms);
+    };
+    step({"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y)});
+    step({"mousedown", "1"});
+    step({"mousemove", "--sync", std::to_string((from.x + to.x) / 2), std::to_string((from.y + to.y) / 2)});
+    step({"mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
+    Keys(window, "ctrl+q");
+    const std::string box = FindWindow("^Korvane$");
+    ASSERT_FALSE(box.empty()) << Errors();
+    EXPECT_EQ(test::ScreenPixels(m_server.Display(), schematic.x, schematic.y, kWidth, kHeight), before);
+
+    // The button goes up, then a click on Yes, the box's right-hand button, quits without saving.
+    step({"mouseup", "1"});
+    const RECT geometry = WindowGeometry(box);
+    step({"mousemove", "--window", box, std::to_string(geometry.Width() - 50), std::to_string(geometry.Height() - 25),
+          "click", "1"});
+    EXPECT_EQ(ExitStatus(), 0) << Errors();
+    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+    ASSERT_NE(saved.top, nullptr);
+    EXPECT_EQ(saved.top->GetContainer()->GetComponentCount(), 2);
+    EXPECT_EQ(saved.top->GetContainer()->GetLinkCount(), 0);
 }
 
 } // namespace

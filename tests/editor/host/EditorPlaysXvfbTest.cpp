@@ -2,8 +2,8 @@
 // the test's own on the dummy backend: a design whose Direct Sound Out selects PortAudio's JACK device, and one whose
 // ASIO Out selects the JACK driver, sound from the start (a JACK client of the test records the tone); a value typed
 // into the Float that sets the oscillator's frequency is heard as the new pitch, Ctrl+Z brings the old pitch back,
-// and the CPU meter's pane shows the load. Without a JACK server the editor still opens and edits, and one line
-// says why it is silent.
+// and the CPU meter's pane shows the load. Such a design cut short ends the editor with the load's message. Without a
+// JACK server the editor still opens and edits, and one line says why it is silent.
 #include "components/data/ValueComponents.h"
 #include "engine/CDXLMain.h"
 #include "engine/CInstASIOSoundOut.h"
@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -192,6 +193,15 @@ protected:
         SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
         return path;
     }
+    // Selects the driver "JACK" in an ASIO Out, as a click does: with the driver open the component takes one input
+    // per channel of the server. The driver stops again, so that the design is only stored.
+    static void SelectJackDriver(CInstCustom& output)
+    {
+        auto& asio = static_cast<CInstASIOSoundOut&>(output);
+        asio.Select(0);
+        ASSERT_EQ(asio.GetInputCount(), 2);
+        output.GetSynth()->StopAsio(false);
+    }
     // The list index of PortAudio's JACK device among the Direct Sound Out devices, or -1.
     static int JackDeviceIndex()
     {
@@ -311,14 +321,36 @@ TEST_F(EditorPlaysJackTest, ADirectSoundOutDesignPlaysThroughPortAudiosJackDevic
 TEST_F(EditorPlaysJackTest, AnAsioOutDesignPlaysThroughTheJackDriver)
 {
     ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
-    const std::string path = StoreTone(kAsioOutType, [](CInstCustom& output) {
-        // With the driver open the component takes one input per channel of the server.
-        auto& asio = static_cast<CInstASIOSoundOut&>(output);
-        asio.Select(0);
-        ASSERT_EQ(asio.GetInputCount(), 2);
-        output.GetSynth()->StopAsio(false);
-    });
-    PlayAndEdit(path);
+    PlayAndEdit(StoreTone(kAsioOutType, SelectJackDriver));
+}
+
+// A design cut short after its output has selected (and started) its device: the editor ends with the load's
+// message and status 1 instead of waiting for a device callback that waits for the load.
+TEST_F(EditorPlaysJackTest, ADamagedDesignEndsWithTheLoadsMessage)
+{
+    ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
+    const int device = JackDeviceIndex();
+    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void(CInstCustom&)> select;
+    };
+    const std::vector<Case> cases{
+        {"Direct Sound Out", kDirectSoundOutType,
+         [&](CInstCustom& output) { static_cast<CInstDirectSoundOut&>(output).m_selected = device; }},
+        {"ASIO Out", kAsioOutType, SelectJackDriver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = StoreTone(c.type, c.select);
+        // Without its last byte the top module's record ends early, after every component has been read.
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+        Start(path);
+        EXPECT_EQ(m_editor.ExitStatus(kPatience), 1) << Errors();
+        EXPECT_NE(Errors().find("korvane edit: " + path + ": archive: unexpected end of file"), std::string::npos)
+            << Errors();
+    }
 }
 
 TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsSilent)
@@ -327,11 +359,7 @@ TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsS
     {
         test::JackServer jack;
         ASSERT_TRUE(jack.Ready()) << "jackd with the dummy backend did not start";
-        path = StoreTone(kAsioOutType, [](CInstCustom& output) {
-            auto& asio = static_cast<CInstASIOSoundOut&>(output);
-            asio.Select(0);
-            output.GetSynth()->StopAsio(false);
-        });
+        path = StoreTone(kAsioOutType, SelectJackDriver);
     }
     Start(path);
     const std::string window = FindWindow();
@@ -342,9 +370,11 @@ TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsS
     ASSERT_NE(saved.top, nullptr);
     EXPECT_EQ(static_cast<CInstFloat*>(saved.top->GetContainer()->GetComponent(0))->GetValue(), 0.04f);
     const std::string errors = Errors();
-    const std::string line = "korvane edit: no sound: ASIO Out's driver \"JACK\" does not open";
+    // The ASIO host's own line says it, with what to do; the editor does not say it again.
+    const std::string line = "Error: The ASIO driver \"JACK\" could not be opened: the JACK server is not running";
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("no sound"), errors.rfind("no sound")) << errors;
+    EXPECT_EQ(errors.find("could not be opened"), errors.rfind("could not be opened")) << errors;
+    EXPECT_EQ(errors.find("no sound"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Dialogs of our own from templates: the template script, typing, Tab order, check boxes and radio groups, Return
 // and Escape, the list box, a modeless progress dialog, other windows disabled but painting while a modal dialog
-// runs; and a modal dialog under Xvfb driven by xdotool.
+// runs; and a modal dialog under Xvfb driven by xdotool or closed by a window manager.
 #include "HeadlessSession.h"
 #include "LogWindow.h"
+#include "support/PumpUntil.h"
+#include "support/WindowManagerClose.h"
 #include "support/XvfbSession.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -12,7 +14,10 @@
 #include "platform/window/HeadlessDialogService.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 // Last: Xlib's macros would clash with the names above.
 #include <X11/keysym.h>
@@ -345,6 +350,41 @@ TEST(DialogXvfbTest, TypedTextAndReturnEndAModalDialog)
     dialog.m_onOK = [&](ScriptedDialog& d) { name = d.GetDlgItemText(1000); };
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(name, "Synth");
+}
+
+// A window manager's close (WM_DELETE_WINDOW) reaches a modal dialog as Cancel at once, also when no timer runs to
+// end the loop's wait. Should it not, a guard posts OK after the window wait, so that the test ends either way.
+TEST(DialogXvfbTest, AWindowManagersCloseCancelsAModalDialogWithoutATimer)
+{
+    XvfbSession session;
+    ASSERT_TRUE(session.IsReady());
+    // A template without controls: nothing of the dialog's own sets a timer.
+    constexpr int kNoControls = 179;
+    ScriptedDialog dialog(kNoControls);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool guarded = false;
+    dialog.m_script = [&](ScriptedDialog& d) {
+        session.Settle();
+        EXPECT_TRUE(SendDeleteWindow(session.Server().Display(), d.GetNativeWindow()));
+    };
+    std::thread guard([&] {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, kWindowWait, [&] { return done; })) {
+            guarded = true;
+            dialog.PostMessage(WM_COMMAND, MAKELONG(IDOK, BN_CLICKED));
+        }
+    });
+    const std::intptr_t result = dialog.DoModal();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    guard.join();
+    EXPECT_FALSE(guarded) << "the close waited for another message";
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# korvane play of damaged sound-card designs while a JACK server runs: a Direct Sound Out that selects PortAudio's
+# JACK device and an ASIO Out that selects the driver "JACK" (hand-written bytes; each plays whole), cut at every
+# offset. A cut after the selection fails while the device already plays. Every run ends (no wait for a device
+# callback that waits for the load), none by a signal, each with status 1 and the load's message (a cut too short
+# to hold a bitmap store and a module record is "not a schematic").
+set -u
+tool=$1
+dir=$(mktemp -d)
+source "$(dirname "$0")/jack_server.sh"
+trap 'stop_jack_server; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+export KORVANE_CONFIG_DIR="$dir/config"
+
+start_jack_server "$dir/jackd.log"
+"$tool" devices > "$dir/devices" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"
+device=$(sed -n '/^Direct Sound Out devices:$/,/^ASIO drivers:$/s/^  \([0-9]*\): system$/\1/p' "$dir/devices")
+[ -n "$device" ] || fail "PortAudio lists no JACK device: $(cat "$dir/devices")"
+
+# bitmap store | type id 1 | zoom 8.0 | origin 0, 0 | "Top" | (10, 10) | 1 component: TYPE "" at (2, 4): width
+# 12.0, height 8.0, item SELECTED selected[, 0 channel inputs (ASIO Out)] | 0 links | width 6 | height 3 | no sync
+# id | no panel | no records | flags 0
+design() { # FILE TYPE_BYTE SELECTED_BYTE EXTRA
+    printf '\x00\x00\x00\x00''\x01\x00''\x00\x00\x00\x41''\x00\x00\x00\x00\x00\x00\x00\x00''\x03Top''\x0a\x0a' > "$1"
+    printf "\\x01\\x$2\\x00\\x02\\x04\\x00"'\x00\x00\x40\x41''\x00\x00\x00\x41'"\\x$3\\x00\\x00\\x00$4" >> "$1"
+    printf '\x00\x00''\x06\x00\x00\x00''\x03\x00\x00\x00''\x00''\x00''\x00''\x00''\x00' >> "$1"
+}
+design "$dir/ds.kvs" a9 "$(printf '%02x' "$device")" ''
+design "$dir/asio.kvs" a0 00 '\x00\x00\x00\x00'
+
+# Whole, each plays through its device.
+for name in ds asio; do
+    timeout 120 "$tool" play "$dir/$name.kvs" --seconds 0 > "$dir/out" 2> "$dir/err"
+    status=$?
+    [ $status -eq 0 ] || fail "$name.kvs whole gave status $status: $(cat "$dir/err")"
+    grep -qx "playing $dir/$name.kvs through \(Direct Sound\|ASIO\) Out" "$dir/out" || fail "$name.kvs: $(cat "$dir/out")"
+done
+
+# One cut: NAME OFFSET; prints "NAME OFFSET STATUS LAST-LINE-OF-ERRORS". The timeout only turns a hang into status
+# 124.
+cut_run() {
+    local cut="$dir/$1-$2.kvs"
+    head -c "$2" "$dir/$1.kvs" > "$cut"
+    timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
+    echo "$1 $2 $? $(tail -n 1 "$cut.err")"
+}
+export -f cut_run
+export tool dir
+for name in ds asio; do
+    size=$(stat -c %s "$dir/$name.kvs")
+    for ((offset = 0; offset < size; ++offset)); do echo "$name $offset"; done
+done | xargs -P 4 -n 2 bash -c 'cut_run "$0" "$1"' > "$dir/runs"
+
+runs=$(wc -l < "$dir/runs")
+[ "$runs" -eq $(($(stat -c %s "$dir/ds.kvs") + $(stat -c %s "$dir/asio.kvs"))) ] || fail "$runs runs: $(cat "$dir/runs")"
+while read -r name offset status message; do
+    [ "$status" -eq 124 ] && fail "$name.kvs cut to $offset bytes did not end"
+    [ "$status" -gt 128 ] && fail "$name.kvs cut to $offset bytes ended by signal $((status - 128)): $message"
+    [ "$status" -eq 1 ] || fail "$name.kvs cut to $offset bytes gave status $status: $message"
+    [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ |not\ a\ schematic:\ ) ]] ||
+        fail "$name.kvs cut to $offset bytes: $message"
+done < "$dir/runs"
+echo "ok"

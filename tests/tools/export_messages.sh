@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# What korvane says around an export, and the install folder it uses: while the settings name no install folder
+# the tool uses the build's (build/install), so no command on a design with a Sawtooth says the install folder is
+# missing; an export says where the plug-in's name and id came from (an id taken over from the last export is
+# flagged, with the option that gives each plug-in its own); a folder given as the file to write is refused with
+# the reason; an application export keeps "Exe Folder" as a path of this system.
+#   export_messages.sh TOOL EXAMPLES BINARY_DIR
+set -u
+tool=$1
+examples=$2
+binary=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# The export dialog lays out its texts: fontconfig keeps its caches for the life of the process.
+printf 'leak:libfontconfig.so\n' > "$work/lsan"
+export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset DISPLAY
+missing="install folder could not be found"
+saw="$examples/poly-saw.kvs"
+
+# ---- No install folder in the settings: every command on the Sawtooth design goes on without the message ----
+export KORVANE_CONFIG_DIR="$work/bare"
+run() { # NAME EXPECTED-STATUS COMMAND...
+  local name=$1 expected=$2
+  shift 2
+  "$tool" "$@" > "$work/out" 2> "$work/err"
+  local status=$?
+  [ $status -eq "$expected" ] || fail "$name gave status $status: $(cat "$work/err")"
+  if grep -q "$missing" "$work/err"; then fail "$name: $(cat "$work/err")"; fi
+}
+run "example" 0 example poly-saw "$work/saw.kvs"
+run "schematic info" 0 schematic info "$saw"
+run "schematic resave" 0 schematic resave "$saw" "$work/resaved.kvs"
+run "export" 0 export "$saw" "$work/bare.so" --id Bare
+run "plugin info" 0 plugin info "$work/bare.so"
+# Neither has anything to show here, but both load the design first.
+run "panel" 1 panel "$saw" --png "$work/saw.png"
+run "edit" 1 edit "$saw"
+
+# ---- Where the name and id came from ----
+export KORVANE_CONFIG_DIR="$work/config"
+# A fresh user: the name is the top module's caption, the id new.
+"$tool" export "$saw" "$work/first.so" > "$work/out" || fail "first export"
+grep -qx 'name from the schematic, id new at random' "$work/out" || fail "first export: $(cat "$work/out")"
+"$tool" export "$saw" "$work/given.so" --name Given --id Gvn1 > "$work/out" || fail "export with options"
+grep -qx 'name from --name, id from --id' "$work/out" || fail "with options: $(cat "$work/out")"
+# Another design without --id takes the last export's id, and says so.
+"$tool" export "$examples/lists.kvs" "$work/lists.so" > "$work/out" || fail "second design"
+grep -q 'id "Gvn1"' "$work/out" || fail "second design's id: $(cat "$work/out")"
+grep -qxF 'name from the schematic, id from the last export (every export without --id reuses it, and a host takes plug-ins that share an id for one plug-in: give each plug-in its own with --id)' \
+  "$work/out" || fail "second design: $(cat "$work/out")"
+
+# ---- A folder as the file to write ----
+mkdir "$work/folder"
+"$tool" export "$saw" "$work/folder" --id Fold > /dev/null 2> "$work/err"
+status=$?
+[ $status -eq 1 ] || fail "a folder as target gave status $status"
+grep -qxF "korvane export: $work/folder is a folder; name the file to write, such as $work/folder/NAME.so" \
+  "$work/err" || fail "a folder as target: $(cat "$work/err")"
+[ -z "$(ls -A "$work/folder")" ] || fail "the folder gained $(ls -A "$work/folder")"
+
+# ---- "Exe Folder": the install folder's "Executables", joined as a path of this system ----
+export KORVANE_CONFIG_DIR="$work/installed"
+install="$work/install"
+mkdir -p "$KORVANE_CONFIG_DIR" "$install"
+cp "$binary/install/exe" "$install/"
+printf '[Software\\Velmora\\korvane_0_9_5]\n"Install Folder"=sz:"%s"\n' "$install" \
+  > "$KORVANE_CONFIG_DIR/HKEY_LOCAL_MACHINE.ini"
+"$tool" export --app "$saw" "$work/app" > "$work/out" 2> "$work/err" || fail "export --app: $(cat "$work/err")"
+grep -qx 'name from the schematic' "$work/out" || fail "export --app: $(cat "$work/out")"
+grep -qxF "\"Exe Folder\"=sz:\"$install/Executables\"" "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini" ||
+  fail "Exe Folder: $(grep 'Exe Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"
+echo "ok"

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The command-line host and plug-ins that break the rules: records it cannot drive are refused with their cause
+# (never a crash, never an endless listing), and what it renders, saves and takes is what the plug-in gave and the
+# user asked for, or a refusal that says why. The plug-in is the test's "faulty.so", spoiled through FIXTURE_FAULT.
+set -euo pipefail
+tool=$1
+plugin=$2/faulty.so
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs the tool with FIXTURE_FAULT set to $1: standard output into out.txt (cut at 100 kB, so that an endless
+# listing ends), standard error into err.txt; the tool's status into $status.
+run() {
+  local fault=$1
+  shift
+  set +e
+  FIXTURE_FAULT=$fault "$tool" "$@" 2> "$work/err.txt" | head -c 100000 > "$work/out.txt"
+  status=${PIPESTATUS[0]}
+  set -e
+}
+fail() {
+  echo "$*"
+  cat "$work/err.txt"
+  exit 1
+}
+
+# Records a host cannot drive: both commands stop with status 1 and the cause; render writes nothing.
+while IFS='|' read -r fault cause; do
+  run "$fault" plugin info "$plugin"
+  [ "$status" -eq 1 ] || fail "plugin info of $fault: status $status"
+  grep -qF -- "$cause" "$work/err.txt" || fail "plugin info of $fault: no \"$cause\""
+  rm -f "$work/x.wav"
+  run "$fault" render "$plugin" "$work/x.wav"
+  [ "$status" -eq 1 ] || fail "render of $fault: status $status"
+  grep -qF "gave no plug-in a host can drive: $cause" "$work/err.txt" || fail "render of $fault: no \"$cause\""
+  test ! -e "$work/x.wav"
+done <<'EOF'
+nodispatcher|its record has no dispatcher
+noprocess|its record says it processes replacing but gives neither processReplacing nor process
+inputs|its record gives 1073741824 inputs; a host takes 0 to 64
+outputs|its record gives 1073741824 outputs; a host takes 0 to 64
+parameters|its record gives 1073741824 parameters; a host takes 0 to 65536
+programs|its record gives 1073741824 programs; a host takes 0 to 65536
+EOF
+
+# A plug-in that says it replaces but gives only its accumulating process call plays through that call.
+run noreplacing render "$plugin" "$work/x.wav" --seconds 0.1
+[ "$status" -eq 0 ] || fail "render of noreplacing: status $status"
+grep -q ': 2 channels, peak 0.500000, RMS 0.500000$' "$work/out.txt" || fail "render of noreplacing: $(cat "$work/out.txt")"
+
+# No outputs: nothing to write, said so; no WAV file of no channels.
+rm -f "$work/x.wav"
+run nooutputs render "$plugin" "$work/x.wav"
+[ "$status" -eq 1 ] || fail "render of nooutputs: status $status"
+grep -qF "the plug-in has no audio outputs" "$work/err.txt" || fail "render of nooutputs: no cause"
+test ! -e "$work/x.wav"
+
+# A NaN output is summarised as NaN.
+run nan render "$plugin" "$work/x.wav" --seconds 0.1
+[ "$status" -eq 0 ] || fail "render of nan: status $status"
+grep -q ': 2 channels, peak nan, RMS nan$' "$work/out.txt" || fail "render of nan: $(cat "$work/out.txt")"
+
+# A chunk answer of a size without data: refused, and no empty file stands for it.
+run nochunkdata render "$plugin" "$work/x.wav" --seconds 0.1 --chunk-out "$work/c.bin"
+[ "$status" -eq 1 ] || fail "chunk without data: status $status"
+grep -qF "answered a chunk of 100 bytes but gave no data" "$work/err.txt" || fail "chunk without data: no cause"
+if grep -q '^Chunk ' "$work/out.txt"; then fail "chunk without data: reported as saved"; fi
+test ! -e "$work/c.bin"
+
+# Arguments the plug-in or a float cannot take are refused with the reason (status 2), before anything is written.
+while IFS='|' read -r reason args; do
+  rm -f "$work/x.wav"
+  # shellcheck disable=SC2086
+  run "" render "$plugin" "$work/x.wav" $args
+  [ "$status" -eq 2 ] || fail "render $args: status $status"
+  grep -qF -- "$reason" "$work/err.txt" || fail "render $args: no \"$reason\""
+  test ! -e "$work/x.wav"
+done <<'EOF'
+--seconds takes 0 to 3600 seconds, not -1|--seconds -1
+there is no parameter 5: the plug-in has parameters 0 to 0|--param 5=0.5
+the parameter value in "0=1e39" is beyond a float's range|--param 0=1e39
+"nan" is not a number for a parameter value|--param 0=nan
+EOF
+# The one parameter it has is set.
+run "" render "$plugin" "$work/x.wav" --seconds 0.1 --param 0=0.25
+[ "$status" -eq 0 ] || fail "render --param 0=0.25: status $status"
+grep -q ': 2 channels, peak 0.250000, RMS 0.250000$' "$work/out.txt" || fail "--param 0=0.25: $(cat "$work/out.txt")"
+
+# A file that is no library: the loader's reason, then what plugin info takes and how to make one (render_export.sh
+# gives render a schematic).
+printf 'not a library %.0s' {1..20} > "$work/design.kvs"
+run "" plugin info "$work/design.kvs"
+[ "$status" -eq 1 ] || fail "plugin info of a schematic: status $status"
+grep -qF "invalid ELF header" "$work/err.txt" || fail "plugin info of a schematic: no loader reason"
+grep -qF "design.kvs is not a plug-in library: plugin info takes a VST 2 plug-in (.so); a schematic becomes one with \"korvane export SCHEMATIC OUT.so\"" \
+  "$work/err.txt" || fail "plugin info of a schematic: no hint"
+echo ok
