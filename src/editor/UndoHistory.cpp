@@ -16,8 +16,10 @@ bool UndoHistory::Holds(const std::vector<std::unique_ptr<EditAction>>& list, co
 
 void UndoHistory::DestroyInOrder(std::vector<std::unique_ptr<EditAction>> actions)
 {
-    // A component an action holds out of the design is deleted while its parent module still lives: components
-    // leave the design before their module does, and come back after it.
+    // A component an action holds out of the design leaves the engine while its parent module still stands:
+    // components leave the design before their module does, and come back after it. What of a deletion waits for
+    // pushes (see SchematicContainer::Destroy) is the freeing alone, which touches neither the module nor anything
+    // shared, so it may come after the module has gone.
     for (std::unique_ptr<EditAction>& action : actions)
         action.reset();
 }

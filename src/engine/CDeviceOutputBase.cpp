@@ -46,12 +46,21 @@ CDeviceOutputBase::CDeviceOutputBase(CSynth* synth, CInstModule* parent, Compone
 
 CDeviceOutputBase::~CDeviceOutputBase()
 {
+    LeaveEngineOnce();
     CEngineLock lock;
-    if (m_pProcess)
-        m_pProcess->Detach(nullptr);
+    delete m_pProcess;
     m_pProcess = nullptr;
     m_sampleCode.reset();
     m_initCode.reset();
+}
+
+void CDeviceOutputBase::LeaveEngine()
+{
+    if (m_pProcess) {
+        CEngineLock lock;
+        m_pProcess->Disconnect(nullptr);
+    }
+    CListSelectorBase::LeaveEngine();
 }
 
 const std::uint8_t* CDeviceOutputBase::GetSampleCode() const

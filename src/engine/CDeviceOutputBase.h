@@ -19,6 +19,8 @@ class ExecutableBuffer;
 class CDeviceOutputBase : public CListSelectorBase {
 public:
     ~CDeviceOutputBase() override;
+    // Its sound process leaves the engine's list and forgets its owners and listeners.
+    void LeaveEngine() override;
 
     // Asks every input's sources for Mono with a new wave, once per arriving wave.
     void L2R_ReLink(int wave, int connector) override;

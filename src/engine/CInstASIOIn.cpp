@@ -49,11 +49,17 @@ CInstASIOIn::CInstASIOIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 
 CInstASIOIn::~CInstASIOIn()
 {
+    LeaveEngineOnce();
+}
+
+void CInstASIOIn::LeaveEngine()
+{
     CEngineLock lock;
     if (m_pSynth && m_pSynth->m_pAsioIn == this)
         m_pSynth->m_pAsioIn = nullptr;
     if (ActiveAsioIn == this)
         ActiveAsioIn = nullptr;
+    CListSelectorBase::LeaveEngine();
 }
 
 std::string CInstASIOIn::GetDisplayName()

@@ -26,6 +26,7 @@ public:
 
     CInstASIOIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstASIOIn() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -35,11 +35,17 @@ CInstASIOSoundOut::CInstASIOSoundOut(CSynth* synth, CInstModule* parent, Compone
 
 CInstASIOSoundOut::~CInstASIOSoundOut()
 {
+    LeaveEngineOnce();
+}
+
+void CInstASIOSoundOut::LeaveEngine()
+{
     CEngineLock lock;
     if (m_pSynth && m_pSynth->m_pAsioOut == this)
         m_pSynth->m_pAsioOut = nullptr;
     if (ActiveAsioOut == this)
         ActiveAsioOut = nullptr;
+    CDeviceOutputBase::LeaveEngine();
 }
 
 std::string CInstASIOSoundOut::GetDisplayName()

@@ -16,6 +16,7 @@ public:
 
     CInstASIOSoundOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstASIOSoundOut() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

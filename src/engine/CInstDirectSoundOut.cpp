@@ -47,9 +47,15 @@ CInstDirectSoundOut::CInstDirectSoundOut(CSynth* synth, CInstModule* parent, Com
 
 CInstDirectSoundOut::~CInstDirectSoundOut()
 {
+    LeaveEngineOnce();
+}
+
+void CInstDirectSoundOut::LeaveEngine()
+{
     CEngineLock lock;
     if (m_pSynth && m_pSynth->m_pDirectSoundOut == this)
         m_pSynth->m_pDirectSoundOut = nullptr;
+    CDeviceOutputBase::LeaveEngine();
 }
 
 std::string CInstDirectSoundOut::GetDisplayName()

@@ -14,6 +14,7 @@ public:
 
     CInstDirectSoundOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstDirectSoundOut() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -60,11 +60,17 @@ CInstMidiToPoly::CInstMidiToPoly(CSynth* synth, CInstModule* parent, ComponentTy
 
 CInstMidiToPoly::~CInstMidiToPoly()
 {
+    LeaveEngineOnce();
+}
+
+void CInstMidiToPoly::LeaveEngine()
+{
     ResetVoices();
     if (m_pSynth) {
         m_pSynth->RemovePolySource(this);
         m_pSynth->RemoveWirelessSource(this);
     }
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstMidiToPoly::GetDisplayName()

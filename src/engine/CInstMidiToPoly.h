@@ -37,8 +37,9 @@ public:
 
     // Joins the engine's voice-source and detachable-source lists.
     CInstMidiToPoly(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Resets its voices and leaves the engine's lists.
     ~CInstMidiToPoly() override;
+    // Resets its voices and leaves the engine's lists.
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -59,11 +59,17 @@ CInstPolyToMono::CInstPolyToMono(CSynth* synth, CInstModule* parent, ComponentTy
 
 CInstPolyToMono::~CInstPolyToMono()
 {
+    LeaveEngineOnce();
+}
+
+void CInstPolyToMono::LeaveEngine()
+{
     CEngineLock lock;
     for (CSoundProcess* process : m_processes)
         process->RemoveOwner(this);
     if (m_pSynth)
         m_pSynth->RemovePolyToMono(this);
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstPolyToMono::GetDisplayName()

@@ -34,8 +34,9 @@ public:
 
     // Joins the engine's Poly to Mono list; both section buffers start with a return.
     CInstPolyToMono(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves the engine's list and the owner lists of its processes, so that no process calls it afterwards.
     ~CInstPolyToMono() override;
+    // Leaves the engine's list and the owner lists of its processes, so that no process calls it afterwards.
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

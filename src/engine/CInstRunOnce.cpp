@@ -52,7 +52,14 @@ CInstRunOnce::CInstRunOnce(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstRunOnce::~CInstRunOnce()
 {
-    m_pProcess->Detach(this);
+    LeaveEngineOnce();
+    delete m_pProcess;
+}
+
+void CInstRunOnce::LeaveEngine()
+{
+    m_pProcess->Disconnect(this);
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstRunOnce::GetDisplayName()

@@ -26,6 +26,8 @@ public:
     // Both code buffers start with a return; the sound process has the default block size.
     CInstRunOnce(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstRunOnce() override;
+    // Its sound process leaves the engine's list and forgets its owners and listeners.
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

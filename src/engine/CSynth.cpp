@@ -92,14 +92,18 @@ CSynth::~CSynth()
     // The last engine releases the code objects that classes share between their instances.
     if (RemoveEngine(this))
         m_pRootModule->OnEngineClose();
-    CEngineLock lock;
-    if (m_pMainProcess)
-        m_pMainProcess->Detach(nullptr);
-    m_pMainProcess = nullptr;
-    m_pCurrentModule = nullptr;
-    // While pushes from other threads are under way the design goes once they have ended, when this destructor lets
-    // the lock go (an engine is never deleted by a thread that holds the lock).
-    SchematicContainer::Destroy(std::move(m_pRootModule));
+    {
+        CEngineLock lock;
+        if (m_pMainProcess)
+            m_pMainProcess->Detach(nullptr);
+        m_pMainProcess = nullptr;
+        m_pCurrentModule = nullptr;
+        // The design leaves the engine at once; while its threads run it is freed once this destructor lets the lock
+        // go (an engine is never deleted by a thread that holds the lock), while pushes into it are under way once
+        // they have ended.
+        SchematicContainer::Destroy(std::move(m_pRootModule));
+    }
+    m_pushes.WaitForFrees();
 }
 
 void CSynth::CreateRootModule()

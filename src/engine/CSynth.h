@@ -10,6 +10,7 @@
 #include "model/persistence/BitmapStore.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WindowTypes.h"
+#include "runtime/CEnginePushes.h"
 #include "runtime/PluginMode.h"
 
 #include <atomic>
@@ -100,6 +101,8 @@ public:
     int NewUniqueId() { return m_nextId++; }
 
     CInstModule* GetRootModule() const { return m_pRootModule.get(); }
+    // The pushes that threads of their own make into this engine's design, and the frees that wait for them.
+    CEnginePushes& GetPushes() { return m_pushes; }
 
     // ---- Registries (CSynthRegistries.cpp) ----
     // "Once" adds keep one entry per component; removes take out every occurrence unless said otherwise. The
@@ -539,6 +542,7 @@ private:
     std::list<CInstCustom*> m_wirelessSources;
     std::list<CInstWirelessOut*> m_wirelessOutputs;
     std::vector<CSoundProcess*> m_liveProcesses;
+    CEnginePushes m_pushes;
     std::unique_ptr<CInstModule> m_pRootModule;
     std::unique_ptr<ExecutableBuffer> m_sampleCodeBuffer;
     std::unique_ptr<ExecutableBuffer> m_initCodeBuffer;

@@ -43,7 +43,7 @@ void CSynth::SendMidiToInputs(int status, int channel, int data1, int data2)
 void CSynth::SendMidiToChannelComponent(int device, int status, int channel, int data1, int data2)
 {
     // On the device's thread: under way before the table is read, so that a MIDI In taken out meanwhile outlives it.
-    const CComponentPush push;
+    const CComponentPush push(m_pushes);
     if (CInstCustom* input = GetMidiDeviceTableEntry(m_midiInByDevice, device))
         FireMidi(input, NewUniqueId(), status, channel + 1, data1, data2);
 }

@@ -142,7 +142,7 @@ template <typename Open>
 void ReopenHeld(CSynth* engine, CInstCustom** table, int count, int firstItem, Open open)
 {
     for (int device = 0; device < std::min(count, kMidiDeviceSlots); ++device) {
-        CInstCustom* holder = table[device];
+        CInstCustom* holder = GetMidiDeviceTableEntry(table, device);
         if (!holder || open(engine, device))
             continue;
         if (auto* list = dynamic_cast<CListSelectorBase*>(holder))

@@ -1,6 +1,7 @@
 #include "model/CInstCustom.h"
 
 #include "engine/CSynth.h"
+#include "model/modules/CAttachedModule.h"
 #include "model/modules/CInstModule.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
@@ -33,7 +34,7 @@ CInstCustom::CInstCustom(CSynth* /*synth*/, CInstModule* parent, ComponentTypeRe
 
 CInstCustom::~CInstCustom()
 {
-    // Each connector's destructor removes its links (from both ends and from the container).
+    LeaveEngineOnce();
     m_inputs.RemoveAll();
     m_outputs.RemoveAll();
 }
@@ -241,12 +242,32 @@ void CInstCustom::DetachLinks()
         output->DetachLinks();
 }
 
-void CInstCustom::DeleteLinks()
+void CInstCustom::LeaveEngine()
 {
+    if (CAttachedModule* holder = GetAttachedModuleHolder(); holder && holder->GetModule())
+        holder->GetModule()->LeaveEngineOnce();
     for (auto& input : m_inputs)
         input->DeleteLinks();
-    for (auto& output : m_outputs)
+    for (auto& output : m_outputs) {
         output->DeleteLinks();
+        output->LeaveSoundProcesses();
+    }
+}
+
+void CInstCustom::LeaveEngineOnce()
+{
+    if (m_leftEngine)
+        return;
+    m_leftEngine = true;
+    LeaveEngine();
+}
+
+CEnginePushes& CInstCustom::GetEnginePushes()
+{
+    if (CSynth* synth = GetSynth())
+        return synth->GetPushes();
+    static CEnginePushes outsideAnyEngine;
+    return outsideAnyEngine;
 }
 
 bool CInstCustom::StopThreads()

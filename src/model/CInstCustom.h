@@ -23,6 +23,7 @@
 
 namespace korvane {
 
+class CEnginePushes;
 class ComponentTypeRecord;
 
 // The connector index carried in the low 16 bits of a pull's or push's connector argument.
@@ -173,11 +174,16 @@ public:
     // Links, values, names, copies.
     virtual void DetachLinks();
     virtual void AttachLinks();
-    // Deletes every link of the component now, from both ends and from the container.
-    void DeleteLinks();
     // Tells the threads the component started to stop; answers true while any of them still runs, when the
-    // component must be destroyed only once the engine lock is let go (see SchematicContainer::Destroy).
+    // component must be freed only once the engine lock is let go (see SchematicContainer::Destroy).
     virtual bool StopThreads();
+    // Takes the component out of the engine for good, at once: out of every registry, list and pointer through which
+    // the engine, its parent module, the window thread or another thread reaches it, and out of its links (every
+    // one deleted, from both ends and the container) and sound processes; a module's components and an attached
+    // module leave with it, before it. A class that joins such a place overrides it: its own part first, then its
+    // base class's; and its destructor calls LeaveEngineOnce, so that a component destroyed without having left
+    // leaves all the same. What remains after it (joining stopped threads, freeing memory) touches nothing shared.
+    virtual void LeaveEngine();
     virtual void ApplyUndoValue(const CStringArray& values);
     virtual std::unique_ptr<CStringArray> GetData();
     virtual void SetEditText(const std::string& text);
@@ -282,6 +288,11 @@ public:
     int NewUniqueId();
     // True without an engine root, or while a trigger fans out over an output with several links.
     bool IsUpdateSuppressed();
+    // LeaveEngine, the first time only: from then on the component has left (see SchematicContainer::Destroy).
+    void LeaveEngineOnce();
+    bool HasLeftEngine() const { return m_leftEngine; }
+    // The record of the pushes into the component's engine; components outside any engine share one.
+    CEnginePushes& GetEnginePushes();
     // True when the module is the parent, the grandparent or any further ancestor.
     bool IsInside(const CInstModule* module) const;
     // The first connector, in index order, whose cell of two by two grid units centred on its pin holds the pixel
@@ -329,6 +340,9 @@ protected:
     void RenumberConnectors();
     // True when the engine root's progress counter says the load or save was cancelled; otherwise steps it.
     bool ProgressCancelled();
+
+private:
+    bool m_leftEngine = false;
 };
 
 } // namespace korvane

@@ -5,7 +5,7 @@
 #include "model/modules/CInstModule.h"
 #include "model/links/CLink.h"
 #include "model/persistence/SchematicStatistics.h"
-#include "runtime/CComponentPush.h"
+#include "runtime/CEnginePushes.h"
 #include "runtime/EngineLock.h"
 
 #include <algorithm>
@@ -66,10 +66,13 @@ std::unique_ptr<CInstCustom> SchematicContainer::RemoveComponent(CInstCustom* co
 
 namespace {
 
-// Tells the threads of the component and of every component inside it to stop; answers whether any still runs.
+// Tells the threads of the component, of every component inside it and of its attached module to stop; answers
+// whether any still runs.
 bool StopThreadsWithin(CInstCustom& component)
 {
     bool running = component.StopThreads();
+    if (CAttachedModule* holder = component.GetAttachedModuleHolder(); holder && holder->GetModule())
+        running = StopThreadsWithin(*holder->GetModule()) || running;
     if (auto* module = dynamic_cast<CInstModule*>(&component)) {
         const SchematicContainer& inside = *module->GetContainer();
         for (int i = 0; i < inside.GetComponentCount(); ++i)
@@ -84,17 +87,24 @@ void SchematicContainer::Destroy(std::unique_ptr<CInstCustom> component)
 {
     if (!component)
         return;
-    // Stopped first, so that a push that begins later makes nothing; then only the pushes under way now can reach it.
-    if (!StopThreadsWithin(*component) && !CComponentPush::AnyUnderWay())
+    // Part of a tree that has left already, which is being freed: it goes with it.
+    if (component->HasLeftEngine()) {
+        component.reset();
         return;
-    // A push from another thread may be inside it, waiting for the engine lock that this thread holds, or its own
-    // threads still run: it loses its links now, and goes (its threads joined) once the lock is let go and the pushes
-    // under way now have ended. Inside it, its components keep their parent meanwhile.
-    component->DeleteLinks();
-    AfterEngineUnlock([mark = CComponentPush::Mark(), ending = std::shared_ptr<CInstCustom>(std::move(component))]() mutable {
-        CComponentPush::WaitForPushesBefore(mark);
-        ending.reset();
-    });
+    }
+    CEnginePushes& pushes = component->GetEnginePushes();
+    CEngineLock lock;
+    // Stopped first, so that none of its threads begins a push from here on; then the tree leaves the engine, and
+    // only the pushes under way now can still be inside it.
+    const bool running = StopThreadsWithin(*component);
+    component->LeaveEngineOnce();
+    auto ending = [tree = std::shared_ptr<CInstCustom>(std::move(component))]() mutable { tree.reset(); };
+    if (pushes.AnyUnderWay() || (running && CEnginePushes::InPushHere()))
+        pushes.FreeAfterPushes(std::move(ending));
+    else if (running)
+        AfterEngineUnlock(std::move(ending));
+    else
+        ending();
 }
 
 void SchematicContainer::InsertComponent(std::unique_ptr<CInstCustom> component)

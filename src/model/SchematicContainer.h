@@ -40,9 +40,12 @@ public:
     void AddComponent(std::unique_ptr<CInstCustom> component);
     // Takes the component out (not deleted: the caller holds it), detaches its links, renumbers.
     std::unique_ptr<CInstCustom> RemoveComponent(CInstCustom* component);
-    // Destroys a component that no container holds. One whose threads (or those of a component inside it) still
-    // run, or any while pushes from other threads are under way (see CComponentPush), loses its links now and is
-    // destroyed, its threads joined, once the calling thread holds the engine lock no more and those pushes ended.
+    // Destroys a component that no container holds, with everything inside it. Under the engine lock the threads
+    // of the whole tree are told to stop and the tree leaves the engine at once (CInstCustom::LeaveEngine); then it
+    // is freed as a whole, at once when nothing of it runs. While a push into its engine is under way (one may be
+    // inside it; see CComponentPush) the engine's reaper frees it once that push has ended; while only its own
+    // threads still run, it is freed, its threads joined, once the calling thread holds the engine lock no more.
+    // A component inside a tree that has left goes at once, with that tree.
     static void Destroy(std::unique_ptr<CInstCustom> component);
     // Puts the component back at its own index, reattaches its links, renumbers.
     void InsertComponent(std::unique_ptr<CInstCustom> component);

@@ -30,10 +30,10 @@ bool CComponentThreads::WaitFor(std::chrono::milliseconds time)
     return !m_wake.wait_for(lock, time, [this] { return m_stopping; });
 }
 
-bool CComponentThreads::Push(const std::function<void()>& push)
+bool CComponentThreads::Push(CEnginePushes& pushes, const std::function<void()>& push)
 {
     // Under way before it looks whether to stop: a Stop that comes later sees it (see SchematicContainer::Destroy).
-    const CComponentPush underWay;
+    const CComponentPush underWay(pushes);
     {
         std::lock_guard lock(m_guard);
         if (m_stopping)
@@ -50,6 +50,12 @@ void CComponentThreads::Stop()
         m_stopping = true;
     }
     m_wake.notify_all();
+}
+
+bool CComponentThreads::Stopping()
+{
+    std::lock_guard lock(m_guard);
+    return m_stopping;
 }
 
 void CComponentThreads::Resume()

@@ -1,5 +1,7 @@
 #include "runtime/EngineLock.h"
 
+#include "runtime/ReportedTask.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,13 +42,14 @@ void UnlockEngine()
     EngineMutex().unlock();
     if (--t_holdDepth > 0 || !t_tasksQueued || t_runningAfterUnlock)
         return;
-    // A task may take the lock again and queue more: those run after it, in this loop.
+    // A task may take the lock again and queue more: those run after it, in this loop. A task that fails is
+    // reported; nothing it throws leaves here (the unlock is often a lock's destructor).
     t_runningAfterUnlock = true;
     while (!t_afterUnlock.empty()) {
         std::vector<std::function<void()>> tasks;
         tasks.swap(t_afterUnlock);
         for (auto& task : tasks)
-            task();
+            RunReportingFailure(task, "UnlockEngine>");
     }
     t_tasksQueued = false;
     t_runningAfterUnlock = false;
@@ -71,7 +74,7 @@ void AfterEngineUnlock(std::function<void()> task)
         t_afterUnlock.push_back(std::move(task));
         t_tasksQueued = true;
     } else {
-        task();
+        RunReportingFailure(task, "AfterEngineUnlock>");
     }
 }
 

@@ -30,6 +30,7 @@ bool EngineLockHeldHere();
 // Runs the task once the calling thread no longer holds the engine lock: at once when it holds none, else right after
 // its outermost hold ends (tasks in the order given). What must wait for another thread (joining a component's
 // threads, and so destroying such a component) goes through here, so that no thread waits while holding the lock.
+// What a task throws is reported (ShowMessage) and the next task runs.
 void AfterEngineUnlock(std::function<void()> task);
 
 // A device render (a sound-card callback) takes the lock through this: it answers false, without the lock, as soon as

@@ -1,9 +1,11 @@
 #include "runtime/EngineLock.h"
+#include "support/QuietMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +67,27 @@ TEST(EngineLockTest, TasksAfterTheUnlockRunOnceTheOutermostHoldEnds)
     EXPECT_FALSE(EngineLockHeldHere());
     EXPECT_EQ(order, (std::vector<std::string>{"unlocked", "inner hold ended", "first", "second",
                                                "queued by the first"}));
+}
+
+// The unlock is often a lock's destructor: what a task throws there is reported and goes no further, and the tasks
+// after it still run.
+TEST(EngineLockTest, ATaskThatFailsAfterTheUnlockIsReported)
+{
+    test::QuietMessages quiet;
+    std::vector<std::string> order;
+    {
+        CEngineLock lock;
+        AfterEngineUnlock([] { throw std::runtime_error("no room left"); });
+        AfterEngineUnlock([&] { order.push_back("after the failure"); });
+    }
+    EXPECT_EQ(order, std::vector<std::string>{"after the failure"});
+    EXPECT_EQ(test::TakeMessageTexts(), std::vector<std::string>{"UnlockEngine> a task failed: no room left"});
+    EXPECT_FALSE(EngineLockHeldHere());
+    {
+        CEngineLock again;
+        AfterEngineUnlock([&] { order.push_back("next hold"); });
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"after the failure", "next hold"}));
 }
 
 TEST(EngineLockTest, EngineListReportsWhenTheLastEngineGoes)

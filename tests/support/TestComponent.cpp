@@ -41,6 +41,12 @@ TestComponent::TestComponent(CSynth* synth, CInstModule* parent, ComponentTypeRe
 {
 }
 
+TestComponent::~TestComponent()
+{
+    if (m_onDestroy)
+        m_onDestroy();
+}
+
 int TestComponent::Count(const std::string& operation) const
 {
     return static_cast<int>(std::count_if(m_received.begin(), m_received.end(),

@@ -49,6 +49,7 @@ struct Received {
 class TestComponent : public CInstCustom {
 public:
     TestComponent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x = 0, int y = 0);
+    ~TestComponent() override;
 
     // Values answered by the base pulls, per output index.
     std::map<int, float> m_floats;
@@ -79,6 +80,8 @@ public:
     std::function<void(int wave, int connector)> m_onTrigger;
     std::function<bool(int wave, int connector)> m_onGetBoolean;
     std::function<void(int wave, MouseMessage* message, int connector)> m_onMouse;
+    // When set, runs first thing in the destructor, on the thread that frees the component.
+    std::function<void()> m_onDestroy;
 
     // Every push and notice that reached this component, in order.
     std::vector<Received> m_received;

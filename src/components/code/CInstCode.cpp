@@ -54,10 +54,17 @@ CInstCode::CInstCode(CSynth* synth, CInstModule* parent, ComponentTypeRecord* ty
 {
 }
 
-// The edit window closes unreported when the component goes (its destructor), before the connectors.
 CInstCode::~CInstCode()
 {
+    LeaveEngineOnce();
+}
+
+// The edit windows close unreported when the component leaves, before its links go.
+void CInstCode::LeaveEngine()
+{
     m_editWnd.CloseUnreported();
+    m_displayWnd.CloseUnreported();
+    CInstDynBase2::LeaveEngine();
 }
 
 // ---- Declarations ----

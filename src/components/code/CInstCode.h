@@ -19,6 +19,7 @@ public:
 
     CInstCode(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstCode() override;
+    void LeaveEngine() override;
 
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }

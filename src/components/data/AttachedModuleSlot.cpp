@@ -1,6 +1,7 @@
 #include "components/data/AttachedModuleSlot.h"
 
 #include "model/CInstCustom.h"
+#include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "platform/Archive.h"
 
@@ -44,7 +45,7 @@ void AttachedModuleSlot::Trigger(CInstCustom& owner)
 void AttachedModuleSlot::Release()
 {
     if (m_pHolder && !m_pHolder->m_keepModule)
-        m_pHolder->Attach(nullptr);
+        SchematicContainer::Destroy(m_pHolder->Attach(nullptr));
 }
 
 void AttachedModuleSlot::Push(int wave)

@@ -22,7 +22,16 @@ CInstEditML::CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 {
 }
 
-CInstEditML::~CInstEditML() = default;
+CInstEditML::~CInstEditML()
+{
+    LeaveEngineOnce();
+}
+
+void CInstEditML::LeaveEngine()
+{
+    m_editWnd.reset();
+    CInstNamed::LeaveEngine();
+}
 
 void CInstEditML::PlaceWindow()
 {

@@ -23,6 +23,8 @@ public:
 
     CInstEditML(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstEditML() override;
+    // Its edit window goes.
+    void LeaveEngine() override;
 
     void AttachToWindow(SchematicWindow* window, float zoom, float scrollX, float scrollY) override;
     void DetachFromWindow() override;

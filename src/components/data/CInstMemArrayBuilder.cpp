@@ -27,9 +27,15 @@ CInstMemArrayBuilder::CInstMemArrayBuilder(CSynth* synth, CInstModule* parent, C
 
 CInstMemArrayBuilder::~CInstMemArrayBuilder()
 {
+    LeaveEngineOnce();
+}
+
+void CInstMemArrayBuilder::LeaveEngine()
+{
     m_source.Drop();
     Release(m_previous);
     ReleaseCurrent();
+    CInstNamed::LeaveEngine();
 }
 
 void CInstMemArrayBuilder::Rebuild(int wave)

@@ -18,6 +18,7 @@ public:
     CInstMemArrayBuilder(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y,
                          const ComponentNames& names);
     ~CInstMemArrayBuilder() override;
+    void LeaveEngine() override;
 
     // Any input: build with the wave, fire output 0 with it, then release the generation before.
     void L2R_TriggerId(int wave, int connector) override;

@@ -81,7 +81,13 @@ CInstTimer::CInstTimer(CSynth* synth, CInstModule* parent, ComponentTypeRecord* 
 
 CInstTimer::~CInstTimer()
 {
+    LeaveEngineOnce();
+}
+
+void CInstTimer::LeaveEngine()
+{
     StopTimer();
+    CInstNamed::LeaveEngine();
 }
 
 void CInstTimer::Start(int interval)

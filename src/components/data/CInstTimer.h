@@ -12,8 +12,9 @@ namespace korvane {
 class CInstTimer : public CInstNamed {
 public:
     CInstTimer(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Stops a running timer as Stop does.
     ~CInstTimer() override;
+    // Stops a running timer as Stop does.
+    void LeaveEngine() override;
 
     // Connector 0 (Dur) restarts an armed timer with the new interval, 1 (Start) starts, 2 (Stop) disarms.
     void L2R_TriggerId(int wave, int connector) override;

@@ -26,8 +26,14 @@ CInstDebug::CInstDebug(CSynth* synth, CInstModule* parent, ComponentTypeRecord* 
 
 CInstDebug::~CInstDebug()
 {
+    LeaveEngineOnce();
+}
+
+void CInstDebug::LeaveEngine()
+{
     if (m_pSynth)
         m_pSynth->RemoveDebug(this);
+    CInstNamed::LeaveEngine();
 }
 
 void CInstDebug::L2R_TriggerId(int, int connector)

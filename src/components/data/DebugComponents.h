@@ -14,6 +14,7 @@ public:
     // Registers with the engine root, which then counts as debugging until the last Debug component goes.
     CInstDebug(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstDebug() override;
+    void LeaveEngine() override;
 
     // Input 0 clears the text, input 1 reads the mode; both then fire output 1.
     void L2R_TriggerId(int wave, int connector) override;

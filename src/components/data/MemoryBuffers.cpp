@@ -38,6 +38,18 @@ CInstMemCreate::CInstMemCreate(CSynth* synth, CInstModule* parent, ComponentType
 {
 }
 
+CInstMemCreate::~CInstMemCreate()
+{
+    LeaveEngineOnce();
+}
+
+void CInstMemCreate::LeaveEngine()
+{
+    if (m_record)
+        m_record->DetachDataReaders();
+    CInstNamed::LeaveEngine();
+}
+
 void CInstMemCreate::Release()
 {
     m_record.reset();
@@ -109,6 +121,17 @@ void CInstMemCreate::LoadData(CArchive& ar, int /*version*/)
 CInstMemGetAt::CInstMemGetAt(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CInstNamed(synth, parent, type, x, y, kGetAtNames)
 {
+}
+
+CInstMemGetAt::~CInstMemGetAt()
+{
+    LeaveEngineOnce();
+}
+
+void CInstMemGetAt::LeaveEngine()
+{
+    m_picked.Drop();
+    CInstNamed::LeaveEngine();
 }
 
 void CInstMemGetAt::L2R_TriggerId(int /*wave*/, int connector)

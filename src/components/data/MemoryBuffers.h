@@ -16,6 +16,9 @@ namespace korvane {
 class CInstMemCreate : public CInstNamed {
 public:
     CInstMemCreate(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CInstMemCreate() override;
+    // The readers of its buffer drop it.
+    void LeaveEngine() override;
 
     // Create makes a new zero-filled block of the size (a negative size, one beyond the limit or a failed
     // allocation changes nothing); Delete lets the block go. Either fires output 0.
@@ -39,6 +42,9 @@ private:
 class CInstMemGetAt : public CInstNamed, public CMemBufferReader {
 public:
     CInstMemGetAt(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CInstMemGetAt() override;
+    // Leaves the picked buffer's readers.
+    void LeaveEngine() override;
 
     void L2R_TriggerId(int wave, int connector) override;
     MemBuffer* R2L_GetMem(int wave, int connector) override;

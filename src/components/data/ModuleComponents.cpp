@@ -53,9 +53,15 @@ CInstModuleRef::CInstModuleRef(CSynth* synth, CInstModule* parent, ComponentType
 
 CInstModuleRef::~CInstModuleRef()
 {
+    LeaveEngineOnce();
+}
+
+void CInstModuleRef::LeaveEngine()
+{
     // The editor must not go on showing variables through a reference that is gone.
     if (CSynth* synth = GetSynth(); synth && synth->m_pVarTarget == this)
         synth->m_pVarTarget = nullptr;
+    CInstCustom::LeaveEngine();
 }
 
 CValueBase* CInstModuleRef::GetValueEntry(int index) const

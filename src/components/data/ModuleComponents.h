@@ -19,6 +19,7 @@ public:
 
     CInstModuleRef(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstModuleRef() override;
+    void LeaveEngine() override;
 
     void Initialise() override;
     void OnRefresh() override;

@@ -179,7 +179,13 @@ CInstRuleBase::CInstRuleBase(CSynth* synth, CInstModule* parent, ComponentTypeRe
 
 CInstRuleBase::~CInstRuleBase()
 {
+    LeaveEngineOnce();
+}
+
+void CInstRuleBase::LeaveEngine()
+{
     m_rule->m_target = nullptr;
+    CInstNamed::LeaveEngine();
 }
 
 CParserRule* CInstRuleBase::L2R_GetRule(int wave, int)

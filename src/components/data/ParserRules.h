@@ -50,6 +50,7 @@ public:
     CInstRuleBase(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y,
                   const ComponentNames& names);
     ~CInstRuleBase() override;
+    void LeaveEngine() override;
 
     // The rule object, rebuilt first when the request id is new.
     CParserRule* L2R_GetRule(int wave, int connector) override;

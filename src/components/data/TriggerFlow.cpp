@@ -376,7 +376,8 @@ CInstTriggerThread::CInstTriggerThread(CSynth* synth, CInstModule* parent, Compo
 void CInstTriggerThread::L2R_TriggerId(int, int)
 {
     m_workers.Reap();
-    m_workers.Start([this] { m_workers.Push([this] { datapins::FireNew(*this, 0); }); });
+    CEnginePushes& pushes = GetEnginePushes();
+    m_workers.Start([this, &pushes] { m_workers.Push(pushes, [this] { datapins::FireNew(*this, 0); }); });
 }
 
 bool CInstTriggerThread::StopThreads()
@@ -426,7 +427,13 @@ CInstAfterLoad::CInstAfterLoad(CSynth* synth, CInstModule* parent, ComponentType
 
 CInstAfterLoad::~CInstAfterLoad()
 {
+    LeaveEngineOnce();
+}
+
+void CInstAfterLoad::LeaveEngine()
+{
     Unregister();
+    CInstNamed::LeaveEngine();
 }
 
 void CInstAfterLoad::Register()

@@ -145,6 +145,7 @@ class CInstAfterLoad : public CInstNamed {
 public:
     CInstAfterLoad(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstAfterLoad() override;
+    void LeaveEngine() override;
     void DetachLinks() override;
     void AttachLinks() override;
     bool TriggerOnLink(int index) override;

@@ -26,6 +26,12 @@ struct WaveBlock {
     std::size_t Count() const { return record ? record->GetSize() / sizeof(float) : 0; }
     // Readers are told, then the memory goes.
     void Release();
+    // Readers are told the buffer goes and drop it; block and buffer stay until Release.
+    void DetachReaders() const
+    {
+        if (record)
+            record->DetachDataReaders();
+    }
 
     // Declared before the record: the record is destroyed first.
     std::unique_ptr<float[]> block;

@@ -57,7 +57,16 @@ CInstWaveFile::CInstWaveFile(CSynth* synth, CInstModule* parent, ComponentTypeRe
 {
 }
 
-CInstWaveFile::~CInstWaveFile() = default;
+CInstWaveFile::~CInstWaveFile()
+{
+    LeaveEngineOnce();
+}
+
+void CInstWaveFile::LeaveEngine()
+{
+    m_wave.DetachReaders();
+    CInstNamed::LeaveEngine();
+}
 
 void CInstWaveFile::Initialise()
 {
@@ -152,7 +161,17 @@ CInstWaveFileArray::CInstWaveFileArray(CSynth* synth, CInstModule* parent, Compo
 {
 }
 
-CInstWaveFileArray::~CInstWaveFileArray() = default;
+CInstWaveFileArray::~CInstWaveFileArray()
+{
+    LeaveEngineOnce();
+}
+
+void CInstWaveFileArray::LeaveEngine()
+{
+    for (const WaveBlock& slot : m_slots)
+        slot.DetachReaders();
+    CInstNamed::LeaveEngine();
+}
 
 void CInstWaveFileArray::Initialise()
 {
@@ -376,7 +395,16 @@ CInstWavetableFile::CInstWavetableFile(CSynth* synth, CInstModule* parent, Compo
 {
 }
 
-CInstWavetableFile::~CInstWavetableFile() = default;
+CInstWavetableFile::~CInstWavetableFile()
+{
+    LeaveEngineOnce();
+}
+
+void CInstWavetableFile::LeaveEngine()
+{
+    m_wave.DetachReaders();
+    CInstNamed::LeaveEngine();
+}
 
 void CInstWavetableFile::L2R_TriggerId(int wave, int connector)
 {

@@ -22,6 +22,8 @@ class CInstWaveFile : public CInstNamed {
 public:
     CInstWaveFile(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWaveFile() override;
+    // The readers of its buffers drop them.
+    void LeaveEngine() override;
 
     // Fires output 0, so that readers pick up the wave after a load.
     void Initialise() override;
@@ -54,6 +56,8 @@ public:
 
     CInstWaveFileArray(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWaveFileArray() override;
+    // The readers of its buffers drop them.
+    void LeaveEngine() override;
 
     void Initialise() override;
     void L2R_TriggerId(int wave, int connector) override;
@@ -86,6 +90,8 @@ class CInstWavetableFile : public CInstNamed {
 public:
     CInstWavetableFile(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWavetableFile() override;
+    // The readers of its buffers drop them.
+    void LeaveEngine() override;
 
     void L2R_TriggerId(int wave, int connector) override;
     MemBuffer* R2L_GetMem(int wave, int connector) override;

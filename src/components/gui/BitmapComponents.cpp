@@ -44,8 +44,14 @@ CInstBitmap::CInstBitmap(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 
 CInstBitmap::~CInstBitmap()
 {
+    LeaveEngineOnce();
+}
+
+void CInstBitmap::LeaveEngine()
+{
     if (m_pEntry)
         m_pStore->Release(m_pEntry);
+    CInstNamed::LeaveEngine();
 }
 
 void CInstBitmap::Keep(CKVBitmap* entry, BitmapStore& store)

@@ -32,6 +32,7 @@ class CInstBitmap : public CInstNamed {
 public:
     CInstBitmap(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstBitmap() override;
+    void LeaveEngine() override;
 
     graphics::Bitmap* R2L_GetBitmap(int wave, int connector) override;
     CKVBitmap* R2L_GetKVBitmap(int wave, int connector) override;

@@ -24,7 +24,13 @@ CInstModuleGui::CInstModuleGui(CSynth* synth, CInstModule* parent, ComponentType
 
 CInstModuleGui::~CInstModuleGui()
 {
+    LeaveEngineOnce();
+}
+
+void CInstModuleGui::LeaveEngine()
+{
     LeaveModule();
+    CInstGuiObject::LeaveEngine();
 }
 
 void CInstModuleGui::JoinModule()

@@ -16,8 +16,9 @@ class CInstModuleGui : public CInstGuiObject, public ModulePanelGui {
 public:
     // Joins the module's panel GUIs.
     CInstModuleGui(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves them.
     ~CInstModuleGui() override;
+    // Leaves them.
+    void LeaveEngine() override;
 
     // ---- GUI Object family ----
     graphics::RectF GetArea() override;

@@ -39,8 +39,14 @@ CInstPolyDisplay::CInstPolyDisplay(CSynth* synth, CInstModule* parent, Component
 
 CInstPolyDisplay::~CInstPolyDisplay()
 {
+    LeaveEngineOnce();
+}
+
+void CInstPolyDisplay::LeaveEngine()
+{
     for (CSoundProcess* process : m_processes)
         process->RemoveOwner(this);
+    CPolyDisplayBase::LeaveEngine();
 }
 
 void CInstPolyDisplay::R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int)

@@ -22,8 +22,9 @@ public:
     };
 
     CInstPolyDisplay(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves the sound processes it registered with.
     ~CInstPolyDisplay() override;
+    // Leaves the sound processes it registered with.
+    void LeaveEngine() override;
 
     // Once per wave: the capture restarts, the inputs initialise, and the component becomes an owner of the process.
     void R2L_InitDataAt(int wave, CSoundProcess* process, int lane, int connector) override;

@@ -28,6 +28,18 @@ CInstPopupListControl::CInstPopupListControl(CSynth* synth, CInstModule* parent,
 {
 }
 
+CInstPopupListControl::~CInstPopupListControl()
+{
+    LeaveEngineOnce();
+}
+
+void CInstPopupListControl::LeaveEngine()
+{
+    if (m_popup.IsCreated())
+        m_popup.DestroyWindow();
+    CGuiForwardBase::LeaveEngine();
+}
+
 bool CInstPopupListControl::AreaContains(float x, float y)
 {
     if (m_inputs.GetSize() <= kAreaInput)

@@ -12,6 +12,9 @@ namespace korvane {
 class CInstPopupListControl : public CGuiForwardBase {
 public:
     CInstPopupListControl(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CInstPopupListControl() override;
+    // Its open list window goes.
+    void LeaveEngine() override;
 
     // Called when the selected text changed by a copy; nothing here.
     virtual void ValueChanged() {}

@@ -32,11 +32,17 @@ CInstShowCursor::CInstShowCursor(CSynth* synth, CInstModule* parent, ComponentTy
 
 CInstShowCursor::~CInstShowCursor()
 {
+    LeaveEngineOnce();
+}
+
+void CInstShowCursor::LeaveEngine()
+{
     CInstShowCursor* self = this;
     if (g_hider.compare_exchange_strong(self, nullptr) && !g_cursorShown) {
         ShowSystemCursor(true);
         g_cursorShown = true;
     }
+    CInstNamed::LeaveEngine();
 }
 
 bool CInstShowCursor::IsCursorShown()

@@ -12,8 +12,9 @@ class CInstShowCursor : public CInstNamed {
 public:
     // Sets the process-wide flag to shown.
     CInstShowCursor(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // A component whose hide is still in effect shows the pointer again.
     ~CInstShowCursor() override;
+    // A component whose hide is still in effect shows the pointer again.
+    void LeaveEngine() override;
 
     // Input 0 only: an unlinked Show restores a hidden pointer and leaves a shown one alone; a linked one shows
     // (true) or hides (false) unless the pointer already is so.

@@ -35,7 +35,17 @@ CInstTextData::CInstTextData(CSynth* synth, CInstModule* parent, ComponentTypeRe
 {
 }
 
-CInstTextData::~CInstTextData() = default;
+CInstTextData::~CInstTextData()
+{
+    LeaveEngineOnce();
+}
+
+void CInstTextData::LeaveEngine()
+{
+    m_editWnd.CloseUnreported();
+    m_painter.CloseUnreported();
+    CInstCustom::LeaveEngine();
+}
 
 // ---- Pushes ----
 

@@ -27,6 +27,8 @@ class CInstTextData : public CInstCustom {
 public:
     CInstTextData(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstTextData() override;
+    // Its windows close unreported.
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override { return "Text"; }
     std::string GetDescription() override

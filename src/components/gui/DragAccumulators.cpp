@@ -44,12 +44,18 @@ void WriteFloat(CArchive& ar, float value)
 
 CDragAccumulatorBase::~CDragAccumulatorBase()
 {
+    LeaveEngineOnce();
+}
+
+void CDragAccumulatorBase::LeaveEngine()
+{
     if (CSynth* synth = m_dragSource ? GetSynth() : nullptr; synth && synth->m_pCaptureOwner == this) {
         synth->m_pCaptureOwner = nullptr;
         synth->ReleaseMouseCapture();
     }
     if (m_cursorHidden && Pointer())
         Pointer()->ShowCursor(true);
+    CInstCustom::LeaveEngine();
 }
 
 float CDragAccumulatorBase::Clamp(float value, float min, float max)

@@ -22,8 +22,9 @@ struct MouseMessage;
 class CDragAccumulatorBase : public CInstCustom {
 public:
     using CInstCustom::CInstCustom;
-    // A drag still running gives its captures back and shows the pointer.
     ~CDragAccumulatorBase() override;
+    // A drag still running gives its captures back and shows the pointer.
+    void LeaveEngine() override;
 
     void L2R_MouseMessage(int wave, MouseMessage* message, int connector) override;
     bool R2L_GetBoolean(int wave, int connector) override;

@@ -40,8 +40,14 @@ CInstKeyBase::CInstKeyBase(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstKeyBase::~CInstKeyBase()
 {
+    LeaveEngineOnce();
+}
+
+void CInstKeyBase::LeaveEngine()
+{
     if (CSynth* synth = GetSynth())
         m_down ? synth->RemoveKeyDown(this) : synth->RemoveKeyUp(this);
+    CInstNamed::LeaveEngine();
 }
 
 void CInstKeyBase::CheckEnable()

@@ -17,6 +17,7 @@ public:
     CInstKeyBase(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y,
                  const ComponentNames& names, bool down);
     ~CInstKeyBase() override;
+    void LeaveEngine() override;
 
     void Initialise() override { CheckEnable(); }
     void L2R_TriggerId(int, int) override { CheckEnable(); }

@@ -17,8 +17,14 @@ CInstToChildMGuis::CInstToChildMGuis(CSynth* synth, CInstModule* parent, Compone
 
 CInstToChildMGuis::~CInstToChildMGuis()
 {
+    LeaveEngineOnce();
+}
+
+void CInstToChildMGuis::LeaveEngine()
+{
     if (m_pParent)
         m_pParent->ClearChildMguiComponent(this);
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstToChildMGuis::GetDescription()
@@ -90,7 +96,13 @@ CInstToParentMGui::CInstToParentMGui(CSynth* synth, CInstModule* parent, Compone
 
 CInstToParentMGui::~CInstToParentMGui()
 {
+    LeaveEngineOnce();
+}
+
+void CInstToParentMGui::LeaveEngine()
+{
     Leave();
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstToParentMGui::GetDescription()

@@ -13,6 +13,7 @@ public:
     // Registers itself as its module's To Child MGUIs component.
     CInstToChildMGuis(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstToChildMGuis() override;
+    void LeaveEngine() override;
 
     // Down output 0 of every child, first to last.
     void L2R_Draw(int wave, graphics::Graphics* graphics, float originX, float originY, float scale, int connector,
@@ -40,8 +41,9 @@ class CInstToParentMGui : public CInstCustom {
 public:
     // Registers itself as its module's To Parent MGUI.
     CInstToParentMGui(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves its module, so that the module keeps no dangling pointer.
     ~CInstToParentMGui() override;
+    // Leaves its module, so that the module keeps no dangling pointer.
+    void LeaveEngine() override;
 
     // Each goes up input 0 of the enclosing panel's To Child MGUIs; nothing (false) without one.
     void R2L_Invalidate(int wave, int connector) override;

@@ -40,9 +40,15 @@ CInstMidiToVoices::CInstMidiToVoices(CSynth* synth, CInstModule* parent, Compone
 
 CInstMidiToVoices::~CInstMidiToVoices()
 {
+    LeaveEngineOnce();
+}
+
+void CInstMidiToVoices::LeaveEngine()
+{
     LeaveProcesses();
     if (CSynth* synth = GetSynth())
         synth->RemoveMidiToVoices(this);
+    CInstNamed::LeaveEngine();
 }
 
 void CInstMidiToVoices::LeaveProcesses()

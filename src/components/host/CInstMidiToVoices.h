@@ -23,6 +23,7 @@ public:
 
     CInstMidiToVoices(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstMidiToVoices() override;
+    void LeaveEngine() override;
 
     // The voice engine freed the channel of a released voice.
     void ReleaseVoice(int voiceId);

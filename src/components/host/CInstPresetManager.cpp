@@ -62,7 +62,13 @@ CInstPresetManager::CInstPresetManager(CSynth* synth, CInstModule* parent, Compo
 
 CInstPresetManager::~CInstPresetManager()
 {
+    LeaveEngineOnce();
+}
+
+void CInstPresetManager::LeaveEngine()
+{
     Unregister();
+    CPresetManagerBase::LeaveEngine();
 }
 
 std::string CInstPresetManager::GetDisplayName()

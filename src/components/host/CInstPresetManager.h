@@ -18,6 +18,7 @@ class CInstPresetManager : public CPresetManagerBase {
 public:
     CInstPresetManager(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstPresetManager() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -59,13 +59,19 @@ CInstVstPlugin::CInstVstPlugin(CSynth* synth, CInstModule* parent, ComponentType
 
 CInstVstPlugin::~CInstVstPlugin()
 {
+    LeaveEngineOnce();
+    CEngineLock lock;
+    m_pHost.reset();
+}
+
+void CInstVstPlugin::LeaveEngine()
+{
     if (CSynth* synth = GetSynth()) {
         synth->RemoveHostedPlugin(this);
         synth->RemoveSampleRateListener(this);
     }
     m_pDlgGui.reset();
-    CEngineLock lock;
-    m_pHost.reset();
+    CInstDynBase2::LeaveEngine();
 }
 
 // ---- Loading ----

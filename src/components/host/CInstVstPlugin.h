@@ -28,6 +28,9 @@ public:
 
     CInstVstPlugin(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstVstPlugin() override;
+    // Leaves the engine's hosted plug-ins and rate listeners and closes the editor window; the plug-in itself is
+    // closed when the component is freed.
+    void LeaveEngine() override;
 
     // Loads "Plugins Folder" + "\" + file name; false (the component unchanged) when the name is refused or the
     // plug-in does not load.

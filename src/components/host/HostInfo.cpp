@@ -46,8 +46,14 @@ CInstTimingInfo::CInstTimingInfo(CSynth* synth, CInstModule* parent, ComponentTy
 
 CInstTimingInfo::~CInstTimingInfo()
 {
+    LeaveEngineOnce();
+}
+
+void CInstTimingInfo::LeaveEngine()
+{
     if (CSynth* synth = GetSynth())
         synth->RemoveSampleRateListener(this);
+    CInstNamed::LeaveEngine();
 }
 
 void CInstTimingInfo::SetTiming(float sampleRate, float tempo, float playing)

@@ -12,6 +12,7 @@ class CInstTimingInfo : public CInstNamed {
 public:
     CInstTimingInfo(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstTimingInfo() override;
+    void LeaveEngine() override;
 
     // A value of -1 leaves that value as it is; playing is true above 0.
     void SetTiming(float sampleRate, float tempo, float playing);

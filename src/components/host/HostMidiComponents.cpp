@@ -27,9 +27,15 @@ CInstXMidiIn::CInstXMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstXMidiIn::~CInstXMidiIn()
 {
+    LeaveEngineOnce();
+}
+
+void CInstXMidiIn::LeaveEngine()
+{
     CSynth* synth = GetSynth();
     if (synth && synth->m_pHostMidiIn == this)
         synth->m_pHostMidiIn = nullptr;
+    CInstNamed::LeaveEngine();
 }
 
 void CInstXMidiIn::DetachLinks()

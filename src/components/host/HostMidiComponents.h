@@ -16,6 +16,7 @@ class CInstXMidiIn : public CInstNamed {
 public:
     CInstXMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstXMidiIn() override;
+    void LeaveEngine() override;
 
     void SendMidi(int stamp, int status, int channel, int data1, int data2);
     void SendAllNotesOff();

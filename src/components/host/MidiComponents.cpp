@@ -328,12 +328,23 @@ void CInstNoteEvent::Initialise()
         ReadInput(input);
 }
 
+CInstNoteEvent::~CInstNoteEvent()
+{
+    LeaveEngineOnce();
+}
+
 void CInstNoteEvent::DetachLinks()
 {
-    m_notes.Stop();
+    EndNotes();
     if (!EngineLockHeldHere())
         m_notes.Join();
     CInstNamed::DetachLinks();
+}
+
+void CInstNoteEvent::LeaveEngine()
+{
+    EndNotes();
+    CInstNamed::LeaveEngine();
 }
 
 void CInstNoteEvent::AttachLinks()
@@ -345,7 +356,8 @@ void CInstNoteEvent::AttachLinks()
 
 bool CInstNoteEvent::StopThreads()
 {
-    m_notes.Stop();
+    // Before anything of the design that goes leaves: the note offs still reach what the notes reached.
+    EndNotes();
     return m_notes.Reap() > 0;
 }
 
@@ -360,20 +372,54 @@ void CInstNoteEvent::L2R_TriggerId(int, int connector)
         return;
     m_notes.Reap();
     const auto [channel, note, velocity, duration] = m_values;
-    const int onId = NewUniqueId();
+    const SoundingNote started{NewUniqueId(), channel, note};
     const int offId = NewUniqueId();
-    OutputConnector* output = m_outputs[0].get();
-    m_notes.Start([=, this] {
-        if (m_notes.Push([&] { Send(*output, onId, kNoteOn, channel, note, velocity); }) &&
+    CEnginePushes& pushes = GetEnginePushes();
+    m_notes.Start([=, this, &pushes] {
+        bool sounds = false;
+        if (m_notes.Push(pushes, [&] { sounds = StartNote(started, velocity); }) && sounds &&
             m_notes.WaitFor(std::chrono::milliseconds(std::max(duration, 0))))
-            m_notes.Push([&] { Send(*output, offId, kNoteOff, channel, note, 0); });
+            m_notes.Push(pushes, [&] { EndNote(started.onId, offId); });
     });
 }
 
-void CInstNoteEvent::Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2)
+bool CInstNoteEvent::StartNote(const SoundingNote& note, int velocity)
 {
-    std::lock_guard lock(m_sending);
-    output.L2R_MidiEvent(wave, status, channel, data1, data2);
+    CEngineLock lock;
+    if (m_notes.Stopping())
+        return false;
+    m_sounding.push_back(note);
+    Send(note.onId, kNoteOn, note.channel, note.note, velocity);
+    return true;
+}
+
+void CInstNoteEvent::EndNote(int onId, int offId)
+{
+    CEngineLock lock;
+    const auto found =
+        std::find_if(m_sounding.begin(), m_sounding.end(), [onId](const SoundingNote& note) { return note.onId == onId; });
+    if (found == m_sounding.end())
+        return;
+    const SoundingNote ended = *found;
+    m_sounding.erase(found);
+    Send(offId, kNoteOff, ended.channel, ended.note, 0);
+}
+
+void CInstNoteEvent::EndNotes()
+{
+    // Stopped first: a note that has not gone out when the lock comes here never goes out.
+    m_notes.Stop();
+    CEngineLock lock;
+    std::vector<SoundingNote> sounding;
+    sounding.swap(m_sounding);
+    for (const SoundingNote& note : sounding)
+        Send(NewUniqueId(), kNoteOff, note.channel, note.note, 0);
+}
+
+void CInstNoteEvent::Send(int wave, int status, int channel, int data1, int data2)
+{
+    if (m_outputs.GetSize() > 0)
+        m_outputs[0]->L2R_MidiEvent(wave, status, channel, data1, data2);
 }
 
 int CInstNoteEvent::GetRunningNotes()

@@ -130,27 +130,44 @@ private:
 };
 
 // Each Event trigger plays a note on a worker thread: note on, the duration, note off. Removing or deleting the
-// component cancels the notes under way (their note offs never come) and no thread outlives it. Events may come from
-// several threads at once (worker threads, MIDI devices), so the notes' threads are kept under a guard of their own;
-// they send one at a time: what the output reaches is not made for several senders at once.
+// component ends the notes under way: the note offs of those that sound go out at once, before its links go, and a
+// note whose note on has not gone out by then never sounds; no thread outlives it. Events may come from several
+// threads at once (worker threads, MIDI devices), so the notes' threads are kept under a guard of their own; the
+// notes go out under the engine lock, one at a time (what the output reaches is not made for several senders at
+// once), and so does the end of the notes.
 class CInstNoteEvent : public CInstNamed {
 public:
     CInstNoteEvent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CInstNoteEvent() override;
     void L2R_TriggerId(int wave, int connector) override;
     void Initialise() override;
     void DetachLinks() override;
     void AttachLinks() override;
     bool StopThreads() override;
+    void LeaveEngine() override;
 
     // The number of notes whose threads are still running.
     int GetRunningNotes();
 
 private:
+    // A note whose note on went out and whose note off has not.
+    struct SoundingNote {
+        int onId;
+        int channel;
+        int note;
+    };
     void ReadInput(int input);
-    void Send(OutputConnector& output, int wave, int status, int channel, int data1, int data2);
+    // Under the engine lock: the note on, unless the notes were told to stop; answers whether it went out.
+    bool StartNote(const SoundingNote& note, int velocity);
+    // Under the engine lock: the note off of the note started with the id, unless it has ended already.
+    void EndNote(int onId, int offId);
+    // The notes are told to stop, and every one that sounds gets its note off.
+    void EndNotes();
+    void Send(int wave, int status, int channel, int data1, int data2);
 
     std::array<int, 4> m_values{1, 64, 127, 500};
-    std::mutex m_sending;
+    // Under the engine lock.
+    std::vector<SoundingNote> m_sounding;
     // Last member: destroyed first, so its threads end before anything they use goes.
     CComponentThreads m_notes;
 };

@@ -83,7 +83,7 @@ bool CMidiDeviceList::IsItemDisabled(int item)
     return synth && device >= 0 && DeviceTable(*synth)[device] != nullptr;
 }
 
-void CMidiDeviceList::LeaveEngine()
+void CMidiDeviceList::LeaveDeviceTables()
 {
     CSynth* synth = GetSynth();
     if (!synth)
@@ -91,16 +91,22 @@ void CMidiDeviceList::LeaveEngine()
     ClearMidiDeviceTableEntries(DeviceTable(*synth), this);
 }
 
+void CMidiDeviceList::LeaveEngine()
+{
+    LeaveDeviceTables();
+    CListSelectorBase::LeaveEngine();
+}
+
 void CMidiDeviceList::DetachLinks()
 {
     CListSelectorBase::DetachLinks();
-    LeaveEngine();
+    LeaveDeviceTables();
 }
 
 void CMidiDeviceList::AttachLinks()
 {
     CListSelectorBase::AttachLinks();
-    LeaveEngine();
+    LeaveDeviceTables();
     for (int item = 0; item < GetItemCount(); ++item) {
         if (!IsSelected(item))
             continue;
@@ -120,13 +126,7 @@ CInstMidiIn::CInstMidiIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 
 CInstMidiIn::~CInstMidiIn()
 {
-    LeaveEngine();
-}
-
-bool CInstMidiIn::StopThreads()
-{
-    LeaveEngine();
-    return false;
+    LeaveEngineOnce();
 }
 
 void CInstMidiIn::Select(int item)
@@ -166,9 +166,9 @@ std::vector<MidiDeviceItem> CInstMidiIn::ListDevices() const
     return MidiInItems();
 }
 
-void CInstMidiIn::LeaveEngine()
+void CInstMidiIn::LeaveDeviceTables()
 {
-    CMidiDeviceList::LeaveEngine();
+    CMidiDeviceList::LeaveDeviceTables();
     if (CSynth* synth = GetSynth(); synth && synth->m_pKeyboardMidiIn == this)
         synth->m_pKeyboardMidiIn = nullptr;
 }
@@ -183,7 +183,7 @@ CInstMidiOut::CInstMidiOut(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstMidiOut::~CInstMidiOut()
 {
-    LeaveEngine();
+    LeaveEngineOnce();
 }
 
 void CInstMidiOut::L2R_MidiEvent(int, int status, int channel, int data1, int data2, int)

@@ -31,6 +31,7 @@ public:
     // device is opened again); an item whose device another component took meanwhile is left unselected.
     void DetachLinks() override;
     void AttachLinks() override;
+    void LeaveEngine() override;
 
     // The device of an item, or -1 for an item that stands for no device.
     int DeviceOf(int item) const;
@@ -44,8 +45,8 @@ protected:
     virtual CInstCustom** DeviceTable(CSynth& synth) const = 0;
     virtual bool OpenDevice(CSynth& synth, int device) = 0;
     virtual std::vector<MidiDeviceItem> ListDevices() const = 0;
-    // Frees every engine entry that points to this component; the classes' destructors call it.
-    virtual void LeaveEngine();
+    // Frees every engine entry that points to this component.
+    virtual void LeaveDeviceTables();
 
 private:
     const ComponentNames& m_names;
@@ -64,14 +65,12 @@ public:
     void Deselect(int item) override;
     // Item 0 while the engine has a PC-keyboard input or a host MIDI input (an XMIDI In).
     bool IsItemDisabled(int item) override;
-    // Leaves the device tables, so that no device's event begins on its way to it (it has no threads of its own).
-    bool StopThreads() override;
 
 protected:
     CInstCustom** DeviceTable(CSynth& synth) const override;
     bool OpenDevice(CSynth& synth, int device) override;
     std::vector<MidiDeviceItem> ListDevices() const override;
-    void LeaveEngine() override;
+    void LeaveDeviceTables() override;
 };
 
 // "MIDI Out": item k is output device k. Every event reaching input 0 goes to every selected device.

@@ -75,8 +75,14 @@ CInstToChildPresets::CInstToChildPresets(CSynth* synth, CInstModule* parent, Com
 
 CInstToChildPresets::~CInstToChildPresets()
 {
+    LeaveEngineOnce();
+}
+
+void CInstToChildPresets::LeaveEngine()
+{
     if (m_pParent)
         m_pParent->ClearChildPresetsComponent(this);
+    CPresetRelayBase::LeaveEngine();
 }
 
 void CInstToChildPresets::DetachLinks()

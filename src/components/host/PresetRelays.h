@@ -36,6 +36,7 @@ class CInstToChildPresets : public CPresetRelayBase {
 public:
     CInstToChildPresets(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstToChildPresets() override;
+    void LeaveEngine() override;
 
     void L2R_GetPresetInsts(ComponentList* list, int connector) override;
     void L2R_SetNProgs(int count, int connector) override;

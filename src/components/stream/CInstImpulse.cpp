@@ -32,9 +32,15 @@ CInstImpulse::CInstImpulse(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstImpulse::~CInstImpulse()
 {
+    LeaveEngineOnce();
+}
+
+void CInstImpulse::LeaveEngine()
+{
     if (m_pSynth)
         m_pSynth->RemovePolySource(this);
     ResetVoices();
+    CInstStreamProgram::LeaveEngine();
 }
 
 void CInstImpulse::vCompile(int wave, std::uint8_t* /*dataBlock*/)

@@ -16,8 +16,9 @@ class CInstImpulse : public CInstStreamProgram {
 public:
     // Joins the engine's voice sources.
     CInstImpulse(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves them and lets its process go.
     ~CInstImpulse() override;
+    // Leaves them and lets its process go.
+    void LeaveEngine() override;
 
     // Once per pass: the consumers are collected afresh, then the impulse fires unless its process still lives.
     void vCompile(int wave, std::uint8_t* dataBlock) override;

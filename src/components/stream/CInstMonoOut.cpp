@@ -14,8 +14,14 @@ CInstMonoOut::CInstMonoOut(CSynth* synth, CInstModule* parent, ComponentTypeReco
 
 CInstMonoOut::~CInstMonoOut()
 {
+    LeaveEngineOnce();
+}
+
+void CInstMonoOut::LeaveEngine()
+{
     if (m_pSynth)
         m_pSynth->RemoveOutput(this);
+    CInstCustom::LeaveEngine();
 }
 
 std::string CInstMonoOut::GetDisplayName()

@@ -11,6 +11,7 @@ public:
     // Appends itself to the engine's output list.
     CInstMonoOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstMonoOut() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

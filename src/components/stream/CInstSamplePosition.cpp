@@ -30,8 +30,14 @@ CInstSamplePosition::CInstSamplePosition(CSynth* synth, CInstModule* parent, Com
 
 CInstSamplePosition::~CInstSamplePosition()
 {
+    LeaveEngineOnce();
+}
+
+void CInstSamplePosition::LeaveEngine()
+{
     if (m_pSynth)
         m_pSynth->RemoveSamplePosition(this);
+    CInstDynBase2::LeaveEngine();
 }
 
 std::string CInstSamplePosition::GetDisplayName()

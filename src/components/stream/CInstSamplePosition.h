@@ -18,6 +18,7 @@ public:
     // stays empty.
     CInstSamplePosition(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstSamplePosition() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

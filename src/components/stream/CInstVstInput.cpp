@@ -18,8 +18,14 @@ CInstVstInput::CInstVstInput(CSynth* synth, CInstModule* parent, ComponentTypeRe
 
 CInstVstInput::~CInstVstInput()
 {
+    LeaveEngineOnce();
+}
+
+void CInstVstInput::LeaveEngine()
+{
     if (m_pSynth)
         m_pSynth->RemoveVstInput(this);
+    CInstDynBase2::LeaveEngine();
 }
 
 std::string CInstVstInput::GetDisplayName()

@@ -14,6 +14,7 @@ public:
     // Registers with the engine's VST-input list (when it has an engine), then assembles its program.
     CInstVstInput(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstVstInput() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

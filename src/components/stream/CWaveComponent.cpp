@@ -9,6 +9,17 @@ CWaveComponent::CWaveComponent(CSynth* synth, CInstModule* parent, ComponentType
 {
 }
 
+CWaveComponent::~CWaveComponent()
+{
+    LeaveEngineOnce();
+}
+
+void CWaveComponent::LeaveEngine()
+{
+    m_wave.Drop();
+    CInstDynBase2::LeaveEngine();
+}
+
 float CWaveComponent::R2L_GetFloat(int /*wave*/, int /*connector*/)
 {
     return m_wave.LastIndex();

@@ -10,6 +10,9 @@ namespace korvane {
 class CWaveComponent : public CInstDynBase2 {
 public:
     CWaveComponent(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
+    ~CWaveComponent() override;
+    // Leaves the wave's readers.
+    void LeaveEngine() override;
 
     // Lane 0 of the last-index block.
     float R2L_GetFloat(int wave, int connector) override;

@@ -83,8 +83,14 @@ CInstPitchToFreq::CInstPitchToFreq(CSynth* synth, CInstModule* parent, Component
 
 CInstPitchToFreq::~CInstPitchToFreq()
 {
+    LeaveEngineOnce();
+}
+
+void CInstPitchToFreq::LeaveEngine()
+{
     if (GetSynth())
         GetSynth()->RemoveSampleRateListener(this);
+    CInstDynBase2::LeaveEngine();
 }
 
 std::string CInstPitchToFreq::GetDisplayName()

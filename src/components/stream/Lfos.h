@@ -30,6 +30,7 @@ class CInstPitchToFreq : public CInstDynBase2 {
 public:
     CInstPitchToFreq(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstPitchToFreq() override;
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -25,7 +25,13 @@ CStreamControl::CStreamControl(CSynth* synth, CInstModule* parent, ComponentType
 
 CStreamControl::~CStreamControl()
 {
+    LeaveEngineOnce();
+}
+
+void CStreamControl::LeaveEngine()
+{
     OnMouseUp();
+    CInstDynBase2::LeaveEngine();
 }
 
 CValueHandle& CStreamControl::AddHandle(int tag, float x, float y, float width, float height, float* boundX,

@@ -19,8 +19,9 @@ namespace korvane {
 
 class CStreamControl : public CInstDynBase2 {
 public:
-    // Clears the engine's capture owner and releases the capture when this component holds them.
     ~CStreamControl() override;
+    // Clears the engine's capture owner and releases the capture when this component holds them.
+    void LeaveEngine() override;
 
     // left = zoom x (grid x - 1), top = zoom x grid y, the face plus one unit on each side.
     void GetScreenRect(int& left, int& top, int& width, int& height, float zoom) override;

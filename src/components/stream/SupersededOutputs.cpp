@@ -15,7 +15,13 @@ CInstSupersededOutput::CInstSupersededOutput(CSynth* synth, CInstModule* parent,
 
 CInstSupersededOutput::~CInstSupersededOutput()
 {
+    LeaveEngineOnce();
+}
+
+void CInstSupersededOutput::LeaveEngine()
+{
     Release();
+    CInstCustom::LeaveEngine();
 }
 
 void CInstSupersededOutput::DetachLinks()

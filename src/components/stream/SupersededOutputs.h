@@ -8,6 +8,7 @@ namespace korvane {
 class CInstSupersededOutput : public CInstCustom {
 public:
     ~CInstSupersededOutput() override;
+    void LeaveEngine() override;
 
     void DetachLinks() override;
     void AttachLinks() override;

@@ -40,8 +40,14 @@ CStreamTap::CStreamTap(CSynth* synth, CInstModule* parent, ComponentTypeRecord* 
 
 CStreamTap::~CStreamTap()
 {
+    LeaveEngineOnce();
+}
+
+void CStreamTap::LeaveEngine()
+{
     if (m_pTapSynth)
         (m_pTapSynth->*m_remove)(this);
+    CKindAskingStream::LeaveEngine();
 }
 
 void CStreamTap::Register()

@@ -20,6 +20,7 @@ class CSynth;
 class CStreamTap : public CKindAskingStream {
 public:
     ~CStreamTap() override;
+    void LeaveEngine() override;
 
     void DetachLinks() override;
     void AttachLinks() override;

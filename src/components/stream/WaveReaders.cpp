@@ -189,7 +189,13 @@ CWaveArrayReader::CWaveArrayReader(CSynth* synth, CInstModule* parent, Component
 
 CWaveArrayReader::~CWaveArrayReader()
 {
+    LeaveEngineOnce();
+}
+
+void CWaveArrayReader::LeaveEngine()
+{
     LeaveAll();
+    CInstDynBase2::LeaveEngine();
 }
 
 std::string CWaveArrayReader::ProgramText() const

@@ -65,6 +65,7 @@ public:
     static constexpr int kPlaceholderFloats = 256;
 
     ~CWaveArrayReader() override;
+    void LeaveEngine() override;
 
     void InputLinksChanged(int index) override;
     void L2R_TriggerId(int wave, int connector) override;

@@ -55,7 +55,16 @@ CInstWaveTable::CInstWaveTable(CSynth* synth, CInstModule* parent, ComponentType
 {
 }
 
-CInstWaveTable::~CInstWaveTable() = default;
+CInstWaveTable::~CInstWaveTable()
+{
+    LeaveEngineOnce();
+}
+
+void CInstWaveTable::LeaveEngine()
+{
+    m_record->DetachDataReaders();
+    CInstNamed::LeaveEngine();
+}
 
 void CInstWaveTable::Initialise()
 {
@@ -100,7 +109,16 @@ CInstWaveTableRead::CInstWaveTableRead(CSynth* synth, CInstModule* parent, Compo
     Assemble();
 }
 
-CInstWaveTableRead::~CInstWaveTableRead() = default;
+CInstWaveTableRead::~CInstWaveTableRead()
+{
+    LeaveEngineOnce();
+}
+
+void CInstWaveTableRead::LeaveEngine()
+{
+    Take(nullptr);
+    CInstDynBase2::LeaveEngine();
+}
 
 std::string CInstWaveTableRead::ProgramText(bool sse2) const
 {

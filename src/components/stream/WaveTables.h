@@ -22,6 +22,8 @@ public:
 
     CInstWaveTable(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWaveTable() override;
+    // The readers of its table drop it.
+    void LeaveEngine() override;
 
     void Initialise() override;
     // Input 1 ("create") builds the table.
@@ -45,6 +47,8 @@ class CInstWaveTableRead : public CInstDynBase2, public CMemBufferReader {
 public:
     CInstWaveTableRead(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWaveTableRead() override;
+    // Leaves the table's readers.
+    void LeaveEngine() override;
 
     std::string GetDisplayName() override;
     std::string GetDescription() override;

@@ -26,11 +26,7 @@ OutputConnector::OutputConnector(CInstCustom* owner, int x, int y, int /*kind*/)
 OutputConnector::~OutputConnector()
 {
     DeleteLinks();
-    // The sound processes bound to stop telling this output when they go.
-    if (m_pValueSlot) {
-        for (const auto& binding : m_pValueSlot->m_bindings)
-            binding->m_pProcess->RemoveListener(this);
-    }
+    LeaveSoundProcesses();
 }
 
 void OutputConnector::DeleteLinks()

@@ -184,6 +184,8 @@ public:
     void AddBinding(std::unique_ptr<FloatBinding> binding);
     // Removes the bindings into the data block of a sound process that goes away, under the engine lock.
     void RemoveBindings(CSoundProcess* process);
+    // The output's component leaves the engine: every bound sound process forgets it, and its bindings go.
+    void LeaveSoundProcesses();
     // "**** Output ****" with the binding count and every binding's address and value; empty without a slot.
     std::string DebugText();
 

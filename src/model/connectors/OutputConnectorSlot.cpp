@@ -40,6 +40,15 @@ void OutputConnector::WriteBindings(float value)
         *binding->m_pValue = value;
 }
 
+void OutputConnector::LeaveSoundProcesses()
+{
+    if (!m_pValueSlot)
+        return;
+    for (const auto& binding : m_pValueSlot->m_bindings)
+        binding->m_pProcess->RemoveListener(this);
+    m_pValueSlot->m_bindings.clear();
+}
+
 void OutputConnector::RemoveBindings(CSoundProcess* process)
 {
     if (!m_pValueSlot)

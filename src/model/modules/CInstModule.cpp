@@ -31,8 +31,7 @@ CInstModule::CInstModule(CSynth* synth, CInstModule* parent, ComponentTypeRecord
 
 CInstModule::~CInstModule()
 {
-    if (m_pSynth && m_pSynth->m_pExportModule == this)
-        m_pSynth->m_pExportModule = nullptr;
+    LeaveEngineOnce();
     m_pFrontPanelRecord.reset();
     m_pPropertiesRecord.reset();
     // The inner components' links leave the container while they go, so it must stay reachable meanwhile.
@@ -332,6 +331,20 @@ void CInstModule::DetachLinks()
         }
     }
     CInstCustom::DetachLinks();
+}
+
+void CInstModule::LeaveEngine()
+{
+    for (int i = 0; i < m_pContainer->GetComponentCount(); ++i)
+        m_pContainer->GetComponent(i)->LeaveEngineOnce();
+    for (ImplicitPanel* record : {static_cast<ImplicitPanel*>(m_pFrontPanelRecord.get()),
+                                  static_cast<ImplicitPanel*>(m_pPropertiesRecord.get())}) {
+        if (record)
+            record->LeaveEngine();
+    }
+    if (m_pSynth && m_pSynth->m_pExportModule == this)
+        m_pSynth->m_pExportModule = nullptr;
+    CInstCustom::LeaveEngine();
 }
 
 void CInstModule::AttachLinks()

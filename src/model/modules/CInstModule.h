@@ -136,6 +136,9 @@ public:
 
     void DetachLinks() override;
     void AttachLinks() override;
+    // Every component inside leaves first, in array order, then those of its implicit panel records; then the module
+    // stops being the engine's export module.
+    void LeaveEngine() override;
     bool HasPinWithGlyph(int glyphId) override;
     std::string GetDisplayName() override;
     std::string GetDescription() override;

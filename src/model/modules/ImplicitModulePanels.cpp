@@ -101,12 +101,19 @@ void ImplicitPanel::Suspend()
 
 void ImplicitPanel::Destroy()
 {
-    for (auto& link : m_links)
-        link->Detach(false);
+    LeaveEngine();
     for (auto& component : m_components)
         component.reset();
     m_components.clear();
     m_links.clear();
+}
+
+void ImplicitPanel::LeaveEngine()
+{
+    for (auto& link : m_links)
+        link->Detach(false);
+    for (auto& component : m_components)
+        component->LeaveEngineOnce();
 }
 
 // ---- Front panel ----

@@ -37,6 +37,9 @@ public:
     void Suspend();
     // Unhooks the links without notification and deletes the components, then the links.
     void Destroy();
+    // The module leaves the engine: the links are unhooked without notification (the record owns them, not their
+    // connectors) and the components leave; both are deleted with the record.
+    void LeaveEngine();
     bool IsShown() const { return m_shown != 0; }
     bool IsSuspended() const { return m_suspended != 0; }
 

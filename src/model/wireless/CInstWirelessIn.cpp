@@ -27,8 +27,15 @@ CInstWirelessIn::CInstWirelessIn(CSynth* synth, CInstModule* parent, ComponentTy
 
 CInstWirelessIn::~CInstWirelessIn()
 {
+    LeaveEngineOnce();
+}
+
+void CInstWirelessIn::LeaveEngine()
+{
     for (CInstWirelessOut* transmitter : m_transmitters)
         transmitter->RemoveReceiver(this);
+    m_transmitters.clear();
+    CInstCustom::LeaveEngine();
 }
 
 int CInstWirelessIn::OutputKind()

@@ -19,8 +19,9 @@ class CInstWirelessOut;
 class CInstWirelessIn : public CInstCustom {
 public:
     CInstWirelessIn(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
-    // Leaves every transmitter that lists it.
     ~CInstWirelessIn() override;
+    // Leaves every transmitter that lists it.
+    void LeaveEngine() override;
 
     // ---- Overrides, in the order of the component interface ----
     void Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip) override;

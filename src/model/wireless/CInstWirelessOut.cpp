@@ -29,8 +29,14 @@ CInstWirelessOut::CInstWirelessOut(CSynth* synth, CInstModule* parent, Component
 
 CInstWirelessOut::~CInstWirelessOut()
 {
+    LeaveEngineOnce();
+}
+
+void CInstWirelessOut::LeaveEngine()
+{
     Unregister();
     ForgetReceivers();
+    CInstCustom::LeaveEngine();
 }
 
 void CInstWirelessOut::Register()

@@ -23,6 +23,7 @@ public:
     // match is made until the next relink pass.
     CInstWirelessOut(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstWirelessOut() override;
+    void LeaveEngine() override;
 
     // ---- Overrides, in the order of the component interface ----
     void Draw(graphics::Graphics* graphics, float zoom, CInstCustom* drawAt, const graphics::RectF* clip) override;

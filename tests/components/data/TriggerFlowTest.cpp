@@ -358,12 +358,13 @@ TEST(TriggerFlowTest, TriggerThreadDeletedUnderTheEngineLockWhileItsWorkersPushE
     EXPECT_EQ(p.sink->GetInputConnectorAt(0)->GetLinkCount(), 0);
     EXPECT_EQ(p.log.through, 0);
     p.lock.reset();
+    p.s.Synth().GetPushes().WaitForFrees();
     EXPECT_EQ(p.log.through, kLockedPushes);
 }
 
 // The component the pushes wait in goes in the same locked section, alone or with the Trigger Thread in the module
-// that holds both (that one goes as a whole, its threads joined): it goes only once the pushes under way in it have
-// finished, after the lock is let go.
+// that holds both (that one goes as a whole, its threads joined): it is freed only once the pushes under way in it
+// have finished, after the lock is let go.
 TEST(TriggerFlowTest, ComponentsDeletedUnderTheEngineLockOutliveThePushesWaitingInThem)
 {
     for (const bool wholeModule : {false, true}) {
@@ -373,6 +374,7 @@ TEST(TriggerFlowTest, ComponentsDeletedUnderTheEngineLockOutliveThePushesWaiting
         SchematicContainer::Destroy(p.s.Container().RemoveComponent(deleted));
         EXPECT_FALSE(p.log.sinkGone) << wholeModule;
         p.lock.reset();
+        p.s.Synth().GetPushes().WaitForFrees();
         EXPECT_TRUE(p.log.sinkGone) << wholeModule;
         EXPECT_EQ(p.log.through, kLockedPushes) << wholeModule;
         EXPECT_EQ(p.log.afterTheSinkWent, 0) << wholeModule;

@@ -244,30 +244,59 @@ TEST(MidiComponentsTest, NoteEventPlaysOnItsOwnThread)
     EXPECT_EQ(rig.sink.m_midiEvents, (std::vector<Event>{{144, 1, 70, 127}, {128, 1, 70, 0}}));
 }
 
-TEST(MidiComponentsTest, DeletingANoteEventCancelsItsNotesUnderWay)
+// A Note Event that goes while its notes sound (destroyed by whoever holds it, deleted with the module that holds
+// it, or taken out as undoing its insertion does) ends them: each gets its note off at once, before its links go, and
+// never a second one. The notes' threads do not hold the going up.
+TEST(MidiComponentsTest, ANoteEventThatGoesEndsItsNotesUnderWay)
 {
-    SchematicBuilder s;
-    auto& sink = s.Emplace<NoteCounter>(s.Record(500, {{kKindMidi}}, {}), false);
-    auto& source = s.Add({}, {kKindInt});
-    auto* note = new CInstNoteEvent(&s.Synth(), &s.Root(), s.Create(263).GetTypeRecord(), 0, 0);
-    std::unique_ptr<CInstNoteEvent> owned(note);
-    s.Link(*note, 0, sink, 0);
-    source.m_ints[0] = 10 * 60 * 1000; // ten minutes: the note offs can only come if nothing cancels them
-    s.Link(source, 0, *note, 3);
-    note->L2R_TriggerId(1, 3);
-    note->L2R_TriggerId(2, 4);
-    note->L2R_TriggerId(3, 4);
-    ASSERT_TRUE(WaitUntil([&] { return sink.m_ons == 2; }));
-    EXPECT_EQ(note->GetRunningNotes(), 2);
-    const auto start = std::chrono::steady_clock::now();
-    owned.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
-    EXPECT_EQ(sink.m_offs, 0);
+    enum class Going { Destroyed, DeletedWithItsModule, InsertionUndone };
+    for (const Going going : {Going::Destroyed, Going::DeletedWithItsModule, Going::InsertionUndone}) {
+        SCOPED_TRACE(static_cast<int>(going));
+        SchematicBuilder s;
+        auto& sink = s.Emplace<NoteCounter>(s.Record(500, {{kKindMidi}}, {}), true);
+        auto& source = s.Add({}, {kKindInt});
+        CInstModule& module = s.AddModule();
+        std::unique_ptr<CInstNoteEvent> owned;
+        CInstNoteEvent* note = nullptr;
+        if (going == Going::Destroyed) {
+            owned = std::make_unique<CInstNoteEvent>(&s.Synth(), &s.Root(), s.Create(263).GetTypeRecord(), 0, 0);
+            note = owned.get();
+        } else {
+            note = &dynamic_cast<CInstNoteEvent&>(s.Create(263, 0, 0, going == Going::InsertionUndone ? nullptr : &module));
+        }
+        s.Link(*note, 0, sink, 0);
+        source.m_ints[0] = 10 * 60 * 1000; // ten minutes: the note offs come only from the note's end
+        s.Link(source, 0, *note, 3);
+        note->L2R_TriggerId(1, 3);
+        note->L2R_TriggerId(2, 4);
+        note->L2R_TriggerId(3, 4);
+        ASSERT_TRUE(WaitUntil([&] { return sink.m_ons == 2; }));
+        EXPECT_EQ(note->GetRunningNotes(), 2);
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<CInstCustom> undone;
+        switch (going) {
+        case Going::Destroyed:
+            owned.reset();
+            break;
+        case Going::DeletedWithItsModule:
+            SchematicContainer::Destroy(s.Container().RemoveComponent(&module));
+            break;
+        case Going::InsertionUndone:
+            undone = s.Container().RemoveComponent(note);
+            break;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+        EXPECT_EQ(sink.m_ons, 2);
+        EXPECT_EQ(sink.m_offs, 2);
+        SchematicContainer::Destroy(std::move(undone));
+        s.Synth().GetPushes().WaitForFrees();
+        EXPECT_EQ(sink.m_offs, 2);
+    }
 }
 
 // Events come from several threads at once (Trigger Thread workers, MIDI devices) while notes play, and the Note
-// Event is deleted while its notes' threads run: with the engine lock let go, or held while a note waits for it in
-// a component that takes the lock (the deletion then must not wait for that thread).
+// Event is deleted while its notes' threads run: with the engine lock let go, or held while notes wait for it (the
+// deletion then must not wait for their threads). Every note that sounded ends; a note still waiting never sounds.
 TEST(MidiComponentsTest, NoteEventsDeletedWhileTheirThreadsRun)
 {
     constexpr int kRounds = 24;
@@ -291,21 +320,20 @@ TEST(MidiComponentsTest, NoteEventsDeletedWhileTheirThreadsRun)
         for (std::thread& sender : senders)
             sender.join();
         if (underLock) {
-            ASSERT_TRUE(WaitUntil([&] { return sink.m_arrived > 0; }));
+            ASSERT_TRUE(WaitUntil([&] { return s.Synth().GetPushes().AnyUnderWay(); }));
         }
         SchematicContainer::Destroy(s.Container().RemoveComponent(&note));
+        EXPECT_EQ(sink.m_offs, sink.m_ons) << round;
         if (underLock) {
             EXPECT_EQ(sink.m_ons, 0) << "the notes wait for the lock that the deleting thread holds";
         }
         lock.reset();
-        // The deletion is over: the notes it stopped are cancelled, and those whose thread had not sent the note on
-        // yet never sound.
+        s.Synth().GetPushes().WaitForFrees();
         EXPECT_LE(sink.m_ons, kSenders * kEach) << round;
+        EXPECT_EQ(sink.m_offs, sink.m_ons) << round;
         if (underLock) {
-            EXPECT_GT(sink.m_ons, 0) << round;
-            EXPECT_EQ(sink.m_offs, 0) << round;
+            EXPECT_EQ(sink.m_ons, 0) << round;
         }
-        EXPECT_LE(sink.m_offs, sink.m_ons) << round;
     }
 }
 
