@@ -134,17 +134,21 @@ protected:
         ADD_FAILURE() << "save " << n << " was not reported: " << Errors();
         return {};
     }
-    // The screen's pixels in the rectangle once they show a drawing: no longer all of one colour (a window not yet
-    // painted is white); empty when that did not come in time.
+    // The screen's pixels in the rectangle once they show a finished drawing: no longer all of one colour (a window
+    // not yet painted is white) and the same a second later (a window still drawing its first pictures changes);
+    // empty when that did not come in time.
     std::vector<unsigned long> DrawnPixels(POINT at, int width, int height)
     {
         const auto limit = std::chrono::steady_clock::now() + kPatience;
+        std::vector<unsigned long> last;
         while (std::chrono::steady_clock::now() < limit) {
-            const std::vector<unsigned long> pixels = test::ScreenPixels(m_server.Display(), at.x, at.y, width, height);
-            if (!pixels.empty() && std::count(pixels.begin(), pixels.end(), pixels.front()) !=
-                                       static_cast<std::ptrdiff_t>(pixels.size()))
+            std::vector<unsigned long> pixels = test::ScreenPixels(m_server.Display(), at.x, at.y, width, height);
+            const bool drawn = !pixels.empty() && std::count(pixels.begin(), pixels.end(), pixels.front()) !=
+                                                      static_cast<std::ptrdiff_t>(pixels.size());
+            if (drawn && pixels == last)
                 return pixels;
-            std::this_thread::sleep_for(100ms);
+            last = drawn ? std::move(pixels) : std::vector<unsigned long>{};
+            std::this_thread::sleep_for(1s);
         }
         return {};
     }
