@@ -33,7 +33,7 @@ TEST(MidiDeviceTableTest, InputDevicesDeliverChannelMessagesToTheirMidiInWithCha
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0xC0, 0, 5, 0));   // program change: dropped
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0x90, 0, 60, 100));
     EXPECT_TRUE(SendMidiOutShortMessage(1, 0xE0, 15, 0, 64));
-    WaitForMidiEvents(sink, 2);
+    ASSERT_TRUE(WaitForMidiEvents(sink, 2));
     EXPECT_EQ(sink.m_midiEvents, (std::vector<std::array<int, 4>>{{0x90, 1, 60, 100}, {0xE0, 16, 0, 64}}));
     EXPECT_FALSE(SendMidiOutShortMessage(0, 0x90, 0, 60, 100)); // not open
     s.Synth().m_midiInByDevice[1] = nullptr;

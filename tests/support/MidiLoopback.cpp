@@ -3,8 +3,7 @@
 #include "engine/MidiDeviceTable.h"
 #include "platform/midi/MidiDevice.h"
 
-#include <chrono>
-#include <thread>
+#include "support/WaitUntil.h"
 
 namespace korvane::test {
 
@@ -22,9 +21,7 @@ MidiLoopbackScope::~MidiLoopbackScope()
 
 bool WaitForMidiEvents(const TestComponent& sink, std::size_t count)
 {
-    for (int i = 0; i < 1000 && sink.m_midiEvents.size() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return sink.m_midiEvents.size() >= count;
+    return WaitUntil([&] { return sink.m_midiEvents.size() >= count; });
 }
 
 } // namespace korvane::test

@@ -15,7 +15,8 @@ inline bool WaitUntil(const std::function<bool()>& condition,
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::yield();
+        // A short sleep rather than a spin: on a machine with few cores the thread being waited for needs one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

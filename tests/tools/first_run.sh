@@ -76,8 +76,9 @@ cd "$here" || fail "cd"
 [ "$(stat -c %s "$install/saw2KtableKV.dat")" = 2097152 ] || fail "no wavetable file in the install folder"
 touch -d '2000-01-01' "$install/saw2KtableKV.dat"
 
-# The editor and the panel's window, on a throwaway X server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+# The editor and the panel's window, on a throwaway X server. Without -noreset the server starts over whenever its
+# last client leaves (each xdotool search below), and a program connecting just then finds no display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
 xvfb=$!
 wait_for test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"

@@ -4,6 +4,7 @@
 #include "runtime/EngineLock.h"
 #include "support/QuietMessages.h"
 #include "support/TestComponent.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -277,8 +278,7 @@ TEST(TimersTest, TicksRunUnderTheEngineLockFromThePumpOrTheServiceThread)
 
     // A window thread that stops pumping (an exported plug-in whose editor is closed): the service thread ticks.
     session.System().Sleep(200);
-    for (int i = 0; i < 500 && (timerTicks.Count() < 5 || tickerTicks.Count() < 6); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WaitUntil([&] { return timerTicks.Count() >= 5 && tickerTicks.Count() >= 6; }));
     dynamic_cast<CInstTimer&>(timer).Stop();
     s.Container().DeleteAll();
     for (TickLog* log : {&timerTicks, &tickerTicks}) {

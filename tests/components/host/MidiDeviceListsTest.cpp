@@ -100,8 +100,7 @@ TEST_F(MidiDeviceListsTest, ChannelOneLeavesWithChannelNibbleZero)
     out.L2R_MidiEvent(1, 0x90, 0, 61, 100, 0); // would have been 0xFF, a System Reset
     out.L2R_MidiEvent(2, 0x90, 1, 60, 100, 0);
     out.L2R_MidiEvent(3, 0xB0, 16, 7, 127, 0);
-    for (int i = 0; i < 1000 && wire.Messages().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WaitUntil([&] { return wire.Messages().size() >= 2; }));
     EXPECT_EQ(wire.Messages(), (std::vector<std::uint32_t>{0x643C90, 0x7F07BF}));
     device.Close();
 }

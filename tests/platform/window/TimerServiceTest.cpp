@@ -2,6 +2,7 @@
 // thread that stopped pumping for a period, each under the timer's lock; a kill waits for a callback running on
 // another thread; the service never blocks on a lock held by a thread that stops the system.
 #include "HeadlessSession.h"
+#include "support/WaitUntil.h"
 #include "support/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,7 @@ struct Ticks {
     // Waits (real time, bounded) until there are at least n ticks.
     bool WaitFor(std::size_t n)
     {
-        for (int i = 0; i < 500 && Count() < n; ++i)
-            std::this_thread::sleep_for(10ms);
-        return Count() >= n;
+        return WaitUntil([&] { return Count() >= n; });
     }
 };
 
@@ -140,8 +139,7 @@ TEST(TimerServiceTest, ACallbackMayKillItsOwnTimer)
         });
     }).join();
     system.Sleep(10);
-    for (int i = 0; i < 500 && fired == 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(WaitUntil([&] { return fired != 0; }));
     system.Sleep(50);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(fired, 1);
