@@ -23,11 +23,11 @@ public:
         m_threads.push_back(std::this_thread::get_id());
         m_arrived.notify_all();
     }
-    // Waits up to a second for the count of messages.
+    // Waits (generously: the loopback's thread may be slow to run on a loaded machine) for the count of messages.
     std::vector<std::uint32_t> Wait(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_arrived.wait_for(lock, std::chrono::seconds(1), [&] { return m_messages.size() >= count; });
+        m_arrived.wait_for(lock, std::chrono::seconds(60), [&] { return m_messages.size() >= count; });
         return m_messages;
     }
 

@@ -5,6 +5,7 @@
 #include "engine/CSynth.h"
 #include "platform/window/X11WindowSystem.h"
 #include "support/PresetPlugin.h"
+#include "support/PumpUntil.h"
 #include "support/QuietMessages.h"
 #include "support/StreamTestComponent.h"
 #include "support/X11HostWindow.h"
@@ -60,10 +61,10 @@ protected:
     {
         return Dispatch(*m_plugin, vst::effEditOpen, 0, 0, reinterpret_cast<void*>(host.Window()));
     }
-    // The host's idle calls until the condition holds or a few seconds passed.
+    // The host's idle calls until the condition holds or the window wait has passed.
     bool IdleUntil(const std::function<bool()>& condition)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + kWindowWait;
         while (!condition() && std::chrono::steady_clock::now() < limit) {
             Dispatch(*m_plugin, vst::effEditIdle);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,10 +3,10 @@
 #include "OwnBufferView.h"
 
 #include "platform/window/X11WindowSystem.h"
+#include "support/PumpUntil.h"
 #include "support/XdndPeer.h"
 #include "support/XvfbServer.h"
 
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -34,14 +34,7 @@ protected:
     }
     void TearDown() override { WindowSystem::Install(nullptr); }
 
-    bool PumpUntil(const std::function<bool()>& condition)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < limit)
-            if (m_system->PumpMessages() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return condition();
-    }
+    bool PumpUntil(const std::function<bool()>& condition) { return test::PumpUntil(*m_system, condition, kWindowWait); }
     void Xdotool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "xdotool");

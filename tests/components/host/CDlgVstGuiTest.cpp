@@ -7,6 +7,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/X11WindowSystem.h"
 #include "support/FixturePlugins.h"
+#include "support/PumpUntil.h"
 #include "support/StreamSchematic.h"
 #include "support/XvfbServer.h"
 
@@ -50,7 +51,7 @@ TEST(DlgVstGuiTest, TheEditorOpensInTheDialogAndItsSnapshotShowsIt)
 
         // The editor's window is mapped by the plug-in's own connection: wait for the server, then snapshot.
         auto idles = reinterpret_cast<int (*)()>(fixture.Symbol("FixtureIdleCount"));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + test::kWindowWait;
         std::uint32_t colour = 0;
         while (std::chrono::steady_clock::now() < limit) {
             x11->PumpMessages();
