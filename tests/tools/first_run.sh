@@ -78,7 +78,7 @@ touch -d '2000-01-01' "$install/saw2KtableKV.dat"
 
 # The editor and the panel's window, on a throwaway X server. Without -noreset the server starts over whenever its
 # last client leaves (each xdotool search below), and a program connecting just then finds no display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
 xvfb=$!
 wait_for test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -95,7 +95,10 @@ finish() {
 cp "$source/examples/poly-saw.kvs" "$out/poly-saw.kvs"
 "$tool" edit --geometry 900x600+20+20 "$out/poly-saw.kvs" > /dev/null 2> "$work/edit.err" &
 editor=$!
-window=$(find_window "^poly-saw.kvs - Korvane$") || { kill "$editor"; fail "no editor window: $(cat "$work/edit.err")"; }
+# What the X server said and whether it still runs, for a window that never came.
+server_state() { kill -0 "$xvfb" 2> /dev/null && echo "Xvfb runs" || echo "Xvfb has ended: $(tail -n5 "$work/xvfb.err")"; }
+window=$(find_window "^poly-saw.kvs - Korvane$") ||
+  { kill "$editor" 2> /dev/null; fail "no editor window: $(cat "$work/edit.err") ($(server_state))"; }
 xdotool windowfocus --sync "$window" && xdotool key ctrl+q
 finish "$editor" "the editor" || fail "edit: $(cat "$work/edit.err")"
 
@@ -110,7 +113,8 @@ done
 panel_window_size() {
   "$tool" panel "$source/examples/knob.kvs" "$@" 2> "$work/panel.err" &
   local panel=$!
-  window=$(find_window "^Knob$") || { kill "$panel"; fail "no panel window: $(cat "$work/panel.err")"; }
+  window=$(find_window "^Knob$") ||
+    { kill "$panel" 2> /dev/null; fail "no panel window: $(cat "$work/panel.err") ($(server_state))"; }
   xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p'
   kill "$panel"
   wait "$panel" 2> /dev/null
