@@ -37,12 +37,20 @@ for name in ds asio; do
 done
 
 # One cut: NAME OFFSET; prints "NAME OFFSET STATUS LAST-LINE-OF-ERRORS". The timeout only turns a hang into status
-# 124.
+# 124. A run ended by a signal runs once more, and the first end is kept in "$dir/signals": under emulation on a
+# loaded machine, PortAudio's JACK host and the JACK client library now and then crash on their own threads as a
+# client opens or closes (a port list walked while the stream takes its ports off it, a mutex destroyed while held),
+# whatever the program asked. A cut that ends by a signal twice fails the test.
 cut_run() {
-    local cut="$dir/$1-$2.kvs"
+    local cut="$dir/$1-$2.kvs" status
     head -c "$2" "$dir/$1.kvs" > "$cut"
-    timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
-    echo "$1 $2 $? $(tail -n 1 "$cut.err")"
+    for attempt in 1 2; do
+        timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
+        status=$?
+        [ $status -gt 128 ] && [ $attempt -eq 1 ] || break
+        echo "$1 $2 $status $(tail -n 1 "$cut.err")" >> "$dir/signals"
+    done
+    echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
 export -f cut_run
 export tool dir
@@ -60,4 +68,5 @@ while read -r name offset status message; do
     [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ |not\ a\ schematic:\ ) ]] ||
         fail "$name.kvs cut to $offset bytes: $message"
 done < "$dir/runs"
+[ ! -s "$dir/signals" ] || echo "ended by a signal once, then as they should: $(cat "$dir/signals")"
 echo "ok"
