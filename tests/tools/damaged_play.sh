@@ -40,15 +40,17 @@ done
 # 124. A run ended by a signal runs once more, and the first end is kept in "$dir/signals": under emulation on a
 # loaded machine, PortAudio's JACK host and the JACK client library now and then crash on their own threads as a
 # client opens or closes (a port list walked while the stream takes its ports off it, a mutex destroyed while held),
-# whatever the program asked. A cut that ends by a signal twice fails the test.
+# whatever the program asked. A cut that ends by a signal twice fails the test. The sanitizer build reports a
+# segmentation fault and ends with status 1: its report counts as the signal; any other report fails at once.
 cut_run() {
-    local cut="$dir/$1-$2.kvs" status
+    local cut="$dir/$1-$2.kvs" status report segv="ERROR: AddressSanitizer: SEGV on unknown address"
     head -c "$2" "$dir/$1.kvs" > "$cut"
     for attempt in 1 2; do
         timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
         status=$?
-        [ $status -gt 128 ] && [ $attempt -eq 1 ] || break
-        echo "$1 $2 $status $(tail -n 1 "$cut.err")" >> "$dir/signals"
+        { [ $status -gt 128 ] || grep -q "$segv" "$cut.err"; } && [ $attempt -eq 1 ] || break
+        report=$(grep -m1 -A3 "$segv" "$cut.err" | tr '\n' ' ')
+        echo "$1 $2 $status ${report:-$(tail -n 1 "$cut.err")}" >> "$dir/signals"
     done
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
