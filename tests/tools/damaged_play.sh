@@ -63,12 +63,14 @@ done | xargs -P 4 -n 2 bash -c 'cut_run "$0" "$1"' > "$dir/runs"
 
 runs=$(wc -l < "$dir/runs")
 [ "$runs" -eq $(($(stat -c %s "$dir/ds.kvs") + $(stat -c %s "$dir/asio.kvs"))) ] || fail "$runs runs: $(cat "$dir/runs")"
+# A failure shows everything the run wrote to its standard error (a sanitizer's report, say), not only the last line.
 while read -r name offset status message; do
-    [ "$status" -eq 124 ] && fail "$name.kvs cut to $offset bytes did not end"
-    [ "$status" -gt 128 ] && fail "$name.kvs cut to $offset bytes ended by signal $((status - 128)): $message"
-    [ "$status" -eq 1 ] || fail "$name.kvs cut to $offset bytes gave status $status: $message"
+    errors="$(cat "$dir/$name-$offset.kvs.err")"
+    [ "$status" -eq 124 ] && fail "$name.kvs cut to $offset bytes did not end: $errors"
+    [ "$status" -gt 128 ] && fail "$name.kvs cut to $offset bytes ended by signal $((status - 128)): $errors"
+    [ "$status" -eq 1 ] || fail "$name.kvs cut to $offset bytes gave status $status: $errors"
     [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ |not\ a\ schematic:\ ) ]] ||
-        fail "$name.kvs cut to $offset bytes: $message"
+        fail "$name.kvs cut to $offset bytes: $errors"
 done < "$dir/runs"
 [ ! -s "$dir/signals" ] || echo "ended by a signal once, then as they should: $(cat "$dir/signals")"
 echo "ok"
