@@ -1,4 +1,5 @@
 #include "platform/midi/MidiDevice.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ public:
     std::vector<std::uint32_t> Wait(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        m_arrived.wait_for(lock, std::chrono::seconds(60), [&] { return m_messages.size() >= count; });
+        m_arrived.wait_for(lock, korvane::test::kThreadWait, [&] { return m_messages.size() >= count; });
         return m_messages;
     }
 

@@ -16,7 +16,7 @@ public:
     MidiLoopbackScope& operator=(const MidiLoopbackScope&) = delete;
 };
 
-// Waits (with the generous deadline of WaitUntil) for the component to have received the count of MIDI events; answers whether it has.
+// Waits (up to kThreadWait) for the component to have received the count of MIDI events; answers whether it has.
 bool WaitForMidiEvents(const TestComponent& sink, std::size_t count);
 
 } // namespace korvane::test

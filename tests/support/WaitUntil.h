@@ -7,9 +7,11 @@
 
 namespace korvane::test {
 
+// How long a test waits for what another thread brings about before it gives up.
+inline constexpr std::chrono::seconds kThreadWait{60};
+
 // Answers whether the condition came to hold within the deadline.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(60))
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kThreadWait)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {

@@ -48,8 +48,8 @@ cut_run() {
     for attempt in 1 2; do
         timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
         status=$?
-        { [ $status -gt 128 ] || grep -q "$segv" "$cut.err"; } && [ $attempt -eq 1 ] || break
         report=$(grep -m1 -A3 "$segv" "$cut.err" | tr '\n' ' ')
+        { [ $status -gt 128 ] || [ -n "$report" ]; } && [ $attempt -eq 1 ] || break
         echo "$1 $2 $status ${report:-$(tail -n 1 "$cut.err")}" >> "$dir/signals"
     done
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"

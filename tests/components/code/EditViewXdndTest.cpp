@@ -34,7 +34,10 @@ protected:
     }
     void TearDown() override { WindowSystem::Install(nullptr); }
 
-    bool PumpUntil(const std::function<bool()>& condition) { return test::PumpUntil(*m_system, condition, kWindowWait); }
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        return test::PumpUntil(*m_system, condition, kWindowWait);
+    }
     void Xdotool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "xdotool");
