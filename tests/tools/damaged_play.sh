@@ -46,7 +46,7 @@ cut_run() {
     local cut="$dir/$1-$2.kvs" status report segv="ERROR: AddressSanitizer: SEGV on unknown address"
     head -c "$2" "$dir/$1.kvs" > "$cut"
     for attempt in 1 2; do
-        timeout 120 "$tool" play "$cut" --seconds 0 > /dev/null 2> "$cut.err"
+        timeout 120 "$tool" play "$cut" --seconds 0 < /dev/null > /dev/null 2> "$cut.err"
         status=$?
         report=$(grep -m1 -A3 "$segv" "$cut.err" | tr '\n' ' ')
         { [ $status -gt 128 ] || [ -n "$report" ]; } && [ $attempt -eq 1 ] || break
@@ -54,12 +54,26 @@ cut_run() {
     done
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
-export -f cut_run
-export tool dir
+# The cuts run four at a time, each of the four on a JACK server of its own. On a shared server the runs see each
+# other's clients come and go, and the JACK client library handles those notices on a thread that its close cancels
+# at any point: cancelled while it held the library's lock for them, it leaves jack_client_close waiting for that
+# lock forever (seen under emulation on a loaded machine, as a cut that did not end).
+cut_worker() { # SLOT: every fourth cut from the SLOT-th
+    start_jack_server "$dir/jackd-$1.log"
+    trap stop_jack_server EXIT
+    sed -n "$(($1 + 1))~4p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
+}
 for name in ds asio; do
     size=$(stat -c %s "$dir/$name.kvs")
     for ((offset = 0; offset < size; ++offset)); do echo "$name $offset"; done
-done | xargs -P 4 -n 2 bash -c 'cut_run "$0" "$1"' > "$dir/runs"
+done > "$dir/cuts"
+workers=()
+for slot in 0 1 2 3; do
+    cut_worker $slot > "$dir/runs-$slot" &
+    workers+=($!)
+done
+wait "${workers[@]}"
+cat "$dir"/runs-? > "$dir/runs"
 
 runs=$(wc -l < "$dir/runs")
 [ "$runs" -eq $(($(stat -c %s "$dir/ds.kvs") + $(stat -c %s "$dir/asio.kvs"))) ] || fail "$runs runs: $(cat "$dir/runs")"

@@ -5,7 +5,7 @@
 # clients (the programs under test) created the JACK metadata database first, in their own format.
 jack_server_pid=
 start_jack_server() { # LOG
-    local name="korvane-test-$$-$RANDOM"
+    local name="korvane-test-$BASHPID-$RANDOM"
     jackd --no-realtime -n "$name" -d dummy -r 44100 -p 256 > "$1" 2>&1 &
     jack_server_pid=$!
     export JACK_DEFAULT_SERVER="$name"
