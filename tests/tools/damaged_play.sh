@@ -54,21 +54,24 @@ cut_run() {
     done
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
-# The cuts run four at a time, each of the four on a JACK server of its own. On a shared server the runs see each
+# The cuts run three at a time, each of the three on a JACK server of its own. On a shared server the runs see each
 # other's clients come and go, and the JACK client library handles those notices on a thread that its close cancels
 # at any point: cancelled while it held the library's lock for them, it leaves jack_client_close waiting for that
-# lock forever (seen under emulation on a loaded machine, as a cut that did not end).
-cut_worker() { # SLOT: every fourth cut from the SLOT-th
+# lock forever (seen under emulation on a loaded machine, as a cut that did not end). JACK runs at most eight
+# servers on a machine, and the other tests that play (four) and the user's own server may hold some meanwhile: the
+# first server stops before the three start.
+cut_worker() { # SLOT: every third cut from the SLOT-th
     start_jack_server "$dir/jackd-$1.log"
     trap stop_jack_server EXIT
-    sed -n "$(($1 + 1))~4p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
+    sed -n "$(($1 + 1))~3p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
 }
 for name in ds asio; do
     size=$(stat -c %s "$dir/$name.kvs")
     for ((offset = 0; offset < size; ++offset)); do echo "$name $offset"; done
 done > "$dir/cuts"
+stop_jack_server
 workers=()
-for slot in 0 1 2 3; do
+for slot in 0 1 2; do
     cut_worker $slot > "$dir/runs-$slot" &
     workers+=($!)
 done
