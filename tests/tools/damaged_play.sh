@@ -60,10 +60,11 @@ cut_run() {
 # lock forever (seen under emulation on a loaded machine, as a cut that did not end). JACK runs at most eight
 # servers on a machine, and the other tests that play (four) and the user's own server may hold some meanwhile: the
 # first server stops before the three start.
-cut_worker() { # SLOT: every third cut from the SLOT-th
+parallel=3
+cut_worker() { # SLOT: every parallel-th cut from the SLOT-th
     start_jack_server "$dir/jackd-$1.log"
     trap stop_jack_server EXIT
-    sed -n "$(($1 + 1))~3p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
+    sed -n "$(($1 + 1))~${parallel}p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
 }
 for name in ds asio; do
     size=$(stat -c %s "$dir/$name.kvs")
@@ -71,7 +72,7 @@ for name in ds asio; do
 done > "$dir/cuts"
 stop_jack_server
 workers=()
-for slot in 0 1 2; do
+for ((slot = 0; slot < parallel; ++slot)); do
     cut_worker $slot > "$dir/runs-$slot" &
     workers+=($!)
 done
