@@ -1,7 +1,7 @@
 // Designs with code components, saved, exported by the command-line tool and rendered by its host as a user does:
-// an Events component between the plug-in's MIDI input and output sends its note for every note-on, and a Code
-// component whose stored machine code was changed in the file (a planted breakpoint, other bytes) plays what its
-// text says, the same sound as the undamaged design.
+// an Events component between the plug-in's MIDI input and output sends its note for every note-on, the value an
+// Events trigger sets is heard, and a Code component whose stored machine code was changed in the file (a planted
+// breakpoint, other bytes) plays what its text says, the same sound as the undamaged design.
 #include "components/code/CInstCode.h"
 #include "assembler/CCode.h"
 #include "model/modules/CInstModule.h"
@@ -31,6 +31,12 @@ constexpr int kEvents = 155;
 constexpr int kMidiIn = 73;
 constexpr int kMidiOut = 74;
 constexpr int kMonoOut = 76;
+constexpr int kAfterLoad = 258;
+constexpr int kFloatToPoly = 19;
+constexpr int kPolyToMono = 8;
+constexpr int kMidiToPoly = 13;
+constexpr int kMultiply = 20;
+constexpr int kFloat = 11;
 
 // A Code component playing a sawtooth into the module's Mono Out: the plug-in's audio output.
 const char* const kSawtooth = "streamout out; float p; p = p + 0.01; out = p - int(p);";
@@ -117,6 +123,47 @@ TEST(RenderedCodeTest, AnEventsComponentSendsItsNoteForEveryNoteOnFromTheHost)
         EXPECT_EQ(Lines(rendered.output, c.noteLine), c.notes) << rendered.output;
         EXPECT_EQ(Lines(rendered.output, "note off"), c.noteOffs) << rendered.output;
     }
+}
+
+// The value an Events component's trigger (from After Load) sets scales each voice's velocity, as a Float holding
+// that value does: MIDI In -> MIDI to Poly, its velocity times the value (Float to Poly) -> Poly to Mono -> Mono Out.
+TEST(RenderedCodeTest, TheValueAnEventsTriggerSetsSoundsAsAFloatHoldingIt)
+{
+    std::vector<Bytes> sounds;
+    for (const bool events : {false, true}) {
+        SCOPED_TRACE(events ? "events" : "float");
+        test::TempFolder folder;
+        test::SchematicBuilder schematic;
+        CInstModule& module = schematic.AddModule(10, 10);
+        CInstCustom* value = nullptr;
+        if (events) {
+            value = &AddCode(schematic, module, kEvents, 2, "floatin go; floatout level; go.trigger(){ level = 0.5; }");
+            schematic.Link(schematic.Create(kAfterLoad, 2, 2, &module), 0, *value, 0);
+        } else {
+            value = &schematic.Create(kFloat, 10, 2, &module);
+            CStringArray texts;
+            texts.Add("0.5");
+            value->ApplyUndoValue(texts);
+        }
+        CInstCustom& voices = schematic.Create(kMidiToPoly, 10, 30, &module);
+        CInstCustom& toPoly = schematic.Create(kFloatToPoly, 40, 2, &module);
+        CInstCustom& product = schematic.Create(kMultiply, 50, 2, &module);
+        CInstCustom& toMono = schematic.Create(kPolyToMono, 60, 2, &module);
+        schematic.Link(schematic.Create(kMidiIn, 2, 30, &module), 0, voices, 0);
+        schematic.Link(*value, events ? 1 : 0, toPoly, 0);
+        schematic.Link(voices, 2, product, 0);
+        schematic.Link(toPoly, 0, product, 1);
+        schematic.Link(product, 0, toMono, 0);
+        schematic.Link(toMono, 0, schematic.Create(kMonoOut, 70, 2, &module), 0);
+        const std::string design = folder / "design.kvs";
+        SaveSchematicFile(design, schematic.Synth(), module, false);
+        const ToolRun rendered = ExportAndRender(folder, design, "value", "--instrument");
+        ASSERT_EQ(rendered.status, 0) << rendered.output;
+        // Velocity 100 of 127, times 0.5.
+        EXPECT_EQ(Lines(rendered.output, "peak 0.393701,"), 1) << rendered.output;
+        sounds.push_back(CDiskFile::ReadAll(folder / "value.wav"));
+    }
+    EXPECT_EQ(sounds[1], sounds[0]);
 }
 
 // The plain design file of a Code component playing the sawtooth into the Mono Out, and where its stored stage-1
