@@ -650,14 +650,16 @@ void CInstCode::SaveData(CArchive& ar)
 
 void CInstCode::LoadData(CArchive& ar, int version)
 {
-    // Everything is read before anything changes: a truncated payload leaves the component as it was.
-    std::unique_ptr<CCode> loaded;
+    // Everything is read before anything changes: a truncated payload leaves the component as it was. The stored code
+    // records are read so that what follows them is found, and then dropped: the code is built from the stored texts
+    // as a new component's is, so that no machine code taken from the file ever runs.
+    bool codeStored = false;
     if (version >= 25) {
         std::uint8_t hasCode = 0;
         ar >> hasCode;
         if (hasCode == 1) {
-            loaded = std::make_unique<CCode>();
-            loaded->LoadBin(ar, version);
+            CCode().LoadBin(ar, version);
+            codeStored = true;
         }
     }
     const std::string source = ar.ReadString();
@@ -667,7 +669,7 @@ void CInstCode::LoadData(CArchive& ar, int version)
         ar >> width >> height;
         ar >> inputCount >> outputCount;
     }
-    std::string programText;
+    std::string programText = m_kind == kAssembler ? source : m_text;
     if (version >= 71)
         programText = ar.ReadString();
     std::uint8_t storedSse2 = 0, hasSecond = 0;
@@ -675,27 +677,30 @@ void CInstCode::LoadData(CArchive& ar, int version)
         ar >> storedSse2;
     if (version >= 86)
         ar >> hasSecond;
-    std::unique_ptr<CCode> second;
-    if (hasSecond == 1) {
-        second = std::make_unique<CCode>();
-        second->LoadBin(ar, version);
-    }
+    if (hasSecond == 1)
+        CCode().LoadBin(ar, version);
 
-    const bool codeRead = loaded != nullptr;
-    if (codeRead) {
-        loaded->SetOwner(this);
-        m_pCode = std::move(loaded);
-        m_codeLoaded = true;
-    }
+    // A Code text is translated again where the file holds no usable program text, or where it was stored in the
+    // other processor form and the load switches to this processor's: with an engine when the other form came
+    // along, or from SSE2 to none.
+    const bool otherForm = (storedSse2 != 0) != HasSse2;
+    const bool switchesForm = otherForm && (hasSecond == 1 ? GetSynth() != nullptr : storedSse2 == 1);
+    const bool translate = m_kind == kCode && (!codeStored || version < 71 || switchesForm);
     m_source = source;
-    if (m_kind == kAssembler) {
-        m_text = m_source;
-    } else if (m_kind == kCode && (!codeRead || version == 25)) {
+    if (translate) {
         m_text = CompileCodeSource(m_source, HasSse2);
         TriggerCodeOutput();
+    } else {
+        m_text = programText;
     }
-    if (!codeRead || version == 25)
+    if (codeStored) {
+        m_pCode = BuildCode(m_text);
+        Recompile(false);
+    } else {
         Recompile(true);
+    }
+    // A Code text saved on an SSE2 processor without the other form is built again at Initialise.
+    m_codeLoaded = codeStored && !(m_kind == kCode && storedSse2 == 1 && !HasSse2 && hasSecond == 0);
     m_editWnd.SetText(m_source);
     if (version >= 7) {
         SetSize(width + 4.0f, height + 2.0f);
@@ -707,17 +712,6 @@ void CInstCode::LoadData(CArchive& ar, int version)
     // Older records store no counts: the connectors still follow the declarations, so that the links stored after
     // the components find them.
     UpdateConnectors(true);
-    if (version >= 71)
-        m_text = programText;
-    if (second && GetSynth() && (storedSse2 != 0) != HasSse2) {
-        second->SetOwner(this);
-        m_pCode = std::move(second);
-        m_codeLoaded = true;
-    } else if (storedSse2 == 1 && !HasSse2 && hasSecond == 0 && m_kind == kCode) {
-        m_text = CompileCodeSource(m_source, false);
-        TriggerCodeOutput();
-        m_codeLoaded = false;
-    }
 }
 
 } // namespace korvane

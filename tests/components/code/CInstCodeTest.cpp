@@ -443,6 +443,8 @@ TEST_F(CodePayload, LoadsEveryVersionBranch)
         test::Concat({{0x01, 0x27}, test::ArchiveString("in"), {0x01, 0x27}, test::ArchiveString("out"),
                       {0x00, 0x00}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
     const std::string source = "streamin in; streamout out; movaps xmm0,in; movaps out,xmm0;";
+    // From version 71 on the program text is stored beside the source; the code is built from it.
+    const std::string storedProgram = "streamin in; streamout out; movaps xmm0,in; addps xmm0,in; movaps out,xmm0;";
 
     for (int version : {6, 7, 24, 25, 70, 71, 72, 73, 85, 86}) {
         Bytes bytes;
@@ -452,7 +454,7 @@ TEST_F(CodePayload, LoadsEveryVersionBranch)
         if (version >= 7)
             bytes = test::Concat({bytes, F32(12.0f), F32(9.0f), {0x01, 0x01}});
         if (version >= 71)
-            bytes = test::Concat({bytes, test::ArchiveString("stored program")});
+            bytes = test::Concat({bytes, test::ArchiveString(storedProgram)});
         if (version >= 73)
             bytes = test::Concat({bytes, {static_cast<std::uint8_t>(HasSse2 ? 1 : 0)}});
         if (version >= 86)
@@ -465,16 +467,15 @@ TEST_F(CodePayload, LoadsEveryVersionBranch)
         EXPECT_EQ(code.EditWindow().GetText(), source) << version;
         EXPECT_EQ(code.IsCodeLoaded(), version >= 25) << version;
         ASSERT_NE(code.m_pCode, nullptr) << version;
-        EXPECT_EQ(code.GetProgramText(), version >= 71 ? "stored program" : source) << version;
+        const std::string program = version >= 71 ? storedProgram : source;
+        EXPECT_EQ(code.GetProgramText(), program) << version;
+        EXPECT_EQ(code.m_pCode->GetListing(), code.BuildCode(program)->GetListing()) << version;
         EXPECT_EQ(code.GetWidth(), version >= 7 ? 12.0f : 20.0f) << version;
         EXPECT_EQ(code.GetInputCount(), 1) << version;
         EXPECT_EQ(code.GetOutputCount(), 2) << version;
         EXPECT_EQ(code.m_inputs[0]->m_name, "in") << version;
-        // Without a stored code object, and for version 25 whose record holds no usable code, the text was
-        // assembled.
-        if (version <= 25) {
-            EXPECT_GT(code.m_pCode->GetStageLength(1), 0) << version;
-        }
+        // The stored record (empty stages up to version 36) is not what runs: the text was assembled.
+        EXPECT_GT(code.m_pCode->GetStageLength(1), 0) << version;
     }
 }
 
@@ -509,6 +510,7 @@ TEST_F(CodePayload, SecondCodeRecordIsTheOtherProcessorForm)
     CInstCode& loaded = dynamic_cast<CInstCode&>(schematic.Create(154));
     test::ReadBytes(bytes, [&](CArchive& ar) { loaded.LoadData(ar, 86); });
     EXPECT_TRUE(loaded.IsCodeLoaded());
+    EXPECT_EQ(loaded.GetProgramText(), CompileCodeSource(source, !sse2));
     const std::unique_ptr<CCode> expected = loaded.BuildCode(CompileCodeSource(source, !sse2));
     EXPECT_EQ(loaded.m_pCode->GetListing(), expected->GetListing());
 }
