@@ -83,16 +83,19 @@ ExportOptions ParseOptions(const std::vector<std::string>& args)
     return options;
 }
 
-// The toolbox's item of the type: its label and its group, as the toolbox shows them.
-ToolboxEntry ToolboxItem(std::int16_t typeId, std::string& group)
+// A toolbox item as the toolbox shows it: its label and its group.
+struct ToolboxItemWords {
+    std::string label;
+    std::string group;
+};
+
+ToolboxItemWords ToolboxItem(std::int16_t typeId)
 {
-    for (const ToolboxGroup& listed : BuildToolboxCatalogue())
-        for (const ToolboxEntry& entry : listed.entries)
-            if (entry.typeId == typeId) {
-                group = listed.name;
-                return entry;
-            }
-    return {typeId, "type " + std::to_string(typeId)};
+    for (const ToolboxGroup& group : BuildToolboxCatalogue())
+        for (const ToolboxEntry& entry : group.entries)
+            if (entry.typeId == typeId)
+                return {entry.label, group.name};
+    return {"type " + std::to_string(typeId), "Other"};
 }
 
 // Which items make a plug-in's outputs (PluginAudioOutputCount, CPluginEffect::WireOutputs), in the toolbox's words:
@@ -103,14 +106,12 @@ std::string OutputsText()
 {
     constexpr std::int16_t kMonoModuleOutputId = 76;
     const ComponentTypeRecord* mono = GetComponentTypeRecord(kMonoModuleOutputId);
-    std::string group, wirelessGroup;
-    const ToolboxEntry output = ToolboxItem(kGenericModuleOutputId, group);
-    const ToolboxEntry wireless = ToolboxItem(kModuleWirelessOutputId, wirelessGroup);
+    const ToolboxItemWords output = ToolboxItem(kGenericModuleOutputId);
     return "its outputs are the top module's Mono and Stream outputs: each \"" +
            (mono ? mono->GetCaption() : std::string("Mono")) + "\" output it holds (as the examples do), and each \"" +
-           output.label + "\" from the toolbox's " + group +
+           output.label + "\" from the toolbox's " + output.group +
            " group inside it once a link from a Mono or Stream output makes it Mono or Stream; its look-alike \"" +
-           wireless.label + "\", the wireless output, never is one";
+           ToolboxItem(kModuleWirelessOutputId).label + "\", the wireless output, never is one";
 }
 
 // Why an export that ran wrote no file, after what the export itself has said.
