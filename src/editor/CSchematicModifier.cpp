@@ -11,6 +11,7 @@
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/ViewZoom.h"
 #include "platform/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 #include "runtime/PluginMode.h"
@@ -110,8 +111,7 @@ void CSchematicModifier::StoreZoom(float zoom)
 void CSchematicModifier::SetZoom(float zoom, bool updateSlider)
 {
     const float old = GetZoom();
-    if (!(zoom > 1.0f))
-        zoom = 1.0f;
+    zoom = KeptViewZoom(zoom);
     StoreZoom(zoom);
     if (m_owner) {
         if (old < GetEditorSettings().m_defaultZoom)
@@ -134,7 +134,7 @@ void CSchematicModifier::ResetView()
 
 void CSchematicModifier::SetZoomAndOrigin(float x, float y, float zoom)
 {
-    StoreZoom(zoom >= 1.0f ? zoom : 1.0f);
+    StoreZoom(KeptViewZoom(zoom));
     SetViewOrigin(x, y);
     ShowZoomOnSlider();
     RefreshNavigator(true);

@@ -100,12 +100,12 @@ public:
     // The zoom to divide by: a zoom below 1 (read from a damaged file) counts as 1.
     float GetDivisorZoom() const;
     void StoreZoom(float zoom);
-    // At least 1.0, no upper bound; the window repaints (keeping the centre once the zoom is at least the default
+    // Kept within 1.0 to 1000 (KeptViewZoom); the window repaints (keeping the centre once the zoom is at least the default
     // zoom), the navigator's current cell repaints and, when asked, the slider shows the zoom.
     void SetZoom(float zoom, bool updateSlider);
     // Zoom "Default Zoom" and origin (0, 0).
     void ResetView();
-    // The zoom is kept at 1.0 or above, as SetZoom keeps it; the slider shows it.
+    // The zoom is kept within 1.0 to 1000, as SetZoom keeps it; the slider shows it.
     void SetZoomAndOrigin(float x, float y, float zoom);
     graphics::PointF GetViewOrigin() const;
     void SetViewOrigin(float x, float y);

@@ -2,6 +2,8 @@
 // the zoom by one, and the view goes back to the default zoom at the origin.
 #include "editor/CSchematicWnd.h"
 
+#include "platform/ViewZoom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +17,6 @@ constexpr double kScaleSpan = 200.0;
 constexpr double kZoomSpan = 200.0;
 // A wheel notch moves the scale this far.
 constexpr double kNotch = 5.0;
-// The smallest zoom the editor shows.
-constexpr float kMinimumZoom = 1.0f;
 
 double ScaleOf(double zoom)
 {
@@ -28,11 +28,11 @@ double ZoomOf(double scale)
     return (std::pow(kScaleBase, scale / kScaleSpan) - 1.0) / (kScaleBase - 1.0) * kZoomSpan;
 }
 
-// The zoom one notch up or down from the zoom: never below the smallest zoom, and up never lowers it.
+// The zoom one notch up or down from the zoom, within the zooms a view keeps; up never lowers it.
 float WheelZoom(float zoom, bool up)
 {
     const float next = static_cast<float>(ZoomOf(ScaleOf(zoom) + (up ? kNotch : -kNotch)));
-    return std::max(up ? std::max(next, zoom) : next, kMinimumZoom);
+    return KeptViewZoom(up ? std::max(next, zoom) : next);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/FolderFunctions.h"
 #include "platform/RegistryKey.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewZoom.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -157,6 +158,9 @@ void EditorSettings::Load()
     m_windowPlacementRead = LoadWindowPlacement(m_windowPlacement) ? 1 : 0;
     for (const SettingRow& row : kSettingRows)
         ReadSetting(*this, row);
+    // New views start at the default zoom and panel items are nudged by fractions of it: it is kept as a view keeps
+    // any zoom (NaN, 0 or a negative one is 1.0, a huge one 1000).
+    m_defaultZoom = KeptViewZoom(m_defaultZoom);
 }
 
 bool LoadWindowPlacement(WINDOWPLACEMENT& placement)

@@ -48,7 +48,7 @@ public:
     bool m_enableAutoLink = true;
     bool m_autoComplete = true;
     std::int32_t m_completeDelay = 350;
-    // Default zoom of a new module's inner view.
+    // Default zoom of a new module's inner view; read as a view keeps any zoom (KeptViewZoom).
     float m_defaultZoom = 8.0f;
     std::int32_t m_autoLinkProximity = 8;
     // "Link Curvature": the tension of link curves through bend points.

@@ -1,7 +1,7 @@
 // The schematic window's keys and zoom, driven through the headless window system's key and wheel input: the
 // letter keys' components and where they go, their refusals, the digits and the engine's PC keyboard, the arrow
 // moves with their limits and scrolling, the panel-item nudges, the wheel zoom about the mouse point and the zoom
-// keys.
+// keys, both within the zooms a view keeps.
 #include "editor/CKVToolTipCtrl.h"
 #include "editor/CSchematicWnd.h"
 #include "editor/ComponentActions.h"
@@ -10,13 +10,17 @@
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
+#include "platform/SettingsStore.h"
 #include "support/EditorFixture.h"
 #include "support/PanelEditWindow.h"
+#include "support/TempFolder.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace korvane::test {
 namespace {
@@ -385,6 +389,24 @@ TEST_F(NudgeTest, ArrowsNudgeThePanelItemsByAUnitByZoomOverDefaultZoomOrByAPixel
     EXPECT_EQ(m_rig.Module().m_x, 5);
 }
 
+// A "Default Zoom" of 0 in the user's settings is read as 1.0: Ctrl+arrow moves the items by zoom / 1.0 = 8 pixels, one
+// grid unit, where it divided by zero before.
+TEST_F(NudgeTest, CtrlArrowsWithAStoredDefaultZoomOfZeroMoveByTheZoom)
+{
+    ScopedSettingsFolder folder;
+    ASSERT_TRUE(SettingsStore::SetValue(HKEY_CURRENT_USER, "Software\\Velmora\\Korvane", "Default Zoom",
+                                        SettingsValue::Binary(std::vector<std::uint8_t>(8, 0))));
+    GetEditorSettings() = EditorSettings();
+    const graphics::RectF before = Area();
+    System().KeyDown(XK_Control_L);
+    System().KeyDown(XK_Right);
+    System().KeyUp(XK_Right);
+    System().KeyUp(XK_Control_L);
+    System().PumpMessages();
+    EXPECT_FLOAT_EQ(Area().X, before.X + 1.0f);
+    EXPECT_FLOAT_EQ(Area().Y, before.Y);
+}
+
 // ---- Zoom ----
 
 TEST_F(KeysTest, TheWheelZoomsOnALogarithmicScaleBringingThePointUnderTheMouseToTheCentre)
@@ -424,6 +446,25 @@ TEST_F(KeysTest, TheWheelZoomStaysAtOneOrAboveAndANotchUpNeverLowersIt)
     // The controller keeps any zoom it is given at 1.0 or above.
     Controller().SetZoomAndOrigin(0, 0, 0.25f);
     EXPECT_EQ(Controller().GetZoom(), 1.0f);
+}
+
+// The wheel and the zoom keys stop at 1000 pixels per grid unit, the largest zoom a view keeps; a larger zoom given
+// to the controller is kept as 1000.
+TEST_F(KeysTest, TheWheelAndTheZoomKeysStopAtTheLargestZoom)
+{
+    Controller().SetZoomAndOrigin(0, 0, 995.0f);
+    Wheel({100, 60}, 1);
+    EXPECT_EQ(Controller().GetZoom(), 1000.0f);
+    Wheel({100, 60}, 1);
+    EXPECT_EQ(Controller().GetZoom(), 1000.0f);
+    Key(XK_equal);
+    EXPECT_EQ(Controller().GetZoom(), 1000.0f);
+    Key(XK_minus);
+    EXPECT_EQ(Controller().GetZoom(), 999.0f);
+    Controller().SetZoomAndOrigin(0, 0, 1e30f);
+    EXPECT_EQ(Controller().GetZoom(), 1000.0f);
+    Controller().SetZoom(std::numeric_limits<float>::infinity(), true);
+    EXPECT_EQ(Controller().GetZoom(), 1000.0f);
 }
 
 TEST_F(KeysTest, ZoomKeysStepByOneAndHomeResetsTheView)

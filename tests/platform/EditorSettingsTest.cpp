@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,28 @@ TEST(EditorSettingsTest, EveryValueIsReadInItsForm)
     const EditorSettings settings;
     for (const Row& row : rows)
         EXPECT_TRUE(row.read(settings)) << row.name;
+}
+
+// "Default Zoom" is kept as a view keeps any zoom: NaN, zero and a negative one read as 1.0, a huge one and infinity
+// as 1000 (before, NaN gave every new module a NaN zoom and zero divided the Ctrl+arrow nudge by zero).
+TEST(EditorSettingsTest, TheDefaultZoomIsReadAsAViewKeepsAnyZoom)
+{
+    ScopedSettingsFolder folder;
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, float> cases[] = {{std::numeric_limits<double>::quiet_NaN(), 1.0f},
+                                              {0.0, 1.0f},
+                                              {-3.0, 1.0f},
+                                              {0.5, 1.0f},
+                                              {1.0, 1.0f},
+                                              {999.5, 999.5f},
+                                              {1e30, 1000.0f},
+                                              {inf, 1000.0f},
+                                              {-inf, 1.0f}};
+    for (const auto& [stored, read] : cases) {
+        SCOPED_TRACE(stored);
+        Store("Default Zoom", SettingsValue::Binary(DoubleBytes(stored)));
+        EXPECT_EQ(EditorSettings().m_defaultZoom, read);
+    }
 }
 
 TEST(EditorSettingsTest, ValuesOfTheWrongTypeOrLengthKeepTheirDefault)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # korvane archive pack/unpack give back the same bytes, compressed and plain; a damaged archive fails with status 1,
-# and a file that is no schematic in either form is refused with the reason.
+# and a file that is no schematic in either form is refused with the reason; pack refuses, with the same reason, to
+# write what unpack would refuse.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -23,14 +24,25 @@ status=$?
 [ $status -eq 1 ] || fail "damaged archive gave status $status"
 grep -q "Schematic archive" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
 
-# A text, plain and packed: nothing is written.
-seq 1 50000 > "$dir/notes.txt"
-"$tool" archive pack "$dir/notes.txt" "$dir/notes.packed" || fail "pack a text"
-for file in notes.txt notes.packed; do
-  "$tool" archive unpack "$dir/$file" "$dir/notes.out" 2> "$dir/err"
+# A text, plain and packed (tests/data/archives/text.packed: a hundred lines of "lorem ipsum dolor sit amet" in a
+# compressed archive): unpack refuses both, pack refuses to make either, each with the reason unpack gives for what
+# pack would have written, and nothing is written.
+data=$(cd "$(dirname "$0")/../data/archives" && pwd)
+for i in $(seq 1 100); do echo "lorem ipsum dolor sit amet"; done > "$dir/notes.txt"
+cp "$data/text.packed" "$dir/notes.packed"
+plain_reason="not a schematic: neither a schematic archive nor a schematic stream (its first four bytes give a picture count of 1701998444, which its 2700 bytes cannot hold)"
+packed_reason="not a schematic: a schematic archive, but what it holds is no schematic stream (its first four bytes give a picture count of 1701998444, which its 2700 bytes cannot hold)"
+while IFS='|' read -r command file reason; do
+  # shellcheck disable=SC2086
+  "$tool" archive $command "$dir/$file" "$dir/notes.out" 2> "$dir/err"
   status=$?
-  [ $status -eq 1 ] || fail "$file: status $status"
-  grep -q "^korvane archive: $dir/$file: not a schematic: " "$dir/err" || fail "$file: $(cat "$dir/err")"
-  [ ! -e "$dir/notes.out" ] || fail "$file: a file was written"
-done
+  [ $status -eq 1 ] || fail "$command $file: status $status"
+  [ "$(cat "$dir/err")" = "korvane archive: $dir/$file: ${!reason}" ] || fail "$command $file: $(cat "$dir/err")"
+  [ ! -e "$dir/notes.out" ] || fail "$command $file: a file was written"
+done <<'TABLE'
+unpack|notes.txt|plain_reason
+unpack|notes.packed|packed_reason
+pack|notes.txt|packed_reason
+pack --plain|notes.txt|plain_reason
+TABLE
 echo "ok"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What korvane says around an export, and the install folder it uses: while the settings name no install folder
 # the tool uses the build's (build/install), so no command on a design with a Sawtooth says the install folder is
-# missing; an export says where the plug-in's name and id came from (an id taken over from the last export is
-# flagged, with the option that gives each plug-in its own); a folder given as the file to write is refused with
-# the reason, and so is a folder its user may not write; an application export keeps "Exe Folder" as a path of this system.
+# missing; an export says where the plug-in's name, vendor and id came from (a name or id taken over from the last
+# export is flagged, with the option that gives each plug-in its own); a folder given as the file to write is refused
+# with the reason, and so is a folder its user may not write; an application export keeps "Exe Folder" as a path of
+# this system.
 #   export_messages.sh TOOL EXAMPLES BINARY_DIR
 set -u
 tool=$1
@@ -38,17 +39,19 @@ run "plugin info" 0 plugin info "$work/bare.so"
 run "panel" 1 panel "$saw" --png "$work/saw.png"
 run "edit" 1 edit "$saw"
 
-# ---- Where the name and id came from ----
+# ---- Where the name, vendor and id came from ----
 export KORVANE_CONFIG_DIR="$work/config"
-# A fresh user: the name is the top module's caption, the id new.
+# A fresh user: the name is the top module's caption, the vendor the dialog's default, the id new.
 "$tool" export "$saw" "$work/first.so" > "$work/out" || fail "first export"
-grep -qx 'name from the schematic, id new at random' "$work/out" || fail "first export: $(cat "$work/out")"
-"$tool" export "$saw" "$work/given.so" --name Given --id Gvn1 > "$work/out" || fail "export with options"
-grep -qx 'name from --name, id from --id' "$work/out" || fail "with options: $(cat "$work/out")"
-# Another design without --id takes the last export's id, and says so.
+grep -q 'vendor "Korvane"' "$work/out" || fail "first export's vendor: $(cat "$work/out")"
+grep -qx 'name from the schematic, vendor by default, id new at random' "$work/out" ||
+  fail "first export: $(cat "$work/out")"
+"$tool" export "$saw" "$work/given.so" --name Given --vendor Acme --id Gvn1 > "$work/out" || fail "export with options"
+grep -qx 'name from --name, vendor from --vendor, id from --id' "$work/out" || fail "with options: $(cat "$work/out")"
+# Another design without --vendor and --id takes the last export's, and says so.
 "$tool" export "$examples/lists.kvs" "$work/lists.so" > "$work/out" || fail "second design"
-grep -q 'id "Gvn1"' "$work/out" || fail "second design's id: $(cat "$work/out")"
-grep -qxF 'name from the schematic, id from the last export (every export without --id reuses it, and a host takes plug-ins that share an id for one plug-in: give each plug-in its own with --id)' \
+grep -q 'vendor "Acme", id "Gvn1"' "$work/out" || fail "second design's vendor and id: $(cat "$work/out")"
+grep -qxF 'name from the schematic, vendor from the last export (every export without --vendor reuses it), id from the last export (every export without --id reuses it, and a host takes plug-ins that share an id for one plug-in: give each plug-in its own with --id)' \
   "$work/out" || fail "second design: $(cat "$work/out")"
 
 # ---- A folder as the file to write ----
@@ -77,7 +80,7 @@ cp "$binary/install/exe" "$install/"
 printf '[Software\\Velmora\\korvane_0_9_5]\n"Install Folder"=sz:"%s"\n' "$install" \
   > "$KORVANE_CONFIG_DIR/HKEY_LOCAL_MACHINE.ini"
 "$tool" export --app "$saw" "$work/app" > "$work/out" 2> "$work/err" || fail "export --app: $(cat "$work/err")"
-grep -qx 'name from the schematic' "$work/out" || fail "export --app: $(cat "$work/out")"
+grep -qx 'name from the schematic, vendor by default' "$work/out" || fail "export --app: $(cat "$work/out")"
 grep -qxF "\"Exe Folder\"=sz:\"$install/Executables\"" "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini" ||
   fail "Exe Folder: $(grep 'Exe Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"
 echo "ok"

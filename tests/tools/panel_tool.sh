@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # korvane panel --png: each example's front panel rendered without a display matches the stored picture; the zoom
-# scales the picture; a schematic without a front panel and wrong arguments fail with a clear error.
+# scales the picture, within the zooms a view keeps (from --zoom or the "Default Zoom" setting); a picture too large
+# to allocate is said to be so; a schematic without a front panel and wrong arguments fail with a clear error.
 #   panel_tool.sh TOOL SOURCE_DIR
 set -u
 tool=$1
@@ -31,6 +32,55 @@ cmp "$source/tests/data/panels/lists.png" "$dir/lists.png" || fail "the list con
 
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 20 --png "$dir/big.png" || fail "panel --zoom 20"
 [ "$(png_size "$dir/big.png")" = "240 x 200" ] || fail "zoomed size $(png_size "$dir/big.png")"
+
+# A zoom is one a view keeps, 1 to 1000 pixels per grid unit: anything else is refused with the reason (status 2).
+while IFS='|' read -r zoom reason; do
+  "$tool" panel "$source/examples/front_panel.kvs" --zoom "$zoom" --png "$dir/refused.png" > /dev/null 2> "$dir/err"
+  status=$?
+  [ $status -eq 2 ] || fail "--zoom $zoom gave status $status"
+  [ "$(head -n 1 "$dir/err")" = "korvane panel: $reason" ] || fail "--zoom $zoom: $(cat "$dir/err")"
+  [ ! -e "$dir/refused.png" ] || fail "--zoom $zoom wrote a picture"
+done <<'TABLE'
+1001|--zoom takes 1 to 1000 pixels per grid unit, not 1001
+1e30|--zoom takes 1 to 1000 pixels per grid unit, not 1e30
+0|--zoom takes 1 to 1000 pixels per grid unit, not 0
+0.5|--zoom takes 1 to 1000 pixels per grid unit, not 0.5
+-2|--zoom takes 1 to 1000 pixels per grid unit, not -2
+inf|"inf" is not a number for --zoom
+20px|"20px" is not a number for --zoom
+TABLE
+# The largest zoom makes a picture too large to allocate for this panel: said so, not that the panel has no area.
+"$tool" panel "$source/examples/front_panel.kvs" --zoom 1000 --png "$dir/huge.png" > /dev/null 2> "$dir/err"
+[ $? -eq 1 ] || fail "--zoom 1000 did not fail with 1"
+[ "$(cat "$dir/err")" = "korvane panel: the picture, 12000 x 10000 pixels at zoom 1000, is too large to allocate; a smaller --zoom makes it smaller" ] ||
+  fail "--zoom 1000: $(cat "$dir/err")"
+[ ! -e "$dir/huge.png" ] || fail "--zoom 1000 wrote a picture"
+
+# The picture's zoom is the "Default Zoom" setting (8 above), kept as a view keeps any zoom: NaN, 0 and a negative
+# one give 1 pixel per grid unit, a huge one 1000 (8-byte doubles in the user's settings).
+config="$dir/config"
+mkdir -p "$config"
+while IFS='|' read -r name bytes expected; do
+  printf '[Software\\Velmora\\Korvane]\n"Default Zoom"=hex:%s\n' "$bytes" > "$config/HKEY_CURRENT_USER.ini"
+  rm -f "$dir/default.png"
+  KORVANE_CONFIG_DIR="$config" "$tool" panel "$source/examples/front_panel.kvs" --png "$dir/default.png" \
+    > /dev/null 2> "$dir/err"
+  status=$?
+  if [ "$expected" = huge ]; then
+    [ $status -eq 1 ] || fail "Default Zoom $name gave status $status"
+    grep -qxF "korvane panel: the picture, 12000 x 10000 pixels at zoom 1000, is too large to allocate; a smaller --zoom makes it smaller" \
+      "$dir/err" || fail "Default Zoom $name: $(cat "$dir/err")"
+  else
+    [ $status -eq 0 ] || fail "Default Zoom $name gave status $status: $(cat "$dir/err")"
+    [ "$(png_size "$dir/default.png")" = "$expected" ] || fail "Default Zoom $name: size $(png_size "$dir/default.png")"
+  fi
+done <<'TABLE'
+NaN|00,00,00,00,00,00,f8,7f|12 x 10
+0|00,00,00,00,00,00,00,00|12 x 10
+-3|00,00,00,00,00,00,08,c0|12 x 10
+2|00,00,00,00,00,00,00,40|24 x 20
+1e30|ea,8c,a0,39,59,3e,29,46|huge
+TABLE
 
 "$tool" panel "$source/tests/data/schematics/float_through.kvs" --png "$dir/none.png" 2> "$dir/err"
 [ $? -eq 1 ] || fail "a schematic without a panel did not fail with 1"

@@ -29,11 +29,33 @@ entry_size() { od -An -tu4 -j $(($(stat -c %s "$1") - 23)) -N4 "$1" | tr -d ' ';
 grep -q ', compressed schematic$' "$work/export.txt"
 $tool export "$examples/../tests/data/schematics/float_through.kvs" "$work/small.so" --id PSaw > "$work/small.txt"
 grep -q ', plain schematic$' "$work/small.txt"
-# Its module has no Mono outputs: the export says in one line that the plug-in has no audio outputs (the example,
-# which has, gets no such line), and render refuses it instead of writing a WAV file of no channels.
-grep -qx "The plug-in has no audio outputs: a host hears nothing from it (its outputs are the module's Mono Out components)" \
-  "$work/small.txt"
+# Its module has no Mono outputs: the export says in one line that the plug-in has no audio outputs and, in the
+# toolbox's words, which items make them (the example, which has, gets no such line), and render refuses it instead
+# of writing a WAV file of no channels.
+no_outputs='The plug-in has no audio outputs: a host hears nothing from it (its outputs are the top module'"'"'s Mono and Stream outputs: each "Mono" output it holds (as the examples do), and each "Out (Template -> nothing) #139" from the toolbox'"'"'s Module group inside it once a link from a Mono or Stream output makes it Mono or Stream; its look-alike "Out (Template -> nothing) #419", the wireless output, never is one)'
+grep -qxF "$no_outputs" "$work/small.txt"
 if grep -q 'no audio outputs' "$work/export.txt"; then exit 1; fi
+# The line holds for the items it names: in tests/data/schematics/stream_add.kvs a Stream Add feeds a "Mono" output
+# (type 76, "Sum", 8 bytes from offset 42); in its place an "Out ... #139" stored as Template (kind 20, flags 0) takes
+# Stream from the link and is an output, the wireless "Out ... #419" (stored the same way) is none.
+mix="$examples/../tests/data/schematics/stream_add.kvs"
+with_sum() { head -c 42 "$mix"; printf "$1"'\x0a\x04\x03Sum'"$2"; tail -c +51 "$mix"; }
+while read -r name type data outputs; do
+  [ "$data" = - ] && data=
+  with_sum "$type" "$data" > "$work/$name.kvs"
+  # Settings of their own: the exports below reuse the last export's id.
+  KORVANE_CONFIG_DIR="$work/mix-config" $tool export "$work/$name.kvs" "$work/$name.so" --id Mix1 > "$work/$name.txt"
+  test "$($tool plugin info "$work/$name.so" | grep '^outputs: ')" = "outputs: $outputs"
+  if [ "$outputs" -eq 0 ]; then
+    grep -qxF "$no_outputs" "$work/$name.txt"
+  elif grep -q 'no audio outputs' "$work/$name.txt"; then
+    exit 1
+  fi
+done <<'TABLE'
+mono76 \x4c\x00 - 1
+out139 \x8b\x00 \x14\x00\x00\x00\x00 1
+wireless419 \xa3\x01 \x14\x00\x00\x00\x00 0
+TABLE
 if $tool render "$work/small.so" "$work/small.wav" 2> "$work/err.txt"; then exit 1; fi
 grep -q 'the plug-in has no audio outputs' "$work/err.txt"
 test ! -e "$work/small.wav"

@@ -3,7 +3,7 @@
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
 # types fail with status 1 and a clear error, and so does a folder given where a file is expected; a file that is no
 # schematic is said to be none; an unknown command is named. A stored zoom that a module would not keep is written
-# back as it keeps it.
+# back as it keeps it. --version takes only the versions the loader knows.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -31,7 +31,8 @@ grep -q 'link \[0\].out0 -> \[1\].in0' "$dir/info" || fail "no link: $(cat "$dir
 cmp -s "$dir/top" "$dir/again" || fail "plain resave differs"
 
 # A stored zoom is written back as the module keeps any zoom: 1.0 for NaN, zero, a negative or one below 1.0, the
-# value itself from 1.0 up (little-endian floats, replacing the 8.0 of the stream above).
+# value itself from 1.0 to 1000, 1000 above it and for infinity (little-endian floats, replacing the 8.0 of the
+# stream above).
 with_zoom() { head -c 6 "$dir/top"; printf "$1"; tail -c +11 "$dir/top"; }
 while read -r name stored kept; do
     with_zoom "$stored" > "$dir/zoom"
@@ -46,7 +47,42 @@ NaN     \x00\x00\xc0\x7f \x00\x00\x80\x3f
 1e-6    \xbd\x37\x86\x35 \x00\x00\x80\x3f
 1       \x00\x00\x80\x3f \x00\x00\x80\x3f
 500     \x00\x00\xfa\x43 \x00\x00\xfa\x43
+1000    \x00\x00\x7a\x44 \x00\x00\x7a\x44
+1000.5  \x00\x20\x7a\x44 \x00\x00\x7a\x44
+1e30    \xca\xf2\x49\x71 \x00\x00\x7a\x44
+inf     \x00\x00\x80\x7f \x00\x00\x7a\x44
 TABLE
+
+# --version takes the versions the loader knows, whole numbers from 1 to 86; anything else is refused with the reason
+# and the usage (status 2), and nothing is written.
+while read -r version; do
+  for command in info resave; do
+    # shellcheck disable=SC2046
+    "$tool" schematic $command --version "$version" "$dir/top" $( [ $command = resave ] && echo "$dir/out") \
+        > "$dir/out.txt" 2> "$dir/err"
+    status=$?
+    [ $status -eq 2 ] || fail "$command --version $version gave status $status"
+    [ "$(head -n 1 "$dir/err")" = "korvane schematic: --version takes a whole number from 1 to 86, not $version" ] ||
+      fail "$command --version $version: $(cat "$dir/err")"
+    grep -q "^usage: korvane schematic info" "$dir/err" || fail "$command --version $version: no usage"
+    [ ! -s "$dir/out.txt" ] || fail "$command --version $version printed $(cat "$dir/out.txt")"
+    [ ! -e "$dir/out" ] || fail "$command --version $version wrote a file"
+  done
+done <<'TABLE'
+1e3
+99999
+0
+-1
+86.5
+87
+TABLE
+"$tool" schematic info --version abc "$dir/top" > /dev/null 2> "$dir/err"
+[ $? -eq 2 ] || fail "--version abc is not a usage error"
+grep -qx 'korvane schematic: "abc" is not a number for --version' "$dir/err" || fail "--version abc: $(cat "$dir/err")"
+# The current version is taken, the option before or after the files.
+"$tool" schematic info "$dir/top" --version 86 | grep -q "format version 86" || fail "--version 86 after the file"
+"$tool" schematic resave --version 86 "$dir/top" "$dir/again86" || fail "resave --version 86"
+cmp -s "$dir/top" "$dir/again86" || fail "resave --version 86 differs"
 
 # The same with a caption of 200 letters, long enough for the archive to compress it.
 {
@@ -86,10 +122,11 @@ for command in "schematic info" "schematic resave" "archive pack" "archive unpac
     grep -qF "cannot open \"$dir/folder\": it is a folder, not a file" "$dir/err" || fail "$command on a folder: $(cat "$dir/err")"
 done
 
-# A file that is no schematic, plain or packed, is said to be none by every command that loads a schematic (the
-# editor before it needs a display), and nothing is written.
+# A file that is no schematic, plain or packed (tests/data/archives/text.packed: lines of text in a compressed
+# archive), is said to be none by every command that loads a schematic (the editor before it needs a display), and
+# nothing is written.
 printf 'lorem ipsum dolor sit amet\n' > "$dir/notes.txt"
-"$tool" archive pack "$dir/notes.txt" "$dir/notes.kvs" || fail "pack a text"
+cp "$(dirname "$0")/../data/archives/text.packed" "$dir/notes.kvs" || fail "no packed text"
 for file in notes.txt notes.kvs; do
   for command in "schematic info" "schematic resave" "edit" "panel" "export" "play"; do
     # shellcheck disable=SC2086

@@ -6,11 +6,32 @@
 #include "platform/DiskFile.h"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 using namespace korvane;
 
 namespace {
 
+// The plain stream a file's bytes hold in either form; nothing, once standard error says why, when they hold no
+// schematic in either form.
+std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        CMemFile source(bytes.data(), bytes.size());
+        LoadingArchive archive(&source);
+        CheckSchematicStream(archive);
+        std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
+        archive.GetArchive().Read(stream.data(), stream.size());
+        return stream;
+    } catch (const CArchiveException& e) {
+        std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(), e.what());
+        return std::nullopt;
+    }
+}
+
+// Writes only what unpack gives back: a file whose archive unpack would refuse is refused here, for the same
+// reason, and nothing is written.
 int Pack(const std::string& in, const std::string& out, bool plain)
 {
     const auto stream = CDiskFile::ReadAll(in);
@@ -22,25 +43,20 @@ int Pack(const std::string& in, const std::string& out, bool plain)
         archive.GetArchive().Write(stream.data(), stream.size());
         archive.Close();
     }
-    CDiskFile::WriteAll(out, result.Bytes());
+    const std::vector<std::uint8_t> packed = result.Bytes();
+    if (!PlainStream(in, packed))
+        return 1;
+    CDiskFile::WriteAll(out, packed);
     return 0;
 }
 
 // Either form gives the plain stream; a file that is no schematic in either form is refused and nothing is written.
 int Unpack(const std::string& in, const std::string& out)
 {
-    const auto bytes = CDiskFile::ReadAll(in);
-    CMemFile source(bytes.data(), bytes.size());
-    LoadingArchive archive(&source);
-    try {
-        CheckSchematicStream(archive);
-    } catch (const CArchiveException& e) {
-        std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(), e.what());
+    const auto stream = PlainStream(in, CDiskFile::ReadAll(in));
+    if (!stream)
         return 1;
-    }
-    std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
-    archive.GetArchive().Read(stream.data(), stream.size());
-    CDiskFile::WriteAll(out, stream);
+    CDiskFile::WriteAll(out, *stream);
     return 0;
 }
 

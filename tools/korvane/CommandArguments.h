@@ -15,3 +15,11 @@ std::vector<std::string> ParseArguments(const std::vector<std::string>& args,
 
 // The whole text as a finite number; raises std::invalid_argument naming what it was given for.
 double Number(const std::string& text, const std::string& what);
+
+// The whole text as a number from lowest to highest; raises std::invalid_argument "WHAT takes LOWEST to HIGHEST
+// UNIT, not TEXT" outside them (as Number does for what is no number).
+double NumberWithin(const std::string& text, const std::string& what, double lowest, double highest,
+                    const std::string& unit);
+
+// The same for a whole number: "WHAT takes a whole number from LOWEST to HIGHEST, not TEXT" for a fraction too.
+int WholeNumberWithin(const std::string& text, const std::string& what, int lowest, int highest);

@@ -6,7 +6,10 @@
 #include "CommandArguments.h"
 #include "ExampleSchematics.h"
 #include "ExportOrigins.h"
+#include "editor/host/ToolboxCatalogue.h"
+#include "model/modules/ModuleBoundaryTypes.h"
 #include "model/persistence/SchematicFile.h"
+#include "model/wireless/CInstWirelessOut.h"
 
 #include "model/persistence/LoadingArchive.h"
 #include "platform/DiskFile.h"
@@ -14,6 +17,7 @@
 #include "platform/FolderFunctions.h"
 #include "platform/ReplacingFile.h"
 #include "platform/window/HeadlessDialogService.h"
+#include "registry/ComponentTypeRecord.h"
 #include "vst/CPluginApp.h"
 #include "vst/ExportDialogs.h"
 #include "vst/ModuleExport.h"
@@ -77,6 +81,37 @@ ExportOptions ParseOptions(const std::vector<std::string>& args)
     if (options.id && options.id->size() < 4)
         throw std::invalid_argument("the id \"" + *options.id + "\" has fewer than four characters");
     return options;
+}
+
+// A toolbox item as the toolbox shows it: its label and its group.
+struct ToolboxItemWords {
+    std::string label;
+    std::string group;
+};
+
+ToolboxItemWords ToolboxItem(std::int16_t typeId)
+{
+    for (const ToolboxGroup& group : BuildToolboxCatalogue())
+        for (const ToolboxEntry& entry : group.entries)
+            if (entry.typeId == typeId)
+                return {entry.label, group.name};
+    return {"type " + std::to_string(typeId), "Other"};
+}
+
+// Which items make a plug-in's outputs (PluginAudioOutputCount, CPluginEffect::WireOutputs), in the toolbox's words:
+// the top module's outputs of kind Mono or Stream. They are its Mono module outputs, which the toolbox does not offer
+// but designs such as the examples hold, and the generic module outputs once they take one of those kinds from what
+// is linked to them.
+std::string OutputsText()
+{
+    constexpr std::int16_t kMonoModuleOutputId = 76;
+    const ComponentTypeRecord* mono = GetComponentTypeRecord(kMonoModuleOutputId);
+    const ToolboxItemWords output = ToolboxItem(kGenericModuleOutputId);
+    return "its outputs are the top module's Mono and Stream outputs: each \"" +
+           (mono ? mono->GetCaption() : std::string("Mono")) + "\" output it holds (as the examples do), and each \"" +
+           output.label + "\" from the toolbox's " + output.group +
+           " group inside it once a link from a Mono or Stream output makes it Mono or Stream; its look-alike \"" +
+           ToolboxItem(kModuleWirelessOutputId).label + "\", the wireless output, never is one";
 }
 
 // Why an export that ran wrote no file, after what the export itself has said.
@@ -174,7 +209,7 @@ int Export(const std::vector<std::string>& args)
     if (!loaded.top)
         throw std::runtime_error("the schematic " + options.files[0] + " did not load");
     const std::string origins = ExportOriginsLine(*loaded.top, options.app, options.name.has_value(),
-                                                  options.id.has_value());
+                                                  options.vendor.has_value(), options.id.has_value());
 
     EditorSettings& settings = GetEditorSettings();
     settings.m_fileCompression = !options.plain;
@@ -226,8 +261,7 @@ int Export(const std::vector<std::string>& args)
                     settings.m_lastPluginVersion, form);
     }
     if (!options.app && PluginAudioOutputCount(*loaded.top) == 0)
-        std::printf("The plug-in has no audio outputs: a host hears nothing from it (its outputs are the module's "
-                    "Mono Out components)\n");
+        std::printf("The plug-in has no audio outputs: a host hears nothing from it (%s)\n", OutputsText().c_str());
     std::printf("%s\n", origins.c_str());
     return 0;
 }

@@ -1,18 +1,22 @@
 // korvane panel: a schematic's front panel in a window, or rendered into a PNG file.
 #include "Commands.h"
 
+#include "CommandArguments.h"
+
 #include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/persistence/SchematicFile.h"
+#include "platform/ViewZoom.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,15 @@ int WritePicture(CSynth& synth, CInstModule& top, const std::string& path)
 {
     CSchematicWnd::PlaceFrontPanel(synth, top);
     const SIZE size = CSchematicWnd::FrontPanelSize(synth, top);
+    if (size.cx <= 0 || size.cy <= 0) {
+        std::fprintf(stderr, "korvane panel: the panel has no area to draw\n");
+        return 1;
+    }
     graphics::Bitmap picture(size.cx, size.cy, graphics::PixelFormat::Format32bppPARGB);
     if (!picture.IsValid()) {
-        std::fprintf(stderr, "korvane panel: the panel has no area to draw\n");
+        std::fprintf(stderr, "korvane panel: the picture, %d x %d pixels at zoom %g, is too large to allocate; a "
+                             "smaller --zoom makes it smaller\n",
+                     static_cast<int>(size.cx), static_cast<int>(size.cy), synth.GetRootModule()->GetZoom());
         return 1;
     }
     {
@@ -68,58 +78,53 @@ int ShowWindow(CSynth& synth, CInstModule& top)
 
 } // namespace
 
-int RunPanelCommand(const std::vector<std::string>& given)
+int RunPanelCommand(const std::vector<std::string>& args)
 {
-    // "--properties" may stand anywhere.
-    std::vector<std::string> args = given;
-    const bool properties = std::erase(args, std::string("--properties")) > 0;
-    if (args.empty()) {
-        std::fputs(kPanelUsage, stderr);
-        return 2;
-    }
-    float zoom = 0.0f;
+    bool properties = false;
+    std::optional<float> zoom;
     std::string png;
-    for (std::size_t i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) {
-            std::fputs(kPanelUsage, stderr);
-            return 2;
-        }
-        if (args[i] == "--zoom") {
-            try {
-                zoom = std::stof(args[i + 1]);
-            } catch (const std::exception&) {
-                std::fputs(kPanelUsage, stderr);
-                return 2;
-            }
-        } else if (args[i] == "--png") {
-            png = args[i + 1];
-        } else {
-            std::fputs(kPanelUsage, stderr);
-            return 2;
-        }
+    std::vector<std::string> files;
+    try {
+        files = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
+            if (arg == "--properties")
+                properties = true;
+            else if (arg == "--zoom")
+                zoom = static_cast<float>(
+                    NumberWithin(value(), arg, kMinimumViewZoom, kMaximumViewZoom, "pixels per grid unit"));
+            else if (arg == "--png")
+                png = value();
+            else
+                return false;
+            return true;
+        });
+        if (files.size() != 1)
+            throw std::invalid_argument("one schematic is needed");
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "korvane panel: %s\n%s", e.what(), kPanelUsage);
+        return 2;
     }
     // The engine knows the schematic's path, as the editor's does: its folder is the base of relative paths
     // (a File Dialog's start folder, files the components read).
     auto synth = std::make_unique<CSynth>();
     std::error_code error;
-    synth->m_schematicPath = std::filesystem::absolute(args[0], error).string();
-    LoadedSchematic loaded = LoadDesignFile(args[0], GetFileVersion(), std::move(synth));
+    synth->m_schematicPath = std::filesystem::absolute(files[0], error).string();
+    LoadedSchematic loaded = LoadDesignFile(files[0], GetFileVersion(), std::move(synth));
     if (properties && loaded.top) {
         if (!loaded.top->HasPropertiesGui()) {
-            std::fprintf(stderr, "korvane panel: %s has no properties panel\n", args[0].c_str());
+            std::fprintf(stderr, "korvane panel: %s has no properties panel\n", files[0].c_str());
             return 1;
         }
         if (!loaded.top->IsPropertiesShown())
             loaded.top->ToggleProperties();
     }
     if (!loaded.top || !loaded.top->GetShownPanel()) {
-        std::fprintf(stderr, "korvane panel: %s has no front panel\n", args[0].c_str());
+        std::fprintf(stderr, "korvane panel: %s has no front panel\n", files[0].c_str());
         return 1;
     }
     // The picture keeps the stored zoom unless one is asked for; the window opens at a readable one.
-    if (zoom <= 0.0f && png.empty())
+    if (!zoom && png.empty())
         zoom = WindowZoom(*loaded.synth, *loaded.top);
-    if (zoom > 0.0f)
-        loaded.synth->GetRootModule()->SetZoom(zoom);
+    if (zoom)
+        loaded.synth->GetRootModule()->SetZoom(*zoom);
     return png.empty() ? ShowWindow(*loaded.synth, *loaded.top) : WritePicture(*loaded.synth, *loaded.top, png);
 }

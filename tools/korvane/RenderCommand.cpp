@@ -158,10 +158,7 @@ bool SaveChunk(CRenderHost& host, const RenderOptions& options)
 // The length of the render: 0 to an hour.
 double Seconds(const std::string& text)
 {
-    const double seconds = Number(text, "--seconds");
-    if (seconds < 0 || seconds > 3600)
-        throw std::invalid_argument("--seconds takes 0 to 3600 seconds, not " + text);
-    return seconds;
+    return NumberWithin(text, "--seconds", 0, 3600, "seconds");
 }
 
 RenderOptions ParseOptions(const std::vector<std::string>& args)

@@ -4,10 +4,13 @@
 // store (i32 entry count, then per entry an i32 length and a PNG file), then the top module's record, beginning
 // with its i16 type id 1. The file is either that plain stream or a schematic archive (the scrambled zip with the
 // single entry "schematic.kvs") holding it. The stream carries no format version of its own: it is read with the
-// current version (86) unless --version says otherwise. info prints the module tree: each module's panel state and
-// panel records, each component's pins with their connection kinds, the values of value components, what attached-
-// module holders hold, and the links with their bend points. Neither command opens a sound card.
+// current version (86) unless --version names another the loader knows (a whole number from 1 to 86; anything else
+// is refused). info prints the module tree: each module's panel state and panel records, each component's pins with
+// their connection kinds, the values of value components, what attached-module holders hold, and the links with
+// their bend points. Neither command opens a sound card.
 #include "Commands.h"
+
+#include "CommandArguments.h"
 
 #include "engine/CSynth.h"
 #include "engine/NoDeviceMode.h"
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 using namespace korvane;
@@ -154,16 +158,19 @@ int Resave(const std::string& in, const std::string& out, int version)
 
 int RunSchematicCommand(const std::vector<std::string>& args)
 {
-    std::vector<std::string> rest = args;
     int version = GetFileVersion();
-    if (rest.size() >= 3 && rest[1] == "--version") {
-        try {
-            version = std::stoi(rest[2]);
-        } catch (const std::exception&) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-        rest.erase(rest.begin() + 1, rest.begin() + 3);
+    std::vector<std::string> rest;
+    try {
+        // The versions the loader knows: the first stream format up to the current one.
+        rest = ParseArguments(args, [&](const std::string& arg, const OptionValue& value) {
+            if (arg != "--version")
+                return false;
+            version = WholeNumberWithin(value(), arg, 1, GetFileVersion());
+            return true;
+        });
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "korvane schematic: %s\n%s", e.what(), kUsage);
+        return 2;
     }
     // Inspecting and resaving play nothing: the device components keep their selections without opening a sound
     // card.

@@ -3,6 +3,7 @@
 #include "model/modules/CInstModule.h"
 
 #include "platform/EditorSettings.h"
+#include "platform/ViewZoom.h"
 #include "engine/CSynth.h"
 #include "model/modules/CInstAllIn.h"
 #include "model/modules/CInstAllOut.h"
@@ -25,7 +26,7 @@ constexpr std::int16_t kDeveloperId = 405;
 
 CInstModule::CInstModule(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y)
     : CInstCustom(synth, parent, type, x, y), m_pSynth(synth), m_pContainer(std::make_unique<SchematicContainer>(this)),
-      m_zoom(std::max(GetEditorSettings().m_defaultZoom, 1.0f)), m_formatVersion(GetFileVersion())
+      m_zoom(KeptViewZoom(GetEditorSettings().m_defaultZoom)), m_formatVersion(GetFileVersion())
 {
 }
 
@@ -462,7 +463,7 @@ CInstCustom* CInstModule::FindPresetManager()
 
 void CInstModule::SetZoom(float zoom)
 {
-    m_zoom = zoom > 1.0f ? zoom : 1.0f;
+    m_zoom = KeptViewZoom(zoom);
 }
 
 void CInstModule::GetViewOrigin(float& x, float& y) const

@@ -298,7 +298,7 @@ public:
 
     // ---- Inner view ----
     float GetZoom() const { return m_zoom; }
-    // Never below 1.0.
+    // Kept within the bounds of a view's zoom (KeptViewZoom): never below 1.0, never above 1000.
     void SetZoom(float zoom);
     void GetViewOrigin(float& x, float& y) const;
     void SetViewOrigin(float x, float y);

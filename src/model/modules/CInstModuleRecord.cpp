@@ -98,7 +98,8 @@ void CInstModule::LoadBin(CArchive& ar, int version)
     if (version == 1) {
         ar >> m_formatVersion;
     } else {
-        // The stored zoom is kept as SetZoom keeps any zoom: NaN, zero, a negative or a tiny one is 1.0.
+        // The stored zoom is kept as SetZoom keeps any zoom: NaN, zero, a negative or a tiny one is 1.0, a huge one
+        // or infinity the largest zoom a view keeps.
         float zoom = 0.0f;
         ar >> zoom >> m_originX >> m_originY;
         SetZoom(zoom);

@@ -14,7 +14,6 @@
 namespace korvane {
 
 namespace {
-constexpr std::int16_t kModuleWirelessOutputId = 419;
 
 // Arcs opening to the right of the block's left edge.
 constexpr WirelessSymbolShape kTransmitterSymbol = {

@@ -17,6 +17,9 @@ namespace korvane {
 
 class CInstWirelessIn;
 
+// The Module Wireless Output's type id.
+constexpr std::int16_t kModuleWirelessOutputId = 419;
+
 class CInstWirelessOut : public CInstCustom {
 public:
     // With an engine root the transmitter registers itself in its wireless-output and detachable-source lists; no

@@ -2,9 +2,9 @@
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
 // empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
 // moves with a drag, and both undo and redo; the wheel over the toolbox scrolls it while the schematic window has
-// the focus; without a display, or with a damaged file, the command fails with
-// status 1 and the file stays; a stored zoom that a module does not keep opens as 1.0; Ctrl+Q during a link drag ends
-// the drag, the quit box takes clicks and the design stays drawn behind it.
+// the focus; without a display, or with a damaged file, the command fails with status 1 and the file stays; a stored
+// zoom that a module does not keep opens as the 1.0 or 1000 it keeps; Ctrl+Q during a link drag ends the drag, the
+// quit box takes clicks and the design stays drawn behind it.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
@@ -463,22 +463,25 @@ std::string StoreTwoFloats(const std::filesystem::path& folder, const std::strin
     return path;
 }
 
-// A stored zoom that a module does not keep opens as the 1.0 it keeps instead: the schematic window shows what a
-// stored 1.0 shows (before, NaN, zero and a negative zoom gave an empty grey view, 1e-6 millions of grid lines and
-// 1e-30 a grid loop that never ended), and Ctrl+Q quits.
-TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
+// A stored zoom that a module does not keep opens as the zoom it keeps instead: the schematic window shows what that
+// zoom stored shows, and Ctrl+Q quits. Below 1.0 it keeps 1.0 (before, NaN, zero and a negative zoom gave an empty
+// grey view, 1e-6 millions of grid lines and 1e-30 a grid loop that never ended); above 1000 it keeps 1000 (before,
+// 1e30 made every repaint take tens of seconds and infinity gave an empty view). The view at 1000 is placed on the
+// top-left corner of the first Float, so that its picture holds more than the background.
+TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsTheZoomItKeepsAndQuits)
 {
     const std::string path = StoreTwoFloats(m_folder.Path(), "zoom.kvs");
     const Bytes stored = CDiskFile::ReadAll(path);
-    // After the empty bitmap store (a count of 0) and the top module's type id.
+    // After the empty bitmap store (a count of 0) and the top module's type id: the zoom, then the view's origin.
     constexpr std::size_t kZoomAt = 6;
-    ASSERT_GE(stored.size(), kZoomAt + 4);
-    const auto storeZoom = [&](float zoom) {
+    ASSERT_GE(stored.size(), kZoomAt + 12);
+    const auto storeView = [&](float zoom, float origin) {
         Bytes bytes = stored;
         std::memcpy(bytes.data() + kZoomAt, &zoom, sizeof zoom);
+        std::memcpy(bytes.data() + kZoomAt + 4, &origin, sizeof origin);
+        std::memcpy(bytes.data() + kZoomAt + 8, &origin, sizeof origin);
         CDiskFile::WriteAll(path, bytes);
     };
-    // The grid area (255 grid units) at zoom 1.0, from the view's origin.
     constexpr int kSide = 256;
     const auto schematicOrigin = [&](const std::string& window) {
         const POINT frame = WindowOrigin(window);
@@ -489,29 +492,41 @@ TEST_F(EditCommandXvfbTest, AStoredZoomAModuleDoesNotKeepOpensAsOneAndQuits)
         Keys(window, "ctrl+q");
         EXPECT_EQ(ExitStatus(), 0) << Errors();
     };
-
-    storeZoom(1.0f);
-    Start(path);
-    std::string window = FindWindow("^zoom.kvs - Korvane$");
-    ASSERT_FALSE(window.empty()) << Errors();
-    const std::vector<unsigned long> reference = DrawnPixels(schematicOrigin(window), kSide, kSide);
-    ASSERT_FALSE(reference.empty());
-    quit(window);
-
-    for (const float zoom : {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-30f, 1e-6f}) {
-        SCOPED_TRACE(zoom);
-        storeZoom(zoom);
+    constexpr float kHuge = 1000.0f;
+    struct Case {
+        float kept;
+        // The view's origin in pixels: the grid area (255 grid units) from the origin at 1.0; 100 pixels above and
+        // to the left of the first Float (grid point (4, 4)) at 1000.
+        float origin;
+        std::vector<float> stored;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{1.0f, 0.0f, {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-30f, 1e-6f}},
+                          Case{kHuge, 4.0f * kHuge - 100.0f, {1e30f, inf, 2 * kHuge}}}) {
+        SCOPED_TRACE(c.kept);
+        storeView(c.kept, c.origin);
         Start(path);
-        window = FindWindow("^zoom.kvs - Korvane$");
+        std::string window = FindWindow("^zoom.kvs - Korvane$");
         ASSERT_FALSE(window.empty()) << Errors();
-        // The same picture, once it is drawn.
-        const POINT at = schematicOrigin(window);
-        const auto limit = std::chrono::steady_clock::now() + kPatience;
-        while (test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide) != reference &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide), reference);
+        const std::vector<unsigned long> reference = DrawnPixels(schematicOrigin(window), kSide, kSide);
+        ASSERT_FALSE(reference.empty());
         quit(window);
+
+        for (const float zoom : c.stored) {
+            SCOPED_TRACE(zoom);
+            storeView(zoom, c.origin);
+            Start(path);
+            window = FindWindow("^zoom.kvs - Korvane$");
+            ASSERT_FALSE(window.empty()) << Errors();
+            // The same picture, once it is drawn.
+            const POINT at = schematicOrigin(window);
+            const auto limit = std::chrono::steady_clock::now() + kPatience;
+            while (test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide) != reference &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(100ms);
+            EXPECT_EQ(test::ScreenPixels(m_server.Display(), at.x, at.y, kSide, kSide), reference);
+            quit(window);
+        }
     }
 }
 
