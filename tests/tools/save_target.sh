@@ -228,9 +228,9 @@ for mode in 755 1777; do
     done
 done
 
-# A save killed at its first write (the tool traced, a kill injected) leaves a temporary as private as the file it
-# was to replace, and that file as it was: root's file of mode 600, and one of nobody's of mode 640 in the group
-# users, saved by nobody.
+# A render killed at its first write (the tool traced, a kill injected; the WAV is larger than the C library's buffer,
+# so its bytes are written as they come) leaves a temporary as private as the file it was to replace, and that file
+# as it was: root's file of mode 600, and one of nobody's of mode 640 in the group users, saved by nobody.
 while read -r who groups owner mode; do
     killed=$mine/killed
     mkdir "$killed"
@@ -239,7 +239,7 @@ while read -r who groups owner mode; do
     chmod "$mode" "$killed/doc"
     runner=()
     [ "$who" = nobody ] && runner=(as_nobody "${groups#-}")
-    save resave "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=write \
+    save render "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=write \
         -e inject=write:signal=KILL:when=1 2> /dev/null && fail "$who's killed save succeeded"
     cmp -s "$killed/doc" <(printf 'old') || fail "$who's killed save changed the file"
     left=$(find "$killed" -name '.korvane-*.tmp')
