@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -143,6 +144,17 @@ int MemoryFile(const std::string& targetPath)
     return descriptor;
 }
 
+// The file opened as it is, to be written in place (read too where its old bytes are kept), and the file in memory
+// that gathers the new bytes until then.
+std::pair<int, int> OpenInPlace(const std::string& targetPath, bool stream)
+{
+    Descriptor target(::open(targetPath.c_str(), (stream ? O_WRONLY : O_RDWR) | O_NOCTTY | O_CLOEXEC));
+    if (target.number < 0)
+        throw CFileException(Failure("cannot open", targetPath, errno));
+    const int memory = MemoryFile(targetPath);
+    return {target.Release(), memory};
+}
+
 } // namespace
 
 CReplacingFile::Replacement CReplacingFile::Prepare(const std::string& targetPath)
@@ -188,16 +200,7 @@ CReplacingFile::Replacement CReplacingFile::Prepare(const std::string& targetPat
     // Kept as it is: its permissions, owner and group are its own already.
     replacement.permissions.reset();
     replacement.owner.reset();
-    const int access = replacement.way == Way::Stream ? O_WRONLY : O_RDWR;
-    replacement.target = ::open(targetPath.c_str(), access | O_NOCTTY | O_CLOEXEC);
-    if (replacement.target < 0)
-        throw CFileException(Failure("cannot open", targetPath, errno));
-    try {
-        replacement.descriptor = MemoryFile(targetPath);
-    } catch (...) {
-        ::close(replacement.target);
-        throw;
-    }
+    std::tie(replacement.target, replacement.descriptor) = OpenInPlace(targetPath, replacement.way == Way::Stream);
     return replacement;
 }
 
