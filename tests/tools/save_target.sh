@@ -280,5 +280,5 @@ full_disk() {
 }
 export -f full_disk fail holds as_nobody
 export tool work mine
-unshare --mount --propagation private bash -c full_disk || exit 1
+unshare --mount --propagation private bash -c full_disk || fail "the full-disk cases (run in a mount namespace of their own)"
 echo ok
