@@ -2,12 +2,19 @@
 // A file that replaces another only once it is whole. The bytes go to a temporary file in the folder of the file
 // being replaced; Commit flushes and syncs it, renames it over that file and syncs the folder. Until then the file
 // stays as it was, and an object that goes without a successful Commit removes its temporary, so a failed or
-// interrupted write never leaves a short file where the user's file was.
+// interrupted write never leaves a short file where the user's file was. The temporary is private from its creation
+// and has the file's own permissions (and owner and group, where the system allows) before its first byte.
 //
 // The target is the path the user named. Where it is a symbolic link (or a chain of them), the file it names is
 // replaced and the link stays, as opening the link for writing would write that file, also where it does not exist
 // yet. A file its user may not write is refused as opening it would be. Messages name the target, never the
 // temporary.
+//
+// Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder
+// would refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written
+// in place instead, as opening it for writing would write it. The bytes are then gathered in memory and written at
+// Commit: into a pipe or a device simply so; into a regular file over its old bytes, of which a copy is kept until the
+// new ones are all written and synced and which are put back if they cannot be.
 #include "platform/DiskFile.h"
 
 #include <filesystem>
@@ -20,35 +27,47 @@ namespace korvane {
 
 class CReplacingFile : public CDiskFile {
 public:
-    // Creates the temporary beside the file the target names; raises CFileException when it cannot.
+    // Creates the temporary beside the file the target names, or opens the file to be written in place; raises
+    // CFileException when it cannot.
     explicit CReplacingFile(const std::string& targetPath);
     ~CReplacingFile() override;
 
     // The permissions the file gets: by default those of the file it replaces, or what the umask gives a new one.
-    void SetPermissions(std::filesystem::perms permissions) { m_permissions = permissions; }
+    // Set before the first byte, the temporary has them from then on. A pipe or a device keeps its own.
+    void SetPermissions(std::filesystem::perms permissions);
 
     // Puts the written bytes in the replaced file's place, with its permissions and, where the system allows, its
     // owner and group; raises CFileException (and removes the temporary) on failure. A folder that cannot be synced
-    // after the rename is reported too, though the file has then been replaced.
+    // after the rename is reported too, though the file has then been replaced. Written in place, a regular file
+    // that cannot take the new bytes gets its old ones back, and the message says whether it did.
     void Commit();
 
 private:
-    // The file being replaced (links followed) with what it keeps, and the temporary made beside it.
+    enum class Way { Replace, InPlace, Stream };
+    // The file being replaced (links followed) with what it keeps, and the temporary made beside it; or the file
+    // opened to be written in place and the memory that gathers the bytes.
     struct Replacement {
+        Way way = Way::Replace;
         std::string replaced;
         std::optional<std::filesystem::perms> permissions;
         std::optional<std::pair<uid_t, gid_t>> owner;
         int descriptor = -1;
         std::string temporary;
+        int target = -1;
     };
     static Replacement Prepare(const std::string& targetPath);
     CReplacingFile(const std::string& targetPath, Replacement replacement);
-    // Gives the temporary the permissions, and the owner and group as far as the system allows.
+    // Gives the temporary the owner and group as far as the system allows, then the permissions.
     void KeepAttributes();
+    void ApplyPermissions(int descriptor, const char* what) const;
+    void CommitReplace();
+    void CommitInPlace();
     void SyncFolder() const;
 
+    Way m_way;
     std::string m_replaced;
     std::string m_temporary;
+    int m_target;
     std::optional<std::filesystem::perms> m_permissions;
     std::optional<std::pair<uid_t, gid_t>> m_owner;
     bool m_committed = false;

@@ -106,6 +106,7 @@ int CPackageWriter::WriteToCopy(const std::string& templatePath, const std::stri
     std::optional<CReplacingFile> target;
     try {
         target.emplace(targetPath);
+        target->SetPermissions(executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
     } catch (const CFileException& failure) {
         return Failed(kPackageCopyFailed, failure.what());
     }
@@ -117,7 +118,6 @@ int CPackageWriter::WriteToCopy(const std::string& templatePath, const std::stri
     } catch (const CFileException& failure) {
         return Failed(kPackageWriteFailed, failure.what());
     }
-    target->SetPermissions(executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
     try {
         target->Commit();
     } catch (const CFileException& failure) {

@@ -1,5 +1,6 @@
 // Replacing a file only once the new bytes are whole: a write that fails part-way (here the file-size limit, as a
-// full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported.
+// full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported. The temporary has
+// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit.
 #include "platform/DiskFile.h"
 #include "platform/ReplacingFile.h"
 #include "support/TempFolder.h"
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,27 +37,52 @@ std::vector<std::string> Names(const std::filesystem::path& folder)
     return names;
 }
 
+// What a write in a child process came to: 0 saved, 1 reported a CFileException (whose message is kept), 2 neither,
+// 100 and more ended by a signal.
+struct ChildWrite {
+    int status = 0;
+    std::string message;
+};
+
 // Runs the write in a child limited to files of `limit` bytes (the signal ignored, so the write fails with an
-// error instead of ending the process). The child's status: 0 saved, 1 reported a CFileException, 2 neither.
-int WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& bytes, rlim_t limit)
+// error instead of ending the process).
+ChildWrite WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& bytes, rlim_t limit)
 {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {200, "no pipe"};
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(pipe[0]);
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &small);
         try {
             CDiskFile::WriteAll(path, bytes);
-        } catch (const CFileException&) {
+        } catch (const CFileException& e) {
+            const std::string message = e.what();
+            ::write(pipe[1], message.data(), message.size());
             ::_exit(1);
         } catch (...) {
             ::_exit(2);
         }
         ::_exit(0);
     }
+    ::close(pipe[1]);
+    ChildWrite result;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        result.message.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    return result;
+}
+
+std::filesystem::perms PermissionsOf(const std::filesystem::path& path)
+{
+    return std::filesystem::status(path).permissions();
 }
 
 } // namespace
@@ -65,12 +94,12 @@ TEST(ReplacingFileTest, AWriteThatFailsPartWayLeavesTheOldFileAndIsReported)
     const auto old = Filled(3000, 0x5A);
     CDiskFile::WriteAll(path, old);
 
-    EXPECT_EQ(WriteWithFileSizeLimit(path, Filled(200000, 0xA5), 64 * 1024), 1);
+    EXPECT_EQ(WriteWithFileSizeLimit(path, Filled(200000, 0xA5), 64 * 1024).status, 1);
     EXPECT_EQ(CDiskFile::ReadAll(path), old);
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"design.kvs"});
 
     // Within the limit the same write goes through.
-    EXPECT_EQ(WriteWithFileSizeLimit(path, Filled(20000, 0xA5), 64 * 1024), 0);
+    EXPECT_EQ(WriteWithFileSizeLimit(path, Filled(20000, 0xA5), 64 * 1024).status, 0);
     EXPECT_EQ(CDiskFile::ReadAll(path), Filled(20000, 0xA5));
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"design.kvs"});
 }
@@ -127,4 +156,101 @@ TEST(ReplacingFileTest, WhatCannotBeReplacedIsReportedWithThePath)
         }
     }
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a folder"});
+}
+
+TEST(ReplacingFileTest, TheTemporaryHasTheFilesPermissionsBeforeItsFirstByte)
+{
+    TempFolder folder;
+    const struct {
+        std::optional<std::filesystem::perms> existing;
+        mode_t mask;
+        std::filesystem::perms temporary;
+    } cases[] = {
+        {std::filesystem::perms(0600), 022, std::filesystem::perms(0600)},
+        {std::filesystem::perms(0640), 022, std::filesystem::perms(0640)},
+        {std::nullopt, 077, std::filesystem::perms(0600)},
+        {std::nullopt, 022, std::filesystem::perms(0644)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / "design.kvs";
+        std::filesystem::remove(path);
+        if (c.existing) {
+            CDiskFile::WriteAll(path, Filled(1, 1));
+            std::filesystem::permissions(path, *c.existing);
+        }
+        const mode_t mask = ::umask(c.mask);
+        {
+            CReplacingFile file(path);
+            const auto names = Names(folder.Path());
+            const auto temporary = std::find_if(names.begin(), names.end(),
+                                                [](const std::string& name) { return name.ends_with(".tmp"); });
+            ASSERT_NE(temporary, names.end());
+            EXPECT_EQ(PermissionsOf(folder.Path() / *temporary), c.temporary) << *temporary;
+        }
+        ::umask(mask);
+    }
+}
+
+TEST(ReplacingFileTest, AFileWithTwoNamesIsWrittenInPlaceAtCommit)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.kvs";
+    CDiskFile::WriteAll(path, Filled(3000, 1));
+    std::filesystem::create_hard_link(path, folder / "b.kvs");
+    {
+        CReplacingFile file(path);
+        file.Write(Filled(10, 2).data(), 10);
+        file.Flush();
+        EXPECT_EQ(CDiskFile::ReadAll(path), Filled(3000, 1));
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.kvs", "b.kvs"}));
+        file.Commit();
+    }
+    EXPECT_EQ(CDiskFile::ReadAll(path), Filled(10, 2));
+    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(10, 2));
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+
+    // Gone without a Commit, the write leaves both names as they were.
+    {
+        CReplacingFile file(path);
+        file.Write(Filled(20, 3).data(), 20);
+    }
+    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(10, 2));
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.kvs", "b.kvs"}));
+}
+
+// The limit stops the bytes while they are gathered, before the file is touched; a disk that fills while they are
+// written into the file is tested through the tool (tests/tools/save_target.sh), on a small filesystem.
+TEST(ReplacingFileTest, AnInPlaceWriteThatFailsPartWayLeavesBothNamesAsTheyWere)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.kvs";
+    const auto old = Filled(3000, 0x5A);
+    CDiskFile::WriteAll(path, old);
+    std::filesystem::create_hard_link(path, folder / "b.kvs");
+
+    const ChildWrite write = WriteWithFileSizeLimit(path, Filled(200000, 0xA5), 64 * 1024);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.message, "cannot write \"" + path + "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(CDiskFile::ReadAll(path), old);
+    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), old);
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.kvs", "b.kvs"}));
+}
+
+TEST(ReplacingFileTest, APipeIsWrittenInPlaceAndStaysAPipe)
+{
+    TempFolder folder;
+    const std::string path = folder / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // The test's own end, opened first, so that opening the pipe for writing finds a reader.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CDiskFile::WriteAll(path, Filled(1000, 7));
+    std::vector<std::uint8_t> got(2000);
+    const ssize_t count = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    EXPECT_EQ(got, Filled(1000, 7));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"fifo"});
 }

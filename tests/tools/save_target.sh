@@ -5,8 +5,12 @@
 # its user may not write is refused with the usual message; the replaced file keeps its owner and group where the
 # system allows it (the superuser keeps both, a user the group it is a member of) and a save that cannot keep them
 # goes through; a name of 255 bytes saves; the folder is synced after the rename; on a filesystem without
-# permissions (such as FAT), a file is replaced though its permissions and owner cannot be set. The permission cases
-# run the tool as the user nobody.
+# permissions (such as FAT), a file is replaced though its permissions and owner cannot be set. A save keeps what
+# the file is: a file with two names is written in place and both names hold the new bytes; a FIFO and a device stay
+# what they are and receive the bytes (also /dev/null and /dev/stdout as a user); a file its user may write is saved
+# in a folder that refuses a new file or the rename; the temporary a killed save leaves is as private as the file it
+# was to replace; an in-place write that fills the disk leaves the old bytes and says so. The permission cases run
+# the tool as the user nobody.
 set -u
 tool=$1
 examples=$2
@@ -28,7 +32,8 @@ holds() {
 }
 
 # What each command writes, as it writes it to a plain file: a resaved schematic (the example saves back byte for
-# byte), a rendered WAV and an exported plug-in; the tool run by the command that comes after the file, if any.
+# byte), a rendered WAV, an exported plug-in and the chunk a render saves (its WAV goes to a name of its own); the
+# tool run by the command that comes after the file, if any.
 "$tool" export "$design" "$work/plugin.so" --id PSaw > /dev/null || fail "export"
 save() {
     local kind=$1 out=$2
@@ -37,14 +42,18 @@ save() {
     resave) "$@" "$tool" schematic resave "$design" "$out" ;;
     render) "$@" "$tool" render "$work/plugin.so" "$out" --seconds 0.05 --notes 48:0:0.05 ;;
     export) "$@" "$tool" export "$design" "$out" --id PSaw ;;
+    chunk) "$@" "$tool" render "$work/plugin.so" "$(mktemp -u "$work/takes/XXXXXX.wav")" --seconds 0.05 --chunk-out "$out" ;;
     esac > /dev/null
 }
 mkdir "$work/expected"
-for kind in resave render export; do
+mkdir -m 777 "$work/takes"
+for kind in resave render export chunk; do
     save "$kind" "$work/expected/$kind" || fail "$kind to a plain file"
 done
 save export "$work/expected/again" && cmp -s "$work/expected/export" "$work/expected/again" ||
     fail "two exports differ"
+save chunk "$work/expected/again" && cmp -s "$work/expected/chunk" "$work/expected/again" ||
+    fail "two chunks differ"
 
 # Links: the project folder holds links into a library folder.
 for kind in resave render export; do
@@ -148,4 +157,128 @@ for kind in resave export; do
             fail "$kind: no $call was refused: $(cat "$work/refused")"
     done
 done
+
+# A file with two names is one file after each command: both names hold the new bytes.
+for kind in resave render export chunk; do
+    linked=$work/linked-$kind
+    mkdir "$linked"
+    printf 'old' > "$linked/a"
+    ln "$linked/a" "$linked/b"
+    inode=$(stat -c %i "$linked/a")
+    save "$kind" "$linked/a" || fail "$kind of a file with two names"
+    for name in a b; do
+        cmp -s "$linked/$name" "$work/expected/$kind" || fail "$kind: $name does not hold the new bytes"
+    done
+    [ "$(stat -c %i:%h "$linked/a")" = "$inode:2" ] && [ "$(stat -c %i "$linked/b")" = "$inode" ] ||
+        fail "$kind: the two names are no longer one file: $(ls -li "$linked")"
+    holds "$linked" a b
+done
+
+# A FIFO with a reader, a null device and a full one (made in a folder of ours) stay what they are and receive the
+# bytes, from root and from nobody (who may not make a file beside them); the full device refuses them, as a write
+# to it does. The user nobody also saves to the system's /dev/null and to its own standard output, a pipe. (An
+# export reads its file back, which a pipe or a device cannot answer.)
+devices=$work/devices
+mkdir "$devices"
+mkfifo -m 666 "$devices/fifo"
+mknod -m 666 "$devices/null" c 1 3
+mknod -m 666 "$devices/full" c 1 7
+for who in root nobody; do
+    runner=()
+    [ "$who" = nobody ] && runner=(as_nobody "")
+    for kind in resave render chunk; do
+        cat "$devices/fifo" > "$work/received" &
+        reader=$!
+        if ! save "$kind" "$devices/fifo" "${runner[@]}" || [ ! -p "$devices/fifo" ]; then
+            kill "$reader"
+            fail "$who's $kind to a FIFO: $(ls -l "$devices")"
+        fi
+        wait "$reader"
+        cmp -s "$work/received" "$work/expected/$kind" || fail "$who's $kind: the FIFO's reader did not get the bytes"
+        save "$kind" "$devices/null" "${runner[@]}" || fail "$who's $kind to a null device"
+        [ -c "$devices/null" ] && [ "$(stat -c %t:%T "$devices/null")" = 1:3 ] ||
+            fail "$who's $kind replaced the null device: $(ls -l "$devices")"
+    done
+    err=$(save resave "$devices/full" "${runner[@]}" 2>&1) && fail "$who's save to a full device succeeded"
+    grep -qF "cannot write \"$devices/full\": No space left on device" <<< "$err" || fail "$who's save to full: $err"
+    [ -c "$devices/full" ] || fail "$who's save replaced the full device"
+    holds "$devices" fifo null full
+done
+for kind in resave render chunk; do
+    save "$kind" /dev/null as_nobody "" || fail "nobody's $kind to /dev/null"
+done
+# (The pipe is nobody's own, made by a shell of nobody's.)
+as_nobody "" sh -c '"$0" schematic resave "$1" /dev/stdout | cat' "$tool" "$design" |
+    cmp -s - "$work/expected/resave" || fail "nobody's save to /dev/stdout"
+
+# A file the user may write, in a folder of root's that refuses a new file (755) or the rename (sticky 1777), saved
+# by nobody: written in place, it stays root's with its mode.
+for mode in 755 1777; do
+    for kind in resave chunk; do
+        shared=$work/shared-$mode-$kind
+        mkdir -m "$mode" "$shared"
+        printf 'old' > "$shared/doc"
+        chmod 666 "$shared/doc"
+        inode=$(stat -c %i "$shared/doc")
+        err=$(save "$kind" "$shared/doc" as_nobody "" 2>&1) || fail "nobody's $kind in a folder of mode $mode: $err"
+        cmp -s "$shared/doc" "$work/expected/$kind" || fail "nobody's $kind in a folder of mode $mode: not saved"
+        [ "$(stat -c %i:%U:%G:%a "$shared/doc")" = "$inode:root:root:666" ] ||
+            fail "nobody's $kind in a folder of mode $mode: $(stat -c %i:%U:%G:%a "$shared/doc"), not $inode:root:root:666"
+        holds "$shared" doc
+    done
+done
+
+# A render killed at its first write (the tool traced, a kill injected; the WAV is larger than the C library's buffer,
+# so its bytes are written as they come) leaves a temporary as private as the file it was to replace, and that file
+# as it was: root's file of mode 600, and one of nobody's of mode 640 in the group users, saved by nobody.
+while read -r who groups owner mode; do
+    killed=$mine/killed
+    mkdir "$killed"
+    printf 'old' > "$killed/doc"
+    chown "$owner" "$killed/doc" "$killed"
+    chmod "$mode" "$killed/doc"
+    runner=()
+    [ "$who" = nobody ] && runner=(as_nobody "${groups#-}")
+    save render "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=write \
+        -e inject=write:signal=KILL:when=1 2> /dev/null && fail "$who's killed save succeeded"
+    cmp -s "$killed/doc" <(printf 'old') || fail "$who's killed save changed the file"
+    left=$(find "$killed" -name '.korvane-*.tmp')
+    [ -n "$left" ] || fail "$who's killed save left no temporary: $(ls -A "$killed")"
+    [ "$(stat -c %U:%G:%a "$left")" = "$owner:$mode" ] ||
+        fail "$who's killed save left $(stat -c %U:%G:%a "$left"), the file being $owner:$mode"
+    rm -r "$killed"
+done << 'CASES'
+root - root:root 600
+nobody users nobody:users 640
+CASES
+
+# An in-place write that fills the disk (a filesystem of 64 KiB, mounted where only this test sees it) puts the old
+# bytes back and says so: a rendered second over the WAV of a file with two names (root), and over a file in a
+# folder that refuses a new one (nobody).
+full_disk() {
+    local small=$work/small
+    mkdir "$small"
+    mount -t tmpfs -o size=64k,mode=755 tmpfs "$small" || fail "cannot mount a small filesystem"
+    cp "$work/expected/render" "$small/a"
+    ln "$small/a" "$small/b"
+    cp "$work/expected/render" "$small/doc"
+    chmod 666 "$small/doc"
+    local runner name err
+    for name in a doc; do
+        runner=()
+        [ "$name" = doc ] && runner=(as_nobody "")
+        err=$("${runner[@]}" "$tool" render "$work/plugin.so" "$small/$name" --seconds 1 2>&1 > /dev/null) &&
+            fail "a second rendered to $name on a full disk"
+        grep -qF "cannot write \"$small/$name\": No space left on device; the file keeps its old contents" <<< "$err" ||
+            fail "a full disk under $name: $err"
+    done
+    for name in a b doc; do
+        cmp -s "$small/$name" "$work/expected/render" || fail "the full disk changed $name"
+    done
+    [ "$(stat -c %h "$small/a")" = 2 ] || fail "a and b are no longer one file"
+    holds "$small" a b doc
+}
+export -f full_disk fail holds as_nobody
+export tool work mine
+unshare --mount --propagation private bash -c full_disk || fail "the full-disk cases (run in a mount namespace of their own)"
 echo ok
