@@ -228,9 +228,10 @@ for mode in 755 1777; do
     done
 done
 
-# A render killed at its first write (the tool traced, a kill injected; the WAV is larger than the C library's buffer,
-# so its bytes are written as they come) leaves a temporary as private as the file it was to replace, and that file
-# as it was: root's file of mode 600, and one of nobody's of mode 640 in the group users, saved by nobody.
+# A render's temporary is private from its first byte: it is created with mode 600 and given the mode of the file it
+# replaces before any byte is written to it (a trace names each call's file, the emulator's own calls, where there is
+# one, among them), and a render killed before its rename (at its sync) leaves a temporary as private as that file,
+# and the file as it was: root's file of mode 600, and one of nobody's of mode 640 in the group users, saved by nobody.
 while read -r who groups owner mode; do
     killed=$mine/killed
     mkdir "$killed"
@@ -239,8 +240,19 @@ while read -r who groups owner mode; do
     chmod "$mode" "$killed/doc"
     runner=()
     [ "$who" = nobody ] && runner=(as_nobody "${groups#-}")
-    save render "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=write \
-        -e inject=write:signal=KILL:when=1 2> /dev/null && fail "$who's killed save succeeded"
+    save render "$killed/doc" "${runner[@]}" strace -f -qq -y -o "$mine/$who.trace" \
+        -e trace=open,openat,fchmod,write || fail "$who's traced save failed"
+    # Each temporary's calls in order, repeated ones once: "create, mode, bytes" (a render writes more than one).
+    order=$(sed -n -E 's/^[0-9 ]*(open|openat|fchmod|write)\(.*(\.korvane-[0-9]+-[0-9]+\.tmp).*/\1/p' "$mine/$who.trace" |
+        sed 's/^openat$/open/' | uniq | tr '\n' ' ' | sed 's/ open /\nopen /g; s/ *$//' | sort -u)
+    [ "$order" = "open fchmod write" ] || fail "$who's temporaries: $order"
+    grep -F '.korvane-' "$mine/$who.trace" | grep -q -E 'open(at)?\(.*O_CREAT.*, 0600\)' ||
+        fail "$who's temporary is not created private: $(grep -F '.korvane-' "$mine/$who.trace" | head -n 1)"
+    grep -F '.korvane-' "$mine/$who.trace" | grep -q -E "fchmod\(.*, 0$mode\)" ||
+        fail "$who's temporary is not given mode $mode: $(grep -F 'fchmod(' "$mine/$who.trace")"
+    printf 'old' > "$killed/doc"
+    save render "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=fsync \
+        -e inject=fsync:signal=KILL:when=1 2> /dev/null && fail "$who's killed save succeeded"
     cmp -s "$killed/doc" <(printf 'old') || fail "$who's killed save changed the file"
     left=$(find "$killed" -name '.korvane-*.tmp')
     [ -n "$left" ] || fail "$who's killed save left no temporary: $(ls -A "$killed")"
