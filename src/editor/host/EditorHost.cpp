@@ -18,6 +18,21 @@
 
 namespace korvane {
 
+namespace {
+
+// No file is there yet, or an empty one (made by touch, say): the design starts empty and is saved there.
+bool IsPlaceForNewDesign(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return true;
+    return !error && std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 &&
+           !error;
+}
+
+} // namespace
+
 EditorHost::EditorHost() = default;
 
 EditorHost::~EditorHost()
@@ -37,7 +52,7 @@ void EditorHost::Open(const std::string& path)
     m_clipboard.reset();
     m_path = path;
     std::error_code error;
-    m_newDesign = !std::filesystem::exists(path, error) && !error;
+    m_newDesign = IsPlaceForNewDesign(path);
     auto synth = std::make_unique<CSynth>();
     CSynth& engine = *synth;
     LoadedSchematic loaded;

@@ -1,8 +1,8 @@
 #pragma once
 // EditorHost: the design environment of the edit command. It holds one design: a schematic file loaded into an
-// engine of its own (or a new, empty design when the file does not exist yet), shown in the main frame with the
-// inside of its top module in the schematic window. It is the engine's environment object, so the frame's title
-// shows when the design has unsaved changes. Saving writes the file in the form it was loaded (plain stream or
+// engine of its own (or a new, empty design when the file does not exist yet or is empty), shown in the main frame
+// with the inside of its top module in the schematic window. It is the engine's environment object, so the frame's
+// title shows when the design has unsaved changes. Saving writes the file in the form it was loaded (plain stream or
 // schematic archive; a new design takes the "File Compression" setting) and prints "saved PATH"; quitting with
 // unsaved changes asks first.
 #include "engine/EditorEnvironment.h"
@@ -26,11 +26,11 @@ public:
     EditorHost(const EditorHost&) = delete;
     EditorHost& operator=(const EditorHost&) = delete;
 
-    // Loads the file into a new engine, or starts an empty design for a path where no file is, and makes that engine
-    // the playing one: the devices the design selects play its whole graph from the start. When its Direct Sound
-    // Out or ASIO Out plays nothing, one line on standard error says why (and the status bar, once there is one).
-    // Raises the loader's CFileException or CArchiveException for a file that cannot be read or is damaged; nothing
-    // is written.
+    // Loads the file into a new engine, or starts an empty design for a path where no file or an empty one is, and
+    // makes that engine the playing one: the devices the design selects play its whole graph from the start. When
+    // the design plays nothing, one line on standard error says why and what to do (and the status bar, once there
+    // is one). Raises the loader's CFileException or CArchiveException for a file that cannot be read or is damaged;
+    // nothing is written.
     void Open(const std::string& path);
     // Creates the main frame (rect in screen pixels) on the process's window system; false when it cannot be made.
     bool CreateFrame(const RECT& rect);
@@ -53,7 +53,7 @@ public:
 
     const std::string& GetPath() const { return m_path; }
     bool IsCompressed() const { return m_compressed; }
-    // The design started empty because no file was there.
+    // The design started empty because no file, or an empty one, was there.
     bool IsNewDesign() const { return m_newDesign; }
     CSynth& GetSynth() { return *m_synth; }
     CInstModule& GetTopModule() { return *m_top; }
