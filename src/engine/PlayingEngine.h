@@ -23,6 +23,8 @@ void StopPlaying(CSynth& engine);
 // Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
 // a device plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);
+// Whether SilenceReason's output is silent because nothing is chosen in its list, which offers a device or driver.
+bool SilenceAwaitsChoice(const CSynth& engine);
 // Whether the engine plays nothing and the ASIO host has already said why: it shows why the driver an ASIO Out asks
 // for (its own selection, else ASIO In's) does not open or start, in its own words, which tell more than
 // SilenceReason does. A command that reports the silence need not say it twice.

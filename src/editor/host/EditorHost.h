@@ -45,7 +45,8 @@ public:
     bool Quit();
     bool HasQuit() const { return m_quit; }
 
-    // EditorEnvironment: the title follows the modified state.
+    // EditorEnvironment: the title follows the modified state; after the change the host looks at the design's
+    // sound again (ReportSilence).
     void SetModified(bool modified) override;
     bool IsModified() const { return m_modified; }
     // "NAME - Korvane", with a "*" before the name while the design is modified.
@@ -59,7 +60,8 @@ public:
     CInstModule& GetTopModule() { return *m_top; }
     // Null until CreateFrame.
     EditorFrame* GetFrame() { return m_frame.get(); }
-    // Why the design's sound-card output plays nothing; empty while it plays or when it has none.
+    // Why the design plays nothing (its sound-card output has no device that plays, or it has none) and what to do;
+    // empty while it plays.
     const std::string& GetSilenceReason() const { return m_silenceReason; }
     // The clipboard of copy and paste; null until Open.
     EditorClipboard* GetClipboard() { return m_clipboard.get(); }
@@ -68,6 +70,9 @@ private:
     // The synchronise painter state with the single selected module as its source; nothing for another selection.
     void StartSyncPaint();
     void SetStatusText(const std::string& text);
+    // When the design newly plays nothing, or for another reason than last said: the reason and what to do in one
+    // line on standard error (unless the ASIO host has said it) and in the status bar. Said once, until it changes.
+    void ReportSilence();
 
     std::string m_path;
     std::unique_ptr<CSynth> m_synth;
@@ -78,6 +83,7 @@ private:
     bool m_newDesign = false;
     bool m_modified = false;
     bool m_quit = false;
+    bool m_soundCheckPosted = false;
     std::string m_silenceReason;
     std::unique_ptr<EditorFrame> m_frame;
 };
