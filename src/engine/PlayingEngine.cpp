@@ -82,12 +82,18 @@ void StopPlaying(CSynth& engine)
     }
 }
 
-std::string SilenceReason(const CSynth& engine)
+SoundSetup GetSoundSetup(const CSynth& engine)
 {
     const bool directSound = ActiveDriver == SoundDriver::DirectSound && CDXLMain::GetActiveSynth() == &engine &&
                              CDXLMain::IsStreamOpen();
     const bool asio = ActiveDriver == SoundDriver::Asio && GetActiveAsioSynth() == &engine && AsioIsStarted();
-    if (directSound || asio)
+    return {engine.m_pDirectSoundOut, engine.m_pAsioOut, engine.GetDirectSoundDevice(), engine.GetAsioDevice(),
+            directSound || asio};
+}
+
+std::string SilenceReason(const CSynth& engine)
+{
+    if (GetSoundSetup(engine).playing)
         return {};
     if (AsioOutTells(engine))
         return AsioSilence(engine);

@@ -20,6 +20,18 @@ void LoadPlaying(CSynth& engine, const std::function<void()>& load);
 // Stops the devices the engine plays through and forgets it as the playing engine; nothing for another engine.
 void StopPlaying(CSynth& engine);
 
+// What the engine's sound depends on, besides the lists of devices and drivers: its sound-card outputs, what they
+// select, and whether a device plays the engine. Cheap to take, unlike SilenceReason, which lists the devices.
+struct SoundSetup {
+    const void* directSoundOut = nullptr;
+    const void* asioOut = nullptr;
+    int directSoundDevice = -1;
+    int asioDevice = -1;
+    bool playing = false;
+    friend bool operator==(const SoundSetup&, const SoundSetup&) = default;
+};
+SoundSetup GetSoundSetup(const CSynth& engine);
+
 // Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
 // a device plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);

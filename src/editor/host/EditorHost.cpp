@@ -87,6 +87,7 @@ void EditorHost::Open(const std::string& path)
     m_synth->SetEnvironment(this);
     m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
+    m_soundSetup.reset();
     m_silenceReason.clear();
     ReportSilence();
 }
@@ -94,6 +95,11 @@ void EditorHost::Open(const std::string& path)
 void EditorHost::ReportSilence()
 {
     m_soundCheckPosted = false;
+    // Most changes leave the sound as it was; the devices are listed again only when they may not.
+    const SoundSetup setup = GetSoundSetup(*m_synth);
+    if (setup == m_soundSetup)
+        return;
+    m_soundSetup = setup;
     const std::string text = SilenceText(*m_synth);
     if (text == m_silenceReason)
         return;

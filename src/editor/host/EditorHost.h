@@ -6,9 +6,11 @@
 // schematic archive; a new design takes the "File Compression" setting) and prints "saved PATH"; quitting with
 // unsaved changes asks first.
 #include "engine/EditorEnvironment.h"
+#include "engine/PlayingEngine.h"
 #include "platform/window/WindowTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -85,6 +87,8 @@ private:
     bool m_quit = false;
     bool m_soundCheckPosted = false;
     std::string m_silenceReason;
+    // The engine's sound setup when the silence was last looked at; none before the first look.
+    std::optional<SoundSetup> m_soundSetup;
     std::unique_ptr<EditorFrame> m_frame;
 };
 
