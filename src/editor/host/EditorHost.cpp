@@ -20,7 +20,6 @@ namespace korvane {
 
 namespace {
 
-// No file is there yet, or an empty one (made by touch, say): the design starts empty and is saved there.
 // Why the design plays nothing, and what the user can do about it; empty while it plays.
 std::string SilenceText(const CSynth& engine)
 {
@@ -33,6 +32,7 @@ std::string SilenceText(const CSynth& engine)
     return reason;
 }
 
+// No file is there yet, or an empty one (made by touch, say): the design starts empty and is saved there.
 bool IsPlaceForNewDesign(const std::string& path)
 {
     std::error_code error;
