@@ -409,20 +409,34 @@ TEST_F(EditorPlaysJackTest, ADeviceChosenByAClickIsAChangeOfTheDesign)
         Start(path);
         const std::string window = FindWindow();
         ASSERT_FALSE(window.empty()) << Errors();
+        // Ctrl+S, then the selection in the file once the save is reported.
+        const std::string line = "saved " + path + "\n";
+        const auto saves = [&] {
+            const std::string out = ReadText(m_folder / "out");
+            int count = 0;
+            for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+                ++count;
+            return count;
+        };
+        const auto savedSelection = [&] {
+            const int before = saves();
+            Keys(window, {"key", "ctrl+s"});
+            EXPECT_TRUE(WaitFor([&] { return saves() > before; })) << Errors();
+            EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "the save left the \"*\"";
+            LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+            return saved.top ? static_cast<CListSelectorBase*>(saved.top->GetContainer()->GetComponent(0))
+                                   ->GetFirstSelected()
+                             : -2;
+        };
+
         click();
         EXPECT_FALSE(FindWindow("^\\*tone.kvs - Korvane$").empty()) << "the choice left the title as it was";
         Keys(window, {"key", "ctrl+z"});
         EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "Ctrl+Z left the \"*\"";
+        EXPECT_EQ(savedSelection(), -1) << "Ctrl+Z did not take the choice back";
         Keys(window, {"key", "ctrl+y"});
         EXPECT_FALSE(FindWindow("^\\*tone.kvs - Korvane$").empty()) << "Ctrl+Y did not choose again";
-        Keys(window, {"key", "ctrl+s"});
-        EXPECT_TRUE(WaitFor([&] { return ReadText(m_folder / "out").find("saved " + path) != std::string::npos; }))
-            << Errors();
-        EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "the save left the \"*\"";
-        LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
-        ASSERT_NE(saved.top, nullptr);
-        EXPECT_EQ(static_cast<CListSelectorBase*>(saved.top->GetContainer()->GetComponent(0))->GetFirstSelected(),
-                  index);
+        EXPECT_EQ(savedSelection(), index);
 
         // Taken back by a click on the chosen item: Ctrl+Q asks; Yes, the box's right-hand button, quits.
         click();
