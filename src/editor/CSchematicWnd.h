@@ -255,7 +255,8 @@ public:
     void DragStep(std::uint32_t flags, int previousX, int previousY, int x, int y);
     // The release of a selection drag: an insertion released outside the window is cancelled, modules released on
     // the toolbox are handed to it, any other drop is recorded (FinishDrag); then EndDragCleanup. Answers whether
-    // the window must refresh (something was handed over, cancelled or moved).
+    // the window must refresh (something was handed over, cancelled or moved). A drop inside the window shows the
+    // cursor and status text of the spot under the pointer at once.
     bool DropSelection(std::uint32_t flags, int x, int y);
     // The drop inside the window: records the insertion, or the move by (dx, dy) pixels, then the preview links.
     void FinishDrag(int dx, int dy);

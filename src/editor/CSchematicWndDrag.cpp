@@ -170,7 +170,7 @@ void CSchematicWnd::DragStep(std::uint32_t flags, int previousX, int previousY, 
     RedrawRect(before.United(GetItemsRect(true)));
 }
 
-bool CSchematicWnd::DropSelection(std::uint32_t, int x, int y)
+bool CSchematicWnd::DropSelection(std::uint32_t flags, int x, int y)
 {
     POINT point{x, y};
     ToolboxWindow* toolbox = ToolboxAt(point);
@@ -200,6 +200,12 @@ bool CSchematicWnd::DropSelection(std::uint32_t, int x, int y)
     if (!handled && !cancelled)
         FinishDrag(point.x - m_downPoint.x, point.y - m_downPoint.y);
     EndDragCleanup();
+    // The drag's hint was the last status text, and the pointer held by the drag brought no WM_SETCURSOR: the
+    // window under the pointer shows its cursor and status again as the capture ends, as the next move would.
+    if (inside) {
+        UpdateCursor(flags, x, y);
+        OnSetCursor(this, HTCLIENT, WM_LBUTTONUP);
+    }
     return handled || cancelled || moved;
 }
 

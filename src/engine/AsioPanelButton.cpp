@@ -3,6 +3,7 @@
 #include "drawing/MouseMessage.h"
 #include "engine/AsioHost.h"
 #include "engine/CSynth.h"
+#include "engine/DeviceChoice.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Pen.h"
@@ -61,7 +62,7 @@ bool PanelButtonMouse(CListSelectorBase& list, int heightRows, MouseMessage& mes
         message.m_handled = 1;
         return true;
     }
-    list.CListSelectorBase::OnMouse(message);
+    ChooseDeviceByClick(list, message);
     return true;
 }
 

@@ -23,7 +23,8 @@ void DrawPanelButton(graphics::Graphics& graphics, const CListSelectorBase& list
                      float zoom);
 
 // The mouse slot of both components: a left press on the button with a driver selected opens the panel and reads the
-// rate again (true: handled); any other left press goes to the list; other messages are ignored.
+// rate again (true: handled); any other left press goes to the list (ChooseDeviceByClick); other messages are
+// ignored.
 bool PanelButtonMouse(CListSelectorBase& list, int heightRows, MouseMessage& message);
 
 } // namespace korvane

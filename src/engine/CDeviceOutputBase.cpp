@@ -6,6 +6,7 @@
 #include "engine/CInstDynBase2.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "engine/DeviceChoice.h"
 #include "runtime/EngineLock.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
@@ -81,6 +82,16 @@ const float* CDeviceOutputBase::GetChannelBuffer(int c) const
 std::string CDeviceOutputBase::GetEmptyText()
 {
     return "<no devices>";
+}
+
+void CDeviceOutputBase::OnMouse(MouseMessage& message)
+{
+    ChooseDeviceByClick(*this, message);
+}
+
+void CDeviceOutputBase::ApplyUndoValue(const CStringArray& values)
+{
+    ApplyDeviceChoice(*this, values);
 }
 
 bool CDeviceOutputBase::InputPlays(int) const

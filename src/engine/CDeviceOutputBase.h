@@ -32,6 +32,10 @@ public:
     // Runs while a device is selected.
     bool L2R_AmIRunning(int wave, int connector) override;
     std::string GetEmptyText() override;
+    // A click on a device item is the list's, recorded as a change of the design when the selection changed; the
+    // recorded selection comes back through ApplyUndoValue (DeviceChoice.h).
+    void OnMouse(MouseMessage& message) override;
+    void ApplyUndoValue(const CStringArray& values) override;
 
     // Runs the per-sample code for frames frames (at most the channel buffers' length) under the engine lock and
     // fills channel buffers 0 to channels-1; a render that gives up the lock (a driver change pending) or has no

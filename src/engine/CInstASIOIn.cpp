@@ -9,6 +9,7 @@
 #include "engine/CCompileTarget.h"
 #include "engine/CSoundProcess.h"
 #include "engine/CSynth.h"
+#include "engine/DeviceChoice.h"
 #include "runtime/EngineLock.h"
 
 #include <algorithm>
@@ -165,6 +166,11 @@ void CInstASIOIn::AttachLinks()
 void CInstASIOIn::OnMouse(MouseMessage& message)
 {
     PanelButtonMouse(*this, GetHeight(), message);
+}
+
+void CInstASIOIn::ApplyUndoValue(const CStringArray& values)
+{
+    ApplyDeviceChoice(*this, values);
 }
 
 bool CInstASIOIn::HitTestControl(float x, float y)

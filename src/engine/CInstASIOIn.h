@@ -35,6 +35,8 @@ public:
     void DetachLinks() override;
     void AttachLinks() override;
     void OnMouse(MouseMessage& message) override;
+    // The driver chosen by a click, recorded in the undo history (DeviceChoice.h).
+    void ApplyUndoValue(const CStringArray& values) override;
     bool HitTestControl(float x, float y) override;
     // The list, then the driver panel button.
     void DrawAlternate(graphics::Graphics* graphics, float px, float py, float zoom) override;

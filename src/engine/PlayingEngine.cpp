@@ -31,6 +31,12 @@ std::string DirectSoundSilence(const CSynth& engine)
     return "Direct Sound Out has no device selected";
 }
 
+// Of two outputs, the one with a selection tells why it does not play.
+bool AsioOutTells(const CSynth& engine)
+{
+    return engine.m_pAsioOut && (!engine.m_pDirectSoundOut || engine.HasAsioDevice());
+}
+
 std::string AsioSilence(const CSynth& engine)
 {
     if (!engine.HasAsioDevice())
@@ -76,19 +82,37 @@ void StopPlaying(CSynth& engine)
     }
 }
 
-std::string SilenceReason(const CSynth& engine)
+SoundSetup GetSoundSetup(const CSynth& engine)
 {
     const bool directSound = ActiveDriver == SoundDriver::DirectSound && CDXLMain::GetActiveSynth() == &engine &&
                              CDXLMain::IsStreamOpen();
     const bool asio = ActiveDriver == SoundDriver::Asio && GetActiveAsioSynth() == &engine && AsioIsStarted();
-    if (directSound || asio)
+    return {engine.m_pDirectSoundOut, engine.m_pAsioOut, engine.GetDirectSoundDevice(), engine.GetAsioDevice(),
+            directSound || asio};
+}
+
+std::string SilenceReason(const CSynth& engine)
+{
+    if (GetSoundSetup(engine).playing)
         return {};
-    // Of two outputs, the one with a selection tells why it does not play.
-    if (engine.m_pAsioOut && (!engine.m_pDirectSoundOut || engine.HasAsioDevice()))
+    if (AsioOutTells(engine))
         return AsioSilence(engine);
     if (engine.m_pDirectSoundOut)
         return DirectSoundSilence(engine);
     return {};
+}
+
+bool SilenceAwaitsChoice(const CSynth& engine)
+{
+    if (SilenceReason(engine).empty())
+        return false;
+    std::vector<std::string> items;
+    if (AsioOutTells(engine)) {
+        AsioListDrivers(items);
+        return !engine.HasAsioDevice() && !items.empty();
+    }
+    CDXLMain::ListOutputDevices(items);
+    return !engine.HasDirectSoundDevice() && !items.empty();
 }
 
 bool SilenceShown(const CSynth& engine)

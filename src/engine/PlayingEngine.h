@@ -20,9 +20,23 @@ void LoadPlaying(CSynth& engine, const std::function<void()>& load);
 // Stops the devices the engine plays through and forgets it as the playing engine; nothing for another engine.
 void StopPlaying(CSynth& engine);
 
+// What the engine's sound depends on, besides the lists of devices and drivers: its sound-card outputs, what they
+// select, and whether a device plays the engine. Cheap to take, unlike SilenceReason, which lists the devices.
+struct SoundSetup {
+    const void* directSoundOut = nullptr;
+    const void* asioOut = nullptr;
+    int directSoundDevice = -1;
+    int asioDevice = -1;
+    bool playing = false;
+    friend bool operator==(const SoundSetup&, const SoundSetup&) = default;
+};
+SoundSetup GetSoundSetup(const CSynth& engine);
+
 // Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
 // a device plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);
+// Whether SilenceReason's output is silent because nothing is chosen in its list, which offers a device or driver.
+bool SilenceAwaitsChoice(const CSynth& engine);
 // Whether the engine plays nothing and the ASIO host has already said why: it shows why the driver an ASIO Out asks
 // for (its own selection, else ASIO In's) does not open or start, in its own words, which tell more than
 // SilenceReason does. A command that reports the silence need not say it twice.

@@ -73,29 +73,31 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
         const char* name;
         std::function<void(test::SchematicBuilder&)> build;
         std::string reason;
+        // The output has nothing chosen in a list that offers a device or driver.
+        bool awaits = false;
         // The ASIO host has shown why already: a command need not say it again.
         bool shown = false;
     };
     const std::vector<Case> cases{
         {"no sound-card output", [](test::SchematicBuilder&) {}, ""},
         {"Direct Sound Out without a device", [](test::SchematicBuilder& s) { s.Create(kDirectSoundOutType); },
-         "Direct Sound Out has no device selected"},
+         "Direct Sound Out has no device selected", true},
         {"Direct Sound Out whose device did not open",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
          },
          "Direct Sound Out's device \"korvanefile\" does not open"},
         {"ASIO Out without a driver", [](test::SchematicBuilder& s) { s.Create(kAsioOutType); },
-         "ASIO Out has no driver selected"},
+         "ASIO Out has no driver selected", true},
         {"ASIO Out whose driver did not open",
          [](test::SchematicBuilder& s) { static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0; },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", true},
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", false, true},
         {"both, ASIO Out with the selection",
          [&](test::SchematicBuilder& s) {
              s.Create(kDirectSoundOutType);
              static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0;
          },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", true},
+         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", false, true},
         {"both, Direct Sound Out with the selection",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
@@ -108,6 +110,7 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
         test::SchematicBuilder schematic;
         c.build(schematic);
         EXPECT_EQ(SilenceReason(schematic.Synth()), c.reason);
+        EXPECT_EQ(SilenceAwaitsChoice(schematic.Synth()), c.awaits);
         EXPECT_EQ(SilenceShown(schematic.Synth()), c.shown);
     }
 }

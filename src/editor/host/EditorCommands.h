@@ -28,6 +28,9 @@ constexpr std::uint16_t kCommandPaste = 57637;
 constexpr std::uint16_t kCommandZoomIn = 32850;
 constexpr std::uint16_t kCommandZoomOut = 32851;
 constexpr std::uint16_t kCommandResetView = 32852;
+// The host's own, posted after each change: the design's sound is looked at again once the change and the status
+// texts of the gesture that made it are through.
+constexpr std::uint16_t kCommandSoundCheck = 32900;
 
 // Ctrl+S saves, Ctrl+Q quits, Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+C copies, Ctrl+V pastes. The frame translates
 // them before the schematic window sees the key, so that C and V with Ctrl create no component there.

@@ -18,6 +18,33 @@
 
 namespace korvane {
 
+namespace {
+
+// Why the design plays nothing, and what the user can do about it; empty while it plays.
+std::string SilenceText(const CSynth& engine)
+{
+    if (!engine.m_pDirectSoundOut && !engine.m_pAsioOut)
+        return "the design has no DS Out or ASIO Out: place one from the toolbox's External group and click a device "
+               "in its list";
+    std::string reason = SilenceReason(engine);
+    if (SilenceAwaitsChoice(engine))
+        reason += ": click one in its list to play through it";
+    return reason;
+}
+
+// No file is there yet, or an empty one (made by touch, say): the design starts empty and is saved there.
+bool IsPlaceForNewDesign(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return true;
+    return !error && std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 &&
+           !error;
+}
+
+} // namespace
+
 EditorHost::EditorHost() = default;
 
 EditorHost::~EditorHost()
@@ -37,7 +64,7 @@ void EditorHost::Open(const std::string& path)
     m_clipboard.reset();
     m_path = path;
     std::error_code error;
-    m_newDesign = !std::filesystem::exists(path, error) && !error;
+    m_newDesign = IsPlaceForNewDesign(path);
     auto synth = std::make_unique<CSynth>();
     CSynth& engine = *synth;
     LoadedSchematic loaded;
@@ -60,11 +87,30 @@ void EditorHost::Open(const std::string& path)
     m_synth->SetEnvironment(this);
     m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
-    m_silenceReason = SilenceReason(*m_synth);
-    if (!m_silenceReason.empty() && !SilenceShown(*m_synth)) {
-        std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silenceReason.c_str());
+    m_soundSetup.reset();
+    m_silenceReason.clear();
+    ReportSilence();
+}
+
+void EditorHost::ReportSilence()
+{
+    m_soundCheckPosted = false;
+    // Most changes leave the sound as it was; the devices are listed again only when they may not.
+    const SoundSetup setup = GetSoundSetup(*m_synth);
+    if (setup == m_soundSetup)
+        return;
+    m_soundSetup = setup;
+    const std::string text = SilenceText(*m_synth);
+    if (text == m_silenceReason)
+        return;
+    m_silenceReason = text;
+    if (text.empty())
+        return;
+    if (!SilenceShown(*m_synth)) {
+        std::fprintf(stderr, "korvane edit: no sound: %s\n", text.c_str());
         std::fflush(stderr);
     }
+    SetStatusText("no sound: " + text);
 }
 
 bool EditorHost::CreateFrame(const RECT& rect)
@@ -87,6 +133,7 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->SetCommand(kCommandZoomIn, [this] { m_frame->GetSchematicWindow().ZoomIn(); });
     m_frame->SetCommand(kCommandZoomOut, [this] { m_frame->GetSchematicWindow().ZoomOut(); });
     m_frame->SetCommand(kCommandResetView, [this] { m_frame->GetSchematicWindow().ResetView(); });
+    m_frame->SetCommand(kCommandSoundCheck, [this] { ReportSilence(); });
     m_frame->AddAccelerators(HostAccelerators());
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();
@@ -143,8 +190,12 @@ bool EditorHost::Quit()
 void EditorHost::SetModified(bool modified)
 {
     m_modified = modified;
-    if (m_frame && m_frame->IsCreated())
-        m_frame->SetWindowText(GetTitle());
+    if (!m_frame || !m_frame->IsCreated())
+        return;
+    m_frame->SetWindowText(GetTitle());
+    // A change may have placed, removed or set up a sound-card output.
+    if (!m_soundCheckPosted)
+        m_soundCheckPosted = m_frame->PostMessage(WM_COMMAND, kCommandSoundCheck);
 }
 
 std::string EditorHost::GetTitle() const

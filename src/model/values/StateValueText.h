@@ -1,6 +1,7 @@
 #pragma once
-// A 32-bit state value (a colour word a dialog chose) as it travels in the value texts of an undo step: its
-// decimal text. The schematic window writes it, the component that recorded the change reads it back.
+// A 32-bit state value (a colour word a dialog chose, the index a device list selects) as it travels in the value
+// texts of an undo step: its decimal text. The schematic window writes it, the component that recorded the change
+// reads it back.
 #include <cstdint>
 #include <optional>
 #include <string>

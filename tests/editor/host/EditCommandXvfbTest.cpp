@@ -1,10 +1,11 @@
 // korvane edit as a user runs it, on a throwaway X server (Xvfb) driven by xdotool: the editor's window is found by
-// its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing file gives an
-// empty design; M creates a module at the pointer; a component dragged from the toolbox lands under the pointer,
-// moves with a drag, and both undo and redo; the wheel over the toolbox scrolls it while the schematic window has
-// the focus; without a display, or with a damaged file, the command fails with status 1 and the file stays; a stored
-// zoom that a module does not keep opens as the 1.0 or 1000 it keeps; Ctrl+Q during a link drag ends the drag, the
-// quit box takes clicks and the design stays drawn behind it.
+// its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing or empty file
+// gives an empty design, a file holding something else is refused; M creates a module at the pointer; a component
+// dragged from the toolbox lands under the pointer, moves with a drag, and both undo and redo; the wheel over the
+// toolbox scrolls it while the schematic window has the focus; without a display, or with a damaged file, the
+// command fails with status 1 and the file stays; a stored zoom that a module does not keep opens as the 1.0 or
+// 1000 it keeps; Ctrl+Q during a link drag ends the drag, the quit box takes clicks and the design stays drawn
+// behind it.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
@@ -234,20 +235,42 @@ TEST_F(EditCommandXvfbTest, CtrlSWritesTheSameBytesInTheFormTheFileHad)
     }
 }
 
-TEST_F(EditCommandXvfbTest, AMissingFileGivesAnEmptyDesignSavedThere)
+// A missing file, or an empty one (made by touch), starts an empty design that Ctrl+S writes there.
+TEST_F(EditCommandXvfbTest, AMissingOrEmptyFileGivesAnEmptyDesignSavedThere)
 {
-    const std::string path = m_folder / "new.kvs";
-    Start(path);
-    const std::string window = FindWindow("^new.kvs - Korvane$");
-    ASSERT_FALSE(window.empty()) << Errors();
-    EXPECT_FALSE(std::filesystem::exists(path));
-    Keys(window, "ctrl+s");
-    ASSERT_TRUE(OutputShows("saved " + path + "\n")) << Errors();
-    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
-    ASSERT_NE(saved.top, nullptr);
-    EXPECT_EQ(saved.top->GetContainer()->GetComponentCount(), 0);
-    Keys(window, "ctrl+q");
-    EXPECT_EQ(ExitStatus(), 0) << Errors();
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "an empty file" : "no file");
+        const std::string path = m_folder / "new.kvs";
+        std::filesystem::remove(path);
+        if (empty)
+            CDiskFile::WriteAll(path, {});
+        Start(path);
+        const std::string window = FindWindow("^new.kvs - Korvane$");
+        ASSERT_FALSE(window.empty()) << Errors();
+        EXPECT_TRUE(OutputShows("new design " + path + "\n")) << Errors();
+        EXPECT_EQ(std::filesystem::exists(path), empty);
+        Keys(window, "ctrl+s");
+        ASSERT_TRUE(OutputShows("saved " + path + "\n")) << Errors();
+        LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+        ASSERT_NE(saved.top, nullptr);
+        EXPECT_EQ(saved.top->GetContainer()->GetComponentCount(), 0);
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(ExitStatus(), 0) << Errors();
+    }
+}
+
+// A file that holds something other than a schematic is still refused, and stays as it was.
+TEST_F(EditCommandXvfbTest, AFileThatHoldsNoSchematicIsRefusedAndStays)
+{
+    for (const Bytes& bytes : {Bytes{'\n'}, Bytes{'n', 'o', 't', 'e', 's', '\n'}}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string path = m_folder / "notes.kvs";
+        CDiskFile::WriteAll(path, bytes);
+        Start(path);
+        EXPECT_EQ(ExitStatus(), 1);
+        EXPECT_NE(Errors().find("korvane edit: " + path + ": not a schematic"), std::string::npos) << Errors();
+        EXPECT_EQ(CDiskFile::ReadAll(path), bytes);
+    }
 }
 
 TEST_F(EditCommandXvfbTest, MAtThePointerCreatesAModuleThere)

@@ -2,13 +2,17 @@
 // the test's own on the dummy backend: a design whose Direct Sound Out selects PortAudio's JACK device, and one whose
 // ASIO Out selects the JACK driver, sound from the start (a JACK client of the test records the tone); a value typed
 // into the Float that sets the oscillator's frequency is heard as the new pitch, Ctrl+Z brings the old pitch back,
-// and the CPU meter's pane shows the load. Such a design cut short ends the editor with the load's message. Without a
-// JACK server the editor still opens and edits, and one line says why it is silent.
+// and the CPU meter's pane shows the load. Such a design cut short ends the editor with the load's message. A device
+// chosen by a click is a change of the design (the title's "*", undo, save, the quit box). Without a JACK server the
+// editor still opens and edits, and one line says why it is silent.
 #include "components/data/ValueComponents.h"
+#include "editor/host/EditorFrame.h"
 #include "engine/CDXLMain.h"
 #include "engine/CInstASIOSoundOut.h"
 #include "engine/CInstDirectSoundOut.h"
 #include "engine/CSynth.h"
+#include "model/CListSelectorBase.h"
+#include "platform/EditorSettings.h"
 #include "model/SchematicContainer.h"
 #include "model/persistence/SchematicFile.h"
 #include "support/ChildProcess.h"
@@ -31,6 +35,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace korvane {
 namespace {
@@ -225,16 +230,15 @@ protected:
                                            (lsan ? std::string(":") + lsan : "")}));
         ASSERT_TRUE(m_editor.IsWatching());
     }
-    // The editor's window once it is on the screen; empty when it never came.
-    std::string FindWindow()
+    // The editor's window (or the one whose title matches) once it is on the screen; empty when it never came.
+    std::string FindWindow(const std::string& title = "^tone.kvs - Korvane$")
     {
         std::string window;
         WaitFor([&] {
             std::string ids;
             if (m_editor.HasEnded())
                 return true;
-            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", "^tone.kvs - Korvane$"}, &ids) == 0 &&
-                !ids.empty())
+            if (m_server.Run({"xdotool", "search", "--onlyvisible", "--name", title}, &ids) == 0 && !ids.empty())
                 window = ids.substr(0, ids.find('\n'));
             return !window.empty();
         });
@@ -303,15 +307,28 @@ protected:
         SaveAndQuit(window, path);
     }
 
+    // The list index of PortAudio's JACK device among the Direct Sound Out devices; -1, failing the test, when the
+    // test's JACK server did not start or PortAudio does not list it.
+    int JackDevice()
+    {
+        if (!m_jack.Ready()) {
+            ADD_FAILURE() << "jackd with the dummy backend did not start";
+            return -1;
+        }
+        const int device = JackDeviceIndex();
+        if (device < 0)
+            ADD_FAILURE() << "PortAudio lists no JACK device";
+        return device;
+    }
+
     test::JackServer m_jack;
     ToneRecorder m_recorder;
 };
 
 TEST_F(EditorPlaysJackTest, ADirectSoundOutDesignPlaysThroughPortAudiosJackDevice)
 {
-    ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
-    const int device = JackDeviceIndex();
-    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    const int device = JackDevice();
+    ASSERT_GE(device, 0);
     const std::string path = StoreTone(kDirectSoundOutType, [&](CInstCustom& output) {
         static_cast<CInstDirectSoundOut&>(output).m_selected = device;
     });
@@ -328,9 +345,8 @@ TEST_F(EditorPlaysJackTest, AnAsioOutDesignPlaysThroughTheJackDriver)
 // message and status 1 instead of waiting for a device callback that waits for the load.
 TEST_F(EditorPlaysJackTest, ADamagedDesignEndsWithTheLoadsMessage)
 {
-    ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
-    const int device = JackDeviceIndex();
-    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    const int device = JackDevice();
+    ASSERT_GE(device, 0);
     struct Case {
         const char* name;
         int type;
@@ -350,6 +366,94 @@ TEST_F(EditorPlaysJackTest, ADamagedDesignEndsWithTheLoadsMessage)
         EXPECT_EQ(m_editor.ExitStatus(kPatience), 1) << Errors();
         EXPECT_NE(Errors().find("korvane edit: " + path + ": archive: unexpected end of file"), std::string::npos)
             << Errors();
+    }
+}
+
+// A device chosen by a click on a Direct Sound Out or an ASIO Out is a change of the design: the title gets its "*",
+// Ctrl+Z takes the choice back and Ctrl+Y makes it again, Ctrl+S saves it, and once it is taken back by another
+// click, Ctrl+Q asks before it quits.
+TEST_F(EditorPlaysJackTest, ADeviceChosenByAClickIsAChangeOfTheDesign)
+{
+    const int device = JackDevice();
+    ASSERT_GE(device, 0);
+    // The output's type and the list index of the JACK device or driver.
+    const std::pair<int, int> cases[] = {{kDirectSoundOutType, device}, {kAsioOutType, 0}};
+    for (const auto& [type, index] : cases) {
+        SCOPED_TRACE(type);
+        // The output alone, no device chosen.
+        std::string path;
+        {
+            test::QuietMessages quiet;
+            test::SchematicBuilder schematic;
+            schematic.Create(type, 26, 4);
+            path = m_folder / "tone.kvs";
+            SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
+        }
+        // The screen point in the middle of the item: the frame stands at its geometry, the schematic window right
+        // of the toolbox and below the navigation strip, its view at the design's origin.
+        LoadedSchematic stored = LoadSchematicFile(path, GetFileVersion());
+        ASSERT_NE(stored.top, nullptr);
+        auto& list = static_cast<CListSelectorBase&>(*stored.top->GetContainer()->GetComponent(0));
+        float originX = 0.0f, originY = 0.0f;
+        stored.top->GetViewOrigin(originX, originY);
+        const graphics::RectF item = list.GetItemRect(index, static_cast<float>(list.m_x),
+                                                      static_cast<float>(list.m_y), stored.top->GetZoom());
+        const int x = kFrameX + EditorSettings{}.m_toolboxWidth + static_cast<int>(item.X + item.Width / 2 - originX);
+        const int y = kFrameY + EditorFrame::kStripHeight + static_cast<int>(item.Y + item.Height / 2 - originY);
+        const auto click = [&] {
+            EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+                                    "1"}),
+                      0);
+        };
+
+        Start(path);
+        const std::string window = FindWindow();
+        ASSERT_FALSE(window.empty()) << Errors();
+        // Ctrl+S, then the selection in the file once the save is reported.
+        const std::string line = "saved " + path + "\n";
+        const auto saves = [&] {
+            const std::string out = ReadText(m_folder / "out");
+            int count = 0;
+            for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+                ++count;
+            return count;
+        };
+        const auto savedSelection = [&] {
+            const int before = saves();
+            Keys(window, {"key", "ctrl+s"});
+            EXPECT_TRUE(WaitFor([&] { return saves() > before; })) << Errors();
+            EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "the save left the \"*\"";
+            LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+            return saved.top ? static_cast<CListSelectorBase*>(saved.top->GetContainer()->GetComponent(0))
+                                   ->GetFirstSelected()
+                             : -2;
+        };
+
+        click();
+        EXPECT_FALSE(FindWindow("^\\*tone.kvs - Korvane$").empty()) << "the choice left the title as it was";
+        Keys(window, {"key", "ctrl+z"});
+        EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "Ctrl+Z left the \"*\"";
+        EXPECT_EQ(savedSelection(), -1) << "Ctrl+Z did not take the choice back";
+        Keys(window, {"key", "ctrl+y"});
+        EXPECT_FALSE(FindWindow("^\\*tone.kvs - Korvane$").empty()) << "Ctrl+Y did not choose again";
+        EXPECT_EQ(savedSelection(), index);
+
+        // Taken back by a click on the chosen item: Ctrl+Q asks; Yes, the box's right-hand button, quits.
+        click();
+        EXPECT_FALSE(FindWindow("^\\*tone.kvs - Korvane$").empty()) << "the second click left the title as it was";
+        Keys(window, {"key", "ctrl+q"});
+        const std::string box = FindWindow("^Korvane$");
+        ASSERT_FALSE(box.empty()) << "Ctrl+Q did not ask";
+        std::string geometry;
+        EXPECT_EQ(m_server.Run({"xdotool", "getwindowgeometry", "--shell", box}, &geometry), 0);
+        const auto value = [&](const std::string& name) {
+            const std::size_t at = geometry.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + name.size() + 1);
+        };
+        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--window", box, std::to_string(value("WIDTH") - 50),
+                                std::to_string(value("HEIGHT") - 25), "click", "1"}),
+                  0);
+        EXPECT_EQ(m_editor.ExitStatus(kPatience), 0) << Errors();
     }
 }
 
