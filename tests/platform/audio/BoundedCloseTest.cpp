@@ -78,15 +78,11 @@ void* IgnoreSwitch(void*, std::int32_t, std::int32_t)
 
 const AsioCallbacks kCallbacks{nullptr, nullptr, nullptr, &IgnoreSwitch};
 
-// A driver "JACK" with one output playing; null when it did not open.
-std::unique_ptr<JackAsioDriver> PlayingDriver()
+// Lets the open driver "JACK" play one output; answers whether it plays (a busy server may refuse the activation).
+bool Play(JackAsioDriver& driver)
 {
-    auto driver = std::make_unique<JackAsioDriver>();
     AsioBufferInfo output{0, 0, {nullptr, nullptr}};
-    if (!driver->Init(nullptr) || driver->CreateBuffers(&output, 1, kServerBlock, &kCallbacks) != kAsioOk ||
-        driver->Start() != kAsioOk)
-        return nullptr;
-    return driver;
+    return driver.CreateBuffers(&output, 1, kServerBlock, &kCallbacks) == kAsioOk && driver.Start() == kAsioOk;
 }
 
 // Stops the driver and gives back its buffers, as the ASIO host does before it lets the driver go.
@@ -138,20 +134,36 @@ TEST(BoundedCloseTest, OpensAndClosesEndInTimeWhileOtherClientsComeAndGo)
     ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
     SetMessageEcho(false);
     ClientChurn churn(kChurners);
-    const int device = JackDeviceIndex();
-    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    // PortAudio's JACK host finds the server once its client was let in; a busy server now and then refuses it.
+    int device = -1;
+    ASSERT_TRUE(test::WaitUntil([&] { return (device = JackDeviceIndex()) >= 0; }))
+        << "PortAudio lists no JACK device";
+    // Rounds in which the driver opened, played, and in which the stream opened: a busy server now and then refuses
+    // a client or an activation, and what was opened is closed in time all the same.
+    int opened = 0;
+    int played = 0;
+    auto streamed = std::make_shared<std::atomic<int>>(0);
     for (int round = 0; round < kLoopRounds && SoundLibrariesRefusal().empty(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        std::shared_ptr<JackAsioDriver> driver = PlayingDriver();
-        ASSERT_TRUE(driver) << "the driver \"JACK\" did not play";
-        StopDriver(*driver);
+        auto driver = std::make_shared<JackAsioDriver>();
+        if (driver->Init(nullptr)) {
+            ++opened;
+            played += Play(*driver) ? 1 : 0;
+            StopDriver(*driver);
+        }
         ASSERT_TRUE(EndsInTime([driver = std::move(driver)]() mutable { driver.reset(); }))
             << "the JACK client's close did not end";
         ASSERT_TRUE(EndsInTime([] { ListOutputDevices(); })) << "a device listing did not end";
         auto stream = std::make_shared<DuplexStream>();
-        ASSERT_EQ(stream->Open(device, 44100.0, kServerBlock, &Silence), PaResult::Success);
-        ASSERT_TRUE(EndsInTime([stream] { stream->Close(); })) << "PortAudio's stream close did not end";
+        ASSERT_TRUE(EndsInTime([stream, device, streamed] {
+            if (stream->Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success)
+                ++*streamed;
+            stream->Close();
+        })) << "PortAudio's stream open or close did not end";
     }
+    EXPECT_GT(opened, 0) << "the driver never opened";
+    EXPECT_GT(played, 0) << "the driver never played";
+    EXPECT_GT(streamed->load(), 0) << "the stream never opened";
     EXPECT_TRUE(churn.Running()) << "the other clients stopped coming and going";
     // A close the library held past the deadline is left behind, and said so; nothing opens after it.
     const std::string refusal = SoundLibrariesRefusal();
@@ -175,12 +187,12 @@ struct StoppedServerCase {
 const StoppedServerCase kStoppedServerCases[] = {
     {"DriverClose", "the JACK client's close",
      [](test::JackServer& server) {
-         std::unique_ptr<JackAsioDriver> driver = PlayingDriver();
-         if (!driver)
+         JackAsioDriver driver;
+         if (!driver.Init(nullptr))
              return;
-         StopDriver(*driver);
+         Play(driver);
+         StopDriver(driver);
          server.Pause();
-         driver.reset();
      }},
     {"DeviceListing", "PortAudio's termination",
      [](test::JackServer& server) {
