@@ -2,7 +2,7 @@
 // the default server, registers a port, activates, connects the port to the server's first playback port, stays a
 // few milliseconds and closes, so that every other client of the server sees clients and ports arrive and leave all
 // the while. A round whose client does not end within two seconds (the client library can hang in its close) is
-// killed, which the server sees as a client that leaves too.
+// killed, which the server sees as a client that leaves too. A stop lets the round under way end first.
 #include <jack/jack.h>
 
 #include <chrono>
@@ -67,7 +67,7 @@ int main()
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         int status = 0;
         while (waitpid(round, &status, WNOHANG) == 0) {
-            if (g_stop || std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 kill(round, SIGKILL);
                 waitpid(round, &status, 0);
                 break;
