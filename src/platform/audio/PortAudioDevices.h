@@ -56,7 +56,7 @@ public:
     // answers DeviceUnavailable.
     PaResult Open(int deviceIndex, double sampleRate, unsigned long framesPerBuffer, DuplexCallback callback);
     // Stops and closes the stream, then terminates PortAudio; answers the close's code (TimedOut when the close was
-    // left behind or not made). The stream is closed afterwards whatever the code: it calls back no more.
+    // left behind or not made). The stream is closed afterwards whatever the code: it calls the callback no more.
     PaResult Close();
     bool IsOpen() const { return m_stream != nullptr; }
 
