@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <memory>
@@ -112,6 +113,10 @@ public:
         for (test::ChildProcess& churner : m_churners) {
             const pid_t pid = fork();
             if (pid == 0) {
+                // Each of its clients' opens writes the client library's database line: not the test's output.
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
                 execl(KORVANE_JACK_CHURN, KORVANE_JACK_CHURN, static_cast<char*>(nullptr));
                 _exit(127);
             }
