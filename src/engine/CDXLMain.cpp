@@ -2,6 +2,7 @@
 
 #include "engine/CSynth.h"
 #include "platform/MessageBox.h"
+#include "platform/audio/BoundedClose.h"
 #include "platform/audio/PortAudioDevices.h"
 
 #include <algorithm>
@@ -74,7 +75,10 @@ bool CDXLMain::InitDirectSound(int outputDevice)
                                 : -1;
     const PaResult result = Stream().Open(deviceIndex, kSampleRate, kFramesPerBuffer, AudioCallback);
     if (result != PaResult::Success) {
-        ShowMessage("CDirectSound::Error> CDXLMain::InitDirectSound> " + ErrorText(static_cast<int>(result)));
+        // Once a close of the sound libraries was left behind, that is why.
+        const std::string refusal = audio::SoundLibrariesRefusal();
+        ShowMessage("CDirectSound::Error> CDXLMain::InitDirectSound> " +
+                    (refusal.empty() ? ErrorText(static_cast<int>(result)) : refusal));
         return false;
     }
     return true;

@@ -54,9 +54,22 @@ JackServer::JackServer(bool synchronous) : m_name("korvane_test_" + std::to_stri
     }
 }
 
+void JackServer::Pause()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void JackServer::Resume()
+{
+    if (m_pid > 0)
+        kill(m_pid, SIGCONT);
+}
+
 JackServer::~JackServer()
 {
     if (m_pid > 0) {
+        Resume();
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }

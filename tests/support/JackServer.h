@@ -20,6 +20,10 @@ public:
     bool Ready() const { return m_ready; }
     // The server's name; "JACK_DEFAULT_SERVER=" and it is the environment entry of a program that is to use it.
     const std::string& Name() const { return m_name; }
+    // Stops the server's process (SIGSTOP) so that it answers no client, as a hung server does; Resume lets it go
+    // on (SIGCONT). The server is resumed before it is stopped for good.
+    void Pause();
+    void Resume();
 
 private:
     std::string m_name;

@@ -37,27 +37,19 @@ for name in ds asio; do
 done
 
 # One cut: NAME OFFSET; prints "NAME OFFSET STATUS LAST-LINE-OF-ERRORS". The timeout only turns a hang into status
-# 124. A run ended by a signal runs once more, and the first end is kept in "$dir/signals": under emulation on a
-# loaded machine, PortAudio's JACK host and the JACK client library now and then crash on their own threads as a
-# client opens or closes (a port list walked while the stream takes its ports off it, a mutex destroyed while held),
-# whatever the program asked. A cut that ends by a signal twice fails the test. The sanitizer build reports a
-# segmentation fault and ends with status 1: its report counts as the signal; any other report fails at once.
+# 124. Each cut runs once: an end by a signal or a sanitizer's report fails the test, whoever's code it came from.
 cut_run() {
-    local cut="$dir/$1-$2.kvs" status report segv="ERROR: AddressSanitizer: SEGV on unknown address"
+    local cut="$dir/$1-$2.kvs" status
     head -c "$2" "$dir/$1.kvs" > "$cut"
-    for attempt in 1 2; do
-        timeout 120 "$tool" play "$cut" --seconds 0 < /dev/null > /dev/null 2> "$cut.err"
-        status=$?
-        report=$(grep -m1 -A3 "$segv" "$cut.err" | tr '\n' ' ')
-        { [ $status -gt 128 ] || [ -n "$report" ]; } && [ $attempt -eq 1 ] || break
-        echo "$1 $2 $status ${report:-$(tail -n 1 "$cut.err")}" >> "$dir/signals"
-    done
+    timeout 120 "$tool" play "$cut" --seconds 0 < /dev/null > /dev/null 2> "$cut.err"
+    status=$?
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
 # The cuts run three at a time, each of the three on a JACK server of its own. On a shared server the runs see each
 # other's clients come and go, and the JACK client library handles those notices on a thread that its close cancels
 # at any point: cancelled while it held the library's lock for them, it leaves jack_client_close waiting for that
-# lock forever (seen under emulation on a loaded machine, as a cut that did not end). JACK runs at most eight
+# lock forever. The program leaves such a close behind after a few seconds and says so, which would fail the cut;
+# on a server of its own no other client comes or goes while a run closes. JACK runs at most eight
 # servers on a machine, and the other tests that play (four) and the user's own server may hold some meanwhile: the
 # first server stops before the three start.
 parallel=3
@@ -86,9 +78,10 @@ while read -r name offset status message; do
     errors="$(cat "$dir/$name-$offset.kvs.err")"
     [ "$status" -eq 124 ] && fail "$name.kvs cut to $offset bytes did not end: $errors"
     [ "$status" -gt 128 ] && fail "$name.kvs cut to $offset bytes ended by signal $((status - 128)): $errors"
+    grep -q "ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer" "$dir/$name-$offset.kvs.err" &&
+        fail "$name.kvs cut to $offset bytes: a sanitizer's report: $errors"
     [ "$status" -eq 1 ] || fail "$name.kvs cut to $offset bytes gave status $status: $errors"
     [[ "$message" =~ ^korvane\ play:\ (archive:\ unexpected\ end\ of\ file|Schematic\ Load:\ |not\ a\ schematic:\ ) ]] ||
         fail "$name.kvs cut to $offset bytes: $errors"
 done < "$dir/runs"
-[ ! -s "$dir/signals" ] || echo "ended by a signal once, then as they should: $(cat "$dir/signals")"
 echo "ok"

@@ -1,6 +1,7 @@
 #include "platform/audio/JackAsioDriver.h"
 
 #include "platform/StderrLineFilter.h"
+#include "platform/audio/BoundedClose.h"
 
 #include <jack/jack.h>
 
@@ -34,7 +35,8 @@ void JackAsioDriver::Close()
         return;
     Stop();
     DisposeBuffers();
-    jack_client_close(m_client);
+    // The client is inactive and has no ports: its close reaches nothing of this driver, so it may outlive it.
+    CloseWithinDeadline("the JACK client's close", [client = m_client] { jack_client_close(client); });
     m_client = nullptr;
 }
 
@@ -43,8 +45,10 @@ bool JackAsioDriver::Init(void*)
     if (m_client)
         return true;
     SilenceJackReports();
-    m_initError.clear();
+    m_initError = SoundLibrariesRefusal();
     m_serverGone = false;
+    if (!m_initError.empty())
+        return false;
     jack_status_t status{};
     {
         CStderrLineFilter quiet(kJackDatabaseReport);

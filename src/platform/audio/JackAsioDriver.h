@@ -4,7 +4,7 @@
 // and its process callback is the buffer switch, processed at once (direct process). Each enabled channel gets a
 // port of the client, connected to its physical port when the driver starts. Without a server Init fails, and
 // GetErrorMessage says the server is not running and how to start one; when the server goes away later, it says
-// that.
+// that. The client's close is bounded (BoundedClose.h); once a close was left behind, Init fails and says why.
 #include "platform/audio/AsioDriver.h"
 
 #include <atomic>

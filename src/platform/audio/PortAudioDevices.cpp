@@ -1,10 +1,15 @@
 #include "platform/audio/PortAudioDevices.h"
 
+#include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "platform/StderrLineFilter.h"
 
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace korvane::audio {
 
@@ -13,8 +18,13 @@ namespace {
 // ALSA reports every device it cannot open while PortAudio probes them; the answers PortAudio gives us say enough.
 void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
+constexpr const char* kTermination = "PortAudio's termination";
+
+// Once a close was left behind, PortAudio is not started again.
 PaError Initialize()
 {
+    if (!SoundLibrariesRefusal().empty())
+        return paDeviceUnavailable;
     snd_lib_error_set_handler(QuietAlsaReport);
     SilenceJackReports();
     // PortAudio's JACK host opens a client of the server when one runs.
@@ -29,7 +39,7 @@ public:
     ~PortAudioSession()
     {
         if (m_ok)
-            Pa_Terminate();
+            CloseWithinDeadline(kTermination, [] { Pa_Terminate(); });
     }
     PortAudioSession(const PortAudioSession&) = delete;
     PortAudioSession& operator=(const PortAudioSession&) = delete;
@@ -39,13 +49,17 @@ private:
     bool m_ok;
 };
 
-DuplexCallback g_callback = nullptr;
+// Null once the stream is closed: a stream whose close was left behind may still call.
+std::atomic<DuplexCallback> g_callback = nullptr;
 
 int StreamCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                    PaStreamCallbackFlags, void*)
 {
+    auto* samples = static_cast<std::int16_t*>(output);
     if (DuplexCallback callback = g_callback)
-        callback(static_cast<const std::int16_t*>(input), static_cast<std::int16_t*>(output), frames);
+        callback(static_cast<const std::int16_t*>(input), samples, frames);
+    else if (samples)
+        std::fill_n(samples, 2 * frames, std::int16_t{0});
     return paContinue;
 }
 
@@ -101,14 +115,18 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
         g_callback = callback;
         error = Pa_OpenStream(&stream, duplex ? &input : nullptr, &output, sampleRate, framesPerBuffer, paClipOff,
                               StreamCallback, nullptr);
-        if (error == paNoError) {
+        if (error != paNoError)
+            stream = nullptr;
+        else
             error = Pa_StartStream(stream);
-            if (error != paNoError)
-                Pa_CloseStream(stream);
-        }
     }
     if (error != paNoError) {
-        Pa_Terminate();
+        g_callback = nullptr;
+        CloseWithinDeadline(kTermination, [stream] {
+            if (stream)
+                Pa_CloseStream(stream);
+            Pa_Terminate();
+        });
         return Result(error);
     }
     m_stream = stream;
@@ -121,10 +139,14 @@ PaResult DuplexStream::Close()
         return PaResult::Success;
     PaStream* stream = m_stream;
     m_stream = nullptr;
-    Pa_StopStream(stream);
-    const PaError error = Pa_CloseStream(stream);
-    Pa_Terminate();
-    return Result(error);
+    auto error = std::make_shared<std::atomic<PaError>>(paTimedOut);
+    CloseWithinDeadline("PortAudio's stream close", [stream, error] {
+        Pa_StopStream(stream);
+        *error = Pa_CloseStream(stream);
+        Pa_Terminate();
+    });
+    g_callback = nullptr;
+    return Result(*error);
 }
 
 } // namespace korvane::audio

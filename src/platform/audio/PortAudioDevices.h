@@ -1,7 +1,8 @@
 #pragma once
 // Our calls into PortAudio (v19): the output-capable devices of every host API and one duplex stream of interleaved
 // 16-bit stereo. PortAudio is initialised around every device query and for the life of an open stream, and
-// terminated again afterwards, so no query keeps it running.
+// terminated again afterwards, so no query keeps it running. Its terminations and the stream's close are bounded
+// (BoundedClose.h): once one was left behind, PortAudio is not started again and a query or open finds no device.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,10 +52,11 @@ public:
     DuplexStream& operator=(const DuplexStream&) = delete;
 
     // Initialises PortAudio, opens and starts the stream; on any failure PortAudio is terminated again and the code
-    // is answered. An index that names no device answers InvalidDevice.
+    // is answered. An index that names no device answers InvalidDevice; once a close was left behind, every open
+    // answers DeviceUnavailable.
     PaResult Open(int deviceIndex, double sampleRate, unsigned long framesPerBuffer, DuplexCallback callback);
-    // Stops and closes the stream, then terminates PortAudio; answers the close's code. The stream is closed
-    // afterwards whatever the code.
+    // Stops and closes the stream, then terminates PortAudio; answers the close's code (TimedOut when the close was
+    // left behind or not made). The stream is closed afterwards whatever the code: it calls the callback no more.
     PaResult Close();
     bool IsOpen() const { return m_stream != nullptr; }
 

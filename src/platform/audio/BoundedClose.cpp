@@ -1,0 +1,68 @@
+#include "platform/audio/BoundedClose.h"
+
+#include "platform/MessageBox.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace korvane::audio {
+
+namespace {
+
+std::mutex g_refusalGuard;
+std::string g_refusal;
+
+// What the caller and its helper share; the helper may outlive the caller's wait.
+struct CloseState {
+    std::mutex guard;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+} // namespace
+
+bool CloseWithinDeadline(const std::string& what, std::function<void()> close)
+{
+    if (!SoundLibrariesRefusal().empty())
+        return false;
+    auto state = std::make_shared<CloseState>();
+    std::thread helper([state, close = std::move(close)] {
+        close();
+        std::lock_guard lock(state->guard);
+        state->done = true;
+        state->ended.notify_one();
+    });
+    bool done = false;
+    {
+        std::unique_lock lock(state->guard);
+        done = state->ended.wait_for(lock, kCloseDeadline, [&] { return state->done; });
+    }
+    if (done) {
+        helper.join();
+        return true;
+    }
+    helper.detach();
+    std::string report;
+    {
+        std::lock_guard lock(g_refusalGuard);
+        if (g_refusal.empty()) {
+            g_refusal = what + " did not end within " + std::to_string(kCloseDeadline.count()) +
+                        " seconds; it is left to the end of the program, and JACK and PortAudio are not used again "
+                        "until then";
+            report = g_refusal;
+        }
+    }
+    if (!report.empty())
+        ShowMessage(report, "Sound card", MessageIcon::Exclamation);
+    return false;
+}
+
+std::string SoundLibrariesRefusal()
+{
+    std::lock_guard lock(g_refusalGuard);
+    return g_refusal;
+}
+
+} // namespace korvane::audio
