@@ -145,7 +145,7 @@ set +e
 $tool render "$work/poly-saw.so" "$work/x.wav" --program 2 > /dev/null 2> "$work/err.txt"
 status=$?
 set -e
-[ "$status" -eq 2 ]
+[ "$status" -eq 2 ] || { echo "render --program 2: status $status"; exit 1; }
 grep -qF "there is no program 2: the plug-in has programs 0 to 1" "$work/err.txt"
 test ! -e "$work/x.wav"
 

@@ -2,6 +2,7 @@
 // under the lock, links new consumers to that output and deletes linked components: a push reaches every consumer
 // linked throughout exactly once and reads nothing that has been freed (the sanitizer build checks the latter).
 #include "model/SchematicContainer.h"
+#include "model/links/CLink.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/EngineLock.h"
 #include "support/PushSink.h"
@@ -38,8 +39,10 @@ TEST(OutputConnectorPushWalkTest, APushReachesEveryLinkedConsumerWhileLinksComeA
         s.Link(pusher.trigger, 0, sink, 0);
         return sink;
     };
-    // The output's links: the first sink, the consumers that come and go, then one more linked throughout, which
-    // a walk that lost its place when an earlier link left would pass by.
+    // The output's links: the first sink; one whose link the editor deletes and puts back (undo) all the while; the
+    // consumers that come and go, deleted with their links; then one more linked throughout, which a walk that lost
+    // its place when an earlier link left would pass by.
+    CLink* toggled = s.Link(pusher.trigger, 0, s.Emplace<PushSink>(record, Work), 0);
     std::deque<PushSink*> coming;
     for (int i = 0; i < kComing; ++i)
         coming.push_back(&linkNew());
@@ -57,6 +60,7 @@ TEST(OutputConnectorPushWalkTest, APushReachesEveryLinkedConsumerWhileLinksComeA
     int deleted = 0;
     while (pushing) {
         CEngineLock lock;
+        s.Unlink(toggled).release()->Reattach();
         coming.push_back(&linkNew());
         PushSink* leaving = coming.front();
         coming.pop_front();
@@ -67,7 +71,7 @@ TEST(OutputConnectorPushWalkTest, APushReachesEveryLinkedConsumerWhileLinksComeA
     // Every worker has ended once none is left to reap.
     ASSERT_TRUE(WaitUntil([&] { return !pusher.trigger.StopThreads(); }));
     EXPECT_EQ(pusher.sink.m_through, kPushes);
-    EXPECT_EQ(last.m_through, kPushes) << "pushes that passed the last consumer by, with " << deleted
+    EXPECT_EQ(last.m_through, kPushes) << "a walk that lost its place passed the last consumer by or reached it twice, with " << deleted
                                        << " consumers deleted meanwhile";
     EXPECT_GT(deleted, kPushes / 4) << "too few links came and went while the pushes ran";
 }
