@@ -73,6 +73,8 @@ void CInstVstPlugin::LeaveEngine()
         }
         m_pDlgGui.reset();
         closing = std::move(m_pHost);
+        if (closing)
+            closing->LeaveOwner();
     }
     // Closed by the thread that takes the component out (the window thread), not by whichever thread frees it later,
     // and once that thread holds the engine lock no more: the audio goes on while the plug-in ends.

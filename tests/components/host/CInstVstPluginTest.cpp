@@ -237,31 +237,40 @@ TEST_F(VstPluginTest, TheEngineRateReachesThePlugin)
     EXPECT_EQ(96000, fixture.CallHost(vst::audioMasterGetSampleRate));
 }
 
-// Deleted while a push of its engine is under way on another thread, so that its free waits on the engine's reaper,
-// the plug-in is still closed (effMainsChanged off, then effClose) on the thread that deletes it, the window thread,
-// as soon as that thread lets the engine lock go.
-TEST_F(VstPluginTest, APluginDeletedWhileAPushIsUnderWayIsClosedByTheDeletingThread)
+// A deleted plug-in is closed (effMainsChanged off, then effClose) by the thread that deletes it, the window thread,
+// as soon as that thread lets the engine lock go: also while a push of its engine is under way on another thread,
+// so that the component's free waits on the engine's reaper. Until then what the plug-in sends reaches no component
+// (one freed at once is gone).
+TEST_F(VstPluginTest, ADeletedPluginIsClosedByTheDeletingThreadOnceItLetsTheLockGo)
 {
     FixturePlugin fixture("passthrough.so");
-    CInstVstPlugin& plugin = Loaded("passthrough.so");
     CEnginePushes& pushes = m_schematic.Synth().GetPushes();
-    std::promise<void> release;
-    std::thread pushing([&pushes, released = release.get_future()] {
-        const CComponentPush underWay(pushes);
-        released.wait();
-    });
-    ASSERT_TRUE(test::WaitUntil([&] { return pushes.AnyUnderWay(); }));
-    fixture.ClearLog();
-    {
-        CEngineLock lock;
-        SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
-        EXPECT_EQ(fixture.Log(), "") << "closed while the engine lock was held";
+    for (const bool pushUnderWay : {true, false}) {
+        SCOPED_TRACE(pushUnderWay ? "a push under way" : "no push under way");
+        CInstVstPlugin& plugin = Loaded("passthrough.so");
+        std::promise<void> release;
+        std::thread pushing;
+        if (pushUnderWay) {
+            pushing = std::thread([&pushes, released = release.get_future()] {
+                const CComponentPush underWay(pushes);
+                released.wait();
+            });
+            ASSERT_TRUE(test::WaitUntil([&] { return pushes.AnyUnderWay(); }));
+        }
+        fixture.ClearLog();
+        {
+            CEngineLock lock;
+            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+            EXPECT_EQ(fixture.CallHost(vst::audioMasterUpdateDisplay), 1);
+            EXPECT_EQ(fixture.Log(), "") << "closed while the engine lock was held";
+        }
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+        release.set_value();
+        if (pushing.joinable())
+            pushing.join();
+        pushes.WaitForFrees();
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
     }
-    EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
-    release.set_value();
-    pushing.join();
-    pushes.WaitForFrees();
-    EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
 }
 
 TEST_F(VstPluginTest, TheCompileListsEachHostedPluginOnce)
