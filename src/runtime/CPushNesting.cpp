@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ThreadStack.h"
+#include "runtime/EngineLock.h"
 
 #include <atomic>
 #include <optional>
@@ -35,9 +36,12 @@ CPushNesting::~CPushNesting()
     if (!m_entered || --t_depth > 0 || !t_dropped)
         return;
     t_dropped = false;
+    // Shown once the thread holds the engine lock no more: a message box up under the lock would hold the audio.
     if (!g_reported.exchange(true))
-        ShowMessage("CPushNesting> pushes nested too deeply for the stack of their thread were dropped: a loop of "
-                    "links sends on without end");
+        AfterEngineUnlock([] {
+            ShowMessage("CPushNesting> pushes nested too deeply for the stack of their thread were dropped: a loop "
+                        "of links sends on without end");
+        });
 }
 
 } // namespace korvane

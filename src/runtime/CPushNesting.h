@@ -5,7 +5,8 @@
 // kStackReserve of its thread's stack is left below it. That is thousands of pushes deep on a program's main
 // thread, and still hundreds on the smallest stack a thread gets (512 KB: a JACK process thread, or what a host
 // may give the thread that calls a plug-in), far more than any design nests without a loop. The first drop in the
-// process is reported, once, when the outermost push of its thread has ended and the stack is free again.
+// process is reported, once, when the outermost push of its thread has ended and the stack is free again, and the
+// thread holds the engine lock no more.
 #include <cstddef>
 
 namespace korvane {

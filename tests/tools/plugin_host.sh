@@ -60,12 +60,17 @@ run nan render "$plugin" "$work/x.wav" --seconds 0.1
 [ "$status" -eq 0 ] || fail "render of nan: status $status"
 grep -q ': 2 channels, peak nan, RMS nan$' "$work/out.txt" || fail "render of nan: $(cat "$work/out.txt")"
 
-# A chunk answer of a size without data: refused, and no empty file stands for it.
-run nochunkdata render "$plugin" "$work/x.wav" --seconds 0.1 --chunk-out "$work/c.bin"
-[ "$status" -eq 1 ] || fail "chunk without data: status $status"
-grep -qF "answered a chunk of 100 bytes but gave no data" "$work/err.txt" || fail "chunk without data: no cause"
-if grep -q '^Chunk ' "$work/out.txt"; then fail "chunk without data: reported as saved"; fi
-test ! -e "$work/c.bin"
+# A chunk answer of a size without data, or of a negative size: refused, and no empty file stands for it.
+while IFS='|' read -r fault cause; do
+  run "$fault" render "$plugin" "$work/x.wav" --seconds 0.1 --chunk-out "$work/c.bin"
+  [ "$status" -eq 1 ] || fail "chunk of $fault: status $status"
+  grep -qF "$cause; $work/c.bin is not written" "$work/err.txt" || fail "chunk of $fault: no \"$cause\""
+  if grep -q '^Chunk ' "$work/out.txt"; then fail "chunk of $fault: reported as saved"; fi
+  test ! -e "$work/c.bin"
+done <<'EOF'
+nochunkdata|answered a chunk of 100 bytes but gave no data
+negativechunk|answered a chunk of -5 bytes
+EOF
 
 # Arguments the plug-in or a float cannot take are refused with the reason (status 2), before anything is written.
 while IFS='|' read -r reason args; do
@@ -80,6 +85,11 @@ done <<'EOF'
 there is no parameter 5: the plug-in has parameters 0 to 0|--param 5=0.5
 the parameter value in "0=1e39" is beyond a float's range|--param 0=1e39
 "nan" is not a number for a parameter value|--param 0=nan
+there is no program 1: the plug-in has programs 0 to 0|--program 1
+there is no program 99999: the plug-in has programs 0 to 0|--program 99999
+the program "-1" is out of range|--program -1
+the program "1e10" is out of range|--program 1e10
+the program "0.5" is out of range|--program 0.5
 EOF
 # The one parameter it has is set.
 run "" render "$plugin" "$work/x.wav" --seconds 0.1 --param 0=0.25

@@ -161,6 +161,15 @@ if $tool render "$work/poly-saw.so" "$work/x.wav" --notes 200:0:1 2> "$work/err.
 grep -q "out of range" "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --param zero 2> "$work/err.txt"; then exit 1; fi
 grep -q "I=V" "$work/err.txt"
+# A program the two-program plug-in does not have is refused (status 2) and nothing is written.
+rm -f "$work/x.wav"
+set +e
+$tool render "$work/poly-saw.so" "$work/x.wav" --program 2 > /dev/null 2> "$work/err.txt"
+status=$?
+set -e
+[ "$status" -eq 2 ] || { echo "render --program 2: status $status"; exit 1; }
+grep -qF "there is no program 2: the plug-in has programs 0 to 1" "$work/err.txt"
+test ! -e "$work/x.wav"
 
 # As a stand-alone application: an executable copy of the player that finds its package.
 $tool export --app "$examples/poly-saw.kvs" "$work/poly-saw-app" --vendor Korvane > "$work/app.txt"

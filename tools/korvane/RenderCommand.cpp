@@ -36,7 +36,7 @@ struct RenderOptions {
     int block = 512;
     double tempo = 120.0;
     std::vector<std::pair<int, float>> parameters;
-    int program = -1;
+    std::optional<int> program;
     std::string chunkIn;
     std::string chunkOut;
     // The chunks are one program's (a preset) instead of the bank.
@@ -104,17 +104,34 @@ std::pair<int, float> ParameterSetting(const std::string& text)
     return {static_cast<int>(index), static_cast<float>(value)};
 }
 
-// Every --param names a parameter the plug-in has, and the plug-in takes parameter values.
+// A program number: whole, 0 or more, within an int.
+int ProgramNumber(const std::string& text)
+{
+    const double program = Number(text, "--program");
+    if (program < 0 || program != std::floor(program) || program > std::numeric_limits<int>::max())
+        throw std::invalid_argument("the program \"" + text + "\" is out of range");
+    return static_cast<int>(program);
+}
+
+// "0 to N-1" of a count, or "no NOUNs".
+std::string RangeText(int count, const std::string& noun)
+{
+    return count > 0 ? noun + "s 0 to " + std::to_string(count - 1) : "no " + noun + "s";
+}
+
+// Every --param names a parameter the plug-in has, and the plug-in takes parameter values; --program names a
+// program it has.
 void CheckParameters(const RenderOptions& options, const vst::AEffect& effect)
 {
+    if (options.program && *options.program >= effect.numPrograms)
+        throw std::invalid_argument("there is no program " + std::to_string(*options.program) + ": the plug-in has " +
+                                    RangeText(effect.numPrograms, "program"));
     if (!options.parameters.empty() && !effect.setParameter)
         throw std::invalid_argument("the plug-in gives no setParameter call: --param cannot set anything");
     for (const auto& [index, value] : options.parameters) {
         if (index >= effect.numParams)
             throw std::invalid_argument("there is no parameter " + std::to_string(index) + ": the plug-in has " +
-                                        (effect.numParams > 0
-                                             ? "parameters 0 to " + std::to_string(effect.numParams - 1)
-                                             : std::string("no parameters")));
+                                        RangeText(effect.numParams, "parameter"));
     }
 }
 
@@ -131,22 +148,21 @@ void RestoreState(CRenderHost& host, const RenderOptions& options)
         std::printf("Chunk %s: %zu bytes, %s\n", options.chunkIn.c_str(), chunk.size(),
                     taken ? "taken" : "refused");
     }
-    if (options.program >= 0)
-        host.Dispatch(vst::effSetProgram, 0, options.program);
+    if (options.program)
+        host.Dispatch(vst::effSetProgram, 0, *options.program);
     for (const auto& [index, value] : options.parameters)
         effect->setParameter(effect, index, value);
 }
 
-// False, with the reason on standard error, when the plug-in answers a size but no data.
+// False, with the reason on standard error, when the plug-in answers a size but no data, or a negative size.
 bool SaveChunk(CRenderHost& host, const RenderOptions& options)
 {
     void* data = nullptr;
     const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (size > 0 && !bytes) {
-        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %d bytes but gave no data; %s is not "
-                             "written\n",
-                     static_cast<int>(size), options.chunkOut.c_str());
+    if (size < 0 || (size > 0 && !bytes)) {
+        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %d bytes%s; %s is not written\n",
+                     static_cast<int>(size), size < 0 ? "" : " but gave no data", options.chunkOut.c_str());
         return false;
     }
     CDiskFile::WriteAll(options.chunkOut,
@@ -180,7 +196,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& args)
         else if (arg == "--param")
             options.parameters.push_back(ParameterSetting(value()));
         else if (arg == "--program")
-            options.program = static_cast<int>(Number(value(), arg));
+            options.program = ProgramNumber(value());
         else if (arg == "--chunk-in")
             options.chunkIn = value();
         else if (arg == "--chunk-out")

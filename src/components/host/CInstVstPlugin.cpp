@@ -60,17 +60,26 @@ CInstVstPlugin::CInstVstPlugin(CSynth* synth, CInstModule* parent, ComponentType
 CInstVstPlugin::~CInstVstPlugin()
 {
     LeaveEngineOnce();
-    CEngineLock lock;
-    m_pHost.reset();
 }
 
 void CInstVstPlugin::LeaveEngine()
 {
-    if (CSynth* synth = GetSynth()) {
-        synth->RemoveHostedPlugin(this);
-        synth->RemoveSampleRateListener(this);
+    std::shared_ptr<CVstPluginHost> closing;
+    {
+        CEngineLock lock;
+        if (CSynth* synth = GetSynth()) {
+            synth->RemoveHostedPlugin(this);
+            synth->RemoveSampleRateListener(this);
+        }
+        m_pDlgGui.reset();
+        closing = std::move(m_pHost);
+        if (closing)
+            closing->LeaveOwner();
     }
-    m_pDlgGui.reset();
+    // Closed by the thread that takes the component out (the window thread), not by whichever thread frees it later,
+    // and once that thread holds the engine lock no more: the audio goes on while the plug-in ends.
+    if (closing)
+        AfterEngineUnlock([closing]() mutable { closing.reset(); });
     CInstDynBase2::LeaveEngine();
 }
 
@@ -282,6 +291,8 @@ void CInstVstPlugin::UpdateDisplay()
 
 bool CInstVstPlugin::R2L_GetVstCanDo(int, std::string capability, int)
 {
+    // Under the lock: the plug-in goes under it when the component leaves the engine.
+    CEngineLock lock;
     return m_pHost && m_pHost->CanDo(capability);
 }
 
@@ -296,6 +307,7 @@ void CInstVstPlugin::ReadParameterText(std::int32_t opcode, int index, bool inRa
 
 VstParameterInfo* CInstVstPlugin::R2L_GetVstParamInfo(int, int parameter, int)
 {
+    CEngineLock lock;
     if (!m_pHost)
         return nullptr;
     vst::AEffect* effect = m_pHost->GetEffect();

@@ -28,8 +28,8 @@ public:
 
     CInstVstPlugin(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
     ~CInstVstPlugin() override;
-    // Leaves the engine's hosted plug-ins and rate listeners and closes the editor window; the plug-in itself is
-    // closed when the component is freed.
+    // Leaves the engine's hosted plug-ins and rate listeners, closes the editor window and closes and unloads the
+    // plug-in, on the calling thread once it lets the engine lock go.
     void LeaveEngine() override;
 
     // Loads "Plugins Folder" + "\" + file name; false (the component unchanged) when the name is refused or the

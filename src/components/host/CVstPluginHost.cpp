@@ -173,9 +173,9 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
                 continue;
             const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
             const int status = static_cast<std::uint8_t>(midi->midiData[0]);
-            if (m_owner)
-                m_owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
-                                            midi->midiData[2] & 0x7F);
+            if (CInstVstPlugin* owner = m_owner)
+                owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
+                                          midi->midiData[2] & 0x7F);
         }
         return 1;
     }
@@ -187,8 +187,8 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
     case vst::audioMasterGetBlockSize:
         return kBlockSize;
     case vst::audioMasterUpdateDisplay:
-        if (m_owner)
-            m_owner->UpdateDisplay();
+        if (CInstVstPlugin* owner = m_owner)
+            owner->UpdateDisplay();
         return 1;
     default:
         return 0;

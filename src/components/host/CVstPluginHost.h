@@ -51,6 +51,8 @@ public:
     bool IsLoaded() const { return m_loaded; }
     vst::AEffect* GetEffect() const { return m_effect; }
     CInstVstPlugin* GetOwner() const { return m_owner; }
+    // The component has left the engine: what the plug-in sends or asks from now on reaches it no more.
+    void LeaveOwner() { m_owner = nullptr; }
     const std::string& GetName() const { return m_name; }
     bool IsSynth() const { return m_synth; }
     int GetNumInputs() const { return m_numInputs; }
@@ -75,7 +77,8 @@ private:
     std::string m_name;
     vst::AEffect* m_effect = nullptr;
     std::atomic<bool> m_needsIdle{false};
-    CInstVstPlugin* m_owner;
+    // Read by the plug-in's calls, which may come from threads of its own.
+    std::atomic<CInstVstPlugin*> m_owner;
 };
 
 // The plug-in's name from its file when it gives none: the text between the last separator and the first "." after

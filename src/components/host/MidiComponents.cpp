@@ -4,6 +4,7 @@
 #include "engine/CSynth.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "runtime/CEnginePushes.h"
 #include "runtime/EngineLock.h"
 
 #include <algorithm>
@@ -336,7 +337,9 @@ CInstNoteEvent::~CInstNoteEvent()
 void CInstNoteEvent::DetachLinks()
 {
     EndNotes();
-    if (!EngineLockHeldHere())
+    // As a deletion does: no join under the lock, nor inside a push, which may run on one of these workers; the
+    // stopped workers are joined when the Note Event comes back or goes.
+    if (!EngineLockHeldHere() && !CEnginePushes::InPushHere())
         m_notes.Join();
     CInstNamed::DetachLinks();
 }

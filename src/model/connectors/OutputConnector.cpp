@@ -33,6 +33,7 @@ void OutputConnector::DeleteLinks()
 {
     const std::vector<CLink*> links = m_links.Items();
     m_links.RemoveAll();
+    PublishLinks();
     for (CLink* link : links)
         link->RemoveFromStartSide();
 }
@@ -89,24 +90,33 @@ bool OutputConnector::IsAudioKind() const
 
 using OutputLinkOrder = LinkOrder<&CLink::m_startPos>;
 
+void OutputConnector::PublishLinks()
+{
+    m_pushLinks.store(std::make_shared<const std::vector<CLink*>>(m_links.Items()));
+}
+
 void OutputConnector::AddLink(CLink* link, bool renumber, bool useSavedPositions)
 {
     OutputLinkOrder::Add(m_links, link, renumber, useSavedPositions);
+    PublishLinks();
 }
 
 void OutputConnector::SortLinks()
 {
     OutputLinkOrder::Sort(m_links);
+    PublishLinks();
 }
 
 void OutputConnector::InsertLink(CLink* link)
 {
     OutputLinkOrder::Insert(m_links, link);
+    PublishLinks();
 }
 
 void OutputConnector::RemoveLink(CLink* link)
 {
     OutputLinkOrder::Remove(m_links, link);
+    PublishLinks();
 }
 
 void OutputConnector::DetachLinks()
@@ -279,11 +289,12 @@ std::string OutputConnector::GetString(int wave, void* context)
 void OutputConnector::L2R_TriggerId(int wave)
 {
     CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
-    const bool fansOut = m_links.GetSize() > 1;
+    const LinkOrderCopy links = PushLinks();
+    const bool fansOut = links->size() > 1;
     if (fansOut && synth)
         ++synth->m_fanOutDepth;
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        m_links[i]->L2R_TriggerId(wave);
+    for (CLink* link : *links)
+        link->L2R_TriggerId(wave);
     if (fansOut && synth && synth->m_fanOutDepth > 0)
         --synth->m_fanOutDepth;
     // Compiled code that reads this value sees the new one at once.
@@ -293,8 +304,9 @@ void OutputConnector::L2R_TriggerId(int wave)
 
 void OutputConnector::L2R_MouseMessage(int wave, MouseMessage* message)
 {
-    for (int i = m_links.GetSize() - 1; i >= 0; --i) {
-        m_links[i]->L2R_MouseMessage(wave, message);
+    const LinkOrderCopy links = PushLinks();
+    for (auto link = links->rbegin(); link != links->rend(); ++link) {
+        (*link)->L2R_MouseMessage(wave, message);
         if (message->m_stop)
             break;
     }
@@ -302,8 +314,8 @@ void OutputConnector::L2R_MouseMessage(int wave, MouseMessage* message)
 
 int OutputConnector::L2R_GetLinkedType(int wave)
 {
-    for (int i = 0; i < m_links.GetSize(); ++i) {
-        const int kind = m_links[i]->L2R_GetLinkedType(wave);
+    for (CLink* link : *PushLinks()) {
+        const int kind = link->L2R_GetLinkedType(wave);
         if (kind != 0 && kind != kKindTemplate)
             return kind;
     }
@@ -312,8 +324,8 @@ int OutputConnector::L2R_GetLinkedType(int wave)
 
 bool OutputConnector::L2R_HitTest(bool operate, int wave, float x, float y)
 {
-    for (int i = 0; i < m_links.GetSize(); ++i) {
-        if (m_links[i]->L2R_HitTest(operate, wave, x, y))
+    for (CLink* link : *PushLinks()) {
+        if (link->L2R_HitTest(operate, wave, x, y))
             return true;
     }
     return false;
@@ -321,8 +333,8 @@ bool OutputConnector::L2R_HitTest(bool operate, int wave, float x, float y)
 
 int OutputConnector::L2R_GetMouseCursor(int wave, float x, float y)
 {
-    for (int i = 0; i < m_links.GetSize(); ++i) {
-        const int cursor = m_links[i]->L2R_GetMouseCursor(wave, x, y);
+    for (CLink* link : *PushLinks()) {
+        const int cursor = link->L2R_GetMouseCursor(wave, x, y);
         if (cursor != -1)
             return cursor;
     }
@@ -332,14 +344,15 @@ int OutputConnector::L2R_GetMouseCursor(int wave, float x, float y)
 bool OutputConnector::L2R_AmIRunning(int wave)
 {
     bool running = false;
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        running = m_links[i]->L2R_AmIRunning(wave) || running;
+    for (CLink* link : *PushLinks())
+        running = link->L2R_AmIRunning(wave) || running;
     return running;
 }
 
 CParserRule* OutputConnector::L2R_GetRule(int wave)
 {
-    return m_links.IsEmpty() ? nullptr : m_links[0]->L2R_GetRule(wave);
+    const LinkOrderCopy links = PushLinks();
+    return links->empty() ? nullptr : links->front()->L2R_GetRule(wave);
 }
 
 void OutputConnector::R2L_SetInOutType(int wave, int kind)
@@ -360,16 +373,16 @@ void OutputConnector::L2R_GetCompileInsts(int wave, ComponentList* list)
 {
     if (!IsAudioKind())
         return;
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        m_links[i]->L2R_GetCompileInsts(wave, list);
+    for (CLink* link : *PushLinks())
+        link->L2R_GetCompileInsts(wave, list);
 }
 
 void OutputConnector::L2R_RelinkInLinksChanged(int wave)
 {
     if (!IsAudioKind())
         return;
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        m_links[i]->L2R_RelinkInLinksChanged(wave);
+    for (CLink* link : *PushLinks())
+        link->L2R_RelinkInLinksChanged(wave);
 }
 
 

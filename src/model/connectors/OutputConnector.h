@@ -6,9 +6,11 @@
 #include "model/InterfaceTypes.h"
 #include "platform/Array.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -189,7 +191,8 @@ public:
     // "**** Output ****" with the binding count and every binding's address and value; empty without a slot.
     std::string DebugText();
 
-    // Links starting here, in link order; the module's container owns them.
+    // Links starting here, in link order; the module's container owns them. Changed only under the engine lock and
+    // through the link-list methods above, which publish each new order for the pushes (see PushLinks).
     CArray<CLink*> m_links;
     CInstCustom* m_pOwner;
     std::string m_name;
@@ -203,13 +206,23 @@ public:
     std::unique_ptr<OutputValueSlot> m_pValueSlot;
 
 private:
+    // The link order that a push walks: a copy of m_links made under the engine lock at every change and replaced
+    // as a whole, never changed in place, so that a push of a thread of its own (a Trigger Thread's worker, a Note
+    // Event's) walks it without the lock while links come and go. A link that leaves while such a push is under way
+    // is freed only once that push has ended (see CLink::Free), so every link of the copy a push holds stays valid.
+    // Links added during a push are not visited by it.
+    using LinkOrderCopy = std::shared_ptr<const std::vector<CLink*>>;
+    LinkOrderCopy PushLinks() const { return m_pushLinks.load(); }
+    void PublishLinks();
+    std::atomic<LinkOrderCopy> m_pushLinks{std::make_shared<const std::vector<CLink*>>()};
+
     // Float, Int and Boolean: the kinds whose outputs keep a data slot.
     bool IsValueKind() const;
     // Writes the value into every binding's float.
     void WriteBindings(float value);
     // The connector argument that carries this output's index.
     int Connector() const { return m_index; }
-    // Visits every link in link order.
+    // Visits every link of the push copy in link order.
     template <typename Visit>
     void ForEachLink(Visit&& visit);
     // True for the audio kinds whose outputs take part in code collection and stream relinks.

@@ -11,9 +11,8 @@ namespace korvane {
 template <typename Visit>
 void OutputConnector::ForEachLink(Visit&& visit)
 {
-    // Indexed: a delivery may add links to this output.
-    for (int i = 0; i < m_links.GetSize(); ++i)
-        visit(*m_links[i]);
+    for (CLink* link : *PushLinks())
+        visit(*link);
 }
 
 // ---- Pulls handed to the owner ----

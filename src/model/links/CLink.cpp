@@ -8,6 +8,7 @@
 #include "model/SchematicContainer.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
+#include "runtime/CEnginePushes.h"
 #include "runtime/CPushNesting.h"
 #include "runtime/PluginMode.h"
 
@@ -114,7 +115,7 @@ void CLink::RemoveEverywhere()
         LeaveContainer();
     else
         ShowMessage("CLink::RemoveEverywhere>m_pParentInstCustom==NULL");
-    delete this;
+    Free();
 }
 
 void CLink::RemoveFromStartSide()
@@ -122,7 +123,16 @@ void CLink::RemoveFromStartSide()
     if (m_pEnd && !(m_flags & kDetachedEnd))
         m_pEnd->RemoveLink(this);
     LeaveContainer();
-    delete this;
+    Free();
+}
+
+void CLink::Free()
+{
+    CEnginePushes* pushes = m_pParentInstCustom ? &m_pParentInstCustom->GetEnginePushes() : nullptr;
+    if (pushes && pushes->AnyUnderWay())
+        pushes->FreeAfterPushes([link = std::shared_ptr<CLink>(this)]() mutable { link.reset(); });
+    else
+        delete this;
 }
 
 bool CLink::TouchesExcludedComponent() const

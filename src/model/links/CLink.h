@@ -245,6 +245,9 @@ private:
     // Hands a push to the end connector; the empty answer without an end.
     template <typename Deliver>
     auto PushToEnd(Deliver&& deliver);
+    // Frees a link that has left both connectors and the container: at once, or, while a push of its engine is
+    // under way that may still walk it (see OutputConnector::PushLinks), once those pushes have ended.
+    void Free();
     // Takes the link into its parent's container (back at the index it left), or out of it.
     void JoinContainer();
     void LeaveContainer();

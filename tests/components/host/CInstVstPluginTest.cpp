@@ -4,15 +4,23 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "registry/ConnectionKind.h"
+#include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
 #include "runtime/AddressText.h"
+#include "runtime/CComponentPush.h"
+#include "runtime/CEnginePushes.h"
+#include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/FixturePlugins.h"
 #include "support/QuietMessages.h"
 #include "support/StreamSchematic.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <numeric>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -227,6 +235,42 @@ TEST_F(VstPluginTest, TheEngineRateReachesThePlugin)
     EXPECT_NE(std::string::npos, fixture.Log().find("12 0\n10 96000\n12 1\n"));
     EXPECT_EQ(96000.0, plugin.GetHost()->GetTimeInfo().sampleRate);
     EXPECT_EQ(96000, fixture.CallHost(vst::audioMasterGetSampleRate));
+}
+
+// A deleted plug-in is closed (effMainsChanged off, then effClose) by the thread that deletes it, the window thread,
+// as soon as that thread lets the engine lock go: also while a push of its engine is under way on another thread,
+// so that the component's free waits on the engine's reaper. Until then what the plug-in sends reaches no component
+// (one freed at once is gone).
+TEST_F(VstPluginTest, ADeletedPluginIsClosedByTheDeletingThreadOnceItLetsTheLockGo)
+{
+    FixturePlugin fixture("passthrough.so");
+    CEnginePushes& pushes = m_schematic.Synth().GetPushes();
+    for (const bool pushUnderWay : {true, false}) {
+        SCOPED_TRACE(pushUnderWay ? "a push under way" : "no push under way");
+        CInstVstPlugin& plugin = Loaded("passthrough.so");
+        std::promise<void> release;
+        std::thread pushing;
+        if (pushUnderWay) {
+            pushing = std::thread([&pushes, released = release.get_future()] {
+                const CComponentPush underWay(pushes);
+                released.wait();
+            });
+            ASSERT_TRUE(test::WaitUntil([&] { return pushes.AnyUnderWay(); }));
+        }
+        fixture.ClearLog();
+        {
+            CEngineLock lock;
+            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+            EXPECT_EQ(fixture.CallHost(vst::audioMasterUpdateDisplay), 1);
+            EXPECT_EQ(fixture.Log(), "") << "closed while the engine lock was held";
+        }
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+        release.set_value();
+        if (pushing.joinable())
+            pushing.join();
+        pushes.WaitForFrees();
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+    }
 }
 
 TEST_F(VstPluginTest, TheCompileListsEachHostedPluginOnce)

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -365,4 +366,52 @@ TEST(MidiComponentsTest, NotesStartedTogetherReachTheOutputOneAtATime)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(sink.m_events, 2 * kNotes);
     EXPECT_EQ(sink.m_most, 1);
+}
+
+// A MIDI input that, at the first note on, takes the Note Event that sent it out into the undo history (as undoing
+// its insertion does) on the Note Event's own worker. Every path into the design today holds the engine lock there;
+// this one lets it go for the removal, as a removal that runs outside the lock would.
+class RemovingSink : public TestComponent {
+public:
+    RemovingSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, std::function<void()> remove)
+        : TestComponent(synth, parent, type), m_remove(std::move(remove))
+    {
+    }
+    void L2R_MidiEvent(int, int status, int, int, int, int) override
+    {
+        ++(status == 144 ? m_ons : m_offs);
+        if (status != 144 || m_removed)
+            return;
+        struct Unlocked {
+            Unlocked() { UnlockEngine(); }
+            ~Unlocked() { LockEngine(); }
+        } unlocked;
+        m_remove();
+        m_removed = true;
+    }
+    std::atomic<int> m_ons = 0, m_offs = 0;
+    std::atomic<bool> m_removed = false;
+
+private:
+    std::function<void()> m_remove;
+};
+
+// Taken out from its own worker, the Note Event never joins that worker (which would end the process): its note
+// ends, and it goes once deleted.
+TEST(MidiComponentsTest, ANoteEventTakenOutFromItsOwnWorkerDoesNotJoinIt)
+{
+    SchematicBuilder s;
+    CInstNoteEvent* note = nullptr;
+    std::unique_ptr<CInstCustom> undone;
+    auto& sink = s.Emplace<RemovingSink>(s.Record(500, {{kKindMidi}}, {}),
+                                         [&] { undone = s.Container().RemoveComponent(note); });
+    note = &dynamic_cast<CInstNoteEvent&>(s.Create(263));
+    s.Link(*note, 0, sink, 0);
+    note->L2R_TriggerId(1, 4);
+    ASSERT_TRUE(WaitUntil([&] { return sink.m_removed.load(); }));
+    EXPECT_EQ(sink.m_offs, 1);
+    SchematicContainer::Destroy(std::move(undone));
+    s.Synth().GetPushes().WaitForFrees();
+    EXPECT_EQ(sink.m_ons, 1);
+    EXPECT_EQ(sink.m_offs, 1);
 }

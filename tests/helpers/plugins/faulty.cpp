@@ -7,6 +7,7 @@
 //   nooutputs      no outputs
 //   nan            its outputs hold NaN
 //   nochunkdata    its chunk answer gives 100 bytes and no data
+//   negativechunk  its chunk answer gives data and a size of -5 bytes
 #include "FixturePlugin.h"
 
 #include <algorithm>
@@ -31,11 +32,17 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr, voi
     case effGetParamName:
         std::strcpy(static_cast<char*>(ptr), "Level");
         return 0;
-    case effGetChunk:
+    case effGetChunk: {
+        static char data[16] = "chunk";
+        if (g_fault == "negativechunk") {
+            *static_cast<void**>(ptr) = data;
+            return -5;
+        }
         if (g_fault != "nochunkdata")
             return 0;
         *static_cast<void**>(ptr) = nullptr;
         return 100;
+    }
     default:
         return 0;
     }

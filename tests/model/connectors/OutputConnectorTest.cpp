@@ -192,8 +192,10 @@ TEST_F(OutputConnectorTest, PushesReachEveryConsumerInLinkOrderWithTheInputIndex
     auto consumers = FanOut(source, 3);
     for (int i = 0; i < 3; ++i)
         consumers[i]->m_onTrigger = [&order, i](int, int) { order.push_back(i); };
-    source.m_outputs[0]->m_links.InsertAt(0, source.m_outputs[0]->m_links[2]);
-    source.m_outputs[0]->m_links.RemoveAt(3);
+    // The third link moves to the front, as a load that keeps saved positions orders it.
+    for (int i = 0; i < 3; ++i)
+        source.m_outputs[0]->GetLink(i)->m_startPos = static_cast<std::uint8_t>((i + 1) % 3);
+    source.m_outputs[0]->SortLinks();
     source.m_outputs[0]->L2R_TriggerId(9);
     EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(consumers[0]->m_received.back().connector, 0);
