@@ -54,6 +54,19 @@ bool IsWirelessType(std::int16_t id)
     return id == kWirelessOutputId || id == kWirelessInputId || id == kModuleWirelessOutputId;
 }
 
+// A wireless end anywhere in the module's tree.
+bool TreeHoldsWireless(CInstModule& module)
+{
+    const SchematicContainer& container = *module.GetContainer();
+    for (int i = 0; i < container.GetComponentCount(); ++i) {
+        CInstCustom* component = container.GetComponent(i);
+        if (component->IsModule() ? TreeHoldsWireless(static_cast<CInstModule&>(*component))
+                                  : IsWirelessType(component->GetTypeId()))
+            return true;
+    }
+    return false;
+}
+
 // The hit square of a connector at its grid point.
 graphics::RectF HitSquare(int gx, int gy, float s)
 {
@@ -935,6 +948,12 @@ bool ComponentHandle::IsStructurallyEqual(const ComponentHandle& other) const
 bool ComponentHandle::IsWireless() const
 {
     return component && !component->IsModule() && IsWirelessType(component->GetTypeId());
+}
+
+bool ComponentHandle::HoldsWireless() const
+{
+    CInstModule* module = Module();
+    return IsWireless() || (module && TreeHoldsWireless(*module));
 }
 
 void ComponentHandle::RetriggerWirelessInput() const

@@ -1,0 +1,357 @@
+// Every component type whose behaviour rests on state built from what it stores, built with data of its own, saved
+// and brought back by each road a design travels (a plain file, a schematic archive, copy and paste in the editor,
+// an exported plug-in's package): what a user observes of it (outputs pulled and pushed for the same inputs, its
+// compiled code, its texts) is the same as before.
+#include "components/code/CInstCode.h"
+#include "components/data/ArrayComponents.h"
+#include "components/data/CInstString.h"
+#include "components/data/CDataValueBase.h"
+#include "components/data/WaveFiles.h"
+#include "components/gui/CInstIndexSelector.h"
+#include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
+#include "model/persistence/SchematicStream.h"
+#include "model/values/MemBuffer.h"
+#include "model/wireless/CInstWirelessIn.h"
+#include "model/wireless/CInstWirelessOut.h"
+#include "assembler/CCode.h"
+#include "registry/ConnectionKind.h"
+#include "support/QuietMessages.h"
+#include "support/RoundTrip.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+#include "support/TestComponent.h"
+#include "support/WaveFileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace korvane {
+namespace {
+
+using namespace test;
+
+// The inside of the design module while a row builds it.
+class Design {
+public:
+    Design(SchematicBuilder& builder, CInstModule& module, const TempFolder& folder)
+        : m_builder(builder), m_module(module), m_folder(folder)
+    {
+    }
+    template <class T = CInstCustom>
+    T& Add(int typeId, CInstModule* into = nullptr)
+    {
+        m_x += 8;
+        return dynamic_cast<T&>(m_builder.Create(typeId, m_x % 200, (m_x / 200) * 8, into ? into : &m_module));
+    }
+    CInstString& Text(const std::string& value)
+    {
+        auto& text = Add<CInstString>(kStringType);
+        text.SetEditText(value);
+        return text;
+    }
+    void Link(CInstCustom& from, int output, CInstCustom& to, int input) { m_builder.Link(from, output, to, input); }
+    CInstModule& Module() { return m_module; }
+    CInstModule& SubModule() { return m_builder.AddModule(0, 40, &m_module); }
+    const TempFolder& Folder() const { return m_folder; }
+
+    static constexpr int kStringType = 88;
+
+private:
+    SchematicBuilder& m_builder;
+    CInstModule& m_module;
+    const TempFolder& m_folder;
+    int m_x = 0;
+};
+
+// The component of the design (or of a module in it) at the index, as its class.
+template <class T = CInstCustom>
+T& Part(CInstModule& module, int index)
+{
+    return dynamic_cast<T&>(*module.GetContainer()->GetComponent(index));
+}
+
+int Wave(CInstCustom& component)
+{
+    return component.NewUniqueId();
+}
+
+std::string Floats(const MemBuffer* buffer)
+{
+    std::ostringstream text;
+    if (!buffer)
+        return "none";
+    for (std::size_t i = 0; i < buffer->GetSize() / 4; ++i)
+        text << buffer->GetFloats()[i] << ' ';
+    return text.str();
+}
+
+// What a code component shows and does: its texts, its compiled code's listing and its string output.
+std::string CodeFace(CInstCode& code)
+{
+    return "text=" + code.GetSourceText() + "\nprogram=" + code.GetProgramText() +
+           "\nlisting=" + (code.m_pCode ? code.m_pCode->GetListing() : std::string("none")) +
+           "\nstring=" + code.R2L_GetString(Wave(code), 0, nullptr);
+}
+
+void BuildCode(Design& d, int typeId, const std::string& text)
+{
+    auto& code = d.Add<CInstCode>(typeId);
+    code.Initialise();
+    code.SetSourceText(text);
+}
+
+struct Row {
+    const char* name;
+    std::function<void(Design&)> build;
+    std::function<std::string(CInstModule&)> observe;
+    // A fault known to make this row differ, mended elsewhere; the row is checked to differ still.
+    const char* knownFault = nullptr;
+};
+
+// The Events components lose their handler records, declarations and script at load (the stored code object is
+// taken as it stands instead of being rebuilt from the stored text).
+constexpr const char* kEventsLoseHandlers = "Events components lose their handlers at load";
+
+const std::string kStreamCode = "streamin in; streamout out; out = in*0.5 + 1;";
+const std::string kAssembler =
+    "streamin in; streamout out; float two=2; movaps xmm0,in; mulps xmm0,two; movaps out,xmm0;";
+const std::string kEventsScript = "floatin go; floatout level; go.trigger(){ level = 0.5; }";
+
+const Row kRows[] = {
+    // ---- Code components ----
+    {"Assembler", [](Design& d) { BuildCode(d, 22, kAssembler); },
+     [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
+    {"CodeGEdit", [](Design& d) { BuildCode(d, 69, kAssembler); },
+     [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
+    {"Code", [](Design& d) { BuildCode(d, 154, kStreamCode); },
+     [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
+    {"EventsTriggerSetsAValue", [](Design& d) { BuildCode(d, 155, kEventsScript); },
+     [](CInstModule& m) {
+         auto& code = Part<CInstCode>(m, 0);
+         const std::string before = CodeFace(code);
+         code.L2R_TriggerId(Wave(code), 0);
+         return before + "\nlevel=" + std::to_string(code.R2L_GetFloat(Wave(code), 1));
+     },
+     kEventsLoseHandlers},
+
+    // ---- Texts ----
+    {"String", [](Design& d) { d.Text("caf\xC3\xA9 au lait"); },
+     [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 0, nullptr); }},
+
+    {"Text",
+     [](Design& d) {
+         CStringArray lines;
+         lines.Add("0.5, 1.5\r\n-2");
+         d.Add(236).ApplyUndoValue(lines);
+     },
+     [](CInstModule& m) {
+         auto& text = Part(m, 0);
+         std::ostringstream seen;
+         seen << text.R2L_GetString(Wave(text), 0, nullptr) << " |";
+         if (const FloatArrayValue* values = text.R2L_GetFloatArray(Wave(text), 0))
+             for (const float value : *values)
+                 seen << ' ' << value;
+         return seen.str();
+     }},
+
+    // ---- Parser rules: a Custom Parser whose grammar is the word "x" followed by an integer ----
+    {"ParserRules",
+     [](Design& d) {
+         CInstString& subject = d.Text("x 42");
+         auto& parser = d.Add(243);
+         auto& word = d.Add(247);
+         CInstString& wordText = d.Text("x");
+         auto& integer = d.Add(245);
+         d.Link(subject, 0, parser, 0);
+         d.Link(parser, 0, word, 0);
+         d.Link(wordText, 0, word, 1);
+         d.Link(word, 0, integer, 0);
+     },
+     [](CInstModule& m) {
+         auto& subject = Part<CInstString>(m, 0);
+         auto& parser = Part(m, 1);
+         auto& integer = Part(m, 4);
+         std::string seen;
+         for (const char* text : {"x 42", "x 7 8", "y 3", "  x-5"}) {
+             subject.SetEditText(text);
+             parser.L2R_TriggerId(Wave(parser), 0);
+             seen += std::string(text) + ":" + (parser.R2L_GetBoolean(0, 1) ? "yes " : "no ") +
+                     std::to_string(integer.R2L_GetInt(0, 1)) + "\n";
+         }
+         return seen;
+     }},
+
+    // ---- The State Machine's map ----
+    {"StateMachine",
+     [](Design& d) {
+         auto& machine = d.Add(268);
+         auto& ctrl = d.Add(29);
+         d.Link(ctrl, 0, machine, 0);
+         d.Link(d.Text("s5; 1->7; s7; 1->9; 2->5; s9;"), 0, machine, 1);
+     },
+     [](CInstModule& m) {
+         auto& machine = Part(m, 0);
+         auto& ctrl = Part<CDataValueBase>(m, 1);
+         std::string seen = std::to_string(machine.R2L_GetInt(0, 0));
+         for (const char* event : {"1", "2", "1", "1", "3"}) {
+             // The edit pushes the new value on to Ctrl.
+             ctrl.SetEditText(event);
+             seen += " " + std::to_string(machine.R2L_GetInt(0, 0));
+         }
+         return seen;
+     }},
+
+    // ---- Lists and arrays ----
+    {"FloatArray",
+     [](Design& d) {
+         auto& store = d.Add<CInstFloatArray2>(350);
+         store.Values() = {1.5f, -2.0f, 0.25f};
+     },
+     [](CInstModule& m) {
+         auto& store = Part(m, 0);
+         return store.R2L_GetString(0, 0, nullptr) + "size " + std::to_string(store.R2L_GetInt(0, 2));
+     }},
+    {"StringArray",
+     [](Design& d) {
+         auto& store = d.Add<CInstStringArray>(338);
+         store.Values() = {"one", "two", "three"};
+     },
+     [](CInstModule& m) {
+         auto& store = Part(m, 0);
+         return store.R2L_GetString(0, 0, nullptr) + " size " + std::to_string(store.R2L_GetInt(0, 2));
+     }},
+
+    {"IndexSelector",
+     [](Design& d) {
+         auto& selector = d.Add<CInstIndexSelector>(408);
+         d.Link(d.Text("red,green,blue,grey"), 0, selector, 0);
+         selector.Initialise();
+         selector.Select(2);
+     },
+     [](CInstModule& m) {
+         auto& selector = Part(m, 0);
+         return std::to_string(selector.R2L_GetInt(Wave(selector), 0)) + " " +
+                selector.R2L_GetString(Wave(selector), 1, nullptr);
+     }},
+
+    // ---- Wave files and wave tables, loaded before the save ----
+    {"WaveFile",
+     [](Design& d) {
+         const std::string path = d.Folder() / "tone.wav";
+         WriteFile(path, RiffWave(Concat({Chunk("fmt ", FormatBlock(1, 2, 22050, 16)),
+                                          Chunk("data", Samples16({1000, -2000, 16384, -32768}))})));
+         auto& file = d.Add<CInstWaveFile>(340);
+         d.Link(d.Text(path), 0, file, 0);
+         file.L2R_TriggerId(Wave(file), 1);
+     },
+     [](CInstModule& m) {
+         auto& file = Part(m, 0);
+         std::string seen;
+         for (int output = 1; output <= 4; ++output)
+             seen += std::to_string(file.R2L_GetInt(0, output)) + " ";
+         return seen + Floats(file.R2L_GetMem(Wave(file), 0));
+     }},
+
+    // ---- Pictures: a Bitmap loaded from a file before the save ----
+    {"Bitmap",
+     [](Design& d) {
+         const std::string path = d.Folder() / "picture.png";
+         WriteFile(path, Encoded(*MakePicture(5, 3, [](int x, int y) {
+                       return static_cast<graphics::ARGB>(0xFF000000u | (x * 40u) << 16 | (y * 60u) << 8 | 0x20u);
+                   })));
+         auto& bitmap = d.Add(105);
+         d.Link(d.Text(path), 0, bitmap, 0);
+         bitmap.L2R_TriggerId(Wave(bitmap), 1);
+     },
+     [](CInstModule& m) {
+         auto& bitmap = Part(m, 0);
+         std::ostringstream seen;
+         seen << bitmap.R2L_GetInt(0, 1) << "x" << bitmap.R2L_GetInt(0, 2) << ":";
+         if (graphics::Bitmap* picture = bitmap.R2L_GetBitmap(Wave(bitmap), 0)) {
+             for (const graphics::ARGB pixel : picture->GetPixels())
+                 seen << ' ' << std::hex << pixel;
+         }
+         return seen.str();
+     }},
+
+    // ---- Wireless names: a value sent down a named wireless link into a sub-module ----
+    {"WirelessNames",
+     [](Design& d) {
+         auto& value = d.Add(11);
+         auto& out = d.Add<CInstWirelessOut>(401);
+         out.SetCaption("level");
+         out.m_inputs[0]->SetType(kKindFloat);
+         d.Link(value, 0, out, 0);
+         CInstModule& inner = d.SubModule();
+         auto& in = d.Add<CInstWirelessIn>(402, &inner);
+         in.SetCaption("level");
+         in.m_outputs[0]->SetType(kKindFloat);
+         auto& other = d.Add<CInstWirelessIn>(402, &inner);
+         other.SetCaption("Level");
+         other.m_outputs[0]->SetType(kKindFloat);
+         dynamic_cast<CDataValueBase&>(value).SetEditText("0.75");
+     },
+     [](CInstModule& m) {
+         auto& inner = Part<CInstModule>(m, 2);
+         return std::to_string(Part(inner, 0).R2L_GetFloat(0, 0)) + " " +
+                std::to_string(Part(inner, 1).R2L_GetFloat(0, 0));
+     }},
+};
+
+class RoundTripTable : public ::testing::TestWithParam<Row> {
+protected:
+    // Builds the row's design in a new engine, as it stands while it is edited: top module, design module inside.
+    struct Built {
+        SchematicBuilder builder;
+        CInstModule* top = nullptr;
+    };
+    void Build(Built& built)
+    {
+        built.top = &built.builder.AddModule(10, 10);
+        CInstModule& module = built.builder.AddModule(0, 0, built.top);
+        Design design(built.builder, module, m_folder);
+        GetParam().build(design);
+        InitialiseLoadedDesign(built.builder.Synth(), *built.top);
+    }
+    static CInstModule& DesignOf(Built& built) { return Part<CInstModule>(*built.top, 0); }
+
+    ScopedSettingsFolder m_settings;
+    QuietMessages m_quiet;
+    TempFolder m_folder;
+};
+
+TEST_P(RoundTripTable, ComesBackDoingWhatItDid)
+{
+    const Row& row = GetParam();
+    std::string expected;
+    {
+        Built original;
+        Build(original);
+        expected = row.observe(DesignOf(original));
+    }
+    int differing = 0;
+    for (const RoundTripRoute route : kRoundTripRoutes) {
+        Built source;
+        Build(source);
+        RoundTripCopy copy(source.builder.Synth(), *source.top, route);
+        const std::string seen = row.observe(copy.Design());
+        if (row.knownFault)
+            differing += seen != expected ? 1 : 0;
+        else
+            EXPECT_EQ(seen, expected) << row.name << " through the " << RouteName(route);
+    }
+    if (row.knownFault) {
+        EXPECT_GT(differing, 0) << row.name << " comes back whole now: the known fault \"" << row.knownFault
+                                << "\" is mended, so clear its mark on the row";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RoundTripTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvane
