@@ -8,6 +8,7 @@
 #include "components/data/CDataValueBase.h"
 #include "components/data/WaveFiles.h"
 #include "components/gui/CInstIndexSelector.h"
+#include "components/gui/CInstModuleGui.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicStream.h"
@@ -16,6 +17,8 @@
 #include "model/wireless/CInstWirelessOut.h"
 #include "assembler/CCode.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/CFloatBuffer.h"
+#include "support/Canvas.h"
 #include "support/QuietMessages.h"
 #include "support/RoundTrip.h"
 #include "support/TempFolder.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -97,6 +101,30 @@ std::string CodeFace(CInstCode& code)
            "\nstring=" + code.R2L_GetString(Wave(code), 0, nullptr);
 }
 
+// A Text component holding the text.
+CInstCustom& TextData(Design& d, const std::string& value)
+{
+    CStringArray lines;
+    lines.Add(value);
+    CInstCustom& text = d.Add(236);
+    text.ApplyUndoValue(lines);
+    return text;
+}
+
+// A Bitmap component holding a 5 x 3 picture loaded from a file that is gone before the design is saved.
+CInstCustom& LoadedPicture(Design& d)
+{
+    const std::string path = d.Folder() / "picture.png";
+    WriteFile(path, Encoded(*MakePicture(5, 3, [](int x, int y) {
+                  return static_cast<graphics::ARGB>(0xFF000000u | (x * 40u) << 16 | (y * 60u) << 8 | 0x20u);
+              })));
+    auto& bitmap = d.Add(105);
+    d.Link(d.Text(path), 0, bitmap, 0);
+    bitmap.L2R_TriggerId(Wave(bitmap), 1);
+    std::filesystem::remove(path);
+    return bitmap;
+}
+
 void BuildCode(Design& d, int typeId, const std::string& text)
 {
     auto& code = d.Add<CInstCode>(typeId);
@@ -138,16 +166,36 @@ const Row kRows[] = {
      },
      kEventsLoseHandlers},
 
+    {"EventsTriggerSends",
+     [](Design& d) {
+         BuildCode(d, 155, "floatin go; floatout back; go.trigger(){ back.trigger(); }");
+         d.Link(Part(d.Module(), 0), 1, d.Add(326), 0);
+     },
+     [](CInstModule& m) {
+         auto& code = Part(m, 0);
+         code.L2R_TriggerId(Wave(code), 0);
+         code.L2R_TriggerId(Wave(code), 0);
+         return "count=" + std::to_string(Part(m, 1).R2L_GetInt(0, 0));
+     },
+     kEventsLoseHandlers},
+    {"EventsMidiSendsItsNote",
+     [](Design& d) {
+         BuildCode(d, 155, "monoin k; monoout n;\nk.midievent(status,channel,data1,data2){ n.midievent(noteon); }");
+         d.Link(Part(d.Module(), 0), 1, d.Add(236), 0);
+     },
+     [](CInstModule& m) {
+         auto& code = Part(m, 0);
+         code.L2R_MidiEvent(Wave(code), 0x90, 0, 60, 90, 0);
+         return "text=" + Part(m, 1).R2L_GetString(0, 0, nullptr);
+     },
+     kEventsLoseHandlers},
+
     // ---- Texts ----
     {"String", [](Design& d) { d.Text("caf\xC3\xA9 au lait"); },
      [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 0, nullptr); }},
 
     {"Text",
-     [](Design& d) {
-         CStringArray lines;
-         lines.Add("0.5, 1.5\r\n-2");
-         d.Add(236).ApplyUndoValue(lines);
-     },
+     [](Design& d) { TextData(d, "0.5, 1.5\r\n-2"); },
      [](CInstModule& m) {
          auto& text = Part(m, 0);
          std::ostringstream seen;
@@ -238,6 +286,60 @@ const Row kRows[] = {
                 selector.R2L_GetString(Wave(selector), 1, nullptr);
      }},
 
+    // ---- Stored counts, blocks, graphs and histories ----
+    {"Counter",
+     [](Design& d) {
+         auto& counter = d.Add(326);
+         for (int i = 0; i < 3; ++i)
+             counter.L2R_TriggerId(Wave(counter), 0);
+     },
+     [](CInstModule& m) {
+         auto& counter = Part(m, 0);
+         const int stored = counter.R2L_GetInt(0, 0);
+         counter.L2R_TriggerId(Wave(counter), 0);
+         return std::to_string(stored) + " " + std::to_string(counter.R2L_GetInt(0, 0));
+     }},
+    {"GraphCreate",
+     [](Design& d) {
+         auto& graph = d.Add(182);
+         auto& index = d.Add(29);
+         auto& value = d.Add(11);
+         d.Link(index, 0, graph, 1);
+         d.Link(value, 0, graph, 2);
+         dynamic_cast<CDataValueBase&>(index).SetEditText("3");
+         dynamic_cast<CDataValueBase&>(value).SetEditText("9.5");
+         graph.L2R_TriggerId(Wave(graph), 3);
+     },
+     [](CInstModule& m) {
+         auto& graph = Part(m, 0);
+         std::ostringstream seen;
+         if (CFloatBuffer* values = graph.R2L_GetGraph(Wave(graph), 0))
+             for (int i = 0; i < values->GetCount(); ++i)
+                 seen << values->GetData()[i] << ' ';
+         return seen.str();
+     }},
+    {"FloatHistory",
+     [](Design& d) {
+         auto& history = d.Add(449);
+         auto& size = d.Add(29);
+         auto& value = d.Add(11);
+         d.Link(size, 0, history, 0);
+         d.Link(value, 0, history, 1);
+         dynamic_cast<CDataValueBase&>(size).SetEditText("4");
+         for (const char* v : {"1.25", "-3", "7"}) {
+             dynamic_cast<CDataValueBase&>(value).SetEditText(v);
+             history.L2R_TriggerId(Wave(history), 2);
+         }
+     },
+     [](CInstModule& m) {
+         auto& history = Part(m, 0);
+         std::ostringstream seen;
+         if (const FloatArrayValue* values = history.R2L_GetFloatArray(Wave(history), 0))
+             for (const float value : *values)
+                 seen << value << ' ';
+         return seen.str();
+     }},
+
     // ---- Wave files and wave tables, loaded before the save ----
     {"WaveFile",
      [](Design& d) {
@@ -257,16 +359,7 @@ const Row kRows[] = {
      }},
 
     // ---- Pictures: a Bitmap loaded from a file before the save ----
-    {"Bitmap",
-     [](Design& d) {
-         const std::string path = d.Folder() / "picture.png";
-         WriteFile(path, Encoded(*MakePicture(5, 3, [](int x, int y) {
-                       return static_cast<graphics::ARGB>(0xFF000000u | (x * 40u) << 16 | (y * 60u) << 8 | 0x20u);
-                   })));
-         auto& bitmap = d.Add(105);
-         d.Link(d.Text(path), 0, bitmap, 0);
-         bitmap.L2R_TriggerId(Wave(bitmap), 1);
-     },
+    {"Bitmap", [](Design& d) { LoadedPicture(d); },
      [](CInstModule& m) {
          auto& bitmap = Part(m, 0);
          std::ostringstream seen;
@@ -275,6 +368,35 @@ const Row kRows[] = {
              for (const graphics::ARGB pixel : picture->GetPixels())
                  seen << ' ' << std::hex << pixel;
          }
+         return seen.str();
+     }},
+
+    // ---- A front panel: a filled rectangle in a picked colour and a stored picture, drawn ----
+    {"PanelWithPicture",
+     [](Design& d) {
+         auto& gui = d.Add<CInstModuleGui>(16);
+         gui.SetModuleSize(14, 10);
+         gui.UpdateLayout();
+         auto& fill = d.Add(218);
+         d.Link(gui, 0, fill, 0);
+         d.Link(TextData(d, "1,1,4,3"), 0, fill, 1);
+         CStringArray colour;
+         colour.Add("16711935"); // COLORREF: magenta
+         CInstCustom& swatch = d.Add(403);
+         swatch.ApplyUndoValue(colour);
+         d.Link(swatch, 0, fill, 2);
+         auto& draw = d.Add(106);
+         d.Link(gui, 0, draw, 0);
+         d.Link(TextData(d, "5,2,5,3"), 0, draw, 1);
+         d.Link(LoadedPicture(d), 0, draw, 2);
+     },
+     [](CInstModule& m) {
+         Canvas canvas(120, 80);
+         Part<CInstModuleGui>(m, 0).DrawPanel(0, 0, &canvas.G(), 10.0f, nullptr, nullptr, false);
+         std::ostringstream seen;
+         for (int y = 5; y < 80; y += 10)
+             for (int x = 5; x < 120; x += 10)
+                 seen << std::hex << canvas.At(x, y) << (x + 10 < 120 ? " " : "\n");
          return seen.str();
      }},
 
