@@ -8,6 +8,7 @@
 #include "components/data/CDataValueBase.h"
 #include "components/data/WaveFiles.h"
 #include "components/gui/CInstIndexSelector.h"
+#include "components/host/CInstPresetManager.h"
 #include "components/gui/CInstModuleGui.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -38,6 +39,11 @@ namespace {
 
 using namespace test;
 
+int Wave(CInstCustom& component)
+{
+    return component.NewUniqueId();
+}
+
 // The inside of the design module while a row builds it.
 class Design {
 public:
@@ -58,6 +64,24 @@ public:
         return text;
     }
     void Link(CInstCustom& from, int output, CInstCustom& to, int input) { m_builder.Link(from, output, to, input); }
+    // Pushes the text into the input through a String linked for the push alone: what the component keeps is then
+    // its own.
+    void PushText(CInstCustom& to, int input, const std::string& value)
+    {
+        CInstString& text = Text(value);
+        CLink* link = m_builder.Link(text, 0, to, input);
+        to.L2R_TriggerId(Wave(to), input);
+        m_builder.Unlink(link);
+    }
+    // The same with an Int.
+    void PushInt(CInstCustom& to, int input, int value)
+    {
+        auto& number = Add<CDataValueBase>(29);
+        number.SetEditText(std::to_string(value));
+        CLink* link = m_builder.Link(number, 0, to, input);
+        to.L2R_TriggerId(Wave(to), input);
+        m_builder.Unlink(link);
+    }
     CInstModule& Module() { return m_module; }
     CInstModule& SubModule() { return m_builder.AddModule(0, 40, &m_module); }
     const TempFolder& Folder() const { return m_folder; }
@@ -76,11 +100,6 @@ template <class T = CInstCustom>
 T& Part(CInstModule& module, int index)
 {
     return dynamic_cast<T&>(*module.GetContainer()->GetComponent(index));
-}
-
-int Wave(CInstCustom& component)
-{
-    return component.NewUniqueId();
 }
 
 std::string Floats(const MemBuffer* buffer)
@@ -205,6 +224,11 @@ const Row kRows[] = {
                  seen << ' ' << value;
          return seen.str();
      }},
+
+    {"EditML", [](Design& d) { d.PushText(d.Add(25), 0, "first line\r\nsecond line"); },
+     [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 0, nullptr); }},
+    {"EditControl", [](Design& d) { d.PushText(d.Add(193), 5, "typed"); },
+     [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 1, nullptr); }},
 
     // ---- Parser rules: a Custom Parser whose grammar is the word "x" followed by an integer ----
     {"ParserRules",
@@ -338,6 +362,73 @@ const Row kRows[] = {
              for (const float value : *values)
                  seen << value << ' ';
          return seen.str();
+     }},
+
+    // ---- Presets: a Preset Manager of three named programs and a parameter with a value in each ----
+    {"PresetManager",
+     [](Design& d) {
+         auto& manager = d.Add<CInstPresetManager>(190);
+         auto& programs = d.Add(29);
+         d.Link(programs, 0, manager, 0);
+         d.Link(d.Text("Soft,Loud,Bright"), 0, manager, 5);
+         auto& parameter = d.Add(189);
+         auto& value = d.Add(11);
+         d.Link(manager, 0, parameter, 0);
+         d.Link(value, 0, parameter, 1);
+         d.Link(d.Text("Cutoff"), 0, parameter, 2);
+         dynamic_cast<CDataValueBase&>(programs).SetEditText("3");
+         manager.L2R_TriggerId(Wave(manager), 5);
+         manager.Initialise();
+         for (int program : {0, 1, 2}) {
+             manager.SetCurrentProgram(program, true);
+             dynamic_cast<CDataValueBase&>(value).SetEditText(std::to_string(0.25 * (program + 1)));
+         }
+         manager.SetCurrentProgram(1, true);
+     },
+     [](CInstModule& m) {
+         auto& manager = Part<CInstPresetManager>(m, 0);
+         // The list a host sees, gathered as the plug-in gathers it.
+         manager.CollectParameters();
+         std::ostringstream seen;
+         seen << manager.GetProgramCount() << " programs, current " << manager.GetCurrentProgram() << ", "
+              << manager.GetParameterCount() << " parameter(s)";
+         for (int index = 0; index < manager.GetParameterCount(); ++index)
+             seen << " " << manager.GetParameterName(index);
+         for (int program : {2, 0, 1}) {
+             manager.SetCurrentProgram(program, true);
+             seen << "\n" << manager.GetCurrentProgramName() << ": "
+                  << (manager.GetParameterCount() > 0 ? manager.GetParameter(0) : -1.0f) << " out "
+                  << Part(m, 3).R2L_GetFloat(0, 0);
+         }
+         return seen.str();
+     }},
+
+    // ---- List controls: the selection made before the save, the option list linked ----
+    {"PopupListControl",
+     [](Design& d) {
+         auto& popup = d.Add(194);
+         d.Link(d.Text("low,mid,high,air"), 0, popup, 5);
+         popup.L2R_TriggerId(Wave(popup), 5);
+         d.PushInt(popup, 7, 2);
+     },
+     [](CInstModule& m) {
+         auto& popup = Part(m, 0);
+         return popup.R2L_GetString(0, 1, nullptr) + " " + std::to_string(popup.R2L_GetInt(0, 2));
+     }},
+    {"DropListControl",
+     [](Design& d) {
+         auto& list = d.Add(237);
+         d.Link(d.Text("one,two,three"), 0, list, 3);
+         // Its selection follows the check input at every rebuild of its list.
+         auto& check = d.Add<CDataValueBase>(29);
+         check.SetEditText("1");
+         d.Link(check, 0, list, 5);
+         list.L2R_TriggerId(Wave(list), 3);
+     },
+     [](CInstModule& m) {
+         auto& list = Part(m, 0);
+         return list.R2L_GetString(0, 0, nullptr) + " " + std::to_string(list.R2L_GetInt(0, 1)) + " of " +
+                std::to_string(list.R2L_GetInt(0, 2));
      }},
 
     // ---- Wave files and wave tables, loaded before the save ----
