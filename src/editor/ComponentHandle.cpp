@@ -54,19 +54,6 @@ bool IsWirelessType(std::int16_t id)
     return id == kWirelessOutputId || id == kWirelessInputId || id == kModuleWirelessOutputId;
 }
 
-// A wireless end anywhere in the module's tree.
-bool TreeHoldsWireless(CInstModule& module)
-{
-    const SchematicContainer& container = *module.GetContainer();
-    for (int i = 0; i < container.GetComponentCount(); ++i) {
-        CInstCustom* component = container.GetComponent(i);
-        if (component->IsModule() ? TreeHoldsWireless(static_cast<CInstModule&>(*component))
-                                  : IsWirelessType(component->GetTypeId()))
-            return true;
-    }
-    return false;
-}
-
 // The hit square of a connector at its grid point.
 graphics::RectF HitSquare(int gx, int gy, float s)
 {
@@ -953,7 +940,7 @@ bool ComponentHandle::IsWireless() const
 bool ComponentHandle::HoldsWireless() const
 {
     CInstModule* module = Module();
-    return IsWireless() || (module && TreeHoldsWireless(*module));
+    return IsWireless() || (module && module->HoldsWirelessEnds());
 }
 
 void ComponentHandle::RetriggerWirelessInput() const

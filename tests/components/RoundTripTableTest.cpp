@@ -5,6 +5,7 @@
 #include "components/code/CInstCode.h"
 #include "components/data/ArrayComponents.h"
 #include "components/data/CInstString.h"
+#include "components/data/ValueComponents.h"
 #include "components/data/CDataValueBase.h"
 #include "components/data/WaveFiles.h"
 #include "components/gui/CInstIndexSelector.h"
@@ -110,6 +111,23 @@ std::string Floats(const MemBuffer* buffer)
     for (std::size_t i = 0; i < buffer->GetSize() / 4; ++i)
         text << buffer->GetFloats()[i] << ' ';
     return text.str();
+}
+
+// What the drawing drew on a white 120 x 80 canvas: the count of pixels it coloured and a hash of all of them.
+std::string Drawn(const std::function<void(graphics::Graphics&)>& draw)
+{
+    Canvas canvas(120, 80);
+    draw(canvas.G());
+    int coloured = 0;
+    std::uint32_t hash = 2166136261u;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const graphics::ARGB pixel = canvas.At(x, y);
+            coloured += pixel != 0xFFFFFFFFu ? 1 : 0;
+            hash = (hash ^ pixel) * 16777619u;
+        }
+    }
+    return std::to_string(coloured) + " pixels coloured, hash " + std::to_string(hash);
 }
 
 // What a code component shows and does: its texts, its compiled code's listing and its string output.
@@ -482,12 +500,29 @@ const Row kRows[] = {
          d.Link(LoadedPicture(d), 0, draw, 2);
      },
      [](CInstModule& m) {
-         Canvas canvas(120, 80);
-         Part<CInstModuleGui>(m, 0).DrawPanel(0, 0, &canvas.G(), 10.0f, nullptr, nullptr, false);
+         return Drawn([&](graphics::Graphics& g) {
+             Part<CInstModuleGui>(m, 0).DrawPanel(0, 0, &g, 10.0f, nullptr, nullptr, false);
+         });
+     }},
+
+    // ---- Module properties: a Float whose edit control shows on its module's properties panel, saved open ----
+    {"ModuleProperties",
+     [](Design& d) {
+         auto& gui = d.Add<CInstModuleGui>(16);
+         gui.SetModuleSize(14, 10);
+         gui.UpdateLayout();
+         auto& gain = d.Add<CInstFloat>(11);
+         gain.SetValue(0.625f);
+         gain.SetCaption("Gain");
+         gain.ToggleAttachedModule();
+         d.Module().ShowPropertiesRecord();
+         d.Module().ToggleProperties();
+     },
+     [](CInstModule& m) {
          std::ostringstream seen;
-         for (int y = 5; y < 80; y += 10)
-             for (int x = 5; x < 120; x += 10)
-                 seen << std::hex << canvas.At(x, y) << (x + 10 < 120 ? " " : "\n");
+         seen << "shown " << m.IsPropertiesShown() << " gui " << m.HasPropertiesGui() << "\n";
+         if (auto* gui = dynamic_cast<CInstModuleGui*>(m.GetPropertiesRecordGui()))
+             seen << Drawn([&](graphics::Graphics& g) { gui->DrawPanel(0, 0, &g, 10.0f, nullptr, nullptr, false); });
          return seen.str();
      }},
 
