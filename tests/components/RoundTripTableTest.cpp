@@ -4,6 +4,7 @@
 // compiled code, its texts) is the same as before.
 #include "components/code/CInstCode.h"
 #include "components/data/ArrayComponents.h"
+#include "components/data/CClickableBase.h"
 #include "components/data/CInstString.h"
 #include "components/data/ValueComponents.h"
 #include "components/data/CDataValueBase.h"
@@ -15,12 +16,15 @@
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicStream.h"
 #include "model/values/MemBuffer.h"
-#include "model/wireless/CInstWirelessIn.h"
-#include "model/wireless/CInstWirelessOut.h"
+#include "model/connectors/InputConnector.h"
+#include "model/connectors/OutputConnector.h"
+#include "model/links/CLink.h"
 #include "assembler/CCode.h"
+#include "registry/ComponentFactoryTable.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/CFloatBuffer.h"
 #include "support/Canvas.h"
+#include "support/ArchiveBytes.h"
 #include "support/QuietMessages.h"
 #include "support/RoundTrip.h"
 #include "support/TempFolder.h"
@@ -32,6 +36,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -65,6 +71,11 @@ public:
         return text;
     }
     void Link(CInstCustom& from, int output, CInstCustom& to, int input) { m_builder.Link(from, output, to, input); }
+    // A link with the notices the editor sends when the user draws one.
+    void Connect(CInstCustom& from, int output, CInstCustom& to, int input)
+    {
+        m_builder.Connect(from, output, to, input);
+    }
     // Pushes the text into the input through a String linked for the push alone: what the component keeps is then
     // its own.
     void PushText(CInstCustom& to, int input, const std::string& value)
@@ -82,6 +93,17 @@ public:
         CLink* link = m_builder.Link(number, 0, to, input);
         to.L2R_TriggerId(Wave(to), input);
         m_builder.Unlink(link);
+    }
+    // A Float wireless end of the type (401, 402, 419) with the name, in the module (the design when none).
+    CInstCustom& Wireless(int typeId, const std::string& name, CInstModule* into = nullptr)
+    {
+        CInstCustom& end = Add(typeId, into);
+        end.SetCaption(name);
+        if (typeId == 402)
+            end.m_outputs[0]->SetType(kKindFloat);
+        else
+            end.m_inputs[0]->SetType(kKindFloat);
+        return end;
     }
     CInstModule& Module() { return m_module; }
     CInstModule& SubModule() { return m_builder.AddModule(0, 40, &m_module); }
@@ -169,6 +191,92 @@ void BuildCode(Design& d, int typeId, const std::string& text)
     code.SetSourceText(text);
 }
 
+// A value component of the kind holding the value text; null for a kind without one.
+CInstCustom* ValueSource(Design& d, int kind, const std::string& value)
+{
+    const std::map<int, int> types = {{kKindFloat, 11}, {kKindInt, 29}, {kKindString, 88}, {kKindBoolean, 406}};
+    const auto type = types.find(kind);
+    if (type == types.end())
+        return nullptr;
+    auto& source = d.Add<CDataValueBase>(type->second);
+    source.SetEditText(value);
+    return &source;
+}
+
+// One step of driving a component: the value source linked at the input is set to the text (made and linked at the
+// first step that names the input), then the input is pushed. Without a text the input is only pushed.
+struct Step {
+    int input;
+    const char* value = nullptr;
+};
+
+void RunSteps(CInstCustom& component, const std::vector<Step>& steps, Design* design)
+{
+    for (const Step& step : steps) {
+        InputConnector& input = *component.m_inputs[step.input];
+        if (step.value) {
+            if (design && input.GetLinkCount() == 0) {
+                if (CInstCustom* source = ValueSource(*design, input.GetType(), step.value))
+                    design->Link(*source, 0, component, step.input);
+            }
+            if (input.GetLinkCount() > 0)
+                dynamic_cast<CDataValueBase&>(*input.GetLink(0)->GetStart()->GetOwner()).SetEditText(step.value);
+        }
+        component.L2R_TriggerId(Wave(component), step.input);
+    }
+}
+
+// What every output of the component answers to a pull of its kind (a Template output to a pull of each value
+// kind); a Trigger output, the count of the triggers
+// that reached the Counter on it.
+std::string Outputs(CInstCustom& component)
+{
+    std::ostringstream seen;
+    for (int i = 0; i < component.GetOutputCount(); ++i) {
+        OutputConnector& output = *component.m_outputs[i];
+        const int wave = Wave(component);
+        seen << i << ":";
+        switch (output.GetType()) {
+        case kKindFloat:
+            seen << component.R2L_GetFloat(wave, i);
+            break;
+        case kKindInt:
+            seen << component.R2L_GetInt(wave, i);
+            break;
+        case kKindString:
+            seen << component.R2L_GetString(wave, i, nullptr);
+            break;
+        case kKindBoolean:
+            seen << component.R2L_GetBoolean(wave, i);
+            break;
+        case kKindMem:
+            seen << Floats(component.R2L_GetMem(wave, i));
+            break;
+        case kKindColour:
+            seen << std::hex << component.R2L_GetColor(wave, i) << std::dec;
+            break;
+        case kKindFloatArray:
+            if (const FloatArrayValue* values = component.R2L_GetFloatArray(wave, i))
+                for (const float value : *values)
+                    seen << value << ",";
+            break;
+        case kKindTemplate:
+            seen << component.R2L_GetFloat(wave, i) << "/" << component.R2L_GetInt(Wave(component), i) << "/"
+                 << component.R2L_GetString(Wave(component), i, nullptr);
+            break;
+        case kKindTrigger:
+            if (output.GetLinkCount() > 0)
+                seen << "fired " << output.GetLink(0)->GetEnd()->GetOwner()->R2L_GetInt(0, 0);
+            break;
+        default:
+            seen << "kind " << output.GetType();
+            break;
+        }
+        seen << " ";
+    }
+    return seen.str();
+}
+
 struct Row {
     const char* name;
     std::function<void(Design&)> build;
@@ -176,6 +284,27 @@ struct Row {
     // A fault known to make this row differ, mended elsewhere; the row is checked to differ still.
     const char* knownFault = nullptr;
 };
+
+// A component driven by the steps before the save (its Trigger outputs counted), then by the further steps
+// before each look at its outputs.
+Row Driven(const char* name, int typeId, std::vector<Step> steps, std::vector<Step> then = {})
+{
+    return {name,
+            [typeId, steps](Design& d) {
+                CInstCustom& component = d.Add(typeId);
+                for (int i = 0; i < component.GetOutputCount(); ++i) {
+                    if (component.m_outputs[i]->GetType() == kKindTrigger)
+                        d.Link(component, i, d.Add(326), 0);
+                }
+                RunSteps(component, steps, &d);
+            },
+            [then](CInstModule& m) {
+                CInstCustom& component = Part(m, 0);
+                const std::string stored = Outputs(component);
+                RunSteps(component, then, nullptr);
+                return stored + "| " + Outputs(component);
+            }};
+}
 
 // The Events components lose their handler records, declarations and script at load (the stored code object is
 // taken as it stands instead of being rebuilt from the stored text).
@@ -449,6 +578,116 @@ const Row kRows[] = {
                 std::to_string(list.R2L_GetInt(0, 2));
      }},
 
+    // ---- Values, switches, selects, held values and counters, driven through their inputs ----
+    Driven("Boolean", 406, {{0, "True"}}),
+    Driven("FloatVariable", 118, {{0, "2.5"}}),
+    Driven("IntVariable", 119, {{0, "-7"}}),
+    Driven("StringVariable", 117, {{0, "kept"}}),
+    Driven("IntSampleAndHold", 90, {{0, "12"}, {1}, {0, "13"}}, {{0, "14"}}),
+    Driven("FloatSampleAndHold", 100, {{0, "1.5"}, {1}, {0, "2.5"}}, {{0, "3.5"}}),
+    Driven("StringSampleAndHold", 104, {{0, "held"}, {1}, {0, "later"}}, {{0, "last"}}),
+    Driven("IntSwitch", 93, {{0, "3"}, {1, "4"}}, {{0, "5"}}),
+    Driven("FloatSwitch", 97, {{0, "0.5"}, {1, "0.75"}}),
+    Driven("StringSwitch", 125, {{0, "left"}, {1, "right"}}),
+    Driven("StringSelect", 94, {{0, "no"}, {1, "yes"}, {2, "True"}}),
+    Driven("FloatSelect", 101, {{0, "-1"}, {1, "1"}, {2, "True"}}),
+    Driven("IntSelect", 293, {{0, "10"}, {1, "20"}, {2, "True"}}),
+    Driven("BoolToTrueTrigger", 197, {{0, "True"}}, {{0, "True"}, {0, "False"}, {0, "True"}}),
+    Driven("BoolToFalseTrigger", 198, {{0, "True"}, {0, "False"}}, {{0, "False"}, {0, "True"}, {0, "False"}}),
+    Driven("CounterAdvanced", 257, {{2, "5"}, {0}, {0}, {0}}, {{0}}),
+    Driven("OldFloatArray", 87, {{0, "4"}, {1, "2"}, {2, "6.5"}, {1, "1"}, {2, "-1"}}, {{1, "2"}}),
+    Driven("MemCreate", 344, {{0, "12"}, {1}}),
+
+    Driven("YDragAccumulate", 108, {{1, "0"}, {2, "10"}, {4, "3.5"}}),
+    Driven("XDragAccumulate", 110, {{1, "-5"}, {2, "5"}, {4, "-2.25"}}),
+    Driven("XYDragAccumulate", 111, {{1, "0"}, {2, "1"}, {4, "0.25"}, {5, "0"}, {6, "2"}, {8, "1.5"}}),
+    // A drag over the drawn array: index 2 set to 0.5, then index 0 to -1 (the cells between follow the line).
+    Driven("FloatArrayDraw", 613, {{0, "4"}, {3, "True"}, {1, "2"}, {2, "0.5"}, {4}, {1, "0"}, {2, "-1"}, {4}, {3, "False"}, {4}}),
+    {"ColourSwitch",
+     [](Design& d) {
+         auto& colours = d.Add(404);
+         for (const char* colourRef : {"255", "65280"}) {
+             CStringArray value;
+             value.Add(colourRef);
+             CInstCustom& swatch = d.Add(403);
+             swatch.ApplyUndoValue(value);
+             d.Link(swatch, 0, colours, colours.m_inputs[0]->GetLinkCount() == 0 ? 0 : 1);
+         }
+         colours.L2R_TriggerId(Wave(colours), 1);
+     },
+     [](CInstModule& m) { return Outputs(Part(m, 0)); }},
+
+    // ---- Connectors grown by linking: a Selector picking the third of its inputs, a bus of named channels ----
+    {"Selector",
+     [](Design& d) {
+         auto& selector = d.Add(137);
+         d.Connect(*ValueSource(d, kKindInt, "2"), 0, selector, 0);
+         for (const char* value : {"0.25", "0.5", "0.75"})
+             d.Connect(*ValueSource(d, kKindFloat, value), 0, selector, selector.GetInputCount() - 1);
+     },
+     [](CInstModule& m) {
+         auto& selector = Part(m, 0);
+         return std::to_string(selector.GetInputCount()) + " inputs " + Outputs(selector);
+     }},
+    {"Bus",
+     [](Design& d) {
+         auto& create = d.Add(134);
+         auto& extract = d.Add(200);
+         d.Connect(d.Text("gain,name,count"), 0, create, 0);
+         d.Connect(*ValueSource(d, kKindFloat, "0.5"), 0, create, 1);
+         d.Connect(*ValueSource(d, kKindString, "lead"), 0, create, 2);
+         d.Connect(*ValueSource(d, kKindInt, "4"), 0, create, 3);
+         d.Connect(d.Text("count,gain"), 0, extract, 0);
+         d.Connect(create, 0, extract, 1);
+         create.L2R_TriggerId(Wave(create), 0);
+         extract.L2R_TriggerId(Wave(extract), 0);
+     },
+     [](CInstModule& m) {
+         auto& extract = Part(m, 1);
+         return std::to_string(extract.GetOutputCount()) + " outputs " + Outputs(extract);
+     }},
+
+    // ---- A module's own connectors: an input and an output whose kinds the links inside gave them ----
+    {"ModuleBoundary",
+     [](Design& d) {
+         CInstModule& inner = d.SubModule();
+         auto& in = d.Add(138, &inner);
+         auto& hold = d.Add(100, &inner);
+         auto& out = d.Add(139, &inner);
+         d.Connect(in, 0, hold, 0);
+         d.Connect(hold, 0, out, 0);
+         d.Connect(*ValueSource(d, kKindFloat, "0.375"), 0, inner, 0);
+         hold.L2R_TriggerId(Wave(hold), 1);
+     },
+     [](CInstModule& m) {
+         auto& inner = Part<CInstModule>(m, 0);
+         std::ostringstream seen;
+         seen << inner.GetInputCount() << " in, " << inner.GetOutputCount() << " out:";
+         for (int i = 0; i < inner.GetInputCount(); ++i)
+             seen << " in kind " << inner.m_inputs[i]->GetType();
+         for (int i = 0; i < inner.GetOutputCount(); ++i)
+             seen << " out kind " << inner.m_outputs[i]->GetType();
+         return seen.str() + " value " + std::to_string(inner.R2L_GetFloat(Wave(inner), 0));
+     }},
+
+    {"WaveFileArray",
+     [](Design& d) {
+         const std::string path = d.Folder() / "slot.wav";
+         WriteFile(path, RiffWave(Concat({Chunk("fmt ", FormatBlock(1, 1, 44100, 16)),
+                                          Chunk("data", Samples16({8192, -8192, 4096}))})));
+         auto& waves = d.Add(364);
+         RunSteps(waves, {{0, "3"}, {1}, {3, "1"}, {4, path.c_str()}, {5}}, &d);
+         std::filesystem::remove(path);
+     },
+     [](CInstModule& m) {
+         auto& waves = Part(m, 0);
+         std::ostringstream seen;
+         if (MemArrayValue* slots = waves.R2L_GetMemArray(Wave(waves), 0))
+             for (const MemBuffer* slot : *slots)
+                 seen << "[" << Floats(slot) << "]";
+         return seen.str();
+     }},
+
     // ---- Wave files and wave tables, loaded before the save ----
     {"WaveFile",
      [](Design& d) {
@@ -480,6 +719,18 @@ const Row kRows[] = {
          return seen.str();
      }},
 
+    // ---- A Module Wireless Output: its module sends to the receivers of its sibling modules ----
+    {"ModuleWirelessOutput",
+     [](Design& d) {
+         CInstModule& sender = d.SubModule();
+         CInstCustom& out = d.Wireless(419, "mw", &sender);
+         auto& value = d.Add<CDataValueBase>(11, &sender);
+         value.SetEditText("0.875");
+         d.Link(value, 0, out, 0);
+         d.Wireless(402, "mw", &d.SubModule());
+     },
+     [](CInstModule& m) { return std::to_string(Part(Part<CInstModule>(m, 1), 0).R2L_GetFloat(0, 0)); }},
+
     // ---- A front panel: a filled rectangle in a picked colour and a stored picture, drawn ----
     {"PanelWithPicture",
      [](Design& d) {
@@ -505,7 +756,8 @@ const Row kRows[] = {
          });
      }},
 
-    // ---- Module properties: a Float whose edit control shows on its module's properties panel, saved open ----
+    // ---- Module properties: a Float's edit control and a Trigger Button's push button on the module's properties
+    // panel, saved open ----
     {"ModuleProperties",
      [](Design& d) {
          auto& gui = d.Add<CInstModuleGui>(16);
@@ -515,6 +767,9 @@ const Row kRows[] = {
          gain.SetValue(0.625f);
          gain.SetCaption("Gain");
          gain.ToggleAttachedModule();
+         auto& button = d.Add<CClickableBase>(17);
+         button.SetCaption("Reset");
+         button.ToggleAttachedModule();
          d.Module().ShowPropertiesRecord();
          d.Module().ToggleProperties();
      },
@@ -529,25 +784,45 @@ const Row kRows[] = {
     // ---- Wireless names: a value sent down a named wireless link into a sub-module ----
     {"WirelessNames",
      [](Design& d) {
-         auto& value = d.Add(11);
-         auto& out = d.Add<CInstWirelessOut>(401);
-         out.SetCaption("level");
-         out.m_inputs[0]->SetType(kKindFloat);
-         d.Link(value, 0, out, 0);
+         auto& value = d.Add<CDataValueBase>(11);
+         d.Link(value, 0, d.Wireless(401, "level"), 0);
          CInstModule& inner = d.SubModule();
-         auto& in = d.Add<CInstWirelessIn>(402, &inner);
-         in.SetCaption("level");
-         in.m_outputs[0]->SetType(kKindFloat);
-         auto& other = d.Add<CInstWirelessIn>(402, &inner);
-         other.SetCaption("Level");
-         other.m_outputs[0]->SetType(kKindFloat);
-         dynamic_cast<CDataValueBase&>(value).SetEditText("0.75");
+         d.Wireless(402, "level", &inner);
+         d.Wireless(402, "Level", &inner);
+         value.SetEditText("0.75");
      },
      [](CInstModule& m) {
          auto& inner = Part<CInstModule>(m, 2);
          return std::to_string(Part(inner, 0).R2L_GetFloat(0, 0)) + " " +
                 std::to_string(Part(inner, 1).R2L_GetFloat(0, 0));
      }},
+};
+
+// Types that store data of their own and have no row, with the reason.
+const std::map<int, const char*> kOutsideTheTable = {
+    {26, "FFT Display: only its block size"},
+    {48, "FFT Display Log: only its block size"},
+    {51, "Wave Display: only its block size"},
+    {146, "GUI Object: only its offset and size on the panel, read back as they stand"},
+    {171, "Colour Dialog: only the last chosen colour, read back as it stands"},
+    {50, "ADSR Control: audio-rate; its stored values reach the sound only through a compile"},
+    {71, "Slider: audio-rate; its stored value reaches the sound only through a compile"},
+    {156, "Wave File Read: audio-rate; its stored frames reach the sound only through a compile"},
+    {140, "VST Plugin: hosts a plug-in file of this machine"},
+    {144, "MIDI In: selects a MIDI device of this machine"},
+    {330, "MIDI Out: selects a MIDI device of this machine"},
+    {158, "ASIO In: selects a driver of this machine"},
+    {160, "ASIO Out: selects a driver of this machine"},
+    {167, "Settings: selects devices of this machine"},
+    {169, "Direct Sound Out: selects a device of this machine"},
+    {120, "Module Ref: only the kinds of its connectors"},
+    {269, "Bitmap Array: not in the table yet"},
+    {280, "Bitmap Array Set: not in the table yet"},
+    {281, "Bitmap Sample & Hold: not in the table yet"},
+    {409, "VST Parameter Array: not in the table yet (the VST Parameter is, in PresetManager)"},
+    {445, "Wavetable File: not in the table yet"},
+    {450, "Graph Switch: not in the table yet (the other switches are)"},
+    {149, "Multiplexer: not in the table yet (the Selector, its mirror, is)"},
 };
 
 class RoundTripTable : public ::testing::TestWithParam<Row> {
@@ -595,6 +870,39 @@ TEST_P(RoundTripTable, ComesBackDoingWhatItDid)
     if (row.knownFault) {
         EXPECT_GT(differing, 0) << row.name << " comes back whole now: the known fault \"" << row.knownFault
                                 << "\" is mended, so clear its mark on the row";
+    }
+}
+
+// The type ids of every component in the module's tree.
+void CollectTypes(CInstModule& module, std::set<int>& types)
+{
+    for (int i = 0; i < module.GetContainer()->GetComponentCount(); ++i) {
+        CInstCustom& component = Part(module, i);
+        types.insert(component.GetTypeId());
+        if (component.IsModule())
+            CollectTypes(static_cast<CInstModule&>(component), types);
+    }
+    if (CInstCustom* gui = module.GetPropertiesRecordGui())
+        types.insert(gui->GetTypeId());
+}
+
+TEST_F(RoundTripTable, EveryTypeThatStoresDataOfItsOwnIsInTheTable)
+{
+    std::set<int> covered;
+    for (const Row& row : kRows) {
+        Built built;
+        built.top = &built.builder.AddModule(10, 10);
+        Design design(built.builder, built.builder.AddModule(0, 0, built.top), m_folder);
+        row.build(design);
+        CollectTypes(*built.top, covered);
+    }
+    SchematicBuilder maker;
+    for (const ComponentClassEntry& entry : GetComponentClassTable()) {
+        if (!entry.create || covered.contains(entry.typeId) || kOutsideTheTable.contains(entry.typeId))
+            continue;
+        CInstCustom& component = maker.Create(entry.typeId);
+        if (!StoredBytes([&](CArchive& ar) { component.SaveData(ar); }).empty())
+            ADD_FAILURE() << entry.typeId << " " << entry.className << " stores data and is in no row";
     }
 }
 
