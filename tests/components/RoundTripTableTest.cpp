@@ -252,6 +252,11 @@ std::string Outputs(CInstCustom& component)
         case kKindMem:
             seen << Floats(component.R2L_GetMem(wave, i));
             break;
+        case kKindGraph:
+            if (CFloatBuffer* values = component.R2L_GetGraph(wave, i))
+                for (int k = 0; k < values->GetCount(); ++k)
+                    seen << values->GetData()[k] << ",";
+            break;
         case kKindColour:
             seen << std::hex << component.R2L_GetColor(wave, i) << std::dec;
             break;
@@ -603,6 +608,17 @@ const Row kRows[] = {
     Driven("XYDragAccumulate", 111, {{1, "0"}, {2, "1"}, {4, "0.25"}, {5, "0"}, {6, "2"}, {8, "1.5"}}),
     // A drag over the drawn array: index 2 set to 0.5, then index 0 to -1 (the cells between follow the line).
     Driven("FloatArrayDraw", 613, {{0, "4"}, {3, "True"}, {1, "2"}, {2, "0.5"}, {4}, {1, "0"}, {2, "-1"}, {4}, {3, "False"}, {4}}),
+    {"GraphSwitch",
+     [](Design& d) {
+         auto& graphs = d.Add(450);
+         for (const char* size : {"2", "3"}) {
+             CInstCustom& graph = d.Add(182);
+             RunSteps(graph, {{0, size}}, &d);
+             d.Link(graph, 0, graphs, graphs.m_inputs[0]->GetLinkCount() == 0 ? 0 : 1);
+         }
+         graphs.L2R_TriggerId(Wave(graphs), 1);
+     },
+     [](CInstModule& m) { return Outputs(Part(m, 0)); }},
     {"ColourSwitch",
      [](Design& d) {
          auto& colours = d.Add(404);
@@ -628,6 +644,18 @@ const Row kRows[] = {
      [](CInstModule& m) {
          auto& selector = Part(m, 0);
          return std::to_string(selector.GetInputCount()) + " inputs " + Outputs(selector);
+     }},
+    {"Multiplexer",
+     [](Design& d) {
+         auto& mux = d.Add(149);
+         d.Connect(*ValueSource(d, kKindInt, "1"), 0, mux, 0);
+         d.Connect(*ValueSource(d, kKindFloat, "0.5"), 0, mux, 1);
+         for (int i = 0; i < 3; ++i)
+             d.Connect(mux, mux.GetOutputCount() - 1, d.Add(100), 0);
+     },
+     [](CInstModule& m) {
+         auto& mux = Part(m, 0);
+         return std::to_string(mux.GetOutputCount()) + " outputs " + Outputs(mux);
      }},
     {"Bus",
      [](Design& d) {
@@ -821,8 +849,6 @@ const std::map<int, const char*> kOutsideTheTable = {
     {281, "Bitmap Sample & Hold: not in the table yet"},
     {409, "VST Parameter Array: not in the table yet (the VST Parameter is, in PresetManager)"},
     {445, "Wavetable File: not in the table yet"},
-    {450, "Graph Switch: not in the table yet (the other switches are)"},
-    {149, "Multiplexer: not in the table yet (the Selector, its mirror, is)"},
 };
 
 class RoundTripTable : public ::testing::TestWithParam<Row> {
