@@ -2,34 +2,34 @@
 // and brought back by each road a design travels (a plain file, a schematic archive, copy and paste in the editor,
 // an exported plug-in's package): what a user observes of it (outputs pulled and pushed for the same inputs, its
 // compiled code, its texts) is the same as before.
+#include "assembler/CCode.h"
 #include "components/code/CInstCode.h"
 #include "components/data/ArrayComponents.h"
 #include "components/data/CClickableBase.h"
+#include "components/data/CDataValueBase.h"
 #include "components/data/CInstString.h"
 #include "components/data/ValueComponents.h"
-#include "components/data/CDataValueBase.h"
 #include "components/data/WaveFiles.h"
 #include "components/gui/CInstIndexSelector.h"
-#include "components/host/CInstPresetManager.h"
 #include "components/gui/CInstModuleGui.h"
+#include "components/host/CInstPresetManager.h"
 #include "model/SchematicContainer.h"
-#include "model/modules/CInstModule.h"
-#include "model/persistence/SchematicStream.h"
-#include "model/values/MemBuffer.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "model/links/CLink.h"
-#include "assembler/CCode.h"
+#include "model/modules/CInstModule.h"
+#include "model/persistence/SchematicStream.h"
+#include "model/values/MemBuffer.h"
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/CFloatBuffer.h"
-#include "support/Canvas.h"
 #include "support/ArchiveBytes.h"
+#include "support/Canvas.h"
 #include "support/QuietMessages.h"
 #include "support/RoundTrip.h"
 #include "support/TempFolder.h"
-#include "support/TestPictures.h"
 #include "support/TestComponent.h"
+#include "support/TestPictures.h"
 #include "support/WaveFileBytes.h"
 
 #include <gtest/gtest.h>
@@ -76,21 +76,11 @@ public:
     {
         m_builder.Connect(from, output, to, input);
     }
-    // Pushes the text into the input through a String linked for the push alone: what the component keeps is then
-    // its own.
-    void PushText(CInstCustom& to, int input, const std::string& value)
+    // Pushes the source's value into the input through a link made for the push alone: what the component keeps
+    // is then its own.
+    void PushOnce(CInstCustom& source, CInstCustom& to, int input)
     {
-        CInstString& text = Text(value);
-        CLink* link = m_builder.Link(text, 0, to, input);
-        to.L2R_TriggerId(Wave(to), input);
-        m_builder.Unlink(link);
-    }
-    // The same with an Int.
-    void PushInt(CInstCustom& to, int input, int value)
-    {
-        auto& number = Add<CDataValueBase>(29);
-        number.SetEditText(std::to_string(value));
-        CLink* link = m_builder.Link(number, 0, to, input);
+        CLink* link = m_builder.Link(source, 0, to, input);
         to.L2R_TriggerId(Wave(to), input);
         m_builder.Unlink(link);
     }
@@ -377,9 +367,17 @@ const Row kRows[] = {
          return seen.str();
      }},
 
-    {"EditML", [](Design& d) { d.PushText(d.Add(25), 0, "first line\r\nsecond line"); },
+    {"EditML",
+     [](Design& d) {
+         CInstCustom& edit = d.Add(25);
+         d.PushOnce(d.Text("first line\r\nsecond line"), edit, 0);
+     },
      [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 0, nullptr); }},
-    {"EditControl", [](Design& d) { d.PushText(d.Add(193), 5, "typed"); },
+    {"EditControl",
+     [](Design& d) {
+         CInstCustom& edit = d.Add(193);
+         d.PushOnce(d.Text("typed"), edit, 5);
+     },
      [](CInstModule& m) { return Part(m, 0).R2L_GetString(0, 1, nullptr); }},
 
     // ---- Parser rules: a Custom Parser whose grammar is the word "x" followed by an integer ----
@@ -561,7 +559,7 @@ const Row kRows[] = {
          auto& popup = d.Add(194);
          d.Link(d.Text("low,mid,high,air"), 0, popup, 5);
          popup.L2R_TriggerId(Wave(popup), 5);
-         d.PushInt(popup, 7, 2);
+         d.PushOnce(*ValueSource(d, kKindInt, "2"), popup, 7);
      },
      [](CInstModule& m) {
          auto& popup = Part(m, 0);
