@@ -696,6 +696,24 @@ const Row kRows[] = {
          return seen.str() + " value " + std::to_string(inner.R2L_GetFloat(Wave(inner), 0));
      }},
 
+    {"WavetableFile",
+     [](Design& d) {
+         const std::string path = d.Folder() / "table.vawt";
+         Bytes values;
+         for (const float value : {0.5f, -0.25f, 1.0f, 0.125f})
+             values = Concat({values, StoredBytes([&](CArchive& ar) { ar << value; })});
+         WriteFile(path, Concat({{'v', 'a', 'w', 't'}, Le32(2), Le16(2), Le16(0), values}));
+         auto& table = d.Add(445);
+         d.Link(d.Text(path), 0, table, 0);
+         table.L2R_TriggerId(Wave(table), 1);
+         std::filesystem::remove(path);
+     },
+     [](CInstModule& m) {
+         auto& table = Part(m, 0);
+         return "kind " + std::to_string(table.m_outputs[0]->GetType()) + " size " +
+                std::to_string(table.R2L_GetInt(0, 1)) + " count " + std::to_string(table.R2L_GetInt(0, 2)) + ": " +
+                Floats(table.R2L_GetMem(Wave(table), 0));
+     }},
     {"WaveFileArray",
      [](Design& d) {
          const std::string path = d.Folder() / "slot.wav";
@@ -846,7 +864,6 @@ const std::map<int, const char*> kOutsideTheTable = {
     {280, "Bitmap Array Set: not in the table yet"},
     {281, "Bitmap Sample & Hold: not in the table yet"},
     {409, "VST Parameter Array: not in the table yet (the VST Parameter is, in PresetManager)"},
-    {445, "Wavetable File: not in the table yet"},
 };
 
 class RoundTripTable : public ::testing::TestWithParam<Row> {
