@@ -732,6 +732,34 @@ const Row kRows[] = {
          return seen.str();
      }},
 
+    {"VstParameterArray",
+     [](Design& d) {
+         auto& manager = d.Add<CInstPresetManager>(190);
+         auto& array = d.Add(409);
+         d.Link(manager, 0, array, 0);
+         RunSteps(manager, {{0, "2"}}, &d);
+         manager.Initialise();
+         RunSteps(array, {{1, "3"}, {4, "Band"}}, &d);
+         for (int program : {0, 1}) {
+             manager.SetCurrentProgram(program, true);
+             RunSteps(array, {{2, "1"}, {3, program ? "0.5" : "0.25"}, {2, "2"}, {3, program ? "-1" : "1"}}, &d);
+         }
+     },
+     [](CInstModule& m) {
+         auto& manager = Part<CInstPresetManager>(m, 0);
+         manager.CollectParameters();
+         std::ostringstream seen;
+         seen << manager.GetParameterCount() << " parameter(s)";
+         for (int program : {1, 0}) {
+             manager.SetCurrentProgram(program, true);
+             seen << "\nprogram " << program << ":";
+             for (int index = 0; index < manager.GetParameterCount(); ++index)
+                 seen << " " << manager.GetParameterName(index) << "=" << manager.GetParameter(index);
+             seen << " " << Outputs(Part(m, 1));
+         }
+         return seen.str();
+     }},
+
     // ---- Wave files and wave tables, loaded before the save ----
     {"WaveFile",
      [](Design& d) {
@@ -863,7 +891,6 @@ const std::map<int, const char*> kOutsideTheTable = {
     {269, "Bitmap Array: not in the table yet"},
     {280, "Bitmap Array Set: not in the table yet"},
     {281, "Bitmap Sample & Hold: not in the table yet"},
-    {409, "VST Parameter Array: not in the table yet (the VST Parameter is, in PresetManager)"},
 };
 
 class RoundTripTable : public ::testing::TestWithParam<Row> {
