@@ -142,6 +142,28 @@ std::string Drawn(const std::function<void(graphics::Graphics&)>& draw)
     return std::to_string(coloured) + " pixels coloured, hash " + std::to_string(hash);
 }
 
+// A picture's size and pixels.
+std::string Picture(graphics::Bitmap* picture)
+{
+    if (!picture)
+        return "none";
+    std::ostringstream seen;
+    seen << picture->GetWidth() << "x" << picture->GetHeight() << std::hex;
+    for (const graphics::ARGB pixel : picture->GetPixels())
+        seen << ' ' << pixel;
+    return seen.str();
+}
+
+// The pictures of a bitmap array's output 0, slot by slot.
+std::string Pictures(CInstCustom& array)
+{
+    std::string seen;
+    if (BitmapArrayValue* slots = array.R2L_GetBitmapArray(Wave(array), 0))
+        for (graphics::Bitmap* slot : *slots)
+            seen += "[" + Picture(slot) + "]";
+    return seen;
+}
+
 // What a code component shows and does: its texts, its compiled code's listing and its string output.
 std::string CodeFace(CInstCode& code)
 {
@@ -782,14 +804,36 @@ const Row kRows[] = {
     {"Bitmap", [](Design& d) { LoadedPicture(d); },
      [](CInstModule& m) {
          auto& bitmap = Part(m, 0);
-         std::ostringstream seen;
-         seen << bitmap.R2L_GetInt(0, 1) << "x" << bitmap.R2L_GetInt(0, 2) << ":";
-         if (graphics::Bitmap* picture = bitmap.R2L_GetBitmap(Wave(bitmap), 0)) {
-             for (const graphics::ARGB pixel : picture->GetPixels())
-                 seen << ' ' << std::hex << pixel;
-         }
-         return seen.str();
+         return std::to_string(bitmap.R2L_GetInt(0, 1)) + "x" + std::to_string(bitmap.R2L_GetInt(0, 2)) + ": " +
+                Picture(bitmap.R2L_GetBitmap(Wave(bitmap), 0));
      }},
+    {"BitmapSampleHold",
+     [](Design& d) {
+         auto& hold = d.Add(281);
+         d.Link(LoadedPicture(d), 0, hold, 0);
+         d.Link(d.Text("png"), 0, hold, 2);
+         hold.L2R_TriggerId(Wave(hold), 1);
+     },
+     [](CInstModule& m) { return Picture(Part(m, 0).R2L_GetBitmap(Wave(Part(m, 0)), 0)); }},
+    {"BitmapArray",
+     [](Design& d) {
+         auto& array = d.Add(269);
+         CInstCustom& picture = LoadedPicture(d);
+         const std::string path = d.Folder() / "slot.png";
+         WriteFile(path, Encoded(*picture.R2L_GetBitmap(Wave(picture), 0)));
+         d.Link(d.Text("png"), 0, array, 3);
+         RunSteps(array, {{0, path.c_str()}, {1, "1"}, {2}}, &d);
+         std::filesystem::remove(path);
+     },
+     [](CInstModule& m) { return Pictures(Part(m, 0)); }},
+    {"BitmapArraySet",
+     [](Design& d) {
+         auto& array = d.Add(280);
+         d.Link(LoadedPicture(d), 0, array, 0);
+         d.Link(d.Text("png"), 0, array, 3);
+         RunSteps(array, {{1, "2"}, {2}}, &d);
+     },
+     [](CInstModule& m) { return Pictures(Part(m, 0)); }},
 
     // ---- A Module Wireless Output: its module sends to the receivers of its sibling modules ----
     {"ModuleWirelessOutput",
@@ -888,9 +932,6 @@ const std::map<int, const char*> kOutsideTheTable = {
     {167, "Settings: selects devices of this machine"},
     {169, "Direct Sound Out: selects a device of this machine"},
     {120, "Module Ref: only the kinds of its connectors"},
-    {269, "Bitmap Array: not in the table yet"},
-    {280, "Bitmap Array Set: not in the table yet"},
-    {281, "Bitmap Sample & Hold: not in the table yet"},
 };
 
 class RoundTripTable : public ::testing::TestWithParam<Row> {
