@@ -323,6 +323,12 @@ Row Driven(const char* name, int typeId, std::vector<Step> steps, std::vector<St
             }};
 }
 
+// A row is shown by its name in the test's output.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // The Events components lose their handler records, declarations and script at load (the stored code object is
 // taken as it stands instead of being rebuilt from the stored text).
 constexpr const char* kEventsLoseHandlers = "Events components lose their handlers at load";
