@@ -947,12 +947,12 @@ protected:
         SchematicBuilder builder;
         CInstModule* top = nullptr;
     };
-    void Build(Built& built)
+    void Build(Built& built, const Row& row)
     {
         built.top = &built.builder.AddModule(10, 10);
         CInstModule& module = built.builder.AddModule(0, 0, built.top);
         Design design(built.builder, module, m_folder);
-        GetParam().build(design);
+        row.build(design);
         InitialiseLoadedDesign(built.builder.Synth(), *built.top);
     }
     static CInstModule& DesignOf(Built& built) { return Part<CInstModule>(*built.top, 0); }
@@ -968,13 +968,13 @@ TEST_P(RoundTripTable, ComesBackDoingWhatItDid)
     std::string expected;
     {
         Built original;
-        Build(original);
+        Build(original, row);
         expected = row.observe(DesignOf(original));
     }
     int differing = 0;
     for (const RoundTripRoute route : kRoundTripRoutes) {
         Built source;
-        Build(source);
+        Build(source, row);
         RoundTripCopy copy(source.builder.Synth(), *source.top, route);
         const std::string seen = row.observe(copy.Design());
         if (row.knownFault)
@@ -1006,9 +1006,7 @@ TEST_F(RoundTripTable, EveryTypeThatStoresDataOfItsOwnIsInTheTable)
     std::set<int> covered;
     for (const Row& row : kRows) {
         Built built;
-        built.top = &built.builder.AddModule(10, 10);
-        Design design(built.builder, built.builder.AddModule(0, 0, built.top), m_folder);
-        row.build(design);
+        Build(built, row);
         CollectTypes(*built.top, covered);
     }
     SchematicBuilder maker;
