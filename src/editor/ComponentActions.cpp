@@ -2,6 +2,8 @@
 
 #include "editor/CSchematicModifier.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -83,10 +85,8 @@ std::unique_ptr<EditAction> InsertComponentsAction::CloneFor(const ComponentHand
 
 bool InsertComponentsAction::NeedsWirelessRelink() const
 {
-    for (const ComponentHandle& handle : m_handles)
-        if (handle.IsWireless() || handle.HasModuleWirelessOutput())
-            return true;
-    return false;
+    // A pasted module's own wireless ends match only once the links are matched again.
+    return std::ranges::any_of(m_handles, [](const ComponentHandle& handle) { return handle.HoldsWireless(); });
 }
 
 void InsertComponentsAction::AfterChange(bool, bool afterRedo, bool)

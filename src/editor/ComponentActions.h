@@ -20,6 +20,7 @@ public:
     void Redo() override;
     // The copy inserts clones of the components into the copy of their module.
     std::unique_ptr<EditAction> CloneFor(const ComponentHandle& source, const ComponentHandle& target) const override;
+    // True when one of them is a wireless end or a module holding one at any depth.
     bool NeedsWirelessRelink() const override;
     void AfterChange(bool afterDo, bool afterRedo, bool afterUndo) override;
 

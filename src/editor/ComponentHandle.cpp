@@ -937,6 +937,12 @@ bool ComponentHandle::IsWireless() const
     return component && !component->IsModule() && IsWirelessType(component->GetTypeId());
 }
 
+bool ComponentHandle::HoldsWireless() const
+{
+    CInstModule* module = Module();
+    return IsWireless() || (module && module->HoldsWirelessEnds());
+}
+
 void ComponentHandle::RetriggerWirelessInput() const
 {
     if (!component || component->IsModule() || component->GetTypeId() != kWirelessInputId)

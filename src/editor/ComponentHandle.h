@@ -244,6 +244,9 @@ public:
 
     // ---- Wireless components ----
     bool IsWireless() const;
+    // A wireless end, or a module with one anywhere in its tree: putting it into a design or taking it out changes
+    // what the wireless links match.
+    bool HoldsWireless() const;
     void RetriggerWirelessInput() const;
     void RetriggerWirelessOutput() const;
 

@@ -227,6 +227,9 @@ public:
     bool HasSubModuleWithModuleTransmitter(CInstWirelessOut* transmitter);
     // A Module Wireless Output lies directly in this module: the module is a transmitter.
     bool HasModuleWirelessOutput();
+    // A wireless end lies somewhere in the module's tree: in it, in a module or attached module below it, or in an
+    // implicit panel record of one of them. Putting such a module into a design changes what the links match.
+    bool HoldsWirelessEnds();
     // Every wireless output of the module tree (and of the switched-on panel records) rebuilds its matches, without
     // clearing any list first; used after a module was inserted, before the engine's full relink pass.
     void RelinkWirelessOutputs();

@@ -104,6 +104,21 @@ bool CInstModule::HasModuleWirelessOutput()
     return false;
 }
 
+bool CInstModule::HoldsWirelessEnds()
+{
+    if (GetFrontPanelRecordInput() || GetFrontPanelRecordOutput() || GetPropertiesRecordOutput())
+        return true;
+    for (int i = 0; i < m_pContainer->GetComponentCount(); ++i) {
+        CInstCustom* component = m_pContainer->GetComponent(i);
+        if (component->IsWirelessInput() || component->IsWirelessOutput())
+            return true;
+        CInstModule* below = component->IsModule() ? static_cast<CInstModule*>(component) : AttachedModuleOf(component);
+        if (below && below->HoldsWirelessEnds())
+            return true;
+    }
+    return false;
+}
+
 void CInstModule::RelinkWirelessOutputs()
 {
     for (int i = 0; i < m_pContainer->GetComponentCount(); ++i) {
