@@ -298,8 +298,6 @@ struct Row {
     const char* name;
     std::function<void(Design&)> build;
     std::function<std::string(CInstModule&)> observe;
-    // A fault known to make this row differ, mended elsewhere; the row is checked to differ still.
-    const char* knownFault = nullptr;
 };
 
 // A component driven by the steps before the save (its Trigger outputs counted), then by the further steps
@@ -329,10 +327,6 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.name;
 }
 
-// The Events components lose their handler records, declarations and script at load (the stored code object is
-// taken as it stands instead of being rebuilt from the stored text).
-constexpr const char* kEventsLoseHandlers = "Events components lose their handlers at load";
-
 const std::string kStreamCode = "streamin in; streamout out; out = in*0.5 + 1;";
 const std::string kAssembler =
     "streamin in; streamout out; float two=2; movaps xmm0,in; mulps xmm0,two; movaps out,xmm0;";
@@ -352,8 +346,7 @@ const Row kRows[] = {
          const std::string before = CodeFace(code);
          code.L2R_TriggerId(Wave(code), 0);
          return before + "\nlevel=" + std::to_string(code.R2L_GetFloat(Wave(code), 1));
-     },
-     kEventsLoseHandlers},
+     }},
 
     {"EventsTriggerSends",
      [](Design& d) {
@@ -365,8 +358,7 @@ const Row kRows[] = {
          code.L2R_TriggerId(Wave(code), 0);
          code.L2R_TriggerId(Wave(code), 0);
          return "count=" + std::to_string(Part(m, 1).R2L_GetInt(0, 0));
-     },
-     kEventsLoseHandlers},
+     }},
     {"EventsMidiSendsItsNote",
      [](Design& d) {
          BuildCode(d, 155, "monoin k; monoout n;\nk.midievent(status,channel,data1,data2){ n.midievent(noteon); }");
@@ -376,8 +368,7 @@ const Row kRows[] = {
          auto& code = Part(m, 0);
          code.L2R_MidiEvent(Wave(code), 0x90, 0, 60, 90, 0);
          return "text=" + Part(m, 1).R2L_GetString(0, 0, nullptr);
-     },
-     kEventsLoseHandlers},
+     }},
 
     // ---- Texts ----
     {"String", [](Design& d) { d.Text("caf\xC3\xA9 au lait"); },
@@ -971,20 +962,11 @@ TEST_P(RoundTripTable, ComesBackDoingWhatItDid)
         Build(original, row);
         expected = row.observe(DesignOf(original));
     }
-    int differing = 0;
     for (const RoundTripRoute route : kRoundTripRoutes) {
         Built source;
         Build(source, row);
         RoundTripCopy copy(source.builder.Synth(), *source.top, route);
-        const std::string seen = row.observe(copy.Design());
-        if (row.knownFault)
-            differing += seen != expected ? 1 : 0;
-        else
-            EXPECT_EQ(seen, expected) << row.name << " through the " << RouteName(route);
-    }
-    if (row.knownFault) {
-        EXPECT_GT(differing, 0) << row.name << " comes back whole now: the known fault \"" << row.knownFault
-                                << "\" is mended, so clear its mark on the row";
+        EXPECT_EQ(row.observe(copy.Design()), expected) << row.name << " through the " << RouteName(route);
     }
 }
 
