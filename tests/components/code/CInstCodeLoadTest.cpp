@@ -7,27 +7,21 @@
 #include "components/code/CInstCode.h"
 #include "assembler/CCode.h"
 #include "assembler/CVar.h"
-#include "editor/CloneSelection.h"
 #include "engine/CSynth.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
-#include "model/persistence/SchematicFile.h"
 #include "registry/ConnectionKind.h"
-#include "support/ArchiveBytes.h"
-#include "support/FakeVstHost.h"
 #include "support/PluginEngine.h"
 #include "support/QuietMessages.h"
+#include "support/RoundTrip.h"
 #include "support/StoredCode.h"
 #include "support/StreamTestComponent.h"
-#include "support/TempFolder.h"
 #include "support/TestComponent.h"
-#include "vst/CPluginEffect.h"
-#include "vst/PluginExport.h"
-#include "vst/PluginMain.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -36,23 +30,12 @@ namespace {
 
 constexpr int kEvents = 155;
 
-enum class Route { AsEdited, File, Archive, Paste, ExportPackage };
+// How the design comes back; none: the design as it is being edited.
+using Route = std::optional<test::RoundTripRoute>;
 
 const char* RouteName(Route route)
 {
-    switch (route) {
-    case Route::AsEdited:
-        return "as edited";
-    case Route::File:
-        return "file";
-    case Route::Archive:
-        return "archive";
-    case Route::Paste:
-        return "paste";
-    case Route::ExportPackage:
-        return "export package";
-    }
-    return "";
+    return route ? test::RouteName(*route) : "as edited";
 }
 
 // The first code component of a module.
@@ -71,38 +54,17 @@ class ReopenedEvents {
 public:
     ReopenedEvents(const std::string& script, Route route)
     {
-        CInstModule& module = m_source.AddModule(10, 10);
+        CInstModule& top = m_source.AddModule(10, 10);
+        CInstModule& module = m_source.AddModule(0, 0, &top);
         auto& code = dynamic_cast<CInstCode&>(m_source.Create(kEvents, 4, 4, &module));
         code.Initialise();
         code.SetSourceText(script);
-        switch (route) {
-        case Route::AsEdited:
+        if (!route) {
             m_code = &code;
-            break;
-        case Route::File:
-        case Route::Archive: {
-            const std::string path = m_folder / "design.kvs";
-            SaveSchematicFile(path, m_source.Synth(), module, route == Route::Archive);
-            m_loaded = LoadDesignFile(path, GetFileVersion());
-            m_code = FindCode(*m_loaded.top);
-            break;
+            return;
         }
-        case Route::Paste: {
-            CInstModule& target = m_source.AddModule(40, 10);
-            const ComponentHandle source(&code);
-            m_code = dynamic_cast<CInstCode*>(
-                CloneSelection({&source, 1}, ComponentHandle(&target)).at(0).GetComponent());
-            break;
-        }
-        case Route::ExportPackage: {
-            const std::vector<std::uint8_t> entry = BuildPluginEntry(module, {}, true);
-            CMemFile stream(entry.data(), entry.size());
-            const auto [programs, parameters] = ReadHostCounts(stream);
-            m_plugin = std::make_unique<CPluginEffect>(&test::FakeVstHost::Master, programs, parameters, stream, "");
-            m_code = FindCode(*m_plugin->GetTopModule());
-            break;
-        }
-        }
+        m_copy = std::make_unique<test::RoundTripCopy>(m_source.Synth(), top, *route);
+        m_code = FindCode(m_copy->Design());
     }
 
     CInstCode* Code() const { return m_code; }
@@ -119,14 +81,10 @@ public:
     }
 
 private:
-    test::PluginModeScope m_mode;
     test::QuietMessages m_quiet;
-    test::FakeVstHost m_host;
-    test::TempFolder m_folder;
     test::SchematicBuilder m_source;
     std::unique_ptr<ComponentTypeRecord> m_probeRecord = test::MakeTypeRecord(9000, {{kKindFloat}}, {});
-    LoadedSchematic m_loaded;
-    std::unique_ptr<CPluginEffect> m_plugin;
+    std::unique_ptr<test::RoundTripCopy> m_copy;
     CInstCode* m_code = nullptr;
 };
 
@@ -219,8 +177,10 @@ TEST_P(CInstCodeReopenTest, AnEventsComponentDoesWhatItDidWhileEdited)
 
 INSTANTIATE_TEST_SUITE_P(Routes, CInstCodeReopenTest,
                          ::testing::Combine(::testing::ValuesIn(kEventsCases),
-                                            ::testing::Values(Route::AsEdited, Route::File, Route::Archive,
-                                                              Route::Paste, Route::ExportPackage)),
+                                            ::testing::Values(Route{}, Route{test::RoundTripRoute::File},
+                                                              Route{test::RoundTripRoute::Archive},
+                                                              Route{test::RoundTripRoute::Paste},
+                                                              Route{test::RoundTripRoute::Package})),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     test::CaseName(RouteName(std::get<1>(info.param)));
