@@ -9,18 +9,6 @@
 #include <string>
 #include <unistd.h>
 
-// Fontconfig loads its configuration and font cache once, when the first text is laid out, and keeps them for
-// the life of the process; ZynAddSubFX's plug-in entry allocates records that its close never frees; the i386 JACK
-// client's open of the host's metadata database through Berkeley DB fails on the format when the host's server made
-// the database first, and Berkeley DB keeps what it allocated for it. The leak checker of the sanitizer build would
-// report them at exit.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:ZynAddSubFX.so\n"
-           "leak:libdb-5.3.so\n";
-}
-
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

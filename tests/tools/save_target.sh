@@ -21,6 +21,8 @@ export KORVANE_CONFIG_DIR="$work/config"
 printf 'leak:libfontconfig.so\n' > "$work/lsan"
 export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail() { echo "FAIL: $*"; exit 1; }
+# The sanitizer build's leak check cannot run in a traced program: traced runs go without it.
+traced_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 design=$examples/poly-saw.kvs
 
 # Nothing but the expected names in a folder (no temporary left behind).
@@ -135,7 +137,8 @@ cmp -s "$work/$long" "$work/expected/resave" || fail "the long name was not writ
 # The rename is followed by a sync of the folder that holds the file (the tool traced; an emulator's calls on the
 # tool's behalf are the tool's).
 mkdir "$work/synced"
-strace -f -qq -o "$work/trace" -e trace=rename,renameat,renameat2,open,openat,fsync \
+env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$work/trace" \
+    -e trace=rename,renameat,renameat2,open,openat,fsync \
     "$tool" schematic resave "$design" "$work/synced/design.kvs" > /dev/null || fail "traced save"
 awk -v file="\"$work/synced/design.kvs\"" -v folder="\"$work/synced\"" '
     !renamed && /rename/ && index($0, file) && / = 0$/ { renamed = 1; next }
@@ -149,8 +152,8 @@ awk -v file="\"$work/synced/design.kvs\"" -v folder="\"$work/synced\"" '
 for kind in resave export; do
     printf 'old' > "$work/$kind"
     chown nobody:users "$work/$kind"
-    err=$(save "$kind" "$work/$kind" strace -f -qq -o "$work/refused" -e trace=fchmod,fchown,fchown32 \
-        -e inject=fchmod,fchown,fchown32:error=EPERM 2>&1) || fail "$kind with permissions refused: $err"
+    err=$(save "$kind" "$work/$kind" env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$work/refused" \
+        -e trace=fchmod,fchown,fchown32 -e inject=fchmod,fchown,fchown32:error=EPERM 2>&1) || fail "$kind with permissions refused: $err"
     cmp -s "$work/$kind" "$work/expected/$kind" || fail "$kind with permissions refused did not write the file"
     for call in fchmod fchown; do
         grep -qE "^[0-9]+ +$call(32)?\(.* = -1 EPERM .*\(INJECTED\)$" "$work/refused" ||
@@ -240,7 +243,7 @@ while read -r who groups owner mode; do
     chmod "$mode" "$killed/doc"
     runner=()
     [ "$who" = nobody ] && runner=(as_nobody "${groups#-}")
-    save render "$killed/doc" "${runner[@]}" strace -f -qq -y -o "$mine/$who.trace" \
+    save render "$killed/doc" "${runner[@]}" env ASAN_OPTIONS="$traced_asan" strace -f -qq -y -o "$mine/$who.trace" \
         -e trace=open,openat,fchmod,write || fail "$who's traced save failed"
     # Each temporary's calls in order, repeated ones once: "create, mode, bytes" (a render writes more than one).
     order=$(sed -n -E 's/^[0-9 ]*(open|openat|fchmod|write)\(.*(\.korvane-[0-9]+-[0-9]+\.tmp).*/\1/p' "$mine/$who.trace" |
@@ -251,7 +254,7 @@ while read -r who groups owner mode; do
     grep -F '.korvane-' "$mine/$who.trace" | grep -q -E "fchmod\(.*, 0$mode\)" ||
         fail "$who's temporary is not given mode $mode: $(grep -F 'fchmod(' "$mine/$who.trace")"
     printf 'old' > "$killed/doc"
-    save render "$killed/doc" "${runner[@]}" strace -f -qq -o /dev/null -e trace=fsync \
+    save render "$killed/doc" "${runner[@]}" env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -e trace=fsync \
         -e inject=fsync:signal=KILL:when=1 2> /dev/null && fail "$who's killed save succeeded"
     cmp -s "$killed/doc" <(printf 'old') || fail "$who's killed save changed the file"
     left=$(find "$killed" -name '.korvane-*.tmp')
