@@ -29,12 +29,8 @@ bool XvfbToolRun::Start(const std::vector<std::string>& arguments, const std::ve
 {
     if (!m_server.IsRunning())
         return false;
-    std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
-    const char* lsan = std::getenv("LSAN_OPTIONS");
     // The test program itself runs headless; the tool takes the X server.
-    std::vector<std::string> entries{"KORVANE_WINDOWS=x11", "KORVANE_CONFIG_DIR=" + (m_folder / "config").string(),
-                                     "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan").string() +
-                                         (lsan ? std::string(":") + lsan : "")};
+    std::vector<std::string> entries{"KORVANE_WINDOWS=x11", "KORVANE_CONFIG_DIR=" + (m_folder / "config").string()};
     entries.insert(entries.end(), environment.begin(), environment.end());
     std::vector<std::string> command;
     if (!workingFolder.empty())

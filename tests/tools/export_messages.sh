@@ -14,8 +14,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # The export dialog lays out its texts: fontconfig keeps its caches for the life of the process.
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset DISPLAY
 missing="install folder could not be found"
 saw="$examples/poly-saw.kvs"

@@ -19,8 +19,6 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # Fontconfig keeps its caches until the process ends; a sanitizer build would report them as leaks.
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export KORVANE_CONFIG_DIR="$work/config"
 unset SUDO_USER
 missing="install folder could not be found"

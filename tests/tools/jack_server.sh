@@ -3,15 +3,9 @@
 # takes clients; stop_jack_server stops it by its process id. A server that does not come fails the test.
 # The wait looks for the server's socket rather than asking jack_lsp: the host's jack_lsp aborts when the i386
 # clients (the programs under test) created the JACK metadata database first, in their own format.
-# The i386 JACK client opens the host's metadata database through Berkeley DB in every client open; when the host's
-# server made that database first, the open fails on the format and Berkeley DB keeps what it allocated for it until
-# the process ends, which the sanitizer build's leak check reports: allocations of libdb are left unreported, and the
-# suppression is not listed after a run (it would end what a test reads of standard error).
 jack_server_pid=
 start_jack_server() { # LOG
     local name="korvane-test-$BASHPID-$RANDOM"
-    printf 'leak:libdb-5.3.so\n' > "$1.lsan"
-    export LSAN_OPTIONS="suppressions=$1.lsan:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     jackd --no-realtime -n "$name" -d dummy -r 44100 -p 256 > "$1" 2>&1 &
     jack_server_pid=$!
     export JACK_DEFAULT_SERVER="$name"

@@ -18,8 +18,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 export KORVANE_CONFIG_DIR="$work/config"
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail() { echo "FAIL: $*"; exit 1; }
 # The sanitizer build's leak check cannot run in a traced program: traced runs go without it.
 traced_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -76,12 +76,9 @@ protected:
     void Start(const std::string& path)
     {
         ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
-        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\n";
-        const char* lsan = std::getenv("LSAN_OPTIONS");
         m_tool.Watch(m_server.Start(
             {KORVANE_TOOL, "edit", "--geometry", "900x600+20+20", path}, m_folder / "out", m_folder / "err",
-            {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
-             "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") + (lsan ? std::string(":") + lsan : "")}));
+            {"KORVANE_CONFIG_DIR=" + (m_folder / "config")}));
         ASSERT_TRUE(m_tool.IsWatching());
     }
     // The id of the window whose title matches, once it is on the screen (mapped, so that it can take the focus);

@@ -219,15 +219,11 @@ protected:
     void Start(const std::string& path)
     {
         ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
-        std::ofstream(m_folder / "lsan") << "leak:libfontconfig.so\nleak:libjack.so\n";
-        const char* lsan = std::getenv("LSAN_OPTIONS");
         const std::string geometry = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight) + "+" +
                                      std::to_string(kFrameX) + "+" + std::to_string(kFrameY);
         m_editor.Watch(m_server.Start({KORVANE_TOOL, "edit", "--geometry", geometry, path}, m_folder / "out",
                                       m_folder / "err",
-                                      {"KORVANE_CONFIG_DIR=" + (m_folder / "config"),
-                                       "LSAN_OPTIONS=suppressions=" + (m_folder / "lsan") +
-                                           (lsan ? std::string(":") + lsan : "")}));
+                                      {"KORVANE_CONFIG_DIR=" + (m_folder / "config")}));
         ASSERT_TRUE(m_editor.IsWatching());
     }
     // The editor's window (or the one whose title matches) once it is on the screen; empty when it never came.

@@ -113,8 +113,6 @@ TEST(SavedPropertiesPanelTest, TheEditorShowsTheFloatsValueInAPanelSavedOpen)
     }
     ASSERT_NE(expected[0], expected[2]) << "the frames do not show the Floats' values";
 
-    std::ofstream(folder / "lsan") << "leak:libfontconfig.so\n";
-    const char* lsan = std::getenv("LSAN_OPTIONS");
     test::ChildProcess editors[3];
     for (int i = 0; i < 3; ++i) {
         const Case& c = cases[i];
@@ -123,9 +121,7 @@ TEST(SavedPropertiesPanelTest, TheEditorShowsTheFloatsValueInAPanelSavedOpen)
                                      std::to_string(c.x) + "+" + std::to_string(c.y);
         editors[i].Watch(server.Start({KORVANE_TOOL, "edit", "--geometry", geometry, holders[i]}, own + "/out",
                                       own + "/err",
-                                      {"KORVANE_CONFIG_DIR=" + own + "/config",
-                                       "LSAN_OPTIONS=suppressions=" + (folder / "lsan") +
-                                           (lsan ? std::string(":") + lsan : "")}));
+                                      {"KORVANE_CONFIG_DIR=" + own + "/config"}));
         ASSERT_TRUE(editors[i].IsWatching());
     }
     // Each place shows the bare screen until its editor has drawn, and then what the editor draws.
