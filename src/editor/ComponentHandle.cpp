@@ -787,12 +787,6 @@ bool ComponentHandle::HasOnlyMonoOrMidiConnectors() const
     return module && module->HasOnlyMonoOrMidiConnectors();
 }
 
-bool ComponentHandle::HasModuleWirelessOutput() const
-{
-    CInstModule* module = Module();
-    return module && module->HasModuleWirelessOutput();
-}
-
 ModuleStatistics ComponentHandle::GetStatistics() const
 {
     CInstModule* module = Module();

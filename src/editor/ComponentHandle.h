@@ -209,7 +209,6 @@ public:
     void SetViewOrigin(float x, float y) const;
     bool IsEditableInBasicMode() const;
     bool HasOnlyMonoOrMidiConnectors() const;
-    bool HasModuleWirelessOutput() const;
     // Modules plus primitives of the module's tree, and its links, counted outside attached modules.
     ModuleStatistics GetStatistics() const;
     // Shows the module's inside (a module reference: the referenced module's) in the window with the zoom and view
