@@ -45,31 +45,16 @@ cut_run() {
     status=$?
     echo "$1 $2 $status $(tail -n 1 "$cut.err")"
 }
-# The cuts run three at a time, each of the three on a JACK server of its own. On a shared server the runs see each
-# other's clients come and go, and the JACK client library handles those notices on a thread that its close cancels
-# at any point: cancelled while it held the library's lock for them, it leaves jack_client_close waiting for that
-# lock forever. The program leaves such a close behind after a few seconds and says so, which would fail the cut;
-# on a server of its own no other client comes or goes while a run closes. JACK runs at most eight
-# servers on a machine, and the other tests that play (four) and the user's own server may hold some meanwhile: the
-# first server stops before the three start.
-parallel=3
-cut_worker() { # SLOT: every parallel-th cut from the SLOT-th
-    start_jack_server "$dir/jackd-$1.log"
-    trap stop_jack_server EXIT
-    sed -n "$(($1 + 1))~${parallel}p" "$dir/cuts" | while read -r name offset; do cut_run "$name" "$offset"; done
-}
+# The cuts run one after another on the one server, so that no other client comes or goes while a run closes: the
+# JACK client library handles those notices on a thread that its close cancels at any point, and cancelled while it
+# held the library's lock for them, it leaves jack_client_close waiting for that lock forever (the program would
+# leave such a close behind after a few seconds and say so, which would fail the cut). Runs on servers of their own
+# cannot go side by side either: the library names a client's socket after the client alone, so two runs' "korvane"
+# clients take each other's socket whatever their servers.
 for name in ds asio; do
     size=$(stat -c %s "$dir/$name.kvs")
-    for ((offset = 0; offset < size; ++offset)); do echo "$name $offset"; done
-done > "$dir/cuts"
-stop_jack_server
-workers=()
-for ((slot = 0; slot < parallel; ++slot)); do
-    cut_worker $slot > "$dir/runs-$slot" &
-    workers+=($!)
-done
-wait "${workers[@]}"
-cat "$dir"/runs-? > "$dir/runs"
+    for ((offset = 0; offset < size; ++offset)); do cut_run "$name" "$offset"; done
+done > "$dir/runs"
 
 runs=$(wc -l < "$dir/runs")
 [ "$runs" -eq $(($(stat -c %s "$dir/ds.kvs") + $(stat -c %s "$dir/asio.kvs"))) ] || fail "$runs runs: $(cat "$dir/runs")"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # korvane play and devices with JACK: a schematic whose ASIO Out selects the driver "JACK" (hand-written bytes).
-# Without a server, play and edit say in one line that the server is not running and how to start one; with a
-# server play plays, its meter
-# reads "idle" or a load (never a negative one), and neither command prints Berkeley DB's "BDB1539" line; when the
-# server goes away while it plays, play says so and ends with status 1.
+# Without a server, play and edit say in one line that the server is not running and how to start one, and devices
+# says it of the driver; with a server play plays, its meter reads "idle" or a load (never a negative one), and
+# neither command prints Berkeley DB's "BDB1539" line; when the server goes away while it plays, play says so and
+# ends with status 1.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -32,6 +32,10 @@ status=$?
 # One line says it: the driver, why it does not open and what to do.
 [ "$(cat "$dir/err")" = 'Error: The ASIO driver "JACK" could not be opened: the JACK server is not running; start one, for example with "jackd -d alsa" (or "jackd -d dummy" without a sound card)' ] ||
     fail "no server: $(cat "$dir/err")"
+# devices names the driver and says why it does not open.
+"$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices without a server: $(cat "$dir/err")"
+grep -qx '  0: JACK (cannot be opened: the JACK server is not running; start one, .*)' "$dir/out" ||
+    fail "devices without a server: $(cat "$dir/out")"
 # The editor leaves it at that line too (here before it finds no display to show itself on).
 DISPLAY= "$tool" edit "$dir/asio.kvs" > /dev/null 2> "$dir/err"
 [ "$(grep -c 'JACK' "$dir/err")" -eq 1 ] || fail "edit without a server: $(cat "$dir/err")"

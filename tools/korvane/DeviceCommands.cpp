@@ -1,7 +1,7 @@
 // korvane devices | play: the sound cards as the design environment sees them.
 //
 // devices lists the Direct Sound Out devices (PortAudio's output-capable devices, in list order) and the drivers of
-// the ASIO role with their channels, buffer sizes and rate. play loads a schematic as the design environment does,
+// the ASIO role with their channels, buffer sizes and rate, or why a driver cannot be opened. play loads a schematic as the design environment does,
 // makes its engine the one that plays and plays through the device or driver its Direct Sound Out or ASIO Out has
 // selected, printing the CPU load twice a second ("idle" while no block has been measured). When the selected
 // driver cannot be opened, or stops working while it plays (the JACK server goes away), play says why.
@@ -40,7 +40,8 @@ void PrintAsioDriver(int index, const audio::AsioDriverEntry& entry)
     if (!driver || !driver->Init(nullptr) || driver->GetChannels(&inputs, &outputs) != audio::kAsioOk ||
         driver->GetBufferSize(&minimum, &maximum, &preferred, &granularity) != audio::kAsioOk ||
         driver->GetSampleRate(&rate) != audio::kAsioOk) {
-        std::printf(" (cannot be opened)\n");
+        const std::string why = driver ? driver->GetErrorMessage() : std::string();
+        std::printf(" (cannot be opened%s%s)\n", why.empty() ? "" : ": ", why.c_str());
         return;
     }
     std::printf(": %d inputs, %d outputs, buffer %d frames (minimum %d, maximum %d, granularity %d), %.0f Hz\n",
