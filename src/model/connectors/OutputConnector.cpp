@@ -293,7 +293,7 @@ void OutputConnector::L2R_TriggerId(int wave)
     const bool fansOut = links->size() > 1;
     if (fansOut && synth)
         ++synth->m_fanOutDepth;
-    for (CLink* link : *links)
+    for (CLink* link : links)
         link->L2R_TriggerId(wave);
     if (fansOut && synth && synth->m_fanOutDepth > 0)
         --synth->m_fanOutDepth;
@@ -314,7 +314,7 @@ void OutputConnector::L2R_MouseMessage(int wave, MouseMessage* message)
 
 int OutputConnector::L2R_GetLinkedType(int wave)
 {
-    for (CLink* link : *PushLinks()) {
+    for (CLink* link : PushLinks()) {
         const int kind = link->L2R_GetLinkedType(wave);
         if (kind != 0 && kind != kKindTemplate)
             return kind;
@@ -324,7 +324,7 @@ int OutputConnector::L2R_GetLinkedType(int wave)
 
 bool OutputConnector::L2R_HitTest(bool operate, int wave, float x, float y)
 {
-    for (CLink* link : *PushLinks()) {
+    for (CLink* link : PushLinks()) {
         if (link->L2R_HitTest(operate, wave, x, y))
             return true;
     }
@@ -333,7 +333,7 @@ bool OutputConnector::L2R_HitTest(bool operate, int wave, float x, float y)
 
 int OutputConnector::L2R_GetMouseCursor(int wave, float x, float y)
 {
-    for (CLink* link : *PushLinks()) {
+    for (CLink* link : PushLinks()) {
         const int cursor = link->L2R_GetMouseCursor(wave, x, y);
         if (cursor != -1)
             return cursor;
@@ -344,7 +344,7 @@ int OutputConnector::L2R_GetMouseCursor(int wave, float x, float y)
 bool OutputConnector::L2R_AmIRunning(int wave)
 {
     bool running = false;
-    for (CLink* link : *PushLinks())
+    for (CLink* link : PushLinks())
         running = link->L2R_AmIRunning(wave) || running;
     return running;
 }
@@ -373,7 +373,7 @@ void OutputConnector::L2R_GetCompileInsts(int wave, ComponentList* list)
 {
     if (!IsAudioKind())
         return;
-    for (CLink* link : *PushLinks())
+    for (CLink* link : PushLinks())
         link->L2R_GetCompileInsts(wave, list);
 }
 
@@ -381,7 +381,7 @@ void OutputConnector::L2R_RelinkInLinksChanged(int wave)
 {
     if (!IsAudioKind())
         return;
-    for (CLink* link : *PushLinks())
+    for (CLink* link : PushLinks())
         link->L2R_RelinkInLinksChanged(wave);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -211,10 +212,22 @@ private:
     // Event's) walks it without the lock while links come and go. A link that leaves while such a push is under way
     // is freed only once that push has ended (see CLink::Free), so every link of the copy a push holds stays valid.
     // Links added during a push are not visited by it.
-    using LinkOrderCopy = std::shared_ptr<const std::vector<CLink*>>;
-    LinkOrderCopy PushLinks() const { return m_pushLinks.load(); }
+    using LinkOrder = std::shared_ptr<const std::vector<CLink*>>;
+    // A push's hold on the copy it walks. It is walked as itself, never through a plain reference to the vector, so
+    // that a walk over the held copy (also the temporary of a range-for) keeps the copy alive to its end.
+    class LinkOrderCopy {
+    public:
+        explicit LinkOrderCopy(LinkOrder links) : m_links(std::move(links)) {}
+        const std::vector<CLink*>* operator->() const { return m_links.get(); }
+        auto begin() const { return m_links->begin(); }
+        auto end() const { return m_links->end(); }
+
+    private:
+        LinkOrder m_links;
+    };
+    LinkOrderCopy PushLinks() const { return LinkOrderCopy(m_pushLinks.load()); }
     void PublishLinks();
-    std::atomic<LinkOrderCopy> m_pushLinks{std::make_shared<const std::vector<CLink*>>()};
+    std::atomic<LinkOrder> m_pushLinks{std::make_shared<const std::vector<CLink*>>()};
 
     // Float, Int and Boolean: the kinds whose outputs keep a data slot.
     bool IsValueKind() const;

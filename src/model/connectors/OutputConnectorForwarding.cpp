@@ -11,7 +11,7 @@ namespace korvane {
 template <typename Visit>
 void OutputConnector::ForEachLink(Visit&& visit)
 {
-    for (CLink* link : *PushLinks())
+    for (CLink* link : PushLinks())
         visit(*link);
 }
 

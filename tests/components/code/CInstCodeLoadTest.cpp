@@ -159,11 +159,6 @@ void PrintTo(const EventsCase& c, std::ostream* os)
     *os << c.name;
 }
 
-void PrintTo(Route route, std::ostream* os)
-{
-    *os << RouteName(route);
-}
-
 class CInstCodeReopenTest : public ::testing::TestWithParam<std::tuple<EventsCase, Route>> {};
 
 TEST_P(CInstCodeReopenTest, AnEventsComponentDoesWhatItDidWhileEdited)
