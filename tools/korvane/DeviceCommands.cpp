@@ -1,10 +1,11 @@
 // korvane devices | play: the sound cards as the design environment sees them.
 //
 // devices lists the Direct Sound Out devices (PortAudio's output-capable devices, in list order) and the drivers of
-// the ASIO role with their channels, buffer sizes and rate, or why a driver cannot be opened. play loads a schematic as the design environment does,
-// makes its engine the one that plays and plays through the device or driver its Direct Sound Out or ASIO Out has
-// selected, printing the CPU load twice a second ("idle" while no block has been measured). When the selected
-// driver cannot be opened, or stops working while it plays (the JACK server goes away), play says why.
+// the ASIO role with their channels, buffer sizes and rate, or why a driver cannot be opened. play loads a schematic
+// as the design environment does, makes its engine the one that plays and plays through the device or driver its
+// Direct Sound Out or ASIO Out has selected, printing the CPU load twice a second ("idle" while no block has been
+// measured). When the selected driver cannot be opened, or stops working while it plays (the JACK server goes
+// away), play says why.
 #include "Commands.h"
 
 #include "CommandArguments.h"
