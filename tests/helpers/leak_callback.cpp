@@ -30,7 +30,9 @@ int main(int argc, char** argv)
         return 1;
     }
     entry(LeakInCallback);
+    // Written out now: a leak check that finds leaks ends the program without flushing standard output.
     std::puts("called back");
-    // The library stays loaded, so that the leak report at exit names its module in the stack.
+    std::fflush(stdout);
+    // The library stays loaded, so that the leak check at exit matches the suppressions against its frames.
     return 0;
 }
