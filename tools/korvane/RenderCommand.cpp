@@ -4,6 +4,7 @@
 
 #include "CommandArguments.h"
 #include "PluginLoading.h"
+#include "platform/CountText.h"
 #include "platform/DiskFile.h"
 #include "platform/WaveFileWriter.h"
 #include "platform/midi/StandardMidiFile.h"
@@ -161,8 +162,8 @@ bool SaveChunk(CRenderHost& host, const RenderOptions& options)
     const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size < 0 || (size > 0 && !bytes)) {
-        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %d bytes%s; %s is not written\n",
-                     static_cast<int>(size), size < 0 ? "" : " but gave no data", options.chunkOut.c_str());
+        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %s%s; %s is not written\n",
+                     CountText(size, "byte").c_str(), size < 0 ? "" : " but gave no data", options.chunkOut.c_str());
         return false;
     }
     CDiskFile::WriteAll(options.chunkOut,
