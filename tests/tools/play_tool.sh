@@ -2,7 +2,7 @@
 # korvane play and devices with JACK: a schematic whose ASIO Out selects the driver "JACK" (hand-written bytes).
 # Without a server, play and edit say in one line that the server is not running and how to start one, and devices
 # says it of the driver; of a Direct Sound Out (no sound card, so PortAudio finds no device) both say so and how to
-# start one; with a server play plays, its meter reads "idle" or a load (never a negative one), and
+# start one, and where PortAudio lists a device play says to choose one; with a server play plays, its meter reads "idle" or a load (never a negative one), and
 # neither command prints Berkeley DB's "BDB1539" line; when the server goes away while it plays, play says so and
 # ends with status 1.
 set -u
@@ -60,6 +60,15 @@ status=$?
     fail "play of the Direct Sound Out: $(cat "$dir/err")"
 HOME="$dir/home" DISPLAY= "$tool" edit "$dir/ds.kvs" > /dev/null 2> "$dir/err"
 grep -qxF "korvane edit: no sound: $no_device" "$dir/err" || fail "edit of the Direct Sound Out: $(cat "$dir/err")"
+# Where PortAudio lists a device (a HOME whose ALSA configuration hints a file PCM), play says to choose one.
+mkdir "$dir/pcm_home"
+printf 'pcm.!default { type null }\npcm.korvanefile {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n  hint { show on description "Korvane test file" }\n}\n' \
+    "$dir/pcm_home/out.raw" > "$dir/pcm_home/.asoundrc"
+HOME="$dir/pcm_home" "$tool" play "$dir/ds.kvs" --seconds 1 > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "play of the Direct Sound Out without a choice gave status $status"
+[ "$(cat "$dir/err")" = "korvane play: $dir/ds.kvs selects no device that plays: Direct Sound Out has no device selected: choose one in its list (korvane edit $dir/ds.kvs)" ] ||
+    fail "play of the Direct Sound Out without a choice: $(cat "$dir/err")"
 
 start_jack_server "$dir/jackd.log"
 "$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"
