@@ -132,6 +132,13 @@ one_after|86|1 byte after the top module was not read
 many_after|86|300 bytes after the top module were not read
 TABLE
 
+# A module record that announces one component and ends there: the count agrees with its noun.
+{ head -c 24 "$dir/top"; printf '\x01'; } > "$dir/one_component"
+"$tool" schematic info "$dir/one_component" > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "one component announced gave status $status"
+grep -qF "Schematic Load: 1 component announced, the stream ends before" "$dir/err" || fail "one component: $(cat "$dir/err")"
+
 # Type 14 ("Test") has a type record but no class: the load stops at it.
 schematic '\x0e' > "$dir/unknown"
 "$tool" schematic resave "$dir/unknown" "$dir/out" > /dev/null 2> "$dir/err"
