@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -214,12 +213,12 @@ int OpenAgain(int opened, const struct stat& status, const std::string& targetPa
     const auto deadline = std::chrono::steady_clock::now() + kReaderWait;
     for (;;) {
         // Opened without waiting, a pipe refuses a writer while no program reads it.
-        Descriptor pipe(::open(path.c_str(), flags | O_NONBLOCK));
-        if (pipe.number >= 0) {
-            const int mode = ::fcntl(pipe.number, F_GETFL);
-            if (mode < 0 || ::fcntl(pipe.number, F_SETFL, mode & ~O_NONBLOCK) != 0)
+        Descriptor writer(::open(path.c_str(), flags | O_NONBLOCK));
+        if (writer.number >= 0) {
+            const int mode = ::fcntl(writer.number, F_GETFL);
+            if (mode < 0 || ::fcntl(writer.number, F_SETFL, mode & ~O_NONBLOCK) != 0)
                 throw CFileException(Failure("cannot open", targetPath, errno));
-            return pipe.Release();
+            return writer.Release();
         }
         if (errno != ENXIO && errno != EINTR)
             throw CFileException(Failure("cannot open", targetPath, errno));
@@ -334,8 +333,9 @@ CReplacingFile::CReplacingFile(const std::string& targetPath, const std::functio
 
 CReplacingFile::CReplacingFile(const std::string& targetPath, Replacement replacement)
 try : CDiskFile(replacement.descriptor, targetPath), m_way(replacement.way),
-      m_replaced(std::move(replacement.replaced)), m_identity(replacement.identity), m_temporary(replacement.temporary), m_target(replacement.target),
-      m_permissions(replacement.permissions), m_owner(replacement.owner)
+      m_replaced(std::move(replacement.replaced)), m_identity(replacement.identity),
+      m_temporary(replacement.temporary), m_target(replacement.target), m_permissions(replacement.permissions),
+      m_owner(replacement.owner)
 {
     if (m_way == Way::Replace)
         KeepAttributes();
@@ -374,9 +374,9 @@ void CReplacingFile::Commit()
 void CReplacingFile::CommitReplace()
 {
     SyncAndClose();
-    // Only over the file that was opened: another program may have put another in its place since.
+    // Only over the file that was opened (or over none): another program may have put another in its place since.
     struct stat found {};
-    if (m_identity && (::lstat(m_replaced.c_str(), &found) != 0 || !IsFile(found, *m_identity)))
+    if (m_identity && ::lstat(m_replaced.c_str(), &found) == 0 && !IsFile(found, *m_identity))
         throw CFileException(Changed(GetPath()));
     if (std::rename(m_temporary.c_str(), m_replaced.c_str()) != 0)
         throw CFileException(Failure("cannot replace", GetPath(), errno));

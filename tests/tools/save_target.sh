@@ -135,17 +135,19 @@ long=$(printf 'n%.0s' $(seq 251)).kvs
 save resave "$work/$long" || fail "a name of 255 bytes"
 cmp -s "$work/$long" "$work/expected/resave" || fail "the long name was not written"
 
-# The rename is followed by a sync of the folder that holds the file (the tool traced; an emulator's calls on the
-# tool's behalf are the tool's).
+# The rename is followed by a sync of the folder that holds the file (the tool traced, each thread to a file of its
+# own, so that no call of another thread splits one in two; an emulator's calls on the tool's behalf are the tool's).
 mkdir "$work/synced"
-env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$work/trace" \
+env ASAN_OPTIONS="$traced_asan" strace -ff -qq -o "$work/trace" \
     -e trace=rename,renameat,renameat2,open,openat,fsync \
     "$tool" schematic resave "$design" "$work/synced/design.kvs" > /dev/null || fail "traced save"
 awk -v file="\"$work/synced/design.kvs\"" -v folder="\"$work/synced\"" '
+    FNR == 1 { renamed = 0; descriptor = "" }
     !renamed && /rename/ && index($0, file) && / = 0$/ { renamed = 1; next }
     renamed && /O_DIRECTORY/ && index($0, folder ",") && / = [0-9]+$/ { descriptor = $NF; next }
-    descriptor != "" && $0 ~ ("fsync\\(" descriptor "\\) += 0$") { synced = 1 }
-    END { exit !synced }' "$work/trace" || fail "the folder was not synced after the rename: $(grep -F "$work/synced" "$work/trace")"
+    descriptor != "" && $0 ~ ("^fsync\\(" descriptor "\\) += 0$") { synced = 1 }
+    END { exit !synced }' "$work"/trace.* ||
+    fail "the folder was not synced after the rename: $(grep -hF "$work/synced" "$work"/trace.*)"
 
 # A filesystem without permissions (FAT, some network shares) refuses to set them and the owner, with EPERM: the
 # file is replaced all the same, by a save and an export (which gives its file permissions of its own). The tool runs
@@ -240,7 +242,8 @@ for who in root nobody; do
     status=$?
     wait "$reader"
     [ "$status" -eq 1 ] || fail "$who's render to a FIFO whose reader left: status $status: $err"
-    grep -qF "cannot write \"$devices/fifo\": Broken pipe" <<< "$err" || fail "$who's render to a reader that left: $err"
+    grep -qF "cannot write \"$devices/fifo\": Broken pipe" <<< "$err" ||
+        fail "$who's render to a reader that left: $err"
     [ "$(stat -c %s "$work/received")" = 10 ] || fail "$who's reader that left got $(stat -c %s "$work/received") bytes"
     holds "$devices" fifo null full
 done
@@ -248,17 +251,22 @@ done
 # An export reads back what it wrote, which a pipe or a device cannot give: a FIFO with a reader, a null device and
 # the system's /dev/null are refused at once (the export runs under a time limit), before anything is written.
 for target in "$devices/fifo" "$devices/null" /dev/null; do
-    timeout 60 cat "$devices/fifo" > "$work/received" &
-    reader=$!
+    reader=
+    if [ -p "$target" ]; then
+        timeout 60 cat "$target" > "$work/received" &
+        reader=$!
+    fi
     err=$(timeout 60 "$tool" export "$design" "$target" --id PSaw 2>&1 > /dev/null)
     status=$?
-    # The reader waits for a writer that never comes.
-    kill "$reader"
-    wait "$reader"
+    if [ -n "$reader" ]; then
+        # The reader waits for a writer; it got nothing if none came.
+        kill "$reader" 2> /dev/null
+        wait "$reader"
+        [ ! -s "$work/received" ] || fail "an export to $target wrote into the FIFO"
+    fi
     [ "$status" -eq 1 ] || fail "an export to $target: status $status: $err"
-    grep -qxF "korvane export: $target is not a regular file (such as a pipe or a device); an export writes a file and reads it back" <<< "$err" ||
-        fail "an export to $target: $err"
-    [ ! -s "$work/received" ] || fail "an export to $target wrote into the FIFO"
+    refusal="is not a regular file (such as a pipe or a device); an export writes a file and reads it back"
+    grep -qxF "korvane export: $target $refusal" <<< "$err" || fail "an export to $target: $err"
 done
 holds "$devices" fifo null full
 
@@ -300,7 +308,8 @@ while read -r who owner folder named; do
     runner=()
     [ "$who" = nobody ] && runner=(as_nobody "")
     for kind in resave render; do
-        err=$(save "$kind" "$link" "${runner[@]}" 2>&1) || fail "$who's $kind through $owner's link in $folder's folder: $err"
+        err=$(save "$kind" "$link" "${runner[@]}" 2>&1) ||
+            fail "$who's $kind through $owner's link in $folder's folder: $err"
         cmp -s "$work/$named" "$work/expected/$kind" || fail "$who's $kind through $owner's link did not write $named"
         [ "$(readlink "$link")" = "$work/$named" ] || fail "$who's $kind replaced $owner's link"
     done
