@@ -17,6 +17,7 @@
 #include "vst/PluginExport.h"
 
 #include <functional>
+#include <optional>
 
 namespace korvane {
 

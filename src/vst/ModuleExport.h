@@ -7,7 +7,6 @@
 // Every outcome is shown to the user; the result is for callers that script the export.
 #include "platform/Archive.h"
 
-#include <optional>
 #include <string>
 
 namespace korvane {
