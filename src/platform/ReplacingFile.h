@@ -14,7 +14,7 @@
 //
 // The target is opened once, its links followed by the system, and what that open found decides the way: a file
 // another program put in the path's place meanwhile is refused, and the rename goes only over the file that was
-// opened (else the save is refused, naming the file).
+// opened (or over none, where that one is gone): another file in its place refuses the save, naming the target.
 //
 // Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder
 // would refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written
