@@ -384,6 +384,9 @@ public:
     void SetStatusText(const std::string& text) override;
     // The command's prompt from the string table, up to its first "\n".
     void ShowCommandPrompt(int commandId);
+    // The text for where the pointer rests (as the pointer's last move left it): the synchronise painter's, the
+    // prompt of the action under it, the link or caption hint, or the selection's text.
+    void ShowPointerStatus();
     // Pane 3: "CPU = %.1f%%" with at most 100; empty for a negative value (the engine is idle).
     void ShowCpuLoad(float percent);
     // Whether this window runs the CPU-meter timer.

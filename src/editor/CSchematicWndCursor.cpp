@@ -209,7 +209,12 @@ bool CSchematicWnd::OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32
         SetCursor(Cursors::LoadCursor(m_cursorId));
     else
         SetCursor(Cursors::LoadSystemCursor(m_resizeDrag ? IDC_SIZENWSE : IDC_ARROW));
+    ShowPointerStatus();
+    return true;
+}
 
+void CSchematicWnd::ShowPointerStatus()
+{
     if (m_syncPaint) {
         SetStatusText(kSyncPaintText);
     } else if (m_hoverAction != -1) {
@@ -224,7 +229,6 @@ bool CSchematicWnd::OnSetCursor(CWnd* window, std::uint32_t hitTest, std::uint32
     } else {
         SetStatusText(SelectionStatusText());
     }
-    return true;
 }
 
 std::string CSchematicWnd::SelectionStatusText() const

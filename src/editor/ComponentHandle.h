@@ -9,6 +9,7 @@
 //
 // Connectors are numbered in one index space: inputs first (0 to nIn - 1), then outputs (nIn to nIn + nOut - 1).
 #include "editor/LinkHandle.h"
+#include "model/links/KeptLink.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 #include <cstdint>
@@ -156,15 +157,15 @@ public:
     LinkHandle GetLastLink(int i) const;
     // Input i's last link taken out of both connectors and the container, the connectors notified; the caller
     // holds it for undo. Null without a link.
-    std::unique_ptr<CLink> DetachLastLink(int i) const;
+    KeptLink DetachLastLink(int i) const;
     // Puts a detached link back at its former places in both connectors and the container; false for null.
-    bool ReattachLink(std::unique_ptr<CLink> link) const;
+    bool ReattachLink(KeptLink link) const;
     // The place in input i's list of the first link that comes from the start component's connector startIndex
     // (its connector numbering); -1 when none.
     int FindLinkOrder(int i, const ComponentHandle& start, int startIndex) const;
     LinkHandle FindLinkFrom(int i, const ComponentHandle& start, int startIndex) const;
     // That link detached as DetachLastLink does; null when none.
-    std::unique_ptr<CLink> DetachLinkFrom(int i, const ComponentHandle& start, int startIndex) const;
+    KeptLink DetachLinkFrom(int i, const ComponentHandle& start, int startIndex) const;
     // The link colour of output i's connection kind (0xAARRGGBB); 0x80000000 for other indices or without a style.
     graphics::ARGB GetLinkColour(int i) const;
 

@@ -27,12 +27,12 @@ CLink* LastLink(const InputConnector* input)
 }
 
 // Takes the link out of both connectors and its container, notifying both connectors; the caller holds it.
-std::unique_ptr<CLink> Detached(CLink* link)
+KeptLink Detached(CLink* link)
 {
     if (!link)
         return nullptr;
     link->Detach(true);
-    return std::unique_ptr<CLink>(link);
+    return KeptLink(link);
 }
 
 } // namespace
@@ -105,12 +105,12 @@ LinkHandle ComponentHandle::GetLastLink(int i) const
     return LinkHandle(LastLink(Input(i)));
 }
 
-std::unique_ptr<CLink> ComponentHandle::DetachLastLink(int i) const
+KeptLink ComponentHandle::DetachLastLink(int i) const
 {
     return Detached(LastLink(Input(i)));
 }
 
-bool ComponentHandle::ReattachLink(std::unique_ptr<CLink> link) const
+bool ComponentHandle::ReattachLink(KeptLink link) const
 {
     if (!link)
         return false;
@@ -139,7 +139,7 @@ LinkHandle ComponentHandle::FindLinkFrom(int i, const ComponentHandle& start, in
     return LinkHandle(order < 0 ? nullptr : Input(i)->GetLink(order));
 }
 
-std::unique_ptr<CLink> ComponentHandle::DetachLinkFrom(int i, const ComponentHandle& start, int startIndex) const
+KeptLink ComponentHandle::DetachLinkFrom(int i, const ComponentHandle& start, int startIndex) const
 {
     return Detached(FindLinkFrom(i, start, startIndex).GetLink());
 }

@@ -91,7 +91,7 @@ void CreateLinkAction::Undo()
 {
     if (!m_controller)
         return;
-    if (std::unique_ptr<CLink> link = m_input.DetachLastLink(m_inputIndex))
+    if (KeptLink link = m_input.DetachLastLink(m_inputIndex))
         m_kept = std::move(link);
     if (m_savedValue)
         RestoreValue(m_input, *m_savedValue);

@@ -4,6 +4,7 @@
 // connector's connection kind. Connector indices are the handle numbering (inputs first, then outputs).
 #include "editor/EditAction.h"
 #include "editor/LinkHandle.h"
+#include "model/links/KeptLink.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 #include <memory>
@@ -17,7 +18,8 @@ class CLink;
 
 // A link from an output into an input. Linking into a Float, Int, String, Boolean or Text overwrites its value,
 // so that value is saved at construction and handed back by Undo. Undo keeps the link; a later Do or Redo puts
-// that same link back, so only the first execution makes one. Owns the kept link.
+// that same link back, so only the first execution makes one. Owns the kept link, which goes as a link that leaves
+// the design does (KeptLink).
 class CreateLinkAction : public EditAction {
 public:
     CreateLinkAction(CSchematicModifier* controller, const ComponentHandle& output, int outputIndex,
@@ -42,7 +44,7 @@ private:
     ComponentHandle m_input;
     int m_outputIndex;
     int m_inputIndex;
-    std::unique_ptr<CLink> m_kept;
+    KeptLink m_kept;
     std::optional<std::string> m_savedValue;
 };
 
@@ -111,7 +113,7 @@ private:
     int m_inputIndex;
     // The link the first Do detached, in or out of the design; m_kept owns it while it is out.
     CLink* m_link = nullptr;
-    std::unique_ptr<CLink> m_kept;
+    KeptLink m_kept;
 };
 
 // Detaches the link from the output connector into the input and keeps it (owned while it is out); Undo puts it
@@ -135,7 +137,7 @@ private:
     ComponentHandle m_input;
     int m_outputIndex;
     int m_inputIndex;
-    std::unique_ptr<CLink> m_kept;
+    KeptLink m_kept;
 };
 
 // Replaces a link's bend points (pixel points at the controller's zoom when the action was made).

@@ -4,6 +4,7 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
+#include "platform/audio/JackAsioDriver.h"
 #include "runtime/EngineLock.h"
 
 #include <exception>
@@ -20,14 +21,21 @@ std::string EntryName(const std::vector<std::string>& names, int index)
                                                                  : std::to_string(index);
 }
 
+// What the user can do when no device plays: a JACK server gives PortAudio a device, also without a sound card.
+std::string StartJackServer()
+{
+    return std::string("start a JACK server, ") + audio::kJackServerExample;
+}
+
 std::string DirectSoundSilence(const CSynth& engine)
 {
     std::vector<std::string> devices;
     CDXLMain::ListOutputDevices(devices);
     if (engine.HasDirectSoundDevice())
-        return "Direct Sound Out's device \"" + EntryName(devices, engine.GetDirectSoundDevice()) + "\" does not open";
+        return "Direct Sound Out's device \"" + EntryName(devices, engine.GetDirectSoundDevice()) +
+               "\" does not open; choose another one in its list, or " + StartJackServer();
     if (devices.empty())
-        return "Direct Sound Out has no device to play on: PortAudio finds no output device";
+        return "Direct Sound Out has no device to play on: PortAudio finds no output device; " + StartJackServer();
     return "Direct Sound Out has no device selected";
 }
 
@@ -44,7 +52,7 @@ std::string AsioSilence(const CSynth& engine)
     std::vector<std::string> drivers;
     AsioListDrivers(drivers);
     return "ASIO Out's driver \"" + EntryName(drivers, engine.GetAsioDevice()) +
-           "\" does not open (the JACK driver needs a running JACK server)";
+           "\" does not open; the JACK driver needs a running JACK server: start one, " + audio::kJackServerExample;
 }
 
 } // namespace

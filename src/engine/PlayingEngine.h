@@ -32,8 +32,9 @@ struct SoundSetup {
 };
 SoundSetup GetSoundSetup(const CSynth& engine);
 
-// Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line; empty while
-// a device plays it, and for a design without either.
+// Why the engine plays nothing although its design has a Direct Sound Out or an ASIO Out, in one line that ends with
+// what the user can do when the output has a device or driver selected or none to choose; empty while a device
+// plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);
 // Whether SilenceReason's output is silent because nothing is chosen in its list, which offers a device or driver.
 bool SilenceAwaitsChoice(const CSynth& engine);

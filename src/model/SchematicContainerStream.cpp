@@ -8,6 +8,7 @@
 #include "model/links/CLink.h"
 #include "model/persistence/ProgressCounter.h"
 #include "platform/CLocaleText.h"
+#include "platform/CountText.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -130,7 +131,8 @@ bool SchematicContainer::LoadComponents(CArchive& ar, int version, std::vector<i
 {
     const int count = ar.ReadByte();
     if (static_cast<std::uint64_t>(count) * kMinComponentEntryBytes > ar.Remaining())
-        CArchive::ThrowFormatError(FormatC("Schematic Load: %d components announced, the stream ends before", count));
+        CArchive::ThrowFormatError("Schematic Load: " + CountText(count, "component") +
+                                   " announced, the stream ends before");
     m_components.SetSize(count);
     CSynth* synth = m_pOwner ? m_pOwner->GetSynth() : nullptr;
     for (int i = 0; i < count; ++i) {
@@ -161,7 +163,8 @@ void SchematicContainer::LoadLinks(CArchive& ar, int version)
     const int count = version < kWordLinkCountVersion ? ar.ReadByte() : static_cast<std::int16_t>(ar.ReadWord());
     const std::uint64_t minBytes = version >= kLinkPositionsVersion ? kMinLinkBytesWithPositions : kMinLinkBytes;
     if (count < 0 || static_cast<std::uint64_t>(count) * minBytes > ar.Remaining())
-        CArchive::ThrowFormatError(FormatC("Schematic Load: %d links announced, the stream ends before", count));
+        CArchive::ThrowFormatError("Schematic Load: " + CountText(count, "link") +
+                                   " announced, the stream ends before");
     for (int i = 0; i < count; ++i) {
         auto link = std::make_unique<CLink>(m_pOwner);
         link->LoadBin(ar, version);

@@ -2,13 +2,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/magic.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <tuple>
+#include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -25,17 +31,39 @@ std::string Failure(const char* what, const std::string& path, int error)
     return std::string(what) + " \"" + path + "\": " + std::strerror(error);
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+// A link in a shared folder (sticky and writable by all, such as /tmp) is followed only where it is the follower's
+// own or the folder owner's, so that no user can point another's save at a file of the first one's choosing. This is
+// the rule the system keeps when it protects such links (fs.protected_symlinks); a save keeps it whatever that says.
+bool MayFollow(const std::filesystem::path& link, const struct stat& status)
+{
+    struct stat folder {};
+    if (::stat(FolderOf(link.string()).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || status.st_uid == ::geteuid() || status.st_uid == folder.st_uid;
+}
+
 // The file a path names once its symbolic links are followed, as opening it would: a chain of links to its end,
-// also where that end does not exist yet.
+// also where that end does not exist yet. A link the rule above forbids refuses the save.
 std::string FollowLinks(const std::string& targetPath)
 {
     std::filesystem::path path = targetPath;
     for (int hops = 0;; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path.string();
         if (hops == kLinkLimit)
             throw CFileException(Failure("cannot open", targetPath, ELOOP));
+        if (!MayFollow(path, status))
+            throw CFileException(Failure("cannot open", targetPath, EACCES) + ": \"" + path.string() +
+                                 "\" is a link of another user's in a folder that all may write");
+        std::error_code error;
         const std::filesystem::path next = std::filesystem::read_symlink(path, error);
         if (error)
             throw CFileException(Failure("cannot open", targetPath, error.value()));
@@ -43,10 +71,31 @@ std::string FollowLinks(const std::string& targetPath)
     }
 }
 
-std::string FolderOf(const std::string& path)
+std::string DescriptorPath(int descriptor)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+bool IsFile(const struct stat& status, const std::pair<dev_t, ino_t>& identity)
+{
+    return status.st_dev == identity.first && status.st_ino == identity.second;
+}
+
+// Whether the file the target's open found is the one at the end of its links: another program may have put
+// something else in the path's place since they were followed. A descriptor link of the system's (/dev/stdout, which
+// leads through /proc) names its file with a text that is no path (such as "pipe:[N]"): its file is the one opened.
+bool IsChainEnd(const std::string& end, const struct stat& opened)
+{
+    struct stat found {};
+    if (::lstat(end.c_str(), &found) == 0)
+        return IsFile(found, {opened.st_dev, opened.st_ino});
+    struct statfs folder {};
+    return ::statfs(FolderOf(end).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC;
+}
+
+std::string Changed(const std::string& targetPath)
+{
+    return "cannot write \"" + targetPath + "\": another program put another file in its place during the save";
 }
 
 // A filesystem without permissions (FAT, some network shares) refuses to change them; the file is then as the
@@ -144,37 +193,104 @@ int MemoryFile(const std::string& targetPath)
     return descriptor;
 }
 
-// The file opened as it is, to be written in place (read too where its old bytes are kept), and the file in memory
-// that gathers the new bytes until then.
-std::pair<int, int> OpenInPlace(const std::string& targetPath, bool stream)
+// How long a save waits for a program to read the pipe it writes.
+constexpr auto kReaderWait = std::chrono::seconds(5);
+
+// The file the target's open found, opened again to be written in place: through its descriptor, so that it is the
+// very file that was looked at whatever the path names by now. A regular file is opened for reading too (its old
+// bytes are kept); a pipe is waited for until a program reads it, for a few seconds, the writes then waiting for that
+// reader as usual.
+int OpenAgain(int opened, const struct stat& status, const std::string& targetPath)
 {
-    Descriptor target(::open(targetPath.c_str(), (stream ? O_WRONLY : O_RDWR) | O_NOCTTY | O_CLOEXEC));
-    if (target.number < 0)
-        throw CFileException(Failure("cannot open", targetPath, errno));
-    const int memory = MemoryFile(targetPath);
-    return {target.Release(), memory};
+    const std::string path = DescriptorPath(opened);
+    const int flags = (S_ISREG(status.st_mode) ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+    if (!S_ISFIFO(status.st_mode)) {
+        const int descriptor = ::open(path.c_str(), flags);
+        if (descriptor < 0)
+            throw CFileException(Failure("cannot open", targetPath, errno));
+        return descriptor;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kReaderWait;
+    for (;;) {
+        // Opened without waiting, a pipe refuses a writer while no program reads it.
+        Descriptor writer(::open(path.c_str(), flags | O_NONBLOCK));
+        if (writer.number >= 0) {
+            const int mode = ::fcntl(writer.number, F_GETFL);
+            if (mode < 0 || ::fcntl(writer.number, F_SETFL, mode & ~O_NONBLOCK) != 0)
+                throw CFileException(Failure("cannot open", targetPath, errno));
+            return writer.Release();
+        }
+        if (errno != ENXIO && errno != EINTR)
+            throw CFileException(Failure("cannot open", targetPath, errno));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw CFileException("cannot write \"" + targetPath + "\": it is a pipe that no program reads");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
+
+// Holds SIGPIPE back from the calling thread while it writes into a pipe, so that a reader that left makes the write
+// fail with EPIPE instead of ending the process; a SIGPIPE such a write raised is taken before the thread's mask is
+// put back, one that was pending before is left. What the process does with the signal stays as its host set it.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        m_pendingBefore = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+    }
+    ~PipeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+    // After a write that failed with EPIPE.
+    void TakeRaised()
+    {
+        const timespec none{};
+        if (!m_pendingBefore)
+            ::sigtimedwait(&m_pipe, nullptr, &none);
+    }
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+    bool m_pendingBefore = false;
+};
 
 } // namespace
 
-CReplacingFile::Replacement CReplacingFile::Prepare(const std::string& targetPath)
+CReplacingFile::Replacement CReplacingFile::Prepare(const std::string& targetPath,
+                                                    const std::function<void()>& betweenCheckAndOpen)
 {
     Replacement replacement;
     replacement.replaced = FollowLinks(targetPath);
     const std::string folder = FolderOf(replacement.replaced);
-    // The file as opening the target would find it, also through the system's own links (/dev/stdout).
+    if (betweenCheckAndOpen)
+        betweenCheckAndOpen();
+    // Opened once as the target names it, the system following its links (also its own, such as /dev/stdout), for
+    // neither reading nor writing yet: what that open found decides the way.
+    const Descriptor opened(::open(targetPath.c_str(), O_PATH | O_CLOEXEC));
+    if (opened.number < 0 && errno != ENOENT)
+        throw CFileException(Failure("cannot open", targetPath, errno));
+    const bool exists = opened.number >= 0;
     struct stat status {};
-    const bool exists = ::stat(targetPath.c_str(), &status) == 0;
     if (exists) {
+        if (::fstat(opened.number, &status) != 0)
+            throw CFileException(Failure("cannot open", targetPath, errno));
+        if (!IsChainEnd(replacement.replaced, status))
+            throw CFileException(Changed(targetPath));
         if (S_ISDIR(status.st_mode))
             throw CFileException("cannot write \"" + targetPath + "\": it is a folder");
         // Refused as opening it for writing would refuse it (the superuser may write any file).
-        if (::faccessat(AT_FDCWD, targetPath.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        if (::faccessat(AT_FDCWD, DescriptorPath(opened.number).c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
             throw CFileException(Failure("cannot open", targetPath, EACCES));
         if (!S_ISREG(status.st_mode))
             replacement.way = Way::Stream;
         else if (status.st_nlink > 1 || RenameRefused(folder, status))
             replacement.way = Way::InPlace;
+        replacement.identity = std::pair(status.st_dev, status.st_ino);
         replacement.permissions = static_cast<std::filesystem::perms>(status.st_mode & 07777);
         replacement.owner = std::pair(status.st_uid, status.st_gid);
     } else {
@@ -200,18 +316,26 @@ CReplacingFile::Replacement CReplacingFile::Prepare(const std::string& targetPat
     // Kept as it is: its permissions, owner and group are its own already.
     replacement.permissions.reset();
     replacement.owner.reset();
-    std::tie(replacement.target, replacement.descriptor) = OpenInPlace(targetPath, replacement.way == Way::Stream);
+    Descriptor target(OpenAgain(opened.number, status, targetPath));
+    replacement.descriptor = MemoryFile(targetPath);
+    replacement.target = target.Release();
     return replacement;
 }
 
-CReplacingFile::CReplacingFile(const std::string& targetPath) : CReplacingFile(targetPath, Prepare(targetPath))
+CReplacingFile::CReplacingFile(const std::string& targetPath) : CReplacingFile(targetPath, std::function<void()>())
+{
+}
+
+CReplacingFile::CReplacingFile(const std::string& targetPath, const std::function<void()>& betweenCheckAndOpen)
+    : CReplacingFile(targetPath, Prepare(targetPath, betweenCheckAndOpen))
 {
 }
 
 CReplacingFile::CReplacingFile(const std::string& targetPath, Replacement replacement)
 try : CDiskFile(replacement.descriptor, targetPath), m_way(replacement.way),
-      m_replaced(std::move(replacement.replaced)), m_temporary(replacement.temporary), m_target(replacement.target),
-      m_permissions(replacement.permissions), m_owner(replacement.owner)
+      m_replaced(std::move(replacement.replaced)), m_identity(replacement.identity),
+      m_temporary(replacement.temporary), m_target(replacement.target), m_permissions(replacement.permissions),
+      m_owner(replacement.owner)
 {
     if (m_way == Way::Replace)
         KeepAttributes();
@@ -250,6 +374,10 @@ void CReplacingFile::Commit()
 void CReplacingFile::CommitReplace()
 {
     SyncAndClose();
+    // Only over the file that was opened (or over none): another program may have put another in its place since.
+    struct stat found {};
+    if (m_identity && ::lstat(m_replaced.c_str(), &found) == 0 && !IsFile(found, *m_identity))
+        throw CFileException(Changed(GetPath()));
     if (std::rename(m_temporary.c_str(), m_replaced.c_str()) != 0)
         throw CFileException(Failure("cannot replace", GetPath(), errno));
     m_committed = true;
@@ -262,8 +390,12 @@ void CReplacingFile::CommitInPlace()
     Descriptor target(std::exchange(m_target, -1));
     if (m_way == Way::Stream) {
         // A pipe or a device takes the bytes as they come: there is nothing to truncate nor to sync.
-        if (const int error = CopyBytes(GetDescriptor(), target.number))
+        PipeSignalHeld held;
+        if (const int error = CopyBytes(GetDescriptor(), target.number)) {
+            if (error == EPIPE)
+                held.TakeRaised();
             throw CFileException(Failure("cannot write", GetPath(), error));
+        }
     } else {
         const Descriptor old(MemoryFile(GetPath()));
         if (const int error = CopyBytes(target.number, old.number))

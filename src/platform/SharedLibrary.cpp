@@ -44,4 +44,12 @@ std::string GetOwnLibraryPath()
     return info.dli_fname;
 }
 
+void KeepOwnLibraryLoaded()
+{
+    // Only a library already loaded is found (the program's own file is none), and the handle is never closed.
+    const std::string path = GetOwnLibraryPath();
+    if (!path.empty())
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace korvane

@@ -1,6 +1,6 @@
 #pragma once
-// A shared library opened at run time (what the design loads as a DLL), and the path of the file this code itself
-// was loaded from.
+// A shared library opened at run time (what the design loads as a DLL), and the file this code itself was loaded
+// from: its path, and keeping it loaded.
 #include <string>
 
 namespace korvane {
@@ -29,5 +29,9 @@ private:
 // The file that holds this code: the plug-in library inside a host, the program elsewhere. Empty when the loader
 // cannot tell.
 std::string GetOwnLibraryPath();
+
+// The library that holds this code stays loaded until the program ends, whoever closes it: for code of its own that
+// another thread still runs. Nothing to do for the program itself.
+void KeepOwnLibraryLoaded();
 
 } // namespace korvane

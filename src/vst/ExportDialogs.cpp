@@ -176,7 +176,8 @@ void CVSTDlg::StoreSettings()
 {
     EditorSettings& settings = GetEditorSettings();
     settings.m_lastPluginName = m_name;
-    settings.m_pluginsFolder = m_folder;
+    if (!m_keepFolder)
+        settings.m_pluginsFolder = m_folder;
     settings.m_lastPluginsId = m_id;
     settings.m_lastVendorName = m_vendor;
     settings.m_lastPluginVersion = ParseVersionText(m_version);
@@ -230,7 +231,8 @@ void CEXEDlg::StoreSettings()
 {
     EditorSettings& settings = GetEditorSettings();
     settings.m_lastExeName = m_name;
-    settings.m_exeFolder = m_folder;
+    if (!m_keepFolder)
+        settings.m_exeFolder = m_folder;
     settings.m_lastVendorName = m_vendor;
     settings.m_lastExeVersion = ParseVersionText(m_version);
     settings.m_launchExeOnCompletion = m_launch;

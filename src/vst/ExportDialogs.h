@@ -2,7 +2,8 @@
 // The export dialogs: CVSTDlg (template 109) for a plug-in and CEXEDlg (template 131) for a stand-alone
 // application. Both propose a name, folder, vendor and version from the last export's settings, keep the folder
 // field on a folder that exists (a typed folder that does not exist goes back to the previous one when the field
-// is left and on OK), choose a folder through the dialog service, and on OK write their values to the settings.
+// is left and on OK), choose a folder through the dialog service, and on OK write their values to the settings (the
+// folder not where the caller gives the export a folder of its own).
 // CVSTDlg also holds the four-character plug-in id, with a generator, and the effect or instrument type.
 #include "platform/window/CDialog.h"
 
@@ -42,6 +43,8 @@ public:
     bool m_sse = true;
     // Set when the dialog was accepted.
     bool m_done = false;
+    // Set by a caller that gives the export a folder of its own: OK leaves the folder setting as it is.
+    bool m_keepFolder = false;
 
 protected:
     CExportDlg(int templateId, const std::string& folder);

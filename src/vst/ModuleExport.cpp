@@ -17,6 +17,7 @@
 #include "vst/PluginExport.h"
 
 #include <functional>
+#include <optional>
 
 namespace korvane {
 
@@ -26,7 +27,7 @@ namespace {
 constexpr std::size_t kStreamGrowth = 100000;
 
 struct ExportKind {
-    std::string (*writeHeader)(CArchive&, CInstModule&);
+    std::string (*writeHeader)(CArchive&, CInstModule&, bool);
     std::string EditorSettings::*folder;
     const char* entryName;
     const char* templateName;
@@ -38,7 +39,7 @@ struct ExportKind {
 };
 
 const ExportKind kPluginExport{
-    static_cast<std::string (*)(CArchive&, CInstModule&)>(WriteVstExportHeader),
+    static_cast<std::string (*)(CArchive&, CInstModule&, bool)>(WriteVstExportHeader),
     &EditorSettings::m_pluginsFolder,
     kPluginEntryName,
     kPluginTemplateName,
@@ -50,7 +51,7 @@ const ExportKind kPluginExport{
     "Korvane could not write the %s plug-in file."};
 
 const ExportKind kApplicationExport{
-    static_cast<std::string (*)(CArchive&, CInstModule&)>(WriteExeExportHeader),
+    static_cast<std::string (*)(CArchive&, CInstModule&, bool)>(WriteExeExportHeader),
     &EditorSettings::m_exeFolder,
     kApplicationEntryName,
     kApplicationTemplateName,
@@ -115,23 +116,24 @@ PluginExportSettings Chosen(const CExportDlg& dialog)
     return chosen;
 }
 
-int ExportModule(CInstModule& module, const ExportKind& kind)
+// Into the folder the dialog was accepted with (which it stored in the settings), or into the one given.
+int ExportModule(CInstModule& module, const ExportKind& kind, const std::optional<std::string>& givenFolder)
 {
     CMemFile stream(kStreamGrowth);
     std::string name;
     if (GetEditorSettings().m_fileCompression) {
         SchematicArchive archive(&stream, false, true);
-        name = kind.writeHeader(archive.GetArchive(), module);
+        name = kind.writeHeader(archive.GetArchive(), module, givenFolder.has_value());
         archive.Close();
     } else {
         CArchive ar(&stream, CArchive::store);
-        name = kind.writeHeader(ar, module);
+        name = kind.writeHeader(ar, module, givenFolder.has_value());
         ar.Flush();
         ar.Close();
     }
     if (name.empty())
         return kExportCancelled;
-    const std::string folder = GetEditorSettings().*kind.folder;
+    const std::string folder = givenFolder ? *givenFolder : GetEditorSettings().*kind.folder;
     CreateFolderPath(folder);
     stream.SeekToBegin();
     CPackageWriter writer;
@@ -172,9 +174,10 @@ bool IsExportNameValid(const std::string& name)
     return true;
 }
 
-std::string WriteVstExportHeader(CArchive& ar, CInstModule& module)
+std::string WriteVstExportHeader(CArchive& ar, CInstModule& module, bool keepFolder)
 {
     CVSTDlg dialog;
+    dialog.m_keepFolder = keepFolder;
     const PluginExportSettings proposal = Propose(module, dialog);
     dialog.m_type = proposal.instrument ? 1 : 0;
     dialog.m_id = proposal.id;
@@ -187,9 +190,10 @@ std::string WriteVstExportHeader(CArchive& ar, CInstModule& module)
                              [&] { WriteVstExportHeader(ar, module, chosen); });
 }
 
-std::string WriteExeExportHeader(CArchive& ar, CInstModule& module)
+std::string WriteExeExportHeader(CArchive& ar, CInstModule& module, bool keepFolder)
 {
     CEXEDlg dialog;
+    dialog.m_keepFolder = keepFolder;
     Propose(module, dialog);
     if (dialog.DoModal() != IDOK || !dialog.m_done || !AcceptName(dialog.m_name))
         return {};
@@ -200,12 +204,22 @@ std::string WriteExeExportHeader(CArchive& ar, CInstModule& module)
 
 int ExportAsPlugin(CInstModule& module)
 {
-    return ExportModule(module, kPluginExport);
+    return ExportModule(module, kPluginExport, std::nullopt);
 }
 
 int ExportAsApplication(CInstModule& module)
 {
-    return ExportModule(module, kApplicationExport);
+    return ExportModule(module, kApplicationExport, std::nullopt);
+}
+
+int ExportAsPluginInto(CInstModule& module, const std::string& folder)
+{
+    return ExportModule(module, kPluginExport, folder);
+}
+
+int ExportAsApplicationInto(CInstModule& module, const std::string& folder)
+{
+    return ExportModule(module, kApplicationExport, folder);
 }
 
 } // namespace korvane

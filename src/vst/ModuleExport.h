@@ -2,7 +2,8 @@
 // Exporting a module from the design environment as a plug-in or a stand-alone application: the export dialog
 // (CVSTDlg or CEXEDlg), the header, bitmap store and module written into memory under the progress window (a
 // scrambled zip when "File Compression" is on), then the template from the install folder copied to
-// "<Plugins Folder>/<name>.so" or "<Exe Folder>/<name>" with the single entry "mod.vst" or "mod.kve" appended.
+// "<Plugins Folder>/<name>.so" or "<Exe Folder>/<name>" with the single entry "mod.vst" or "mod.kve" appended (or
+// into a folder the caller gives, which the settings never see).
 // Every outcome is shown to the user; the result is for callers that script the export.
 #include "platform/Archive.h"
 
@@ -21,12 +22,17 @@ inline constexpr const char* kApplicationTemplateName = "exe";
 
 int ExportAsPlugin(CInstModule& module);
 int ExportAsApplication(CInstModule& module);
+// As above, into `folder` instead of the one the dialog shows; the dialog leaves "Plugins Folder" and "Exe Folder"
+// as they are.
+int ExportAsPluginInto(CInstModule& module, const std::string& folder);
+int ExportAsApplicationInto(CInstModule& module, const std::string& folder);
 
 // Shows the export dialog proposing the module's name, type and what its VST Plugin Info component says; on OK
 // writes the header, the bitmap store and the module under the progress window. Answers the name, or an empty one
-// when the dialog or the progress window was cancelled or the name cannot be a file name (the user is told).
-std::string WriteVstExportHeader(CArchive& ar, CInstModule& module);
-std::string WriteExeExportHeader(CArchive& ar, CInstModule& module);
+// when the dialog or the progress window was cancelled or the name cannot be a file name (the user is told). With
+// keepFolder the dialog's OK leaves the folder setting as it is.
+std::string WriteVstExportHeader(CArchive& ar, CInstModule& module, bool keepFolder = false);
+std::string WriteExeExportHeader(CArchive& ar, CInstModule& module, bool keepFolder = false);
 
 // A name that can be a file name in the target folder: not empty, no path separator, no "..", no control
 // character.

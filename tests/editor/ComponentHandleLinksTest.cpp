@@ -159,7 +159,7 @@ TEST_F(ComponentHandleLinksTest, DetachedLinksReturnToTheirIndexInTheContainer)
     EXPECT_EQ(handle.FindLinkOrder(0, ComponentHandle(&first), 1), -1);
     EXPECT_EQ(handle.FindLinkFrom(0, ComponentHandle(&second), secondIndex).GetLink(), fromSecond);
 
-    std::unique_ptr<CLink> detached = handle.DetachLinkFrom(0, ComponentHandle(&second), secondIndex);
+    KeptLink detached = handle.DetachLinkFrom(0, ComponentHandle(&second), secondIndex);
     ASSERT_EQ(detached.get(), fromSecond);
     EXPECT_EQ(Container().GetLinkCount(), 3);
     EXPECT_EQ(sink.m_inputs[0]->GetLinkCount(), 2);
@@ -167,8 +167,8 @@ TEST_F(ComponentHandleLinksTest, DetachedLinksReturnToTheirIndexInTheContainer)
     EXPECT_EQ(ContainerIndex(fromSecond), 1);
     EXPECT_EQ(Saved(), before);
 
-    std::unique_ptr<CLink> last = handle.DetachLastLink(0);
-    std::unique_ptr<CLink> other = handle.DetachLastLink(1);
+    KeptLink last = handle.DetachLastLink(0);
+    KeptLink other = handle.DetachLastLink(1);
     EXPECT_EQ(Container().GetLinkCount(), 2);
     EXPECT_TRUE(handle.ReattachLink(std::move(other)));
     EXPECT_TRUE(handle.ReattachLink(std::move(last)));

@@ -69,6 +69,13 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
     test::FilePcmHome home;
     const int device = test::FilePcmHome::FilePcmIndex();
     ASSERT_GE(device, 0);
+    // Each reason ends with what the user can do.
+    const std::string deviceDoesNotOpen = "Direct Sound Out's device \"korvanefile\" does not open; choose another "
+                                          "one in its list, or start a JACK server, for example with \"jackd -d "
+                                          "alsa\" (or \"jackd -d dummy\" without a sound card)";
+    const std::string driverDoesNotOpen = "ASIO Out's driver \"JACK\" does not open; the JACK driver needs a running "
+                                          "JACK server: start one, for example with \"jackd -d alsa\" (or \"jackd -d "
+                                          "dummy\" without a sound card)";
     struct Case {
         const char* name;
         std::function<void(test::SchematicBuilder&)> build;
@@ -86,24 +93,24 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
          },
-         "Direct Sound Out's device \"korvanefile\" does not open"},
+         deviceDoesNotOpen},
         {"ASIO Out without a driver", [](test::SchematicBuilder& s) { s.Create(kAsioOutType); },
          "ASIO Out has no driver selected", true},
         {"ASIO Out whose driver did not open",
          [](test::SchematicBuilder& s) { static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0; },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", false, true},
+         driverDoesNotOpen, false, true},
         {"both, ASIO Out with the selection",
          [&](test::SchematicBuilder& s) {
              s.Create(kDirectSoundOutType);
              static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0;
          },
-         "ASIO Out's driver \"JACK\" does not open (the JACK driver needs a running JACK server)", false, true},
+         driverDoesNotOpen, false, true},
         {"both, Direct Sound Out with the selection",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
              s.Create(kAsioOutType);
          },
-         "Direct Sound Out's device \"korvanefile\" does not open"},
+         deviceDoesNotOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

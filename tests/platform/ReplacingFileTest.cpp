@@ -1,6 +1,7 @@
 // Replacing a file only once the new bytes are whole: a write that fails part-way (here the file-size limit, as a
 // full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported. The temporary has
-// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit.
+// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit. A
+// path that another program changes during the save is refused.
 #include "platform/DiskFile.h"
 #include "platform/ReplacingFile.h"
 #include "support/TempFolder.h"
@@ -253,4 +254,77 @@ TEST(ReplacingFileTest, APipeIsWrittenInPlaceAndStaysAPipe)
     EXPECT_EQ(got, Filled(1000, 7));
     EXPECT_TRUE(std::filesystem::is_fifo(path));
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"fifo"});
+}
+
+// Another program that may write the folder puts a link to another file in the target's place after the save has
+// looked at the path's links and before it opens it: a file with two names (written in place), a file with one
+// (replaced) and a file not made yet. The save is refused with a message that names the target; the other file, the
+// link and the second name stay as they were, and no temporary is left.
+TEST(ReplacingFileTest, APathSwappedBetweenTheCheckAndTheOpenIsRefused)
+{
+    const struct {
+        const char* what;
+        bool exists;
+        bool secondName;
+    } cases[] = {
+        {"a file with two names", true, true},
+        {"a file", true, false},
+        {"no file yet", false, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder / "a.kvs";
+        const std::string other = folder / "other";
+        CDiskFile::WriteAll(other, Filled(100, 9));
+        std::vector<std::string> names{"a.kvs", "other"};
+        if (c.exists)
+            CDiskFile::WriteAll(path, Filled(50, 1));
+        if (c.secondName) {
+            std::filesystem::create_hard_link(path, folder / "b.kvs");
+            names.push_back("b.kvs");
+        }
+        const auto swap = [&] {
+            std::filesystem::remove(path);
+            std::filesystem::create_symlink(other, path);
+        };
+        try {
+            CReplacingFile file(path, swap);
+            file.Write(Filled(10, 2).data(), 10);
+            file.Commit();
+            ADD_FAILURE() << c.what << ": saved";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot write \"" + path + "\": another program put another file in its place during the save")
+                << c.what;
+        }
+        EXPECT_EQ(CDiskFile::ReadAll(other), Filled(100, 9)) << c.what;
+        EXPECT_EQ(std::filesystem::read_symlink(path), other) << c.what;
+        if (c.secondName) {
+            EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(50, 1)) << c.what;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(Names(folder.Path()), names) << c.what;
+    }
+}
+
+// Another program puts a file of its own in the target's place while the new bytes are written: the rename would
+// drop that file, so the save is refused, naming the target, and that file stays.
+TEST(ReplacingFileTest, AFilePutInTheTargetsPlaceDuringTheSaveIsNotReplaced)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.kvs";
+    CDiskFile::WriteAll(path, Filled(50, 1));
+    try {
+        CReplacingFile file(path);
+        file.Write(Filled(10, 2).data(), 10);
+        CDiskFile::WriteAll(folder / "theirs", Filled(30, 3));
+        std::filesystem::rename(folder / "theirs", path);
+        file.Commit();
+        ADD_FAILURE() << "the file put in its place was replaced";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write \"" + path + "\": another program put another file in its place during the save");
+    }
+    EXPECT_EQ(CDiskFile::ReadAll(path), Filled(30, 3));
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.kvs"});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A hook for tests of pushes that threads of their own make into the design: a Trigger Thread whose worker threads
-// push into a sink that runs what the test gives it, on the pushing thread.
+// Hooks for tests of pushes that threads of their own make into the design: a Trigger Thread whose worker threads
+// push into a sink that runs what the test gives it, on the pushing thread, and a sink of the same kind for MIDI.
 #include "registry/ConnectionKind.h"
 #include "support/TestComponent.h"
 
@@ -11,15 +11,19 @@
 
 namespace korvane::test {
 
-// A trigger input that the pushes of a Trigger Thread reach: on the pushing thread it counts the push and runs what
-// the test gives it. Triggers from the test's own thread (a link change) do not count.
-class PushSink : public TestComponent {
+// An input that pushes of a thread of its own reach: on the pushing thread it counts each push and runs what the test
+// gives it. Pushes from the test's own thread (a link change) do not count.
+class CountingSink : public TestComponent {
 public:
-    PushSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, std::function<void()> onPush)
+    CountingSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, std::function<void()> onPush)
         : TestComponent(synth, parent, type), m_onPush(std::move(onPush))
     {
     }
-    void L2R_TriggerId(int, int) override
+
+    std::atomic<int> m_arrived = 0, m_through = 0;
+
+protected:
+    void Arrive()
     {
         if (std::this_thread::get_id() == m_testThread)
             return;
@@ -28,11 +32,23 @@ public:
         ++m_through;
     }
 
-    std::atomic<int> m_arrived = 0, m_through = 0;
-
 private:
     std::function<void()> m_onPush;
     const std::thread::id m_testThread = std::this_thread::get_id();
+};
+
+// A trigger input that the pushes of a Trigger Thread reach.
+class PushSink : public CountingSink {
+public:
+    using CountingSink::CountingSink;
+    void L2R_TriggerId(int, int) override { Arrive(); }
+};
+
+// A MIDI input that the events a thread of its own sends reach (a MIDI device's, a hosted plug-in's).
+class MidiSink : public CountingSink {
+public:
+    using CountingSink::CountingSink;
+    void L2R_MidiEvent(int, int, int, int, int, int) override { Arrive(); }
 };
 
 // A Trigger Thread (type 262) in the root module whose pushes reach a PushSink beside it.

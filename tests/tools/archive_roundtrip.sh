@@ -25,12 +25,14 @@ status=$?
 grep -q "Schematic archive" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
 
 # A text, plain and packed (tests/data/archives/text.packed: a hundred lines of "lorem ipsum dolor sit amet" in a
-# compressed archive): unpack refuses both, pack refuses to make either, each with the reason unpack gives for what
-# pack would have written, and nothing is written.
+# compressed archive), and a file of one byte: unpack refuses them, pack refuses to make either form of them, each
+# with the reason unpack gives for what pack would have written, and nothing is written.
 data=$(cd "$(dirname "$0")/../data/archives" && pwd)
 for i in $(seq 1 100); do echo "lorem ipsum dolor sit amet"; done > "$dir/notes.txt"
 cp "$data/text.packed" "$dir/notes.packed"
 plain_reason="not a schematic: neither a schematic archive nor a schematic stream (its first four bytes give a picture count of 1701998444, which its 2700 bytes cannot hold)"
+printf 'x' > "$dir/one_byte"
+one_byte_reason="not a schematic: neither a schematic archive nor a schematic stream (it holds 1 byte, too few for a bitmap store and a module's record)"
 packed_reason="not a schematic: a schematic archive, but what it holds is no schematic stream (its first four bytes give a picture count of 1701998444, which its 2700 bytes cannot hold)"
 while IFS='|' read -r command file reason; do
   # shellcheck disable=SC2086
@@ -44,5 +46,8 @@ unpack|notes.txt|plain_reason
 unpack|notes.packed|packed_reason
 pack|notes.txt|packed_reason
 pack --plain|notes.txt|plain_reason
+unpack|one_byte|one_byte_reason
+pack|one_byte|one_byte_reason
+pack --plain|one_byte|one_byte_reason
 TABLE
 echo "ok"

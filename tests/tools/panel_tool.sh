@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # korvane panel --png: each example's front panel rendered without a display matches the stored picture; the zoom
 # scales the picture, within the zooms a view keeps (from --zoom or the "Default Zoom" setting); a picture too large
-# to allocate is said to be so; a schematic without a front panel and wrong arguments fail with a clear error.
+# to allocate is said to be so; a schematic without a front panel and wrong arguments fail with a clear error. A
+# picture that cannot be written (into a folder, a missing folder, over a file its user may not write) is refused
+# with the reason, in the words schematic resave gives for the same place, and nothing is written.
 #   panel_tool.sh TOOL SOURCE_DIR
 set -u
 tool=$1
@@ -89,6 +91,35 @@ grep -q "has no front panel" "$dir/err" || fail "no message: $(cat "$dir/err")"
 "$tool" panel --properties "$source/examples/front_panel.kvs" --png "$dir/p.png" 2> "$dir/err"
 [ $? -eq 1 ] || fail "--properties without a properties panel did not fail with 1"
 grep -q "has no properties panel" "$dir/err" || fail "no message: $(cat "$dir/err")"
+
+# Where the picture cannot be written; the read-only file belongs to the user nobody, who runs both commands there.
+chmod 755 "$dir"
+mkdir -p "$dir/folder.png" "$dir/nobody/config"
+printf 'read only' > "$dir/nobody/read-only.png"
+chmod 444 "$dir/nobody/read-only.png"
+cp "$source/examples/front_panel.kvs" "$dir/nobody/panel.kvs"
+chown -R nobody:nogroup "$dir/nobody"
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env KORVANE_CONFIG_DIR="$dir/nobody/config" "$@"; }
+plain() { "$@"; }
+while IFS='|' read -r who target; do
+  runner=plain
+  [ "$who" = nobody ] && runner=as_nobody
+  $runner "$tool" panel "$dir/nobody/panel.kvs" --png "$dir/$target" > /dev/null 2> "$dir/err"
+  status=$?
+  [ $status -eq 1 ] || fail "panel --png $target gave status $status"
+  $runner "$tool" schematic resave "$dir/nobody/panel.kvs" "$dir/$target" > /dev/null 2> "$dir/resave_err"
+  said=$(sed -n 's/^korvane panel: //p' "$dir/err")
+  [ -n "$said" ] && [ "$said" = "$(sed -n 's/^korvane schematic: //p' "$dir/resave_err")" ] ||
+    fail "panel --png $target: $(cat "$dir/err") (resave: $(cat "$dir/resave_err"))"
+  grep -qF "\"$dir/$target\": " "$dir/err" || fail "panel --png $target gave no reason: $(cat "$dir/err")"
+done <<'TABLE'
+root|folder.png
+root|missing/panel.png
+nobody|nobody/read-only.png
+TABLE
+[ -z "$(ls -A "$dir/folder.png")" ] || fail "a file was written into the folder"
+[ ! -e "$dir/missing" ] || fail "the missing folder was made"
+[ "$(cat "$dir/nobody/read-only.png")" = "read only" ] || fail "the read-only file was written"
 
 "$tool" panel "$source/examples/front_panel.kvs" --zoom 2>/dev/null
 [ $? -eq 2 ] || fail "a missing zoom value did not fail with 2"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvane play and devices with JACK: a schematic whose ASIO Out selects the driver "JACK" (hand-written bytes).
 # Without a server, play and edit say in one line that the server is not running and how to start one, and devices
-# says it of the driver; with a server play plays, its meter reads "idle" or a load (never a negative one), and
+# says it of the driver; of a Direct Sound Out (no sound card, so PortAudio finds no device) both say so and how to
+# start one, and where PortAudio lists a device play says to choose one; with a server play plays, its meter reads "idle" or a load (never a negative one), and
 # neither command prints Berkeley DB's "BDB1539" line; when the server goes away while it plays, play says so and
 # ends with status 1.
 set -u
@@ -40,6 +41,34 @@ grep -qx '  0: JACK (cannot be opened: the JACK server is not running; start one
 DISPLAY= "$tool" edit "$dir/asio.kvs" > /dev/null 2> "$dir/err"
 [ "$(grep -c 'JACK' "$dir/err")" -eq 1 ] || fail "edit without a server: $(cat "$dir/err")"
 grep -qx 'Error: The ASIO driver "JACK" could not be opened: .*' "$dir/err" || fail "edit: $(cat "$dir/err")"
+
+# A Direct Sound Out with no device selected (hand-written bytes: type 169 "" at (2, 4), width 12.0, height 8.0, no
+# item selected), where PortAudio finds no device: without a sound card, and a HOME without an ALSA configuration.
+printf '\x00\x00\x00\x00''\x01\x00''\x00\x00\x00\x41''\x00\x00\x00\x00\x00\x00\x00\x00''\x03Top''\x0a\x0a' > "$dir/ds.kvs"
+printf '\x01''\xa9\x00\x02\x04\x00''\x00\x00\x40\x41''\x00\x00\x00\x41''\xff\xff\xff\xff' >> "$dir/ds.kvs"
+printf '\x00\x00''\x06\x00\x00\x00''\x03\x00\x00\x00''\x00''\x00''\x00''\x00''\x00' >> "$dir/ds.kvs"
+"$tool" schematic resave "$dir/ds.kvs" "$dir/ds_again.kvs" || fail "the Direct Sound Out schematic does not load"
+cmp -s "$dir/ds.kvs" "$dir/ds_again.kvs" || fail "the Direct Sound Out schematic is not what the tool writes"
+mkdir "$dir/home"
+HOME="$dir/home" "$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"
+grep -qx '  <no devices>' "$dir/out" || fail "PortAudio finds devices: $(cat "$dir/out")"
+no_device='Direct Sound Out has no device to play on: PortAudio finds no output device; start a JACK server, for example with "jackd -d alsa" (or "jackd -d dummy" without a sound card)'
+HOME="$dir/home" "$tool" play "$dir/ds.kvs" --seconds 1 > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "play of the Direct Sound Out gave status $status"
+[ "$(cat "$dir/err")" = "korvane play: $dir/ds.kvs selects no device that plays: $no_device" ] ||
+    fail "play of the Direct Sound Out: $(cat "$dir/err")"
+HOME="$dir/home" DISPLAY= "$tool" edit "$dir/ds.kvs" > /dev/null 2> "$dir/err"
+grep -qxF "korvane edit: no sound: $no_device" "$dir/err" || fail "edit of the Direct Sound Out: $(cat "$dir/err")"
+# Where PortAudio lists a device (a HOME whose ALSA configuration hints a file PCM), play says to choose one.
+mkdir "$dir/pcm_home"
+printf 'pcm.!default { type null }\npcm.korvanefile {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n  hint { show on description "Korvane test file" }\n}\n' \
+    "$dir/pcm_home/out.raw" > "$dir/pcm_home/.asoundrc"
+HOME="$dir/pcm_home" "$tool" play "$dir/ds.kvs" --seconds 1 > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "play of the Direct Sound Out without a choice gave status $status"
+[ "$(cat "$dir/err")" = "korvane play: $dir/ds.kvs selects no device that plays: Direct Sound Out has no device selected: choose one in its list (korvane edit $dir/ds.kvs)" ] ||
+    fail "play of the Direct Sound Out without a choice: $(cat "$dir/err")"
 
 start_jack_server "$dir/jackd.log"
 "$tool" devices > "$dir/out" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"

@@ -9,12 +9,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Runs the tool with FIXTURE_FAULT set to $1: standard output into out.txt (cut at 100 kB, so that an endless
-# listing ends), standard error into err.txt; the tool's status into $status.
+# listing ends), standard error into err.txt; the tool's status into $status (124 for a run stopped after a minute).
 run() {
   local fault=$1
   shift
   set +e
-  FIXTURE_FAULT=$fault "$tool" "$@" 2> "$work/err.txt" | head -c 100000 > "$work/out.txt"
+  FIXTURE_FAULT=$fault timeout 60 "$tool" "$@" 2> "$work/err.txt" | head -c 100000 > "$work/out.txt"
   status=${PIPESTATUS[0]}
   set -e
 }
@@ -72,7 +72,9 @@ nochunkdata|answered a chunk of 100 bytes but gave no data
 negativechunk|answered a chunk of -5 bytes
 EOF
 
-# Arguments the plug-in or a float cannot take are refused with the reason (status 2), before anything is written.
+# Arguments the plug-in or a float cannot take are refused with the reason (status 2), before anything is written:
+# among them notes whose key or velocity is no whole MIDI value, and notes that start or end outside the hour a
+# render may last.
 while IFS='|' read -r reason args; do
   rm -f "$work/x.wav"
   # shellcheck disable=SC2086
@@ -90,7 +92,25 @@ there is no program 99999: the plug-in has programs 0 to 0|--program 99999
 the program "-1" is out of range|--program -1
 the program "1e10" is out of range|--program 1e10
 the program "0.5" is out of range|--program 0.5
+the length of the note "60:0:1e30" takes 0 to 3600 seconds, not 1e30|--notes 60:0:1e30
+the length of the note "60:0.1:1e30" takes 0 to 3599.9 seconds, not 1e30|--notes 60:0.1:1e30
+the start of the note "60:1e6:1" takes 0 to 3600 seconds, not 1e6|--notes 60:1e6:1
+the length of the note "60:0:5000" takes 0 to 3600 seconds, not 5000|--notes 60:0:5000
+the length of the note "60:3000:601" takes 0 to 600 seconds, not 601|--notes 60:3000:601 --seconds 0.1
+the start of the note "61:-1:1" takes 0 to 3600 seconds, not -1|--notes 60:0:0.1,61:-1:1
+the key of the note "60.5:0:0.1" takes a whole number from 0 to 127, not 60.5|--notes 60.5:0:0.1
+the key of the note "128:0:0.1" takes a whole number from 0 to 127, not 128|--notes 128:0:0.1
+the velocity of the note "60:0:0.1:99.5" takes a whole number from 1 to 127, not 99.5|--notes 60:0:0.1:99.5
+the velocity of the note "60:0:0.1:0" takes a whole number from 1 to 127, not 0|--notes 60:0:0.1:0
+"inf" is not a number for the length of the note "60:0:inf"|--notes 60:0:inf
 EOF
+# Notes at the ends of their ranges render, one of them ending at the end of the hour, past the render's length.
+rm -f "$work/x.wav"
+run "" render "$plugin" "$work/x.wav" --seconds 0.1 --notes 0:0:0.05:1,127:0.05:0:127,60:3599.5:0.5
+[ "$status" -eq 0 ] || fail "render of notes in range: status $status"
+grep -q '^Rendered 4410 frames (0.100 s at 44100 Hz, blocks of 512, 6 MIDI events in)' "$work/out.txt" ||
+  fail "render of notes in range: $(cat "$work/out.txt")"
+test -s "$work/x.wav"
 # The one parameter it has is set.
 run "" render "$plugin" "$work/x.wav" --seconds 0.1 --param 0=0.25
 [ "$status" -eq 0 ] || fail "render --param 0=0.25: status $status"

@@ -158,7 +158,7 @@ grep -q "cannot load" "$work/err.txt"
 grep -q 'poly-saw.kvs is not a plug-in library: render takes a VST 2 plug-in (.so); a schematic becomes one with "korvane export SCHEMATIC OUT.so"' \
   "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --notes 200:0:1 2> "$work/err.txt"; then exit 1; fi
-grep -q "out of range" "$work/err.txt"
+grep -qF 'the key of the note "200:0:1" takes a whole number from 0 to 127, not 200' "$work/err.txt"
 if $tool render "$work/poly-saw.so" "$work/x.wav" --param zero 2> "$work/err.txt"; then exit 1; fi
 grep -q "I=V" "$work/err.txt"
 # A program the two-program plug-in does not have is refused (status 2) and nothing is written.

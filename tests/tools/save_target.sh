@@ -9,8 +9,11 @@
 # the file is: a file with two names is written in place and both names hold the new bytes; a FIFO and a device stay
 # what they are and receive the bytes (also /dev/null and /dev/stdout as a user); a file its user may write is saved
 # in a folder that refuses a new file or the rename; the temporary a killed save leaves is as private as the file it
-# was to replace; an in-place write that fills the disk leaves the old bytes and says so. The permission cases run
-# the tool as the user nobody.
+# was to replace; an in-place write that fills the disk leaves the old bytes and says so. A save writes only where
+# its user pointed: a link another user made in a shared sticky folder is refused (links of one's own, or of the
+# folder's owner, are followed); a FIFO that no program reads is refused after a short wait and a reader that leaves
+# is a message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave the folders in the
+# settings as they were. The permission cases run the tool as the user nobody.
 set -u
 tool=$1
 examples=$2
@@ -132,17 +135,19 @@ long=$(printf 'n%.0s' $(seq 251)).kvs
 save resave "$work/$long" || fail "a name of 255 bytes"
 cmp -s "$work/$long" "$work/expected/resave" || fail "the long name was not written"
 
-# The rename is followed by a sync of the folder that holds the file (the tool traced; an emulator's calls on the
-# tool's behalf are the tool's).
+# The rename is followed by a sync of the folder that holds the file (the tool traced, each thread to a file of its
+# own, so that no call of another thread splits one in two; an emulator's calls on the tool's behalf are the tool's).
 mkdir "$work/synced"
-env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$work/trace" \
+env ASAN_OPTIONS="$traced_asan" strace -ff -qq -o "$work/trace" \
     -e trace=rename,renameat,renameat2,open,openat,fsync \
     "$tool" schematic resave "$design" "$work/synced/design.kvs" > /dev/null || fail "traced save"
 awk -v file="\"$work/synced/design.kvs\"" -v folder="\"$work/synced\"" '
+    FNR == 1 { renamed = 0; descriptor = "" }
     !renamed && /rename/ && index($0, file) && / = 0$/ { renamed = 1; next }
     renamed && /O_DIRECTORY/ && index($0, folder ",") && / = [0-9]+$/ { descriptor = $NF; next }
-    descriptor != "" && $0 ~ ("fsync\\(" descriptor "\\) += 0$") { synced = 1 }
-    END { exit !synced }' "$work/trace" || fail "the folder was not synced after the rename: $(grep -F "$work/synced" "$work/trace")"
+    descriptor != "" && $0 ~ ("^fsync\\(" descriptor "\\) += 0$") { synced = 1 }
+    END { exit !synced }' "$work"/trace.* ||
+    fail "the folder was not synced after the rename: $(grep -hF "$work/synced" "$work"/trace.*)"
 
 # A filesystem without permissions (FAT, some network shares) refuses to set them and the owner, with EPERM: the
 # file is replaced all the same, by a save and an export (which gives its file permissions of its own). The tool runs
@@ -211,6 +216,149 @@ done
 # (The pipe is nobody's own, made by a shell of nobody's.)
 as_nobody "" sh -c '"$0" schematic resave "$1" /dev/stdout | cat' "$tool" "$design" |
     cmp -s - "$work/expected/resave" || fail "nobody's save to /dev/stdout"
+
+# A FIFO that no program reads is waited for a few seconds, then refused with a message that names it (each save runs
+# under a time limit far above that wait, so a save that waits without end fails the case); a reader that starts a
+# moment after the save still gets the bytes. A reader that leaves after 10 bytes of a render (more bytes than a pipe
+# holds) ends it with status 1 and a message, never with SIGPIPE (the tool gets the signal's default action, whatever
+# this shell was given). From root and from nobody.
+for who in root nobody; do
+    runner=(env --default-signal=PIPE timeout 60)
+    [ "$who" = nobody ] && runner=(as_nobody "" "${runner[@]}")
+    err=$(save resave "$devices/fifo" "${runner[@]}" 2>&1)
+    status=$?
+    [ "$status" -eq 1 ] || fail "$who's save to a FIFO nobody reads: status $status: $err"
+    grep -qF "cannot write \"$devices/fifo\": it is a pipe that no program reads" <<< "$err" ||
+        fail "$who's save to a FIFO nobody reads: $err"
+    save resave "$devices/fifo" "${runner[@]}" &
+    saver=$!
+    sleep 1
+    timeout 60 cat "$devices/fifo" > "$work/received"
+    wait "$saver" || fail "$who's save to a FIFO whose reader came a moment later"
+    cmp -s "$work/received" "$work/expected/resave" || fail "$who's FIFO reader that came later did not get the bytes"
+    timeout 60 head -c 10 "$devices/fifo" > "$work/received" &
+    reader=$!
+    err=$("${runner[@]}" "$tool" render "$work/plugin.so" "$devices/fifo" --seconds 2 2>&1 > /dev/null)
+    status=$?
+    wait "$reader"
+    [ "$status" -eq 1 ] || fail "$who's render to a FIFO whose reader left: status $status: $err"
+    grep -qF "cannot write \"$devices/fifo\": Broken pipe" <<< "$err" ||
+        fail "$who's render to a reader that left: $err"
+    [ "$(stat -c %s "$work/received")" = 10 ] || fail "$who's reader that left got $(stat -c %s "$work/received") bytes"
+    holds "$devices" fifo null full
+done
+
+# An export reads back what it wrote, which a pipe or a device cannot give: a FIFO with a reader, a null device and
+# the system's /dev/null are refused at once (the export runs under a time limit), before anything is written.
+for target in "$devices/fifo" "$devices/null" /dev/null; do
+    reader=
+    if [ -p "$target" ]; then
+        timeout 60 cat "$target" > "$work/received" &
+        reader=$!
+    fi
+    err=$(timeout 60 "$tool" export "$design" "$target" --id PSaw 2>&1 > /dev/null)
+    status=$?
+    if [ -n "$reader" ]; then
+        # The reader waits for a writer; it got nothing if none came.
+        kill "$reader" 2> /dev/null
+        wait "$reader"
+        [ ! -s "$work/received" ] || fail "an export to $target wrote into the FIFO"
+    fi
+    [ "$status" -eq 1 ] || fail "an export to $target: status $status: $err"
+    refusal="is not a regular file (such as a pipe or a device); an export writes a file and reads it back"
+    grep -qxF "korvane export: $target $refusal" <<< "$err" || fail "an export to $target: $err"
+done
+holds "$devices" fifo null full
+
+# Links in a shared folder (sticky and writable by all, as /tmp is) are followed as the kernel follows them where it
+# protects them, whatever this system's setting: a link of nobody's there, to a file in a folder of root's alone or
+# dangling, is refused to root by each command, with a message that names it; the file it names stays as it was, the
+# file a dangling one names is not made, and nothing is left beside the links. Root's own link there, nobody's own
+# link saved by nobody, and root's save through a link of the folder's owner are followed as links are.
+private=$work/private
+mkdir -m 700 "$private"
+printf 'root only' > "$private/file"
+for owner in root nobody; do
+    mkdir -m 1777 "$work/sticky-$owner"
+    chown "$owner" "$work/sticky-$owner"
+done
+sticky=$work/sticky-root
+plant() { # LINK NAMED-FILE OWNER
+    ln -s "$2" "$1" && chown -h "$3" "$1"
+}
+for kind in resave render export chunk; do
+    plant "$sticky/$kind-planted" "$private/file" nobody
+    plant "$sticky/$kind-dangling" "$private/$kind-made" nobody
+    for name in planted dangling; do
+        err=$(save "$kind" "$sticky/$kind-$name" 2>&1)
+        status=$?
+        [ "$status" -eq 1 ] || fail "root's $kind through nobody's $name link: status $status: $err"
+        grep -qF "cannot open \"$sticky/$kind-$name\": Permission denied" <<< "$err" ||
+            fail "root's $kind through nobody's $name link: $err"
+        [ -L "$sticky/$kind-$name" ] || fail "root's $kind replaced nobody's $name link"
+    done
+    cmp -s "$private/file" <(printf 'root only') || fail "root's $kind through nobody's link changed the file it names"
+done
+holds "$private" file
+holds "$sticky" {resave,render,export,chunk}-{planted,dangling}
+# Who saves, the link's owner, the folder's owner and where the link leads.
+while read -r who owner folder named; do
+    link=$work/sticky-$folder/$who-through-$owner
+    plant "$link" "$work/$named" "$owner"
+    runner=()
+    [ "$who" = nobody ] && runner=(as_nobody "")
+    for kind in resave render; do
+        err=$(save "$kind" "$link" "${runner[@]}" 2>&1) ||
+            fail "$who's $kind through $owner's link in $folder's folder: $err"
+        cmp -s "$work/$named" "$work/expected/$kind" || fail "$who's $kind through $owner's link did not write $named"
+        [ "$(readlink "$link")" = "$work/$named" ] || fail "$who's $kind replaced $owner's link"
+    done
+done << 'CASES'
+root root root private/root-own
+nobody nobody root nobody/nobody-own
+root nobody nobody private/folder-owner
+CASES
+holds "$private" file root-own folder-owner
+
+# Exports hand their staging folder to the export alone: four at once (two plug-ins, two applications) sharing one
+# settings folder leave "Plugins Folder" and "Exe Folder" as they were, and at no moment of an export does the
+# settings file hold its staging folder (the bytes written to it, traced), so no kill can leave it there either.
+together=$work/together
+mkdir -p "$together/config"
+printf '[Software\\Velmora\\Korvane]\n"Plugins Folder"=sz:"%s"\n"Exe Folder"=sz:"%s"\n' "$work/vst" "$work/exe" \
+    > "$together/config/HKEY_CURRENT_USER.ini"
+folders=$(grep Folder "$together/config/HKEY_CURRENT_USER.ini")
+# The command that exports a plug-in or an application to the file given, in $args.
+export_args() { # FORM FILE
+    if [ "$1" = plugin ]; then
+        args=(export "$design" "$2.so" --id PSaw)
+    else
+        args=(export --app "$design" "$2")
+    fi
+}
+pids=()
+for i in 1 2 3 4; do
+    form=plugin
+    [ "$i" -gt 2 ] && form=app
+    export_args "$form" "$together/$i"
+    KORVANE_CONFIG_DIR="$together/config" "$tool" "${args[@]}" > /dev/null 2> "$together/$i.err" &
+    pids+=($!)
+done
+for i in 1 2 3 4; do
+    wait "${pids[i - 1]}" || fail "export $i of four at once: $(cat "$together/$i.err")"
+done
+[ "$(grep Folder "$together/config/HKEY_CURRENT_USER.ini")" = "$folders" ] ||
+    fail "four exports at once changed the folders: $(grep Folder "$together/config/HKEY_CURRENT_USER.ini")"
+for form in plugin app; do
+    export_args "$form" "$together/traced"
+    KORVANE_CONFIG_DIR="$together/config" ASAN_OPTIONS="$traced_asan" strace -f -qq -y -s 100000 -e trace=write \
+        -o "$together/trace" "$tool" "${args[@]}" > /dev/null 2>&1 || fail "the traced $form export"
+    written=$(grep -F "$together/config/" "$together/trace" | grep -F .korvane-export- | head -n 1)
+    [ -z "$written" ] || fail "the $form export wrote its staging folder into the settings: $written"
+done
+[ "$(grep Folder "$together/config/HKEY_CURRENT_USER.ini")" = "$folders" ] ||
+    fail "the traced exports changed the folders: $(grep Folder "$together/config/HKEY_CURRENT_USER.ini")"
+rm "$mine/nobody-own"
 
 # A file the user may write, in a folder of root's that refuses a new file (755) or the rename (sticky 1777), saved
 # by nobody: written in place, it stays root's with its mode.

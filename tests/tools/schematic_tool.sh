@@ -3,7 +3,8 @@
 # linked to a Float Out) is printed and written back unchanged, plain and compressed; damaged streams and unknown
 # types fail with status 1 and a clear error, and so does a folder given where a file is expected; a file that is no
 # schematic is said to be none; an unknown command is named. A stored zoom that a module would not keep is written
-# back as it keeps it. --version takes only the versions the loader knows.
+# back as it keeps it. --version takes only the versions the loader knows. A read that leaves bytes after the top
+# module fails both commands with the same message, and resave writes nothing.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -102,6 +103,41 @@ head -c 30 "$dir/top" > "$dir/truncated"
 status=$?
 [ $status -eq 1 ] || fail "truncated stream gave status $status"
 grep -q "end of file" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
+
+# A read that leaves bytes after the top module: the example read as the first format version, and the stream above
+# followed by other bytes (one, and 300). info prints the tree it read, then fails with status 1 saying how many bytes
+# were left; resave fails with the same message and writes nothing.
+"$tool" example poly-saw "$dir/example.kvs" > /dev/null || fail "example"
+{ cat "$dir/top"; printf 'x'; } > "$dir/one_after"
+{ cat "$dir/top"; for i in $(seq 1 30); do printf '0123456789'; done; } > "$dir/many_after"
+while IFS='|' read -r file version message; do
+  for command in info resave; do
+    # shellcheck disable=SC2046
+    "$tool" schematic $command --version "$version" "$dir/$file" $( [ $command = resave ] && echo "$dir/out") \
+        > "$dir/out.txt" 2> "$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "$command $file --version $version gave status $status"
+    grep -Eqx "korvane schematic: $dir/$file: $message" "$dir/err" || fail "$command $file: $(cat "$dir/err")"
+    [ "$(wc -l < "$dir/err")" -eq 1 ] || fail "$command $file said more: $(cat "$dir/err")"
+    [ ! -e "$dir/out" ] || fail "$command $file wrote a file"
+    if [ $command = info ]; then
+      grep -q '^module "' "$dir/out.txt" || fail "info $file printed no tree: $(cat "$dir/out.txt")"
+    else
+      [ ! -s "$dir/out.txt" ] || fail "resave $file printed $(cat "$dir/out.txt")"
+    fi
+  done
+done <<'TABLE'
+example.kvs|1|[0-9]+ bytes after the top module were not read
+one_after|86|1 byte after the top module was not read
+many_after|86|300 bytes after the top module were not read
+TABLE
+
+# A module record that announces one component and ends there: the count agrees with its noun.
+{ head -c 24 "$dir/top"; printf '\x01'; } > "$dir/one_component"
+"$tool" schematic info "$dir/one_component" > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "one component announced gave status $status"
+grep -qF "Schematic Load: 1 component announced, the stream ends before" "$dir/err" || fail "one component: $(cat "$dir/err")"
 
 # Type 14 ("Test") has a type record but no class: the load stops at it.
 schematic '\x0e' > "$dir/unknown"

@@ -1,7 +1,8 @@
 // Designs with code components, saved, exported by the command-line tool and rendered by its host as a user does:
 // an Events component between the plug-in's MIDI input and output sends its note for every note-on, the value an
 // Events trigger sets is heard, and a Code component whose stored machine code was changed in the file (a planted
-// breakpoint, other bytes) plays what its text says, the same sound as the undamaged design.
+// breakpoint, other bytes) plays what its text says, the same sound as the undamaged design; a stored program text
+// that differs from the source (damaged, or written by hand) is not what plays either.
 #include "components/code/CInstCode.h"
 #include "assembler/CCode.h"
 #include "model/modules/CInstModule.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +39,17 @@ constexpr int kPolyToMono = 8;
 constexpr int kMidiToPoly = 13;
 constexpr int kMultiply = 20;
 constexpr int kFloat = 11;
+constexpr int kAssembler = 22;
+constexpr int kStreamAdd = 15;
 
 // A Code component playing a sawtooth into the module's Mono Out: the plug-in's audio output.
 const char* const kSawtooth = "streamout out; float p; p = p + 0.01; out = p - int(p);";
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
 
 CInstCode& AddCode(test::SchematicBuilder& schematic, CInstModule& module, int type, int y, const std::string& text)
 {
@@ -125,8 +135,24 @@ TEST(RenderedCodeTest, AnEventsComponentSendsItsNoteForEveryNoteOnFromTheHost)
     }
 }
 
+// MIDI In -> MIDI to Poly, its velocity times the value at the output of the component (Float to Poly) -> Poly to
+// Mono; answers the Poly to Mono.
+CInstCustom& VoicesScaledBy(test::SchematicBuilder& schematic, CInstModule& module, CInstCustom& value, int output)
+{
+    CInstCustom& voices = schematic.Create(kMidiToPoly, 10, 30, &module);
+    CInstCustom& toPoly = schematic.Create(kFloatToPoly, 40, 2, &module);
+    CInstCustom& product = schematic.Create(kMultiply, 50, 2, &module);
+    CInstCustom& toMono = schematic.Create(kPolyToMono, 60, 2, &module);
+    schematic.Link(schematic.Create(kMidiIn, 2, 30, &module), 0, voices, 0);
+    schematic.Link(value, output, toPoly, 0);
+    schematic.Link(voices, 2, product, 0);
+    schematic.Link(toPoly, 0, product, 1);
+    schematic.Link(product, 0, toMono, 0);
+    return toMono;
+}
+
 // The value an Events component's trigger (from After Load) sets scales each voice's velocity, as a Float holding
-// that value does: MIDI In -> MIDI to Poly, its velocity times the value (Float to Poly) -> Poly to Mono -> Mono Out.
+// that value does (VoicesScaledBy -> Mono Out).
 TEST(RenderedCodeTest, TheValueAnEventsTriggerSetsSoundsAsAFloatHoldingIt)
 {
     std::vector<Bytes> sounds;
@@ -145,16 +171,8 @@ TEST(RenderedCodeTest, TheValueAnEventsTriggerSetsSoundsAsAFloatHoldingIt)
             texts.Add("0.5");
             value->ApplyUndoValue(texts);
         }
-        CInstCustom& voices = schematic.Create(kMidiToPoly, 10, 30, &module);
-        CInstCustom& toPoly = schematic.Create(kFloatToPoly, 40, 2, &module);
-        CInstCustom& product = schematic.Create(kMultiply, 50, 2, &module);
-        CInstCustom& toMono = schematic.Create(kPolyToMono, 60, 2, &module);
-        schematic.Link(schematic.Create(kMidiIn, 2, 30, &module), 0, voices, 0);
-        schematic.Link(*value, events ? 1 : 0, toPoly, 0);
-        schematic.Link(voices, 2, product, 0);
-        schematic.Link(toPoly, 0, product, 1);
-        schematic.Link(product, 0, toMono, 0);
-        schematic.Link(toMono, 0, schematic.Create(kMonoOut, 70, 2, &module), 0);
+        schematic.Link(VoicesScaledBy(schematic, module, *value, events ? 1 : 0), 0,
+                       schematic.Create(kMonoOut, 70, 2, &module), 0);
         const std::string design = folder / "design.kvs";
         SaveSchematicFile(design, schematic.Synth(), module, false);
         const ToolRun rendered = ExportAndRender(folder, design, "value", "--instrument");
@@ -223,11 +241,92 @@ TEST(RenderedCodeTest, AStoredCodeRecordWithChangedMachineCodePlaysWhatItsTextSa
         ASSERT_NE(damaged.at(change.at), change.value);
         damaged[change.at] = change.value;
         const std::string path = folder / "damaged.kvs";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
-                                                    static_cast<std::streamsize>(damaged.size()));
+        WriteBytes(path, damaged);
         const ToolRun rendered = ExportAndRender(folder, path, "damaged", "");
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         EXPECT_EQ(CDiskFile::ReadAll(folder / "damaged.wav"), sound);
+    }
+}
+
+// The program text with the first occurrence of one text replaced by another (unchanged when it is not there).
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    if (const std::size_t at = text.find(from); at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A design whose file stores, beside a code component's source, a program text other than the one our save writes
+// (a damaged file, or one made by hand) renders as the design stored by our save: what the source says.
+TEST(RenderedCodeTest, AStoredProgramTextOtherThanTheSourcesPlaysWhatTheSourceSays)
+{
+    using Build = std::function<CInstCode&(test::SchematicBuilder&, CInstModule&)>;
+    // An Assembler whose stream is its constant, into the Mono Out.
+    const std::string quarter = "streamout out; float c=0.25; movaps xmm0,c; movaps out,xmm0;";
+    const Build assembler = [&](test::SchematicBuilder& schematic, CInstModule& module) -> CInstCode& {
+        CInstCode& code = AddCode(schematic, module, kAssembler, 2, quarter);
+        schematic.Link(code, 1, schematic.Create(kMonoOut, 40, 2, &module), 0);
+        return code;
+    };
+    const Build sawtooth = [](test::SchematicBuilder& schematic, CInstModule& module) -> CInstCode& {
+        CInstCode& code = AddCode(schematic, module, kCode, 2, kSawtooth);
+        schematic.Link(code, 1, schematic.Create(kMonoOut, 40, 2, &module), 0);
+        return code;
+    };
+    // An Events component whose trigger (from After Load) sets the value that scales each voice's velocity, and
+    // whose Mono output is added to the voices: its script never writes that output, so it stays silent.
+    const Build events = [](test::SchematicBuilder& schematic, CInstModule& module) -> CInstCode& {
+        CInstCode& code = AddCode(schematic, module, kEvents, 2,
+                                  "floatin go; floatout level; monoout n; go.trigger(){ level = 0.5; }");
+        schematic.Link(schematic.Create(kAfterLoad, 2, 2, &module), 0, code, 0);
+        CInstCustom& sum = schematic.Create(kStreamAdd, 70, 2, &module);
+        schematic.Link(VoicesScaledBy(schematic, module, code, 1), 0, sum, 0);
+        schematic.Link(code, 2, sum, 1);
+        schematic.Link(sum, 0, schematic.Create(kMonoOut, 80, 2, &module), 0);
+        return code;
+    };
+    const struct {
+        const char* name;
+        Build build;
+        // The program text the damaged file stores, from the one our save wrote.
+        std::function<std::string(const std::string&)> program;
+        const char* options;
+        const char* peak;
+    } cases[] = {
+        {"assembler, another constant", assembler,
+         [](const std::string& text) { return Replaced(text, "c=0.25", "c=0.75"); }, "", "peak 0.250000,"},
+        // A NaN stops the assembly of the stored translation, which then plays silence.
+        {"code, a NaN in the translation", sawtooth,
+         [](const std::string& text) { return Replaced(text, "float p=0.0000000000;", "float p=nan;"); }, "",
+         "peak 0.500000,"},
+        // Assembly in place of an Events component's empty program text: it would write its Mono output.
+        {"events, a program text", events,
+         [](const std::string&) { return std::string("monoout n; float c=0.75; movaps xmm0,c; movaps n,xmm0;"); },
+         "--instrument", "peak 0.393701,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::SchematicBuilder schematic;
+        CInstModule& module = schematic.AddModule(10, 10);
+        CInstCode& code = c.build(schematic, module);
+        const std::string design = folder / "design.kvs";
+        SaveSchematicFile(design, schematic.Synth(), module, false);
+        const ToolRun undamaged = ExportAndRender(folder, design, "undamaged", c.options);
+        ASSERT_EQ(undamaged.status, 0) << undamaged.output;
+        EXPECT_EQ(Lines(undamaged.output, c.peak), 1) << undamaged.output;
+
+        const std::string program = c.program(code.GetProgramText());
+        ASSERT_NE(program, code.GetProgramText());
+        const Bytes file = CDiskFile::ReadAll(design);
+        const Bytes damaged = test::WithStoredProgramText(file, code.GetSourceText(), program);
+        ASSERT_NE(damaged, file);
+        WriteBytes(folder / "damaged.kvs", damaged);
+        const ToolRun rendered = ExportAndRender(folder, folder / "damaged.kvs", "damaged", c.options);
+        ASSERT_EQ(rendered.status, 0) << rendered.output;
+        EXPECT_EQ(Lines(rendered.output, c.peak), 1) << rendered.output;
+        EXPECT_TRUE(CDiskFile::ReadAll(folder / "damaged.wav") == CDiskFile::ReadAll(folder / "undamaged.wav"))
+            << "the damaged design sounds otherwise";
     }
 }
 

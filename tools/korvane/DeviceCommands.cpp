@@ -77,11 +77,10 @@ int Play(const std::string& path, double seconds)
     if (!driver) {
         if (SilenceShown(*engine)) {
             // The ASIO host has said which driver does not open and why; anything more would say it again.
-        } else if (engine->HasDirectSoundDevice()) {
-            std::fprintf(stderr, "korvane play: %s selects Direct Sound Out device %d, which could not be opened\n",
-                         path.c_str(), engine->GetDirectSoundDevice());
         } else {
-            const std::string reason = SilenceReason(*engine);
+            std::string reason = SilenceReason(*engine);
+            if (SilenceAwaitsChoice(*engine))
+                reason += ": choose one in its list (korvane edit " + path + ")";
             std::fprintf(stderr, "korvane play: %s selects no device that plays%s%s\n", path.c_str(),
                          reason.empty() ? "" : ": ", reason.c_str());
         }

@@ -132,8 +132,8 @@ std::string FailureText(int result, bool app)
     }
 }
 
-// The dialog's answer: the given fields, the folder, then OK.
-DialogAnswer Answer(const ExportOptions& options, const std::string& folder)
+// The dialog's answer: the given fields, then OK. The folder it shows is not the export's (see Export).
+DialogAnswer Answer(const ExportOptions& options)
 {
     DialogAnswer answer;
     const auto text = [&answer](int id, const std::optional<std::string>& value) {
@@ -144,7 +144,6 @@ DialogAnswer Answer(const ExportOptions& options, const std::string& folder)
     text(CExportDlg::kVendor, options.vendor);
     text(CExportDlg::kVersion, options.version);
     text(CVSTDlg::kId, options.id);
-    answer.texts.emplace_back(CExportDlg::kFolder, folder);
     if (options.instrument) {
         answer.checks.emplace_back(CVSTDlg::kEffect, *options.instrument ? 0 : 1);
         answer.checks.emplace_back(CVSTDlg::kInstrument, *options.instrument ? 1 : 0);
@@ -199,10 +198,19 @@ void Publish(const std::filesystem::path& staged, const std::string& target)
 int Export(const std::vector<std::string>& args)
 {
     const ExportOptions options = ParseOptions(args);
-    std::error_code folderError;
-    if (std::filesystem::is_directory(options.files[1], folderError)) {
+    std::error_code statusError;
+    const std::filesystem::file_status existing = std::filesystem::status(options.files[1], statusError);
+    if (std::filesystem::is_directory(existing)) {
         std::fprintf(stderr, "korvane export: %s is a folder; name the file to write, such as %s/NAME%s\n",
                      options.files[1].c_str(), options.files[1].c_str(), options.app ? "" : ".so");
+        return 1;
+    }
+    // What the export writes is read back, which a pipe or a device cannot give: refused before anything is written.
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing)) {
+        std::fprintf(stderr,
+                     "korvane export: %s is not a regular file (such as a pipe or a device); an export writes a "
+                     "file and reads it back\n",
+                     options.files[1].c_str());
         return 1;
     }
     LoadedSchematic loaded = LoadSchematicFile(options.files[0], GetFileVersion());
@@ -214,21 +222,19 @@ int Export(const std::vector<std::string>& args)
     EditorSettings& settings = GetEditorSettings();
     settings.m_fileCompression = !options.plain;
     // The export writes "<folder>/<name>" in a folder of its own beside the target, then its bytes replace the
-    // target (see Publish); the user's export folder stays as it was.
+    // target (see Publish). That folder is handed to the export alone: the user's export folder in the settings stays
+    // as it was, whatever other exports do meanwhile and wherever this one stops.
     const std::filesystem::path target = std::filesystem::absolute(options.files[1]);
     std::string staging = (target.parent_path() / ".korvane-export-XXXXXX").string();
     if (!::mkdtemp(staging.data()))
         throw std::runtime_error("cannot make a folder beside " + target.string() + ": " + std::strerror(errno));
-    std::string& folderSetting = options.app ? settings.m_exeFolder : settings.m_pluginsFolder;
-    const std::string userFolder = folderSetting;
     auto service = std::make_unique<HeadlessDialogService>();
-    service->QueueDialogAnswer(options.app ? CEXEDlg::kTemplate : CVSTDlg::kTemplate, Answer(options, staging));
+    service->QueueDialogAnswer(options.app ? CEXEDlg::kTemplate : CVSTDlg::kTemplate, Answer(options));
     SetDialogService(std::move(service));
 
-    const int result = options.app ? ExportAsApplication(*loaded.top) : ExportAsPlugin(*loaded.top);
+    const int result =
+        options.app ? ExportAsApplicationInto(*loaded.top, staging) : ExportAsPluginInto(*loaded.top, staging);
     SetDialogService(nullptr);
-    folderSetting = userFolder;
-    settings.SaveExportSettings();
     const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
     std::string failure;
     if (result == kPackageSuccess) {

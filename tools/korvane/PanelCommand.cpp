@@ -6,6 +6,7 @@
 #include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "model/persistence/SchematicFile.h"
+#include "platform/DiskFile.h"
 #include "platform/ViewZoom.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/WindowSystem.h"
@@ -46,10 +47,13 @@ int WritePicture(CSynth& synth, CInstModule& top, const std::string& path)
         target.Clear(0xFFD8D8D8);
         CSchematicWnd::RenderFrontPanel(synth, target);
     }
-    if (picture.Save(path, graphics::ImageFormat::Png) != graphics::Status::Ok) {
-        std::fprintf(stderr, "korvane panel: cannot write %s\n", path.c_str());
+    std::vector<std::uint8_t> png;
+    if (picture.Save(png, graphics::ImageFormat::Png) != graphics::Status::Ok) {
+        std::fprintf(stderr, "korvane panel: the picture cannot be encoded as PNG\n");
         return 1;
     }
+    // A file that cannot be written raises, naming it and the reason.
+    CDiskFile::WriteAll(path, png);
     return 0;
 }
 

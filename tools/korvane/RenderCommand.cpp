@@ -4,6 +4,7 @@
 
 #include "CommandArguments.h"
 #include "PluginLoading.h"
+#include "platform/CountText.h"
 #include "platform/DiskFile.h"
 #include "platform/WaveFileWriter.h"
 #include "platform/midi/StandardMidiFile.h"
@@ -61,19 +62,22 @@ std::int64_t SampleAt(double seconds, int rate)
     return std::max<std::int64_t>(0, std::llround(seconds * rate));
 }
 
-// KEY:START:LEN[:VEL], times in seconds, as a note on and a note off on channel 1.
+// The longest render, in seconds: --seconds and the end of every note stay within it.
+constexpr double kLongestRender = 3600.0;
+
+// KEY:START:LEN[:VEL], times in seconds, as a note on and a note off on channel 1: a key from 0 to 127 and a velocity
+// from 1 to 127, both whole, and a note that ends within the longest render.
 void AddNotes(const std::string& list, int rate, std::vector<TimedMidiEvent>& events, double& end)
 {
     for (const std::string& note : Split(list, ',')) {
         const std::vector<std::string> fields = Split(note, ':');
         if (fields.size() < 3 || fields.size() > 4)
             throw std::invalid_argument("a note is KEY:START:LEN[:VEL], not \"" + note + "\"");
-        const double key = Number(fields[0], "a key");
-        const double start = Number(fields[1], "a start");
-        const double length = Number(fields[2], "a length");
-        const double velocity = fields.size() == 4 ? Number(fields[3], "a velocity") : 100.0;
-        if (key < 0 || key > 127 || velocity < 1 || velocity > 127 || start < 0 || length < 0)
-            throw std::invalid_argument("the note \"" + note + "\" is out of range");
+        const std::string ofNote = " of the note \"" + note + "\"";
+        const int key = WholeNumberWithin(fields[0], "the key" + ofNote, 0, 127);
+        const double start = NumberWithin(fields[1], "the start" + ofNote, 0, kLongestRender, "seconds");
+        const double length = NumberWithin(fields[2], "the length" + ofNote, 0, kLongestRender - start, "seconds");
+        const int velocity = fields.size() == 4 ? WholeNumberWithin(fields[3], "the velocity" + ofNote, 1, 127) : 100;
         events.push_back({SampleAt(start, rate), 0x90, static_cast<std::uint8_t>(key),
                           static_cast<std::uint8_t>(velocity)});
         events.push_back({SampleAt(start + length, rate), 0x80, static_cast<std::uint8_t>(key), 0});
@@ -161,8 +165,8 @@ bool SaveChunk(CRenderHost& host, const RenderOptions& options)
     const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size < 0 || (size > 0 && !bytes)) {
-        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %d bytes%s; %s is not written\n",
-                     static_cast<int>(size), size < 0 ? "" : " but gave no data", options.chunkOut.c_str());
+        std::fprintf(stderr, "korvane render: the plug-in answered a chunk of %s%s; %s is not written\n",
+                     CountText(size, "byte").c_str(), size < 0 ? "" : " but gave no data", options.chunkOut.c_str());
         return false;
     }
     CDiskFile::WriteAll(options.chunkOut,
@@ -174,7 +178,7 @@ bool SaveChunk(CRenderHost& host, const RenderOptions& options)
 // The length of the render: 0 to an hour.
 double Seconds(const std::string& text)
 {
-    return NumberWithin(text, "--seconds", 0, 3600, "seconds");
+    return NumberWithin(text, "--seconds", 0, kLongestRender, "seconds");
 }
 
 RenderOptions ParseOptions(const std::vector<std::string>& args)

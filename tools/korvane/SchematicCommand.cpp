@@ -7,7 +7,9 @@
 // current version (86) unless --version names another the loader knows (a whole number from 1 to 86; anything else
 // is refused). info prints the module tree: each module's panel state and panel records, each component's pins with
 // their connection kinds, the values of value components, what attached-module holders hold, and the links with
-// their bend points. Neither command opens a sound card.
+// their bend points. A read that leaves bytes after the top module (a file read with another version than it was
+// written in, or other bytes after a design) fails both with status 1 and the same message: info after the tree it
+// read, resave writing nothing. Neither command opens a sound card.
 #include "Commands.h"
 
 #include "CommandArguments.h"
@@ -25,6 +27,7 @@
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ConnectionKindName.h"
 #include "platform/Array.h"
+#include "platform/CountText.h"
 
 #include <cstdio>
 #include <memory>
@@ -135,21 +138,35 @@ void PrintModule(CInstModule& module, const std::string& indent)
     }
 }
 
+// Whether the load read the whole stream; if not, standard error says "FILE: N bytes after the top module were not
+// read".
+bool ReadWhole(const std::string& path, const LoadedSchematic& loaded)
+{
+    if (loaded.unreadBytes == 0)
+        return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvane schematic: %s: %s after the top module %s not read\n", path.c_str(),
+                 CountText(static_cast<long long>(loaded.unreadBytes), "byte").c_str(),
+                 loaded.unreadBytes == 1 ? "was" : "were");
+    return false;
+}
+
+// Prints the tree that was read; a read that left bytes after the top module then fails, saying so.
 int Info(const std::string& path, int version)
 {
     LoadedSchematic loaded = LoadSchematicFile(path, version);
     std::printf("schematic %s, %s, format version %d, %d bitmaps\n", path.c_str(),
                 loaded.compressed ? "compressed" : "plain", version, loaded.synth->m_bitmapStore.GetSize());
     PrintModule(*loaded.top, "");
-    if (loaded.unreadBytes != 0)
-        std::printf("%llu bytes after the top module were not read\n",
-                    static_cast<unsigned long long>(loaded.unreadBytes));
-    return 0;
+    return ReadWhole(path, loaded) ? 0 : 1;
 }
 
+// Writes nothing for a read that left bytes after the top module: they would be lost.
 int Resave(const std::string& in, const std::string& out, int version)
 {
     LoadedSchematic loaded = LoadSchematicFile(in, version);
+    if (!ReadWhole(in, loaded))
+        return 1;
     SaveSchematicFile(out, *loaded.synth, *loaded.top, loaded.compressed);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "components/data/CRiffWaveFile.h"
 #include "components/data/WaveDecoding.h"
 #include "components/data/WaveFiles.h"
+#include "platform/CountText.h"
 #include "platform/DiskFile.h"
 
 #include <cstdio>
@@ -47,8 +48,8 @@ void PrintWaveFile(CRiffWaveFile& reader, const std::string& path)
     WaveBlock wave;
     const wavedata::Status status = wavedata::Decode(reader, wavedata::Layout::AsFile, format.channels, wave);
     if (status == wavedata::kBadFormat) {
-        std::printf("Wave File: status %d (refused: %u bits per sample; Wave File reads 16 and 24)\n", status,
-                    format.bitsPerSample);
+        std::printf("Wave File: status %d (refused: %s per sample; Wave File reads 16 and 24)\n", status,
+                    CountText(format.bitsPerSample, "bit").c_str());
         return;
     }
     if (status != wavedata::kLoaded) {

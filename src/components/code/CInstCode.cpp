@@ -651,8 +651,9 @@ void CInstCode::SaveData(CArchive& ar)
 void CInstCode::LoadData(CArchive& ar, int version)
 {
     // Everything is read before anything changes: a truncated payload leaves the component as it was. The stored code
-    // records are read so that what follows them is found, and then dropped: the code is built from the stored texts
-    // as a new component's is, so that no machine code taken from the file ever runs.
+    // records and the stored program text are read so that what follows them is found, and then dropped: the
+    // component is built from its source as a new one is, so that what runs is what the editor shows and no machine
+    // code or program text that only the file holds ever runs.
     bool codeStored = false;
     if (version >= 25) {
         std::uint8_t hasCode = 0;
@@ -669,9 +670,8 @@ void CInstCode::LoadData(CArchive& ar, int version)
         ar >> width >> height;
         ar >> inputCount >> outputCount;
     }
-    std::string programText = m_kind == kAssembler ? source : m_text;
     if (version >= 71)
-        programText = ar.ReadString();
+        ar.ReadString();
     std::uint8_t storedSse2 = 0, hasSecond = 0;
     if (version >= 73)
         ar >> storedSse2;
@@ -680,18 +680,16 @@ void CInstCode::LoadData(CArchive& ar, int version)
     if (hasSecond == 1)
         CCode().LoadBin(ar, version);
 
-    // A Code text is translated again where the file holds no usable program text, or where it was stored in the
-    // other processor form and the load switches to this processor's: with an engine when the other form came
-    // along, or from SSE2 to none.
-    const bool otherForm = (storedSse2 != 0) != HasSse2;
-    const bool switchesForm = otherForm && (hasSecond == 1 ? GetSynth() != nullptr : storedSse2 == 1);
-    const bool translate = m_kind == kCode && (!codeStored || version < 71 || switchesForm);
+    // The program text a new component has for this source: the source itself for Assembler, this processor's
+    // translation for Code, none for CodeGEdit and Events.
     m_source = source;
-    if (translate) {
+    if (m_kind == kAssembler) {
+        m_text = m_source;
+    } else if (m_kind == kCode) {
         m_text = CompileCodeSource(m_source, HasSse2);
         TriggerCodeOutput();
     } else {
-        m_text = programText;
+        m_text.clear();
     }
     if (codeStored) {
         m_pCode = BuildCode(m_text);

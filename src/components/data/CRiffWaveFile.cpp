@@ -1,5 +1,6 @@
 #include "components/data/CRiffWaveFile.h"
 
+#include "platform/CountText.h"
 #include "platform/DiskFile.h"
 #include "platform/NativePath.h"
 
@@ -142,8 +143,8 @@ int CRiffWaveFile::ReadFormat()
     if (!FindChunk("fmt ", kRiffHeaderBytes, fmt))
         return kFail;
     if (fmt.size < kPcmBlockBytes)
-        return Refuse("its \"fmt \" chunk holds " + std::to_string(fmt.size) +
-                      " bytes, fewer than the 16 of a format record");
+        return Refuse("its \"fmt \" chunk holds " + CountText(fmt.size, "byte") +
+                      ", fewer than the 16 of a format record");
     if (fmt.start + fmt.size > m_riffEnd)
         return Refuse("its \"fmt \" chunk runs past the end of the file");
     std::uint8_t block[kPcmBlockBytes];

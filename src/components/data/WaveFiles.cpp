@@ -4,6 +4,7 @@
 #include "components/data/WaveDecoding.h"
 #include "model/connectors/OutputConnector.h"
 #include "platform/Archive.h"
+#include "platform/CountText.h"
 #include "platform/DiskFile.h"
 #include "platform/NativePath.h"
 #include "registry/ConnectionKind.h"
@@ -372,9 +373,9 @@ bool ReadVawtFile(const std::string& path, VawtTable& table, std::string* error)
             return refuse("its wave count " + std::to_string(count) + " is negative");
         const std::int64_t total = static_cast<std::int64_t>(size) * count;
         if (static_cast<std::uint64_t>(total) * sizeof(float) > file.Remaining())
-            return refuse("it is truncated: " + std::to_string(count) + " waves of " + std::to_string(size) +
-                          " values need " + std::to_string(static_cast<std::uint64_t>(total) * sizeof(float)) +
-                          " bytes, the file holds " + std::to_string(file.Remaining()));
+            return refuse("it is truncated: " + CountText(count, "wave") + " of " + CountText(size, "value") +
+                          " need " + CountText(total * static_cast<std::int64_t>(sizeof(float)), "byte") +
+                          ", the file holds " + std::to_string(file.Remaining()));
         WaveBlock values = WaveBlock::Make(static_cast<std::size_t>(total), 0);
         if (!values)
             return refuse("there is no memory for its " + std::to_string(total) + " values");

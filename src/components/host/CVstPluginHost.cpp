@@ -1,8 +1,11 @@
 #include "components/host/CVstPluginHost.h"
 
 #include "components/host/CInstVstPlugin.h"
+#include "runtime/CComponentPush.h"
+#include "runtime/EngineLock.h"
 
 #include <cstring>
+#include <optional>
 
 namespace korvane {
 
@@ -35,7 +38,8 @@ std::string PluginNameFromPath(const std::string& path)
     return file.substr(0, file.find('.'));
 }
 
-CVstPluginHost::CVstPluginHost(CInstVstPlugin* owner) : m_owner(owner)
+CVstPluginHost::CVstPluginHost(CInstVstPlugin* owner)
+    : m_pushes(owner ? &owner->GetEnginePushes() : nullptr), m_owner(owner)
 {
     m_time.sampleRate = kDefaultSampleRate;
     m_time.tempo = 120.0;
@@ -160,25 +164,35 @@ vst::VstIntPtr CVstPluginHost::HostAudioMaster(vst::AEffect* effect, std::int32_
     return wrapper ? wrapper->Answer(opcode, pointer) : 0;
 }
 
+void CVstPluginHost::SendMidi(const vst::VstEvents* list)
+{
+    // Inside the plug-in's process call the engine lock is held, and the component cannot leave meanwhile. On a
+    // thread of the plug-in's own the send is a push of the engine, under way before the owner is read: a component
+    // that leaves meanwhile is freed only once the push has ended (see SchematicContainer::Destroy), and one that has
+    // left is read as none.
+    std::optional<CComponentPush> push;
+    if (m_pushes && !EngineLockHeldHere())
+        push.emplace(*m_pushes);
+    for (int i = 0; list && i < list->numEvents; ++i) {
+        const vst::VstEvent* event = list->events[i];
+        if (!event || event->type != vst::kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        const int status = static_cast<std::uint8_t>(midi->midiData[0]);
+        if (CInstVstPlugin* owner = m_owner)
+            owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
+                                      midi->midiData[2] & 0x7F);
+    }
+}
+
 vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
 {
     switch (opcode) {
     case vst::audioMasterGetTime:
         return reinterpret_cast<vst::VstIntPtr>(&m_time);
-    case vst::audioMasterProcessEvents: {
-        const auto* list = static_cast<const vst::VstEvents*>(pointer);
-        for (int i = 0; list && i < list->numEvents; ++i) {
-            const vst::VstEvent* event = list->events[i];
-            if (!event || event->type != vst::kVstMidiType)
-                continue;
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-            const int status = static_cast<std::uint8_t>(midi->midiData[0]);
-            if (CInstVstPlugin* owner = m_owner)
-                owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
-                                          midi->midiData[2] & 0x7F);
-        }
+    case vst::audioMasterProcessEvents:
+        SendMidi(static_cast<const vst::VstEvents*>(pointer));
         return 1;
-    }
     case vst::audioMasterNeedIdle:
         m_needsIdle = true;
         return 1;

@@ -14,6 +14,7 @@
 
 namespace korvane {
 
+class CEnginePushes;
 class CInstVstPlugin;
 
 class CVstPluginHost {
@@ -66,6 +67,8 @@ public:
 
 private:
     vst::VstIntPtr Answer(std::int32_t opcode, void* pointer);
+    // The MIDI events of the list leave on the owner's MIDI output, from whichever thread the plug-in sends them.
+    void SendMidi(const vst::VstEvents* list);
     void Unload();
 
     SharedLibrary m_library;
@@ -77,6 +80,8 @@ private:
     std::string m_name;
     vst::AEffect* m_effect = nullptr;
     std::atomic<bool> m_needsIdle{false};
+    // The pushes of the owner's engine; null without an owner.
+    CEnginePushes* m_pushes;
     // Read by the plug-in's calls, which may come from threads of its own.
     std::atomic<CInstVstPlugin*> m_owner;
 };

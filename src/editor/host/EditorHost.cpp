@@ -104,8 +104,12 @@ void EditorHost::ReportSilence()
     if (text == m_silenceReason)
         return;
     m_silenceReason = text;
-    if (text.empty())
+    if (text.empty()) {
+        // The design plays again: the silence text goes, and the status bar shows what it shows while it plays.
+        if (m_frame && m_frame->IsCreated())
+            m_frame->GetSchematicWindow().ShowPointerStatus();
         return;
+    }
     if (!SilenceShown(*m_synth)) {
         std::fprintf(stderr, "korvane edit: no sound: %s\n", text.c_str());
         std::fflush(stderr);

@@ -74,6 +74,7 @@ private:
     void SetStatusText(const std::string& text);
     // When the design newly plays nothing, or for another reason than last said: the reason and what to do in one
     // line on standard error (unless the ASIO host has said it) and in the status bar. Said once, until it changes.
+    // Once it plays again the status bar's text is the pointer's again.
     void ReportSilence();
 
     std::string m_path;

@@ -5,6 +5,7 @@
 #include "model/modules/CInstModule.h"
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
+#include "model/links/KeptLink.h"
 #include "model/SchematicContainer.h"
 #include "platform/CLocaleText.h"
 #include "platform/MessageBox.h"
@@ -133,6 +134,11 @@ void CLink::Free()
         pushes->FreeAfterPushes([link = std::shared_ptr<CLink>(this)]() mutable { link.reset(); });
     else
         delete this;
+}
+
+void KeptLinkFree::operator()(CLink* link) const
+{
+    link->Free();
 }
 
 bool CLink::TouchesExcludedComponent() const

@@ -246,8 +246,10 @@ private:
     template <typename Deliver>
     auto PushToEnd(Deliver&& deliver);
     // Frees a link that has left both connectors and the container: at once, or, while a push of its engine is
-    // under way that may still walk it (see OutputConnector::PushLinks), once those pushes have ended.
+    // under way that may still walk it (see OutputConnector::PushLinks), once those pushes have ended. Also the free
+    // of a link kept out of the design (KeptLink).
     void Free();
+    friend struct KeptLinkFree;
     // Takes the link into its parent's container (back at the index it left), or out of it.
     void JoinContainer();
     void LeaveContainer();

@@ -1,5 +1,6 @@
 #include "model/persistence/SchematicArchive.h"
 
+#include "platform/CountText.h"
 #include "platform/MemoryZip.h"
 
 #include <string>
@@ -71,8 +72,8 @@ void SchematicArchive::ReadCallerFile()
     if (!zip.CloseEntry())
         Damaged("the compressed schematic fails its check sum");
     if (total != zip.GetDeclaredSize())
-        Damaged("the schematic's length is " + std::to_string(total) + " bytes, its zip header says " +
-                std::to_string(zip.GetDeclaredSize()));
+        Damaged("the schematic's length is " + CountText(static_cast<long long>(total), "byte") +
+                ", its zip header says " + std::to_string(zip.GetDeclaredSize()));
     m_memFile.SeekToBegin();
 }
 

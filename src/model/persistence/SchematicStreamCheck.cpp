@@ -1,6 +1,7 @@
 #include "model/persistence/SchematicStreamCheck.h"
 
 #include "model/modules/CInstModule.h"
+#include "platform/CountText.h"
 
 namespace korvane {
 
@@ -12,14 +13,15 @@ std::string WalkStream(CFile& stream)
     CArchive ar(&stream, CArchive::load);
     const std::uint64_t size = ar.Remaining();
     if (size < 6)
-        return "it holds " + std::to_string(size) + " bytes, too few for a bitmap store and a module's record";
+        return "it holds " + CountText(static_cast<long long>(size), "byte") +
+               ", too few for a bitmap store and a module's record";
     const std::int32_t count = ar.ReadInt();
     if (count < 0 || static_cast<std::uint64_t>(count) > ar.Remaining() / 4)
         return "its first four bytes give a picture count of " + std::to_string(count) + ", which its " +
                std::to_string(size) + " bytes cannot hold";
     for (std::int32_t i = 0; i < count; ++i) {
         if (ar.Remaining() < 4)
-            return "it ends inside its bitmap store of " + std::to_string(count) + " pictures";
+            return "it ends inside its bitmap store of " + CountText(count, "picture");
         const std::int32_t length = ar.ReadInt();
         if (length < 0 || static_cast<std::uint64_t>(length) > ar.Remaining())
             return "picture " + std::to_string(i) + " of its bitmap store has a length of " + std::to_string(length) +

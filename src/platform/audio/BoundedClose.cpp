@@ -1,6 +1,7 @@
 #include "platform/audio/BoundedClose.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SharedLibrary.h"
 
 #include <condition_variable>
 #include <memory>
@@ -43,6 +44,9 @@ bool CloseWithinDeadline(const std::string& what, std::function<void()> close)
         helper.join();
         return true;
     }
+    // The helper runs code of this module until the close returns: a host that unloads the plug-in meanwhile must
+    // not unmap it.
+    KeepOwnLibraryLoaded();
     helper.detach();
     std::string report;
     {

@@ -6,7 +6,9 @@
 // close of a JACK client and every termination of PortAudio runs on a helper thread of its own, and the caller waits
 // for it at most kCloseDeadline. When the deadline passes, the caller goes on: the helper and what it closes are left
 // to the end of the process, which from then on opens and closes nothing more in either library (a later open would
-// wait for the same lock, or start PortAudio again while it is still being torn down). That is reported once.
+// wait for the same lock, or start PortAudio again while it is still being torn down). That is reported once. The
+// module that left a close behind (the plug-in library inside a host) stays loaded until the process ends, as the
+// helper still runs its code.
 #include <chrono>
 #include <functional>
 #include <string>

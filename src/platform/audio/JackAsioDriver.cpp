@@ -56,8 +56,7 @@ bool JackAsioDriver::Init(void*)
     }
     if (!m_client) {
         m_initError = (status & JackServerFailed)
-                          ? "the JACK server is not running; start one, for example with \"jackd -d alsa\" (or "
-                            "\"jackd -d dummy\" without a sound card)"
+                          ? std::string("the JACK server is not running; start one, ") + kJackServerExample
                           : "the JACK server refused the client";
         return false;
     }

@@ -23,6 +23,10 @@ void SilenceJackReports();
 // database (Debian's client always opens it); the two client opens (this driver's, PortAudio's) drop exactly it.
 constexpr const char* kJackDatabaseReport = "BDB1539 Build signature doesn't match environment";
 
+// How a user starts a JACK server, for the messages that ask for one: "start one, " and this.
+constexpr const char* kJackServerExample =
+    "for example with \"jackd -d alsa\" (or \"jackd -d dummy\" without a sound card)";
+
 class JackAsioDriver : public AsioDriver {
 public:
     JackAsioDriver() = default;

@@ -3,7 +3,7 @@
 // pasted, and loaded by the plug-in from its export package; a trigger sets a named value, a trigger sends on an
 // output, a note-on sends the fixed note, and the string output shows the script's declarations and handlers. A
 // stored code record whose machine code was changed loads as the text says, and an undamaged one gives the code it
-// holds, bit for bit.
+// holds, bit for bit; a stored program text that does not assemble is read past, and the source plays.
 #include "components/code/CInstCode.h"
 #include "assembler/CCode.h"
 #include "assembler/CVar.h"
@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -273,7 +274,7 @@ TEST(CInstCodeLoadTest, ChangedMachineCodeInTheRecordLoadsAsTheTextSays)
     }
 }
 
-TEST(CInstCodeLoadTest, AStoredProgramTextThatDoesNotAssemblePlaysSilenceWhateverTheRecordHolds)
+TEST(CInstCodeLoadTest, AStoredProgramTextThatDoesNotAssembleIsReadPastAndTheSourcePlays)
 {
     test::PluginEngine engine;
     const std::string source =
@@ -296,7 +297,10 @@ TEST(CInstCodeLoadTest, AStoredProgramTextThatDoesNotAssemblePlaysSilenceWhateve
     engine.Link(code, 1, engine.AddOutput(), 0);
     engine.Compile();
     test::HostBuffers inputs = test::Ramps(1, 4);
-    EXPECT_EQ(engine.Run(inputs, 4)[0], std::vector<float>(4, 0.0f));
+    std::vector<float> doubled = inputs[0];
+    for (float& sample : doubled)
+        sample *= 2.0f;
+    EXPECT_EQ(engine.Run(inputs, 4)[0], doubled);
 }
 
 } // namespace

@@ -443,7 +443,8 @@ TEST_F(CodePayload, LoadsEveryVersionBranch)
         test::Concat({{0x01, 0x27}, test::ArchiveString("in"), {0x01, 0x27}, test::ArchiveString("out"),
                       {0x00, 0x00}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
     const std::string source = "streamin in; streamout out; movaps xmm0,in; movaps out,xmm0;";
-    // From version 71 on the program text is stored beside the source; the code is built from it.
+    // From version 71 on the program text is stored beside the source: it is read past, and the code is built from
+    // the source, which is what the editor shows.
     const std::string storedProgram = "streamin in; streamout out; movaps xmm0,in; addps xmm0,in; movaps out,xmm0;";
 
     for (int version : {6, 7, 24, 25, 70, 71, 72, 73, 85, 86}) {
@@ -467,9 +468,8 @@ TEST_F(CodePayload, LoadsEveryVersionBranch)
         EXPECT_EQ(code.EditWindow().GetText(), source) << version;
         EXPECT_EQ(code.IsCodeLoaded(), version >= 25) << version;
         ASSERT_NE(code.m_pCode, nullptr) << version;
-        const std::string program = version >= 71 ? storedProgram : source;
-        EXPECT_EQ(code.GetProgramText(), program) << version;
-        EXPECT_EQ(code.m_pCode->GetListing(), code.BuildCode(program)->GetListing()) << version;
+        EXPECT_EQ(code.GetProgramText(), source) << version;
+        EXPECT_EQ(code.m_pCode->GetListing(), code.BuildCode(source)->GetListing()) << version;
         EXPECT_EQ(code.GetWidth(), version >= 7 ? 12.0f : 20.0f) << version;
         EXPECT_EQ(code.GetInputCount(), 1) << version;
         EXPECT_EQ(code.GetOutputCount(), 2) << version;

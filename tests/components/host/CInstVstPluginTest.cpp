@@ -12,6 +12,7 @@
 #include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/FixturePlugins.h"
+#include "support/PushSink.h"
 #include "support/QuietMessages.h"
 #include "support/StreamSchematic.h"
 #include "support/WaitUntil.h"
@@ -271,6 +272,45 @@ TEST_F(VstPluginTest, ADeletedPluginIsClosedByTheDeletingThreadOnceItLetsTheLock
         pushes.WaitForFrees();
         EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
     }
+}
+
+// MIDI that a plug-in sends from a thread of its own while its component is deleted. A send that reached the
+// component before it left is a push of its engine: the component and its links are freed only once that send has
+// ended, so it walks on over the links it started with and reads nothing freed (the sanitizer build checks that).
+// What the plug-in sends once the component has left reaches nothing.
+TEST_F(VstPluginTest, MidiThePluginSendsFromItsOwnThreadOutlivesNoComponent)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
+    ASSERT_NE(nullptr, send);
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    ComponentTypeRecord* sinkRecord = s.Record(500, {{kKindMidi}}, {});
+    std::promise<void> release;
+    // The first consumer holds the plug-in's send until the test lets it go; the second comes after it.
+    auto& held = s.Emplace<test::MidiSink>(sinkRecord, [released = release.get_future().share()] { released.wait(); });
+    auto& next = s.Emplace<test::MidiSink>(sinkRecord, [] {});
+    s.Link(plugin, 0, held, 0);
+    s.Link(plugin, 0, next, 0);
+
+    std::thread pluginThread([send] {
+        send(0x90, 60, 100);
+        send(0x80, 60, 0);
+    });
+    const bool inside = test::WaitUntil([&] { return held.m_arrived == 1; });
+    {
+        // Held until the plug-in's thread has ended: the plug-in is closed once this lock is let go, and a plug-in
+        // ends its threads when it is closed.
+        CEngineLock lock;
+        if (inside)
+            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+        release.set_value();
+        pluginThread.join();
+    }
+    ASSERT_TRUE(inside) << "the plug-in's send never reached the first consumer";
+    m_schematic.Synth().GetPushes().WaitForFrees();
+    EXPECT_EQ(held.m_arrived, 1) << "what the plug-in sent after its component had left reached a consumer";
+    EXPECT_EQ(next.m_arrived, 1) << "the send under way did not walk on over the links it started with";
 }
 
 TEST_F(VstPluginTest, TheCompileListsEachHostedPluginOnce)

@@ -2,12 +2,14 @@
 // after a toolbox item is dropped far from any connector the status bar shows the selection's text instead of the
 // auto-link hint of the drag, before the pointer moves on; a design that plays nothing says why and what to do, in
 // the status bar and in one line on standard error, once: when it opens without a sound-card output or with one that
-// has no device chosen, and when a Direct Sound Out is placed from the toolbox.
+// has no device chosen, and when a Direct Sound Out is placed from the toolbox. The text goes as soon as the design
+// plays again, whatever change brought the sound back, while the pointer stays where it was.
 #include "editor/CSchematicWnd.h"
 #include "editor/host/CToolboxItemWnd.h"
 #include "editor/host/EditorFrame.h"
 #include "editor/host/EditorHost.h"
 #include "editor/host/ToolboxCatalogue.h"
+#include "model/CListSelectorBase.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "model/persistence/SchematicFile.h"
@@ -66,6 +68,28 @@ protected:
         return created;
     }
     CSchematicWnd& Schematic() { return m_host.GetFrame()->GetSchematicWindow(); }
+    // The keys, typed into the frame after it took the focus; the pointer stays where it is.
+    void Keys(const std::string& keys)
+    {
+        m_session.Xdotool({"windowfocus", "--sync", std::to_string(m_host.GetFrame()->GetNativeWindow())});
+        m_session.Xdotool({"key", keys});
+        m_session.Settle();
+    }
+    // The pointer over the item of the list component.
+    void MoveToItem(const CListSelectorBase& list, int index)
+    {
+        const float zoom = Schematic().GetModifier().GetZoom();
+        const graphics::RectF item =
+            list.GetItemRect(index, static_cast<float>(list.m_x), static_cast<float>(list.m_y), zoom);
+        MoveTo(Schematic().ClientToScreen(
+            ToPoint(Schematic().GetModifier().ToScreenPoint(item.X + item.Width / 2, item.Y + item.Height / 2))));
+    }
+    // A click of the left button where the pointer is.
+    void Click()
+    {
+        m_session.Xdotool({"click", "1"});
+        m_session.Settle();
+    }
     std::string StatusText() { return m_host.GetFrame()->GetStatusBar().GetPaneText(CSchematicWnd::kTextPane); }
     void MoveTo(POINT screen)
     {
@@ -179,6 +203,39 @@ TEST_F(EditorStatusXvfbTest, ADirectSoundOutPlacedFromTheToolboxSaysItHasNoDevic
     ASSERT_EQ(m_host.GetTopModule().GetContainer()->GetComponentCount(), 2);
     EXPECT_EQ(m_errors, std::vector<std::string>{});
     EXPECT_EQ(StatusText(), "1 Component Selected");
+}
+
+// A device chosen by a click plays, and the status bar shows what it shows while the pointer rests there. Ctrl+Z takes
+// the choice back and says why the design is silent; Ctrl+Y, and a click on the item with the pointer still, each
+// bring the sound back, and the silence text goes with it although the pointer did not move.
+TEST_F(EditorStatusXvfbTest, TheSilenceTextGoesWhenTheSoundComesBack)
+{
+    const int device = test::FilePcmHome::FilePcmIndex();
+    ASSERT_GE(device, 0);
+    Store("chosen.kvs", {kDirectSoundOut});
+    ASSERT_TRUE(OpenNew("chosen.kvs"));
+    ASSERT_EQ(StatusText(), "no sound: " + kNoDevice);
+    const auto& list = static_cast<const CListSelectorBase&>(*m_host.GetTopModule().GetContainer()->GetComponent(0));
+    MoveToItem(list, device);
+    Click();
+    ASSERT_EQ(list.GetFirstSelected(), device);
+    ASSERT_EQ(m_host.GetSilenceReason(), "");
+    const std::string playing = StatusText();
+    EXPECT_EQ(playing.find("no sound"), std::string::npos) << playing;
+
+    Keys("ctrl+z");
+    ASSERT_EQ(list.GetFirstSelected(), -1);
+    EXPECT_EQ(StatusText(), "no sound: " + kNoDevice);
+    Keys("ctrl+y");
+    ASSERT_EQ(list.GetFirstSelected(), device);
+    EXPECT_EQ(m_host.GetSilenceReason(), "");
+    EXPECT_EQ(StatusText(), playing) << "after Ctrl+Y";
+
+    Keys("ctrl+z");
+    ASSERT_EQ(StatusText(), "no sound: " + kNoDevice);
+    Click();
+    ASSERT_EQ(list.GetFirstSelected(), device);
+    EXPECT_EQ(StatusText(), playing) << "after a click with the pointer still";
 }
 
 } // namespace

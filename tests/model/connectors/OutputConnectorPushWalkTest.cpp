@@ -33,29 +33,6 @@ void Work()
     std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
-// A MIDI input that counts, on the pushing thread, the events a thread of its own sends through it and runs what the
-// test gives it for each, as PushSink does for triggers. Events from the test's own thread do not count.
-class MidiSink : public TestComponent {
-public:
-    MidiSink(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, std::function<void()> onPush)
-        : TestComponent(synth, parent, type), m_onPush(std::move(onPush))
-    {
-    }
-    void L2R_MidiEvent(int, int, int, int, int, int) override
-    {
-        if (std::this_thread::get_id() == m_testThread)
-            return;
-        m_onPush();
-        ++m_through;
-    }
-
-    std::atomic<int> m_through = 0;
-
-private:
-    std::function<void()> m_onPush;
-    const std::thread::id m_testThread = std::this_thread::get_id();
-};
-
 // The links of one output while pushes walk it: the first consumer; one whose link the editor deletes and puts
 // back (undo) all the while; the consumers that come and go, deleted with their links; then one more linked
 // throughout, which a walk that lost its place when an earlier link left would pass by.

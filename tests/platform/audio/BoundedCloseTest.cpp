@@ -2,11 +2,14 @@
 // and closes on a JACK server of the test's own while other clients come and go all the while (the client library
 // now and then hangs in a close then), and, in a process of their own, closes against a server that stops answering
 // (there every close hangs): the caller goes on, says once what happened, and opens nothing more in either library.
+// A library whose close was left behind stays loaded when its host unloads it, so that the close can still return
+// into its code.
 #include "platform/MessageBox.h"
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "platform/audio/PortAudioDevices.h"
 #include "support/ChildProcess.h"
+#include "support/FixturePlugins.h"
 #include "support/JackServer.h"
 #include "support/WaitUntil.h"
 
@@ -21,11 +24,13 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -268,6 +273,40 @@ TEST_P(BoundedCloseDeathTest, ACloseAgainstAServerThatStopsAnsweringIsLeftBehind
 
 INSTANTIATE_TEST_SUITE_P(Closes, BoundedCloseDeathTest, ::testing::ValuesIn(kStoppedServerCases),
                          [](const ::testing::TestParamInfo<StoppedServerCase>& info) { return info.param.name; });
+
+// A close that the test holds until it lets it go, on the helper thread of a bounded close.
+std::atomic<bool> g_closeReleased = false;
+std::atomic<pid_t> g_closeThread = 0;
+
+void HeldClose()
+{
+    g_closeThread = static_cast<pid_t>(::syscall(SYS_gettid));
+    g_closeReleased.wait(false);
+}
+
+// In the child: a library leaves a close behind and is unloaded, as a host unloads a plug-in it has closed; then the
+// close returns into the library's code on the helper thread, which ends.
+void UnloadAfterALeftClose()
+{
+    {
+        test::FixturePlugin library("boundedclose.so");
+        const auto close = reinterpret_cast<bool (*)(void (*)())>(library.Symbol("FixtureBoundedClose"));
+        Check(close != nullptr, "the library has no FixtureBoundedClose");
+        Check(!close(&HeldClose), "the held close ended within the deadline");
+    }
+    const pid_t helper = g_closeThread;
+    Check(helper != 0, "the held close never began");
+    g_closeReleased = true;
+    g_closeReleased.notify_all();
+    const std::string task = "/proc/self/task/" + std::to_string(helper);
+    Check(test::WaitUntil([&] { return !std::filesystem::exists(task); }), "the close's helper thread did not end");
+    std::exit(0);
+}
+
+TEST(BoundedCloseLibraryDeathTest, ALibraryThatLeftACloseBehindOutlivesItsUnload)
+{
+    EXPECT_EXIT(UnloadAfterALeftClose(), ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace
 } // namespace korvane::audio
