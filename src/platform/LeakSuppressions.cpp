@@ -9,22 +9,21 @@
 //   __os_malloc    Berkeley DB's allocator, under the i386 JACK client's open of the host's metadata database: the
 //                  open fails on the format when the host's server made the database first, and Berkeley DB keeps
 //                  what it allocated for the environment.
-// Two modules stay named, as no function of theirs is on the recorded stacks:
+// One module stays named, as no function of its own is on the recorded stacks:
 //   libfontconfig  Fontconfig holds its patterns' and character sets' arrays through offsets, not pointers, so
 //                  its configuration and cache, loaded once for the process, look unreferenced; the frame that
 //                  allocates is an internal function with no name outside the library. Fontconfig calls no code
 //                  of ours, so no allocation of ours has it on its stack.
-//   ZynAddSubFX    its plug-in entry allocates records that its close never frees, and the entry ("main", the
-//                  name every program's own entry has too) is its only frame on the stack. This line also leaves
-//                  out what our host callback allocates while the plug-in calls it.
+// What a hosted plug-in keeps for good (ZynAddSubFX's entry allocates records its close never frees) is left out
+// where a test hosts it, never here: here it would leave out what our host callback allocates while a plug-in of
+// that name calls it.
 // The suppressions used are not listed at exit: the list would end what a program writes to standard error. The
 // sanitizer build adds this file to every program it links; elsewhere it is empty.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:__os_malloc\n"
-           "leak:libfontconfig.so\n"
-           "leak:ZynAddSubFX.so\n";
+           "leak:libfontconfig.so\n";
 }
 
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options()

@@ -4,6 +4,7 @@
 
 #include "support/ArchiveBytes.h"
 #include "support/FixturePlugins.h"
+#include "support/LeakCheckPause.h"
 #include "support/StreamSchematic.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +87,18 @@ TEST_F(DebianPluginsTest, MaFreeverbProcessesASine)
 
 TEST_F(DebianPluginsTest, ZynAddSubFXChunkSurvivesSaveAndReload)
 {
-    CInstVstPlugin& zyn = Loaded("ZynAddSubFX.so");
+    // ZynAddSubFX's entry allocates records that its close never frees: the leak check leaves out its opens.
+    CInstVstPlugin& zyn = [&]() -> CInstVstPlugin& {
+        const test::LeakCheckPause pause;
+        return Loaded("ZynAddSubFX.so");
+    }();
     const test::Bytes saved = test::StoredBytes([&](CArchive& ar) { zyn.SaveData(ar); });
     ASSERT_GT(saved.size(), 10000u);
     auto& reloaded = m_schematic.Add<CInstVstPlugin>(140);
-    EXPECT_EQ(0u, test::ReadBytes(saved, [&](CArchive& ar) { reloaded.LoadData(ar, 86); }));
+    EXPECT_EQ(0u, test::ReadBytes(saved, [&](CArchive& ar) {
+                  const test::LeakCheckPause pause;
+                  reloaded.LoadData(ar, 86);
+              }));
     ASSERT_NE(nullptr, reloaded.GetHost());
     EXPECT_EQ(saved, test::StoredBytes([&](CArchive& ar) { reloaded.SaveData(ar); }));
 }
