@@ -185,6 +185,9 @@ protected:
         m_session.Settle();
         return effect;
     }
+
+    // The leave our drag sent the peer's window: it reaches the peer over a connection of its own, in its own time.
+    bool Left(const XdndPeer& peer) { return m_session.PumpUntil([&] { return peer.GetReceived().left; }); }
 };
 
 TEST_F(XdndSourceTest, OurTextDropsOnAnotherClient)
@@ -216,6 +219,9 @@ TEST_F(XdndSourceTest, OurTextDropsOnAnotherClient)
             gesture.insert(gesture.end(), {"keyup", "ctrl"});
         }
         EXPECT_EQ(DragWith(gesture), c.effect);
+        if (c.effect == DROPEFFECT_NONE) {
+            EXPECT_TRUE(Left(peer));
+        }
         const XdndPeer::Received received = peer.GetReceived();
         EXPECT_EQ(received.offeredTypes,
                   (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"}));
@@ -234,9 +240,9 @@ TEST_F(XdndSourceTest, ADragBackFromAnotherClientDropsInTheProcess)
     EXPECT_EQ(DragWith({"mousemove", "750", "150", "sleep", "0.2", "mousemove", "100", "100", "sleep", "0.2",
                         "mousemove", "150", "120", "sleep", "0.2", "mouseup", "1"}),
               DROPEFFECT_MOVE);
+    EXPECT_TRUE(Left(peer));
     const XdndPeer::Received received = peer.GetReceived();
     EXPECT_GE(received.positions, 1);
-    EXPECT_TRUE(received.left);
     EXPECT_FALSE(received.dropped);
     ASSERT_FALSE(m_target.m_log.empty());
     EXPECT_EQ(m_target.m_log.front(), "enter " + kText);
