@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -44,12 +43,6 @@ constexpr int kStreamAdd = 15;
 
 // A Code component playing a sawtooth into the module's Mono Out: the plug-in's audio output.
 const char* const kSawtooth = "streamout out; float p; p = p + 0.01; out = p - int(p);";
-
-void WriteBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 CInstCode& AddCode(test::SchematicBuilder& schematic, CInstModule& module, int type, int y, const std::string& text)
 {
@@ -241,7 +234,7 @@ TEST(RenderedCodeTest, AStoredCodeRecordWithChangedMachineCodePlaysWhatItsTextSa
         ASSERT_NE(damaged.at(change.at), change.value);
         damaged[change.at] = change.value;
         const std::string path = folder / "damaged.kvs";
-        WriteBytes(path, damaged);
+        CDiskFile::WriteAll(path, damaged);
         const ToolRun rendered = ExportAndRender(folder, path, "damaged", "");
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         EXPECT_EQ(CDiskFile::ReadAll(folder / "damaged.wav"), sound);
@@ -321,7 +314,7 @@ TEST(RenderedCodeTest, AStoredProgramTextOtherThanTheSourcesPlaysWhatTheSourceSa
         const Bytes file = CDiskFile::ReadAll(design);
         const Bytes damaged = test::WithStoredProgramText(file, code.GetSourceText(), program);
         ASSERT_NE(damaged, file);
-        WriteBytes(folder / "damaged.kvs", damaged);
+        CDiskFile::WriteAll(folder / "damaged.kvs", damaged);
         const ToolRun rendered = ExportAndRender(folder, folder / "damaged.kvs", "damaged", c.options);
         ASSERT_EQ(rendered.status, 0) << rendered.output;
         EXPECT_EQ(Lines(rendered.output, c.peak), 1) << rendered.output;
