@@ -1,7 +1,8 @@
 // Replacing a file only once the new bytes are whole: a write that fails part-way (here the file-size limit, as a
 // full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported. The temporary has
-// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit. A
-// path that another program changes during the save is refused.
+// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit: the
+// memory that takes is bounded by what is written, and a pipe whose reader stops reading ends the save with a message.
+// A path that another program changes during the save is refused; a program that is running is replaced.
 #include "platform/DiskFile.h"
 #include "platform/ReplacingFile.h"
 #include "support/TempFolder.h"
@@ -46,8 +47,9 @@ struct ChildWrite {
 };
 
 // Runs the write in a child limited to files of `limit` bytes (the signal ignored, so the write fails with an
-// error instead of ending the process).
-ChildWrite WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& bytes, rlim_t limit)
+// error instead of ending the process). A child that writes for a minute is ended by SIGALRM.
+ChildWrite WriteWithFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                  rlim_t limit = RLIM_INFINITY)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -58,6 +60,7 @@ ChildWrite WriteWithFileSizeLimit(const std::string& path, const std::vector<std
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &small);
+        ::alarm(60);
         try {
             CDiskFile::WriteAll(path, bytes);
         } catch (const CFileException& e) {
@@ -238,6 +241,24 @@ TEST(ReplacingFileTest, AnInPlaceWriteThatFailsPartWayLeavesBothNamesAsTheyWere)
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.kvs", "b.kvs"}));
 }
 
+// The old bytes kept while a file is written in place are those the new ones cover, not the whole old file: over a
+// sparse file of 64 MiB with two names, a write of a few bytes goes through under a file-size limit of 1 MiB (the
+// memory files a save makes count against it as files on a disk do), and both names then hold those bytes alone.
+TEST(ReplacingFileTest, AnInPlaceWriteOverALargeFileTakesMemoryForWhatItWrites)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.kvs";
+    CDiskFile::WriteAll(path, Filled(10, 1));
+    std::filesystem::resize_file(path, 64 * 1024 * 1024);
+    std::filesystem::create_hard_link(path, folder / "b.kvs");
+
+    const ChildWrite write = WriteWithFileSizeLimit(path, Filled(3000, 2), 1024 * 1024);
+    EXPECT_EQ(write.status, 0) << write.message;
+    EXPECT_EQ(CDiskFile::ReadAll(path), Filled(3000, 2));
+    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(3000, 2));
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+}
+
 TEST(ReplacingFileTest, APipeIsWrittenInPlaceAndStaysAPipe)
 {
     TempFolder folder;
@@ -327,4 +348,48 @@ TEST(ReplacingFileTest, AFilePutInTheTargetsPlaceDuringTheSaveIsNotReplaced)
     }
     EXPECT_EQ(CDiskFile::ReadAll(path), Filled(30, 3));
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.kvs"});
+}
+
+// A reader that holds the pipe open and never reads: once the pipe is full the save waits a few seconds for it to
+// take more, then ends with a message that names the pipe (the child's minute-long alarm bounds a save that waits on).
+TEST(ReplacingFileTest, APipeWhoseReaderStopsReadingEndsTheSave)
+{
+    TempFolder folder;
+    const std::string path = folder / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ChildWrite write = WriteWithFileSizeLimit(path, Filled(1024 * 1024, 7));
+    ::close(reader);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.message, "cannot write \"" + path + "\": the program that reads it has read nothing for 5 seconds");
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// A program that is running cannot be opened for writing, but the rename replaces it, as it did before its user's
+// permission was checked by opening it: an application exported over one that still runs.
+TEST(ReplacingFileTest, ARunningProgramIsReplaced)
+{
+    TempFolder folder;
+    const std::string path = folder / "program";
+    std::filesystem::copy_file("/bin/sleep", path);
+    // The child's end of the pipe closes when its exec succeeds: the program then runs.
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::execl(path.c_str(), "program", "600", static_cast<char*>(nullptr));
+        ::write(started[1], "x", 1);
+        ::_exit(127);
+    }
+    ASSERT_GT(running, 0);
+    ::close(started[1]);
+    char failed = 0;
+    EXPECT_EQ(::read(started[0], &failed, 1), 0) << "the program did not start";
+    ::close(started[0]);
+    EXPECT_NO_THROW(CDiskFile::WriteAll(path, Filled(10, 3)));
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(CDiskFile::ReadAll(path), Filled(10, 3));
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"program"});
 }

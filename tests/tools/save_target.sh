@@ -11,9 +11,11 @@
 # in a folder that refuses a new file or the rename; the temporary a killed save leaves is as private as the file it
 # was to replace; an in-place write that fills the disk leaves the old bytes and says so. A save writes only where
 # its user pointed: a link another user made in a shared sticky folder is refused (links of one's own, or of the
-# folder's owner, are followed); a FIFO that no program reads is refused after a short wait and a reader that leaves
-# is a message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave the folders in the
-# settings as they were. The permission cases run the tool as the user nobody.
+# folder's owner, are followed), and so is a file or FIFO another user made there first; a FIFO that no program reads
+# is refused after a short wait, a reader that stops reading ends the save with a message after a few seconds and a
+# reader that leaves is a message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave
+# the folders in the settings as they were. An in-place save takes memory for what it writes, not for the old file.
+# A save needs no /proc. The permission cases run the tool as the user nobody.
 set -u
 tool=$1
 examples=$2
@@ -180,6 +182,28 @@ for kind in resave render export chunk; do
     holds "$linked" a b
 done
 
+# An in-place save takes memory for what it writes, not for the size of the file it writes over: each command saves
+# over a sparse file of 1 GiB with two names under a file-size limit of 64 MiB (the memory files a save makes count
+# against it as files on a disk do), far above what it writes and far below the old file's size; both names then hold
+# the new bytes.
+limited() {
+    (ulimit -f 65536 && exec "$@")
+}
+for kind in resave render export chunk; do
+    big=$work/big-$kind
+    mkdir "$big"
+    truncate -s 1G "$big/a"
+    ln "$big/a" "$big/b"
+    err=$(save "$kind" "$big/a" limited 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] || fail "$kind over a sparse file of 1 GiB with two names: status $status: $err"
+    for name in a b; do
+        cmp -s "$big/$name" "$work/expected/$kind" || fail "$kind over 1 GiB: $name does not hold the new bytes"
+    done
+    [ "$(stat -c %h "$big/a")" = 2 ] || fail "$kind over 1 GiB: the two names are no longer one file"
+    holds "$big" a b
+done
+
 # A FIFO with a reader, a null device and a full one (made in a folder of ours) stay what they are and receive the
 # bytes, from root and from nobody (who may not make a file beside them); the full device refuses them, as a write
 # to it does. The user nobody also saves to the system's /dev/null and to its own standard output, a pipe. (An
@@ -245,6 +269,17 @@ for who in root nobody; do
     grep -qF "cannot write \"$devices/fifo\": Broken pipe" <<< "$err" ||
         fail "$who's render to a reader that left: $err"
     [ "$(stat -c %s "$work/received")" = 10 ] || fail "$who's reader that left got $(stat -c %s "$work/received") bytes"
+    # A reader that holds the FIFO open and never reads: the render (more bytes than a pipe holds) ends a few seconds
+    # after the pipe is full, with a message, well within the time limit.
+    sleep 600 < "$devices/fifo" &
+    reader=$!
+    err=$("${runner[@]}" "$tool" render "$work/plugin.so" "$devices/fifo" --seconds 2 2>&1 > /dev/null)
+    status=$?
+    kill "$reader"
+    wait "$reader"
+    [ "$status" -eq 1 ] || fail "$who's render to a FIFO whose reader never reads: status $status: $err"
+    grep -qF "cannot write \"$devices/fifo\": the program that reads it has read nothing for 5 seconds" <<< "$err" ||
+        fail "$who's render to a reader that never reads: $err"
     holds "$devices" fifo null full
 done
 
@@ -319,6 +354,66 @@ nobody nobody root nobody/nobody-own
 root nobody nobody private/folder-owner
 CASES
 holds "$private" file root-own folder-owner
+
+# A file or FIFO another user made first in a shared folder is refused as the kernel refuses to open one there for
+# creation where it protects them, whatever this system's setting: nobody's file of mode 666 and nobody's FIFO (with
+# a reader waiting) in a sticky folder of root's that all may write are refused to root by each command, with a
+# message that names them; the file keeps its bytes, inode, owner and mode, and the FIFO's reader gets nothing.
+# Nobody's save into its own file there, root's into its own and root's into nobody's file in a sticky folder of
+# nobody's are written.
+first=$work/made-first
+mkdir -m 1777 "$first"
+mkfifo -m 666 "$first/fifo"
+chown nobody:nogroup "$first/fifo"
+for kind in resave render export chunk; do
+    printf 'theirs' > "$first/file"
+    chown nobody:nogroup "$first/file"
+    chmod 666 "$first/file"
+    before=$(stat -c %i:%U:%G:%a "$first/file")
+    err=$(save "$kind" "$first/file" 2>&1)
+    status=$?
+    [ "$status" -eq 1 ] || fail "root's $kind over nobody's file made first in a shared folder: status $status: $err"
+    grep -qF "cannot open \"$first/file\": Permission denied: \"$first/file\" is a file of another user's in a folder that all may write" <<< "$err" ||
+        fail "root's $kind over nobody's file made first: $err"
+    cmp -s "$first/file" <(printf 'theirs') && [ "$(stat -c %i:%U:%G:%a "$first/file")" = "$before" ] ||
+        fail "root's $kind changed nobody's file made first: $(stat -c %i:%U:%G:%a:%s "$first/file"), was $before"
+    [ "$kind" = export ] && continue
+    timeout 60 cat "$first/fifo" > "$work/received" &
+    reader=$!
+    err=$(save "$kind" "$first/fifo" 2>&1)
+    status=$?
+    kill "$reader" 2> /dev/null
+    wait "$reader"
+    [ "$status" -eq 1 ] || fail "root's $kind into nobody's FIFO made first in a shared folder: status $status: $err"
+    grep -qF "cannot open \"$first/fifo\": Permission denied: \"$first/fifo\" is a pipe of another user's in a folder that all may write" <<< "$err" ||
+        fail "root's $kind into nobody's FIFO made first: $err"
+    [ ! -s "$work/received" ] || fail "root's $kind wrote into nobody's FIFO made first"
+    [ -p "$first/fifo" ] || fail "root's $kind replaced nobody's FIFO made first"
+done
+holds "$first" file fifo
+# Who saves, the file's owner and the folder's owner.
+while read -r who owner folder; do
+    shared=$work/made-first-$who-$owner
+    mkdir -m 1777 "$shared"
+    chown "$folder" "$shared"
+    printf 'old' > "$shared/own"
+    chown "$owner" "$shared/own"
+    chmod 644 "$shared/own"
+    runner=()
+    [ "$who" = nobody ] && runner=(as_nobody "")
+    for kind in resave render; do
+        err=$(save "$kind" "$shared/own" "${runner[@]}" 2>&1) ||
+            fail "$who's $kind over $owner's file in $folder's shared folder: $err"
+        cmp -s "$shared/own" "$work/expected/$kind" || fail "$who's $kind over $owner's file in $folder's folder: not saved"
+        [ "$(stat -c %U:%a "$shared/own")" = "$owner:644" ] ||
+            fail "$who's $kind over $owner's file in $folder's folder: $(stat -c %U:%a "$shared/own")"
+    done
+    holds "$shared" own
+done << 'CASES'
+nobody nobody root
+root root root
+root nobody nobody
+CASES
 
 # Exports hand their staging folder to the export alone: four at once (two plug-ins, two applications) sharing one
 # settings folder leave "Plugins Folder" and "Exe Folder" as they were, and at no moment of an export does the
@@ -439,7 +534,76 @@ full_disk() {
     [ "$(stat -c %h "$small/a")" = 2 ] || fail "a and b are no longer one file"
     holds "$small" a b doc
 }
-export -f full_disk fail holds as_nobody
-export tool work mine
+
+# A save needs no /proc (a chroot, a small container or a build sandbox may have none): with an empty filesystem on
+# /proc, mounted where only this test sees it, a file of nobody's of mode 444 in a folder that all may write is
+# refused to nobody as it is with /proc (by each command, the file keeps its bytes and inode and nothing is left
+# beside it); a file with two names, a FIFO with a reader and a null device are written in place, by root and nobody.
+no_proc() {
+    # The tool finds its install folder (the export templates) from its own file, through /proc, while the settings
+    # name none: here they name the one beside the tool's folder.
+    local config
+    for config in "$work/config" "$mine/config"; do
+        KORVANE_CONFIG_DIR=$config "$scripts/install-folder" "$(dirname "$tool")/../install" > /dev/null ||
+            fail "cannot record the install folder"
+    done
+    mount -t tmpfs -o mode=555 tmpfs /proc || fail "cannot hide /proc"
+    local bare=$work/bare
+    mkdir -m 777 "$bare"
+    local kind who inode err status reader runner
+    for kind in resave render export; do
+        printf 'read only' > "$bare/read-only"
+        chown nobody:nogroup "$bare/read-only"
+        chmod 444 "$bare/read-only"
+        inode=$(stat -c %i "$bare/read-only")
+        err=$(save "$kind" "$bare/read-only" as_nobody "" 2>&1)
+        status=$?
+        [ "$status" -eq 1 ] || fail "without /proc, nobody's $kind of a read-only file: status $status: $err"
+        grep -qF "cannot open \"$bare/read-only\": Permission denied" <<< "$err" ||
+            fail "without /proc, nobody's $kind of a read-only file: $err"
+        cmp -s "$bare/read-only" <(printf 'read only') && [ "$(stat -c %i "$bare/read-only")" = "$inode" ] ||
+            fail "without /proc, nobody's $kind replaced the read-only file"
+        holds "$bare" read-only
+        rm "$bare/read-only"
+    done
+    # (Made first and given their mode after: mkfifo and mknod give it through /proc.)
+    mkfifo "$bare/fifo"
+    mknod "$bare/null" c 1 3
+    chmod 666 "$bare/fifo" "$bare/null"
+    for who in root nobody; do
+        runner=()
+        [ "$who" = nobody ] && runner=(as_nobody "")
+        for kind in resave render chunk; do
+            printf 'old' > "$bare/a"
+            chmod 666 "$bare/a"
+            ln "$bare/a" "$bare/b"
+            inode=$(stat -c %i "$bare/a")
+            err=$(save "$kind" "$bare/a" "${runner[@]}" 2>&1) ||
+                fail "without /proc, $who's $kind of a file with two names: $err"
+            cmp -s "$bare/a" "$work/expected/$kind" && cmp -s "$bare/b" "$work/expected/$kind" ||
+                fail "without /proc, $who's $kind of a file with two names did not write both"
+            [ "$(stat -c %i:%h "$bare/a")" = "$inode:2" ] ||
+                fail "without /proc, $who's $kind: the two names are no longer one file"
+            rm "$bare/a" "$bare/b"
+            timeout 60 cat "$bare/fifo" > "$work/received" &
+            reader=$!
+            err=$(save "$kind" "$bare/fifo" "${runner[@]}" 2>&1)
+            status=$?
+            kill "$reader" 2> /dev/null
+            wait "$reader"
+            [ "$status" -eq 0 ] || fail "without /proc, $who's $kind to a FIFO: status $status: $err"
+            cmp -s "$work/received" "$work/expected/$kind" ||
+                fail "without /proc, $who's $kind: the FIFO's reader did not get the bytes"
+            err=$(save "$kind" "$bare/null" "${runner[@]}" 2>&1) ||
+                fail "without /proc, $who's $kind to a null device: $err"
+            [ -c "$bare/null" ] || fail "without /proc, $who's $kind replaced the null device"
+        done
+    done
+    holds "$bare" fifo null
+}
+export -f full_disk no_proc fail holds as_nobody save
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
+export tool work mine design scripts
 unshare --mount --propagation private bash -c full_disk || fail "the full-disk cases (run in a mount namespace of their own)"
+unshare --mount --propagation private bash -c no_proc || fail "the cases without /proc (run in a mount namespace of their own)"
 echo ok
