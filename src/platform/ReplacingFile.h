@@ -9,22 +9,28 @@
 // replaced and the link stays, as opening the link for writing would write that file, also where it does not exist
 // yet. A link in a shared folder (sticky and writable by all, such as /tmp) is followed only where it is the saving
 // user's own or the folder owner's, as the system follows links there when it protects them, whatever it is set to:
-// another user's link there is refused, and nothing is made or changed. A file its user may not write is refused as
-// opening it would be. Messages name the target, never the temporary.
+// another user's link there is refused, and nothing is made or changed. A regular file or a pipe another user made
+// first in such a folder (neither the saving user's nor the folder owner's) is refused too, as the system refuses to
+// open one there to create it when it protects them. Messages name the target, never the temporary.
 //
-// The target is opened once, its links followed by the system, and what that open found decides the way: a file
-// another program put in the path's place meanwhile is refused, and the rename goes only over the file that was
-// opened (or over none, where that one is gone): another file in its place refuses the save, naming the target.
+// The target is looked at once, its links followed by the system, and what that look found decides the way; then it
+// is opened for writing as its path names it, which checks the user's permission as opening it for writing would (a
+// file its user may not write is refused), and that open must find the very file looked at. Nothing of this needs
+// /proc. A file another program put in the path's place meanwhile is refused, and the rename goes only over the file
+// that was looked at (or over none, where that one is gone): another file in its place refuses the save, naming the
+// target.
 //
 // Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder
 // would refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written
 // in place instead, as opening it for writing would write it. The bytes are then gathered in memory and written at
-// Commit: into a pipe or a device simply so; into a regular file over its old bytes, of which a copy is kept until the
-// new ones are all written and synced and which are put back if they cannot be. A pipe that no program reads is
-// waited for a few seconds, then refused; a reader that leaves while the bytes are written fails the Commit with a
-// message, never ends the process with SIGPIPE (the signal is held back from the writing thread alone, so that a
-// host's handling of it stays as the host set it).
+// Commit: into a pipe or a device simply so; into a regular file over its old bytes, of which those the new ones cover
+// (no more, whatever the old file's size) are kept until the new ones are all written and synced and put back if they
+// cannot be. A pipe that no program reads is waited for a few seconds, then refused; so is a reader that reads nothing
+// for a few seconds while the bytes are written; a reader that leaves fails the Commit with a message, never ends the
+// process with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it stays
+// as the host set it).
 #include "platform/DiskFile.h"
+#include "platform/SaveTarget.h"
 
 #include <filesystem>
 #include <functional>
@@ -56,22 +62,8 @@ public:
     void Commit();
 
 private:
-    enum class Way { Replace, InPlace, Stream };
-    // The file being replaced (links followed) with what it keeps, the device and inode it had when it was opened
-    // (none for a new file), and the temporary made beside it; or the file opened to be written in place and the
-    // memory that gathers the bytes.
-    struct Replacement {
-        Way way = Way::Replace;
-        std::string replaced;
-        std::optional<std::pair<dev_t, ino_t>> identity;
-        std::optional<std::filesystem::perms> permissions;
-        std::optional<std::pair<uid_t, gid_t>> owner;
-        int descriptor = -1;
-        std::string temporary;
-        int target = -1;
-    };
-    static Replacement Prepare(const std::string& targetPath, const std::function<void()>& betweenCheckAndOpen);
-    CReplacingFile(const std::string& targetPath, Replacement replacement);
+    using Way = save::Way;
+    CReplacingFile(const std::string& targetPath, save::Target target);
     // Gives the temporary the owner and group as far as the system allows, then the permissions.
     void KeepAttributes();
     void ApplyPermissions(int descriptor, const char* what) const;

@@ -561,7 +561,7 @@ no_proc() {
         [ "$status" -eq 1 ] || fail "without /proc, nobody's $kind of a read-only file: status $status: $err"
         grep -qF "cannot open \"$bare/read-only\": Permission denied" <<< "$err" ||
             fail "without /proc, nobody's $kind of a read-only file: $err"
-        cmp -s "$bare/read-only" <(printf 'read only') && [ "$(stat -c %i "$bare/read-only")" = "$inode" ] ||
+        [ "$(cat "$bare/read-only")" = 'read only' ] && [ "$(stat -c %i "$bare/read-only")" = "$inode" ] ||
             fail "without /proc, nobody's $kind replaced the read-only file"
         holds "$bare" read-only
         rm "$bare/read-only"

@@ -1,0 +1,41 @@
+#pragma once
+// Where a save (see ReplacingFile.h) writes and how: the file the user's path names, its links followed as the system
+// follows them, and whether it is replaced by a temporary beside it, written in place or written as a stream.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <utility>
+
+namespace korvane::save {
+
+enum class Way { Replace, InPlace, Stream };
+
+// The file being replaced (links followed) with what it keeps, the device and inode it had when it was opened (none
+// for a new file), and the temporary made beside it; or the file opened to be written in place (`target`) and the
+// memory that gathers the bytes (`descriptor`).
+struct Target {
+    Way way = Way::Replace;
+    std::string replaced;
+    std::optional<std::pair<dev_t, ino_t>> identity;
+    std::optional<std::filesystem::perms> permissions;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+    int descriptor = -1;
+    std::string temporary;
+    int target = -1;
+};
+
+// Chooses the way for `targetPath` and makes what it needs; `betweenCheckAndOpen` (where given) runs once the
+// target's links are checked and before it is opened. Raises CFileException, naming the target, where the save is
+// refused.
+Target Choose(const std::string& targetPath, const std::function<void()>& betweenCheckAndOpen);
+
+// The folder that holds `path` ("." for a bare name).
+std::string FolderOf(const std::string& path);
+bool IsFile(const struct stat& status, const std::pair<dev_t, ino_t>& identity);
+// The message of a save whose target another program put another file in place of.
+std::string Changed(const std::string& targetPath);
+
+} // namespace korvane::save

@@ -1,0 +1,43 @@
+#pragma once
+// What a save (see ReplacingFile.h) shares between choosing its way, writing its bytes and putting old bytes back:
+// messages that name the user's file, descriptors that close themselves, the memory file that gathers bytes written
+// in place, and the copy that writes them, waiting a bounded time for a pipe's reader.
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+
+namespace korvane::save {
+
+// "WHAT "PATH": the system's text for `error`".
+std::string Failure(const char* what, const std::string& path, int error);
+
+// An open descriptor, closed when it goes.
+struct Descriptor {
+    explicit Descriptor(int open) : number(open) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Release() { return std::exchange(number, -1); }
+    // Closes the one held, if any, and holds `open` instead.
+    void Reset(int open);
+    int number;
+};
+
+// A file in memory, never on the disk nor in any folder; raises CFileException naming `path` when it cannot be made.
+int MemoryFile(const std::string& path);
+
+// What CopyBytes answers where a pipe's reader took nothing for kReaderSeconds: no error of the system's.
+constexpr int kStalled = -1;
+// How long a save waits for a program to open the pipe it writes, or to read more of it.
+constexpr int kReaderSeconds = 5;
+
+// Copies up to `limit` bytes of what `from` holds, from its start, to `to` at its position; answers 0, the error that
+// stopped it, or kStalled. A `to` that does not wait (a pipe opened so) is waited for until it takes more, for
+// kReaderSeconds at most each time.
+int CopyBytes(int from, int to, off_t limit = -1);
+
+// "cannot write "PATH": ..." for what CopyBytes answered.
+std::string WriteFailure(const std::string& path, int error);
+
+} // namespace korvane::save
