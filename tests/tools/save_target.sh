@@ -91,7 +91,7 @@ as_nobody() {
     local groups=--clear-groups
     [ -n "$1" ] && groups=--groups=$1
     shift
-    setpriv --reuid=nobody --regid=nogroup "$groups" env KORVANE_CONFIG_DIR="$mine/config" "$@"
+    ${hidden[@]+"${hidden[@]}"} setpriv --reuid=nobody --regid=nogroup "$groups" env KORVANE_CONFIG_DIR="$mine/config" "$@"
 }
 as_nobody "" test -x "$tool" || fail "the user nobody cannot run $tool"
 
@@ -539,6 +539,9 @@ full_disk() {
 # /proc, mounted where only this test sees it, a file of nobody's of mode 444 in a folder that all may write is
 # refused to nobody as it is with /proc (by each command, the file keeps its bytes and inode and nothing is left
 # beside it); a file with two names, a FIFO with a reader and a null device are written in place, by root and nobody.
+# The sanitizer build's runtime reads /proc/self/maps as the tool starts, before any save: there /proc stays, and
+# what a save could use of it, the saving process's own descriptors (/proc/self/fd), is an empty folder bound over
+# them in the process that then becomes the tool, for that process alone.
 no_proc() {
     # The tool finds its install folder (the export templates) from its own file, through /proc, while the settings
     # name none: here they name the one beside the tool's folder.
@@ -547,7 +550,13 @@ no_proc() {
         KORVANE_CONFIG_DIR=$config "$scripts/install-folder" "$(dirname "$tool")/../install" > /dev/null ||
             fail "cannot record the install folder"
     done
-    mount -t tmpfs -o mode=555 tmpfs /proc || fail "cannot hide /proc"
+    local hidden=()
+    if nm -D "$tool" | grep -qw __asan_init; then
+        mkdir "$work/no-descriptors"
+        hidden=(bash -c 'mount --bind "$0" "/proc/$$/fd" && exec "$@"' "$work/no-descriptors")
+    else
+        mount -t tmpfs -o mode=555 tmpfs /proc || fail "cannot hide /proc"
+    fi
     local bare=$work/bare
     mkdir -m 777 "$bare"
     local kind who inode err status reader runner
@@ -571,7 +580,7 @@ no_proc() {
     mknod "$bare/null" c 1 3
     chmod 666 "$bare/fifo" "$bare/null"
     for who in root nobody; do
-        runner=()
+        runner=("${hidden[@]}")
         [ "$who" = nobody ] && runner=(as_nobody "")
         for kind in resave render chunk; do
             printf 'old' > "$bare/a"
