@@ -173,18 +173,24 @@ bool LoadWindowPlacement(WINDOWPLACEMENT& placement)
     return key.ReadFixed("Window Position", &placement, sizeof placement);
 }
 
-void EditorSettings::SaveExportSettings() const
+std::string EditorSettings::SaveExportSettings(bool withFolders) const
 {
-    SettingsStore::CreateKey(HKEY_CURRENT_USER, kSettingsKey);
-    const auto text = [](const char* name, const std::string& value) {
-        SettingsStore::SetValue(HKEY_CURRENT_USER, kSettingsKey, name, SettingsValue::String(value));
+    std::string why;
+    const auto write = [&why](const char* name, const SettingsValue& value) {
+        std::string failure;
+        if (!SettingsStore::SetValue(HKEY_CURRENT_USER, kSettingsKey, name, value, &failure) && why.empty())
+            why = failure;
     };
-    const auto number = [](const char* name, std::int32_t value) {
-        SettingsStore::SetValue(HKEY_CURRENT_USER, kSettingsKey, name,
-                                SettingsValue::Dword(static_cast<std::uint32_t>(value)));
+    const auto text = [&write](const char* name, const std::string& value) {
+        write(name, SettingsValue::String(value));
     };
-    text("Plugins Folder", m_pluginsFolder);
-    text("Exe Folder", m_exeFolder);
+    const auto number = [&write](const char* name, std::int32_t value) {
+        write(name, SettingsValue::Dword(static_cast<std::uint32_t>(value)));
+    };
+    if (withFolders) {
+        text("Plugins Folder", m_pluginsFolder);
+        text("Exe Folder", m_exeFolder);
+    }
     text("Last Plugin Name", m_lastPluginName);
     text("Last Exe Name", m_lastExeName);
     text("Last Plugins ID", m_lastPluginsId);
@@ -193,6 +199,7 @@ void EditorSettings::SaveExportSettings() const
     number("Last Exe Version", m_lastExeVersion);
     number("Save SSE with plugin", m_saveSseWithPlugin ? 1 : 0);
     number("Launch Exe on Completion", m_launchExeOnCompletion ? 1 : 0);
+    return why;
 }
 
 } // namespace korvane

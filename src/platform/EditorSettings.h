@@ -21,8 +21,10 @@ public:
     // Reads "Window Position" and then every value in the order of the settings table; without the key every
     // value keeps its default.
     void Load();
-    // Writes the values the export dialogs take (folders, last names, id, vendor, versions, the two check boxes).
-    void SaveExportSettings() const;
+    // Writes the values the export dialogs take (last names, id, vendor, versions, the two check boxes), and the
+    // folders unless the export had a folder of its own: a folder setting is written only where the user chose it.
+    // Answers why a value was not written (the first such reason), or empty when all were.
+    std::string SaveExportSettings(bool withFolders) const;
 
     // The main window's stored placement ("Window Position", 44 bytes) and whether it was read.
     WINDOWPLACEMENT m_windowPlacement;

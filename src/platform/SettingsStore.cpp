@@ -235,7 +235,8 @@ Hive Load(const std::string& file)
     return hive;
 }
 
-bool Save(const std::string& file, HKEY root, const Hive& hive)
+// Answers false, with the reason in *why, when the file cannot be written.
+bool Save(const std::string& file, HKEY root, const Hive& hive, std::string* why)
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
@@ -250,7 +251,9 @@ bool Save(const std::string& file, HKEY root, const Hive& hive)
     const std::string text = out.str();
     try {
         CDiskFile::WriteAll(file, text.data(), text.size());
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        if (why)
+            *why = e.what();
         return false;
     }
     return true;
@@ -329,7 +332,7 @@ bool SettingsStore::CreateKey(HKEY root, const std::string& subKey)
     if (FindKey(hive, path))
         return true;
     FindOrAddKey(hive, path);
-    return Save(file, root, hive);
+    return Save(file, root, hive, nullptr);
 }
 
 std::optional<SettingsValue> SettingsStore::QueryValue(HKEY root, const std::string& subKey, const std::string& name)
@@ -348,7 +351,8 @@ std::optional<SettingsValue> SettingsStore::QueryValue(HKEY root, const std::str
     return std::nullopt;
 }
 
-bool SettingsStore::SetValue(HKEY root, const std::string& subKey, const std::string& name, const SettingsValue& value)
+bool SettingsStore::SetValue(HKEY root, const std::string& subKey, const std::string& name, const SettingsValue& value,
+                             std::string* why)
 {
     const std::string file = FileOf(root);
     if (file.empty())
@@ -361,7 +365,7 @@ bool SettingsStore::SetValue(HKEY root, const std::string& subKey, const std::st
         it->value = value;
     else
         key.values.push_back({name, value});
-    return Save(file, root, hive);
+    return Save(file, root, hive, why);
 }
 
 } // namespace korvane

@@ -44,8 +44,10 @@ public:
     // Creates the key (its parents exist with it); answers false when the file cannot be written.
     static bool CreateKey(HKEY root, const std::string& subKey);
     static std::optional<SettingsValue> QueryValue(HKEY root, const std::string& subKey, const std::string& name);
-    // Stores the value, creating the key; answers false when the file cannot be written.
-    static bool SetValue(HKEY root, const std::string& subKey, const std::string& name, const SettingsValue& value);
+    // Stores the value, creating the key; answers false when the file cannot be written (another program replaced it
+    // during the write, say), and why in *why, for the caller to report where the user saved.
+    static bool SetValue(HKEY root, const std::string& subKey, const std::string& name, const SettingsValue& value,
+                         std::string* why = nullptr);
 };
 
 } // namespace korvane

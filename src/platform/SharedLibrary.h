@@ -31,7 +31,8 @@ private:
 std::string GetOwnLibraryPath();
 
 // The library that holds this code stays loaded until the program ends, whoever closes it: for code of its own that
-// another thread still runs. Nothing to do for the program itself.
+// another thread still runs. Nothing to do for the program itself. It asks the dynamic loader, so it is called before
+// any thread can hold the loader's lock for good, never after.
 void KeepOwnLibraryLoaded();
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "platform/CLocaleText.h"
 #include "platform/EditorSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/NativePath.h"
 #include "platform/Random.h"
 #include "platform/window/DialogControls.h"
@@ -122,7 +123,11 @@ void CExportDlg::OnOK()
     CheckFolder();
     UpdateData(true);
     StoreSettings();
-    GetEditorSettings().SaveExportSettings();
+    // The folder settings are written only where the user chose the folder here: an export given a folder of its
+    // own leaves them as the file holds them, whatever was read when it began.
+    const std::string unsaved = GetEditorSettings().SaveExportSettings(!m_keepFolder);
+    if (!unsaved.empty())
+        ShowMessage("The export's settings were not saved: " + unsaved, {}, MessageIcon::Exclamation);
     m_done = true;
     CDialog::OnOK();
 }

@@ -3,7 +3,8 @@
 // application. Both propose a name, folder, vendor and version from the last export's settings, keep the folder
 // field on a folder that exists (a typed folder that does not exist goes back to the previous one when the field
 // is left and on OK), choose a folder through the dialog service, and on OK write their values to the settings (the
-// folder not where the caller gives the export a folder of its own).
+// folder neither in memory nor in the file where the caller gives the export a folder of its own), saying so when
+// a value cannot be written.
 // CVSTDlg also holds the four-character plug-in id, with a generator, and the effect or instrument type.
 #include "platform/window/CDialog.h"
 

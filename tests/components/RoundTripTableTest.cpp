@@ -203,6 +203,17 @@ void BuildCode(Design& d, int typeId, const std::string& text)
     code.SetSourceText(text);
 }
 
+// A CodeGEdit with the source and a program text of its own, which nothing in this program makes: one from a file
+// made elsewhere.
+void BuildProgrammedCodeGEdit(Design& d, const std::string& source, const std::string& program)
+{
+    BuildCode(d, 69, source);
+    auto& code = Part<CInstCode>(d.Module(), 0);
+    code.m_text = program;
+    code.Recompile(true);
+    code.UpdateConnectors(false);
+}
+
 // A value component of the kind holding the value text; null for a kind without one.
 CInstCustom* ValueSource(Design& d, int kind, const std::string& value)
 {
@@ -338,6 +349,12 @@ const Row kRows[] = {
      [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
     {"CodeGEdit", [](Design& d) { BuildCode(d, 69, kAssembler); },
      [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
+    {"CodeGEditWithAProgramText", [](Design& d) { BuildProgrammedCodeGEdit(d, "drawn elsewhere", kAssembler); },
+     [](CInstModule& m) {
+         auto& code = Part<CInstCode>(m, 0);
+         const Bytes stored = StoredBytes([&](CArchive& ar) { code.SaveData(ar); });
+         return CodeFace(code) + "\nstored=" + std::string(stored.begin(), stored.end());
+     }},
     {"Code", [](Design& d) { BuildCode(d, 154, kStreamCode); },
      [](CInstModule& m) { return CodeFace(Part<CInstCode>(m, 0)); }},
     {"EventsTriggerSetsAValue", [](Design& d) { BuildCode(d, 155, kEventsScript); },

@@ -3,8 +3,8 @@
 # the tool uses the build's (build/install), so no command on a design with a Sawtooth says the install folder is
 # missing; an export says where the plug-in's name, vendor and id came from (a name or id taken over from the last
 # export is flagged, with the option that gives each plug-in its own); a folder given as the file to write is refused
-# with the reason, and so is a folder its user may not write; an application export keeps "Exe Folder" as a path of
-# this system.
+# with the reason, and so is a folder its user may not write; an export leaves the folder settings as the file
+# holds them, also when they change while it runs, and says so when its settings cannot be written.
 #   export_messages.sh TOOL EXAMPLES BINARY_DIR
 set -u
 tool=$1
@@ -70,7 +70,47 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups env KORVANE_CONFIG_DIR="$w
 grep -qxF "korvane export: cannot make a folder beside $work/locked/x.so: Permission denied" "$work/err" ||
   fail "a locked folder: $(cat "$work/err")"
 
-# ---- "Exe Folder": the install folder's "Executables", joined as a path of this system ----
+# ---- The folder settings stay as the file holds them ----
+# The export writes into a folder of its own, so it leaves "Plugins Folder" and "Exe Folder" to the user: a folder
+# chosen in the editor while an export runs stays chosen. The export is stopped once it has read the settings (at
+# the mkdir of its staging folder, which comes after), the file's "Plugins Folder" changes meanwhile, then it goes on.
+export KORVANE_CONFIG_DIR="$work/moving"
+mkdir -p "$KORVANE_CONFIG_DIR"
+settings_with_folder() { # FOLDER
+  printf '[Software\\Velmora\\Korvane]\n"Plugins Folder"=sz:"%s"\n' "$1" > "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini"
+}
+settings_with_folder "$work/chosen-before"
+strace -f -qq -o /dev/null -e trace=mkdir -e inject=mkdir:signal=SIGSTOP:when=1 \
+  "$tool" export "$saw" "$work/moving.so" --id Move > "$work/out" 2> "$work/err" &
+tracer=$!
+stopped=""
+for _ in $(seq 600); do
+  exporter=$(pgrep -P "$tracer")
+  if [ -n "$exporter" ] && [[ "$(cut -d ' ' -f 3 "/proc/$exporter/stat" 2> /dev/null)" == [tT] ]]; then
+    stopped=$exporter
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$stopped" ] || { kill "$tracer"; fail "the export never stopped at its staging folder"; }
+settings_with_folder "$work/chosen-meanwhile"
+kill -CONT "$stopped"
+wait "$tracer" || fail "the stopped export: $(cat "$work/err")"
+grep -qxF "\"Plugins Folder\"=sz:\"$work/chosen-meanwhile\"" "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini" ||
+  fail "the export put back the folder it read: $(grep 'Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"
+if grep -q 'Exe Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini"; then
+  fail "the export wrote an \"Exe Folder\" the file did not hold"
+fi
+
+# ---- Settings that cannot be written: the export says so, naming the file ----
+printf 'not a folder' > "$work/plain"
+KORVANE_CONFIG_DIR="$work/plain/config" "$tool" export "$saw" "$work/unsaved.so" --id Uns1 > "$work/out" \
+  2> "$work/err" || fail "an export whose settings cannot be written: $(cat "$work/err")"
+grep -qF "The export's settings were not saved: " "$work/err" || fail "unsaved settings, not said: $(cat "$work/err")"
+grep -qF "$work/plain/config/HKEY_CURRENT_USER.ini" "$work/err" || fail "unsaved settings, file not named: $(cat "$work/err")"
+
+# ---- An application export with an install folder set: "Exe Folder" (the install folder's "Executables" by
+# default, EditorSettingsTest) stays the user's too ----
 export KORVANE_CONFIG_DIR="$work/installed"
 install="$work/install"
 mkdir -p "$KORVANE_CONFIG_DIR" "$install"
@@ -79,6 +119,7 @@ printf '[Software\\Velmora\\korvane_0_9_5]\n"Install Folder"=sz:"%s"\n' "$instal
   > "$KORVANE_CONFIG_DIR/HKEY_LOCAL_MACHINE.ini"
 "$tool" export --app "$saw" "$work/app" > "$work/out" 2> "$work/err" || fail "export --app: $(cat "$work/err")"
 grep -qx 'name from the schematic, vendor by default' "$work/out" || fail "export --app: $(cat "$work/out")"
-grep -qxF "\"Exe Folder\"=sz:\"$install/Executables\"" "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini" ||
-  fail "Exe Folder: $(grep 'Exe Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"
+if grep -q 'Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini"; then
+  fail "the application export wrote a folder setting: $(grep 'Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"
+fi
 echo "ok"

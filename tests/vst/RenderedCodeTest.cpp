@@ -39,6 +39,7 @@ constexpr int kMidiToPoly = 13;
 constexpr int kMultiply = 20;
 constexpr int kFloat = 11;
 constexpr int kAssembler = 22;
+constexpr int kCodeGEdit = 69;
 constexpr int kStreamAdd = 15;
 
 // A Code component playing a sawtooth into the module's Mono Out: the plug-in's audio output.
@@ -321,6 +322,34 @@ TEST(RenderedCodeTest, AStoredProgramTextOtherThanTheSourcesPlaysWhatTheSourceSa
         EXPECT_TRUE(CDiskFile::ReadAll(folder / "damaged.wav") == CDiskFile::ReadAll(folder / "undamaged.wav"))
             << "the damaged design sounds otherwise";
     }
+}
+
+// A CodeGEdit's program text is made elsewhere (nothing in this program makes or shows it): loaded from a file, it
+// is kept as it was, written back by a resave, and the exported plug-in plays it.
+TEST(RenderedCodeTest, ACodeGEditKeepsItsStoredProgramTextThroughAResaveAndPlaysIt)
+{
+    const std::string program = "streamout out; float c=0.5; movaps xmm0,c; movaps out,xmm0;";
+    test::TempFolder folder;
+    test::SchematicBuilder schematic;
+    CInstModule& module = schematic.AddModule(10, 10);
+    CInstCode& code = AddCode(schematic, module, kCodeGEdit, 2, "drawn elsewhere");
+    code.m_text = program;
+    ASSERT_TRUE(code.Recompile(true));
+    code.UpdateConnectors(false);
+    ASSERT_EQ(code.GetOutputCount(), 2);
+    schematic.Link(code, 1, schematic.Create(kMonoOut, 40, 2, &module), 0);
+    const std::string design = folder / "design.kvs";
+    SaveSchematicFile(design, schematic.Synth(), module, false);
+
+    const std::string resaved = folder / "resaved.kvs";
+    const ToolRun resave = RunTool(folder, "schematic resave '" + design + "' '" + resaved + "'");
+    ASSERT_EQ(resave.status, 0) << resave.output;
+    const Bytes bytes = CDiskFile::ReadAll(resaved);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), program.begin(), program.end()), bytes.end())
+        << "the resave dropped the program text";
+    const ToolRun rendered = ExportAndRender(folder, resaved, "programmed", "");
+    ASSERT_EQ(rendered.status, 0) << rendered.output;
+    EXPECT_EQ(Lines(rendered.output, "peak 0.500000,"), 1) << rendered.output;
 }
 
 } // namespace

@@ -651,9 +651,10 @@ void CInstCode::SaveData(CArchive& ar)
 void CInstCode::LoadData(CArchive& ar, int version)
 {
     // Everything is read before anything changes: a truncated payload leaves the component as it was. The stored code
-    // records and the stored program text are read so that what follows them is found, and then dropped: the
-    // component is built from its source as a new one is, so that what runs is what the editor shows and no machine
-    // code or program text that only the file holds ever runs.
+    // records are read so that what follows them is found, and then dropped: no machine code from the file ever runs.
+    // The stored program text is dropped too where a source makes it (Assembler, Code, Events): the component is
+    // built from its source as a new one is, so that what runs is what the editor shows. A CodeGEdit's program text
+    // is made by nothing here, so the one it was stored with is kept, assembled and written back.
     bool codeStored = false;
     if (version >= 25) {
         std::uint8_t hasCode = 0;
@@ -670,8 +671,9 @@ void CInstCode::LoadData(CArchive& ar, int version)
         ar >> width >> height;
         ar >> inputCount >> outputCount;
     }
+    std::string storedProgram = m_text;
     if (version >= 71)
-        ar.ReadString();
+        storedProgram = ar.ReadString();
     std::uint8_t storedSse2 = 0, hasSecond = 0;
     if (version >= 73)
         ar >> storedSse2;
@@ -681,13 +683,15 @@ void CInstCode::LoadData(CArchive& ar, int version)
         CCode().LoadBin(ar, version);
 
     // The program text a new component has for this source: the source itself for Assembler, this processor's
-    // translation for Code, none for CodeGEdit and Events.
+    // translation for Code, none for Events; a CodeGEdit keeps the one it was stored with.
     m_source = source;
     if (m_kind == kAssembler) {
         m_text = m_source;
     } else if (m_kind == kCode) {
         m_text = CompileCodeSource(m_source, HasSse2);
         TriggerCodeOutput();
+    } else if (m_kind == kCodeGEdit) {
+        m_text = storedProgram;
     } else {
         m_text.clear();
     }

@@ -58,6 +58,7 @@ void CDlgVstGui::TakeSnapshot()
 bool CDlgVstGui::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetTimer(kIdleTimer, kIdleMs);
     CVstPluginHost* host = m_owner ? m_owner->GetHost() : nullptr;
     if (!host || !(host->GetEffect()->flags & vst::effFlagsHasEditor))
         return true;
@@ -74,7 +75,6 @@ bool CDlgVstGui::OnInitDialog()
         const int top = std::max(0, (screen.cy - m_editorHeight) / 2);
         MoveWindow(RECT{left, top, left + m_editorWidth, top + m_editorHeight});
     }
-    SetTimer(kIdleTimer, kIdleMs);
     return true;
 }
 
@@ -107,6 +107,8 @@ void CDlgVstGui::OnTimer(std::uintptr_t id)
     }
     if (CVstPluginHost* host = m_owner ? m_owner->GetHost() : nullptr; host && m_editorOpen)
         host->Dispatch(vst::effEditIdle);
+    if (m_owner && m_owner->TakeDisplayChange())
+        Repaint();
 }
 
 } // namespace korvane

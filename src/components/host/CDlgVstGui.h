@@ -1,7 +1,8 @@
 #pragma once
 // CDlgVstGui: the window that shows a hosted plug-in's own editor. The editor opens into the dialog's native window
 // (effEditOpen with its X window id), which is then sized to the editor's rectangle; the editor idles from the
-// dialog's timer on the window thread. The dialog keeps a snapshot of itself, which the component draws as its face.
+// dialog's timer on the window thread, which also repaints the window where the plug-in asked for a display update
+// from another thread. The dialog keeps a snapshot of itself, which the component draws as its face.
 #include "platform/window/CDialog.h"
 
 #include <memory>

@@ -12,6 +12,7 @@
 #include "platform/EditorSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/window/WindowSystem.h"
 #include "registry/ComponentTypeRecord.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/AddressText.h"
@@ -111,6 +112,9 @@ bool CInstVstPlugin::LoadHostedPlugin(const std::string& fileName)
         CEngineLock lock;
         BuildPins(*host);
         m_fileName = fileName;
+        // What the plug-in sends or asks reaches the component from here on, from whichever thread: not while it
+        // opens or takes its chunk, when the pins do not exist yet.
+        host->ReachOwner(this);
         m_pHost = std::move(host);
     }
     ShowEditor();
@@ -281,8 +285,12 @@ void CInstVstPlugin::SendMidiFromPlugin(int status, int channel, int data1, int 
 void CInstVstPlugin::UpdateDisplay()
 {
     ++m_displayUpdates;
-    if (m_pDlgGui)
-        m_pDlgGui->Repaint();
+    if (const WindowSystem* system = WindowSystem::Current(); system && system->IsWindowThread()) {
+        if (m_pDlgGui)
+            m_pDlgGui->Repaint();
+    } else {
+        m_displayChanged = true;
+    }
     if (GetOutputCount() > 0)
         m_outputs[0]->L2R_TriggerId(NewUniqueId());
 }

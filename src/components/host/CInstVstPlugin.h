@@ -11,6 +11,7 @@
 #include "engine/CInstDynBase2.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,9 +39,13 @@ public:
     // Shows the plug-in's editor in its window and takes the component's face from it.
     void ShowEditor();
 
-    // From the host callback: MIDI the plug-in sends, and its wish to have its display updated.
+    // From the host callback: MIDI the plug-in sends, and its wish to have its display updated. Either may come from
+    // a thread of the plug-in's own: the editor's window is repainted on the window thread alone, at once there and
+    // elsewhere once the window's idle timer takes the request (TakeDisplayChange).
     void SendMidiFromPlugin(int status, int channel, int data1, int data2);
     void UpdateDisplay();
+    // Whether a display update asked from another thread waits for the editor's window to repaint; clears it.
+    bool TakeDisplayChange() { return m_displayChanged.exchange(false); }
 
     CVstPluginHost* GetHost() const { return m_pHost.get(); }
     const std::string& GetFileName() const { return m_fileName; }
@@ -110,7 +115,8 @@ private:
     int m_midiOutIndex = -1;
     bool m_hasMidiIn = false;
     std::vector<std::uint8_t> m_chunk;
-    std::int32_t m_displayUpdates = 0;
+    std::atomic<std::int32_t> m_displayUpdates = 0;
+    std::atomic<bool> m_displayChanged = false;
 };
 
 } // namespace korvane

@@ -39,7 +39,7 @@ std::string PluginNameFromPath(const std::string& path)
 }
 
 CVstPluginHost::CVstPluginHost(CInstVstPlugin* owner)
-    : m_pushes(owner ? &owner->GetEnginePushes() : nullptr), m_owner(owner)
+    : m_pushes(owner ? &owner->GetEnginePushes() : nullptr)
 {
     m_time.sampleRate = kDefaultSampleRate;
     m_time.tempo = 120.0;
@@ -164,25 +164,29 @@ vst::VstIntPtr CVstPluginHost::HostAudioMaster(vst::AEffect* effect, std::int32_
     return wrapper ? wrapper->Answer(opcode, pointer) : 0;
 }
 
-void CVstPluginHost::SendMidi(const vst::VstEvents* list)
+template <class Call>
+void CVstPluginHost::AsPushOfTheEngine(const Call& call)
 {
-    // Inside the plug-in's process call the engine lock is held, and the component cannot leave meanwhile. On a
-    // thread of the plug-in's own the send is a push of the engine, under way before the owner is read: a component
-    // that leaves meanwhile is freed only once the push has ended (see SchematicContainer::Destroy), and one that has
-    // left is read as none.
     std::optional<CComponentPush> push;
     if (m_pushes && !EngineLockHeldHere())
         push.emplace(*m_pushes);
-    for (int i = 0; list && i < list->numEvents; ++i) {
-        const vst::VstEvent* event = list->events[i];
-        if (!event || event->type != vst::kVstMidiType)
-            continue;
-        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-        const int status = static_cast<std::uint8_t>(midi->midiData[0]);
-        if (CInstVstPlugin* owner = m_owner)
-            owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
-                                      midi->midiData[2] & 0x7F);
-    }
+    call();
+}
+
+void CVstPluginHost::SendMidi(const vst::VstEvents* list)
+{
+    AsPushOfTheEngine([this, list] {
+        for (int i = 0; list && i < list->numEvents; ++i) {
+            const vst::VstEvent* event = list->events[i];
+            if (!event || event->type != vst::kVstMidiType)
+                continue;
+            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+            const int status = static_cast<std::uint8_t>(midi->midiData[0]);
+            if (CInstVstPlugin* owner = m_owner)
+                owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
+                                          midi->midiData[2] & 0x7F);
+        }
+    });
 }
 
 vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
@@ -201,8 +205,10 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
     case vst::audioMasterGetBlockSize:
         return kBlockSize;
     case vst::audioMasterUpdateDisplay:
-        if (CInstVstPlugin* owner = m_owner)
-            owner->UpdateDisplay();
+        AsPushOfTheEngine([this] {
+            if (CInstVstPlugin* owner = m_owner)
+                owner->UpdateDisplay();
+        });
         return 1;
     default:
         return 0;

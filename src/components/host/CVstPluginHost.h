@@ -29,6 +29,8 @@ public:
     // More pins than this is a record the wrapper does not trust.
     static constexpr int kMaxPins = vst::kMaxRecordPins;
 
+    // The owner's engine is the one whose pushes the plug-in's calls from threads of its own are; the calls reach the
+    // owner only once ReachOwner says its pins exist.
     explicit CVstPluginHost(CInstVstPlugin* owner);
     ~CVstPluginHost();
     CVstPluginHost(const CVstPluginHost&) = delete;
@@ -52,6 +54,9 @@ public:
     bool IsLoaded() const { return m_loaded; }
     vst::AEffect* GetEffect() const { return m_effect; }
     CInstVstPlugin* GetOwner() const { return m_owner; }
+    // The owner's pins exist (called under the engine lock, after they were built): what the plug-in sends or asks
+    // from now on reaches it.
+    void ReachOwner(CInstVstPlugin* owner) { m_owner = owner; }
     // The component has left the engine: what the plug-in sends or asks from now on reaches it no more.
     void LeaveOwner() { m_owner = nullptr; }
     const std::string& GetName() const { return m_name; }
@@ -67,6 +72,12 @@ public:
 
 private:
     vst::VstIntPtr Answer(std::int32_t opcode, void* pointer);
+    // Runs a call of the plug-in that reaches the owner (read inside it as m_owner). Inside the plug-in's process
+    // call the engine lock is held, and the owner cannot leave meanwhile. On any other thread the call is a push of
+    // the owner's engine, under way before the owner is read: an owner that leaves meanwhile is freed only once the
+    // push has ended (see SchematicContainer::Destroy), and one that has left is read as none.
+    template <class Call>
+    void AsPushOfTheEngine(const Call& call);
     // The MIDI events of the list leave on the owner's MIDI output, from whichever thread the plug-in sends them.
     void SendMidi(const vst::VstEvents* list);
     void Unload();
@@ -82,8 +93,8 @@ private:
     std::atomic<bool> m_needsIdle{false};
     // The pushes of the owner's engine; null without an owner.
     CEnginePushes* m_pushes;
-    // Read by the plug-in's calls, which may come from threads of its own.
-    std::atomic<CInstVstPlugin*> m_owner;
+    // Read by the plug-in's calls, which may come from threads of its own; null until the owner's pins exist.
+    std::atomic<CInstVstPlugin*> m_owner = nullptr;
 };
 
 // The plug-in's name from its file when it gives none: the text between the last separator and the first "." after

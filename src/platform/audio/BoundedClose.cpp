@@ -28,6 +28,12 @@ bool CloseWithinDeadline(const std::string& what, std::function<void()> close)
 {
     if (!SoundLibrariesRefusal().empty())
         return false;
+    // A helper left behind runs code of this module until its close returns, so a host that unloads the plug-in
+    // meanwhile must not unmap it. The module is pinned now, before any close can get stuck: a stuck close may hold
+    // the dynamic loader's lock (a close that ends in an unload whose destructor waits), and the loader is never
+    // asked anything once the deadline has passed.
+    static std::once_flag pinned;
+    std::call_once(pinned, KeepOwnLibraryLoaded);
     auto state = std::make_shared<CloseState>();
     std::thread helper([state, close = std::move(close)] {
         close();
@@ -44,9 +50,6 @@ bool CloseWithinDeadline(const std::string& what, std::function<void()> close)
         helper.join();
         return true;
     }
-    // The helper runs code of this module until the close returns: a host that unloads the plug-in meanwhile must
-    // not unmap it.
-    KeepOwnLibraryLoaded();
     helper.detach();
     std::string report;
     {

@@ -7,8 +7,9 @@
 // for it at most kCloseDeadline. When the deadline passes, the caller goes on: the helper and what it closes are left
 // to the end of the process, which from then on opens and closes nothing more in either library (a later open would
 // wait for the same lock, or start PortAudio again while it is still being torn down). That is reported once. The
-// module that left a close behind (the plug-in library inside a host) stays loaded until the process ends, as the
-// helper still runs its code.
+// module that runs bounded closes (the plug-in library inside a host) stays loaded until the process ends from the
+// first close on, as a helper left behind still runs its code; it is pinned before any close can get stuck, since a
+// stuck close may hold the dynamic loader's lock, and nothing after the deadline asks the loader anything.
 #include <chrono>
 #include <functional>
 #include <string>

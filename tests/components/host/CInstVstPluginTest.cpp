@@ -4,24 +4,15 @@
 #include "model/connectors/InputConnector.h"
 #include "model/connectors/OutputConnector.h"
 #include "registry/ConnectionKind.h"
-#include "model/SchematicContainer.h"
-#include "model/modules/CInstModule.h"
 #include "runtime/AddressText.h"
-#include "runtime/CComponentPush.h"
-#include "runtime/CEnginePushes.h"
-#include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/FixturePlugins.h"
-#include "support/PushSink.h"
 #include "support/QuietMessages.h"
-#include "support/StreamSchematic.h"
-#include "support/WaitUntil.h"
+#include "support/VstPluginFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <numeric>
-#include <thread>
 
 namespace korvane {
 namespace {
@@ -29,8 +20,6 @@ namespace {
 using test::Bytes;
 using test::Channel;
 using test::FixturePlugin;
-
-constexpr int kVstPluginId = 140;
 
 struct Pin {
     int kind;
@@ -60,19 +49,7 @@ std::string Address(const void* address)
     return streamtext::AddressText(address);
 }
 
-class VstPluginTest : public ::testing::Test {
-protected:
-    CInstVstPlugin& Plugin() { return m_schematic.Add<CInstVstPlugin>(kVstPluginId); }
-    CInstVstPlugin& Loaded(const std::string& file)
-    {
-        CInstVstPlugin& plugin = Plugin();
-        EXPECT_TRUE(plugin.LoadHostedPlugin(file));
-        return plugin;
-    }
-
-    test::PluginsFolderScope m_folder;
-    test::StreamSchematic m_schematic;
-};
+using test::VstPluginTest;
 
 TEST_F(VstPluginTest, AStereoEffectGetsMonoPinsAndItsRingProgram)
 {
@@ -236,81 +213,6 @@ TEST_F(VstPluginTest, TheEngineRateReachesThePlugin)
     EXPECT_NE(std::string::npos, fixture.Log().find("12 0\n10 96000\n12 1\n"));
     EXPECT_EQ(96000.0, plugin.GetHost()->GetTimeInfo().sampleRate);
     EXPECT_EQ(96000, fixture.CallHost(vst::audioMasterGetSampleRate));
-}
-
-// A deleted plug-in is closed (effMainsChanged off, then effClose) by the thread that deletes it, the window thread,
-// as soon as that thread lets the engine lock go: also while a push of its engine is under way on another thread,
-// so that the component's free waits on the engine's reaper. Until then what the plug-in sends reaches no component
-// (one freed at once is gone).
-TEST_F(VstPluginTest, ADeletedPluginIsClosedByTheDeletingThreadOnceItLetsTheLockGo)
-{
-    FixturePlugin fixture("passthrough.so");
-    CEnginePushes& pushes = m_schematic.Synth().GetPushes();
-    for (const bool pushUnderWay : {true, false}) {
-        SCOPED_TRACE(pushUnderWay ? "a push under way" : "no push under way");
-        CInstVstPlugin& plugin = Loaded("passthrough.so");
-        std::promise<void> release;
-        std::thread pushing;
-        if (pushUnderWay) {
-            pushing = std::thread([&pushes, released = release.get_future()] {
-                const CComponentPush underWay(pushes);
-                released.wait();
-            });
-            ASSERT_TRUE(test::WaitUntil([&] { return pushes.AnyUnderWay(); }));
-        }
-        fixture.ClearLog();
-        {
-            CEngineLock lock;
-            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
-            EXPECT_EQ(fixture.CallHost(vst::audioMasterUpdateDisplay), 1);
-            EXPECT_EQ(fixture.Log(), "") << "closed while the engine lock was held";
-        }
-        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
-        release.set_value();
-        if (pushing.joinable())
-            pushing.join();
-        pushes.WaitForFrees();
-        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
-    }
-}
-
-// MIDI that a plug-in sends from a thread of its own while its component is deleted. A send that reached the
-// component before it left is a push of its engine: the component and its links are freed only once that send has
-// ended, so it walks on over the links it started with and reads nothing freed (the sanitizer build checks that).
-// What the plug-in sends once the component has left reaches nothing.
-TEST_F(VstPluginTest, MidiThePluginSendsFromItsOwnThreadOutlivesNoComponent)
-{
-    FixturePlugin fixture("fixturesynth.so");
-    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
-    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
-    ASSERT_NE(nullptr, send);
-    test::SchematicBuilder& s = m_schematic.Schematic();
-    ComponentTypeRecord* sinkRecord = s.Record(500, {{kKindMidi}}, {});
-    std::promise<void> release;
-    // The first consumer holds the plug-in's send until the test lets it go; the second comes after it.
-    auto& held = s.Emplace<test::MidiSink>(sinkRecord, [released = release.get_future().share()] { released.wait(); });
-    auto& next = s.Emplace<test::MidiSink>(sinkRecord, [] {});
-    s.Link(plugin, 0, held, 0);
-    s.Link(plugin, 0, next, 0);
-
-    std::thread pluginThread([send] {
-        send(0x90, 60, 100);
-        send(0x80, 60, 0);
-    });
-    const bool inside = test::WaitUntil([&] { return held.m_arrived == 1; });
-    {
-        // Held until the plug-in's thread has ended: the plug-in is closed once this lock is let go, and a plug-in
-        // ends its threads when it is closed.
-        CEngineLock lock;
-        if (inside)
-            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
-        release.set_value();
-        pluginThread.join();
-    }
-    ASSERT_TRUE(inside) << "the plug-in's send never reached the first consumer";
-    m_schematic.Synth().GetPushes().WaitForFrees();
-    EXPECT_EQ(held.m_arrived, 1) << "what the plug-in sent after its component had left reached a consumer";
-    EXPECT_EQ(next.m_arrived, 1) << "the send under way did not walk on over the links it started with";
 }
 
 TEST_F(VstPluginTest, TheCompileListsEachHostedPluginOnce)

@@ -54,6 +54,29 @@ inline AEffect* MakeEffect(audioMasterCallback master, int inputs, int outputs, 
     return &g_effect;
 }
 
+// The process call of a plug-in with one output that plays silence.
+inline void ProcessSilence(AEffect*, float**, float** outputs, std::int32_t frames)
+{
+    std::memset(outputs[0], 0, static_cast<std::size_t>(frames) * sizeof(float));
+}
+
+// Sends one MIDI event to the host, as a plug-in does from its process call or a thread of its own.
+inline VstIntPtr SendMidiToHost(int status, int data1, int data2)
+{
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    struct {
+        std::int32_t numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&event)}};
+    return g_master(&g_effect, audioMasterProcessEvents, 0, 0, &list, 0.0f);
+}
+
 } // namespace fixture
 
 FIXTURE_EXPORT const char* FixtureLog()

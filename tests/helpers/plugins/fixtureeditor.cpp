@@ -54,16 +54,11 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr valu
     }
 }
 
-void Process(AEffect*, float**, float** outputs, std::int32_t frames)
-{
-    std::memset(outputs[0], 0, static_cast<std::size_t>(frames) * sizeof(float));
-}
-
 } // namespace
 
 FIXTURE_EXPORT AEffect* VSTPluginMain(audioMasterCallback master)
 {
-    return MakeEffect(master, 1, 1, effFlagsHasEditor, Dispatcher, Process);
+    return MakeEffect(master, 1, 1, effFlagsHasEditor, Dispatcher, ProcessSilence);
 }
 
 FIXTURE_EXPORT int FixtureIdleCount()

@@ -93,16 +93,5 @@ FIXTURE_EXPORT const char* FixtureChunk(int* size)
 // Sends one MIDI event to the host, as a plug-in does from its process call.
 FIXTURE_EXPORT VstIntPtr FixtureSendMidi(int status, int data1, int data2)
 {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    struct {
-        std::int32_t numEvents;
-        VstIntPtr reserved;
-        VstEvent* events[1];
-    } list{1, 0, {reinterpret_cast<VstEvent*>(&event)}};
-    return g_master(&g_effect, audioMasterProcessEvents, 0, 0, &list, 0.0f);
+    return SendMidiToHost(status, data1, data2);
 }

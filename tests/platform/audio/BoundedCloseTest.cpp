@@ -3,7 +3,8 @@
 // now and then hangs in a close then), and, in a process of their own, closes against a server that stops answering
 // (there every close hangs): the caller goes on, says once what happened, and opens nothing more in either library.
 // A library whose close was left behind stays loaded when its host unloads it, so that the close can still return
-// into its code.
+// into its code; and a close stuck inside a library's unload, holding the dynamic loader's lock, holds its caller no
+// longer than the deadline.
 #include "platform/MessageBox.h"
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
@@ -306,6 +307,43 @@ void UnloadAfterALeftClose()
 TEST(BoundedCloseLibraryDeathTest, ALibraryThatLeftACloseBehindOutlivesItsUnload)
 {
     EXPECT_EXIT(UnloadAfterALeftClose(), ::testing::ExitedWithCode(0), "");
+}
+
+// A library the held close below unloads, and the state of its destructor (see unloadwait.cpp).
+void* g_waitingLibrary = nullptr;
+std::atomic<int> g_unloadState = 0;
+
+void UnloadWaitingLibrary()
+{
+    dlclose(g_waitingLibrary);
+}
+
+// In the child: a bounded close that is stuck inside a library's unload, which holds the dynamic loader's lock until
+// the test lets the unload's destructor return. Its caller goes on once the deadline has passed all the same.
+void CloseStuckInsideAnUnload()
+{
+    SetMessageEcho(false);
+    test::FixturePlugin library("boundedclose.so");
+    const auto close = reinterpret_cast<bool (*)(void (*)())>(library.Symbol("FixtureBoundedClose"));
+    Check(close != nullptr, "the library has no FixtureBoundedClose");
+    g_waitingLibrary = dlopen(test::FixturePluginPath("unloadwait.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    Check(g_waitingLibrary != nullptr, "unloadwait.so did not load");
+    const auto hold = reinterpret_cast<void (*)(std::atomic<int>*)>(dlsym(g_waitingLibrary, "FixtureHoldUnload"));
+    Check(hold != nullptr, "unloadwait.so has no FixtureHoldUnload");
+    hold(&g_unloadState);
+    std::atomic<bool> leftBehind = false;
+    const bool ended = EndsInTime([&] { leftBehind = !close(&UnloadWaitingLibrary); });
+    const bool stuck = g_unloadState == 1;
+    g_unloadState = 2;
+    Check(stuck, "the close never reached the unload's destructor");
+    Check(ended, "the caller of a close stuck inside a library's unload was held past the deadline");
+    Check(leftBehind, "the close stuck inside the unload ended within the deadline");
+    _exit(0);
+}
+
+TEST(BoundedCloseLibraryDeathTest, ACloseStuckInsideALibraryUnloadHoldsItsCallerNoLongerThanTheDeadline)
+{
+    EXPECT_EXIT(CloseStuckInsideAnUnload(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh headless window system, installed as the process's window system while the session lives.
+// A fresh headless window system (or one of a test's own kind), installed as the process's window system while the
+// session lives.
 #include "platform/window/HeadlessWindowSystem.h"
 
 #include <memory>
@@ -8,10 +9,9 @@ namespace korvane::test {
 
 class HeadlessSession {
 public:
-    HeadlessSession()
+    explicit HeadlessSession(std::unique_ptr<HeadlessWindowSystem> system = std::make_unique<HeadlessWindowSystem>())
+        : m_system(system.get())
     {
-        auto system = std::make_unique<HeadlessWindowSystem>();
-        m_system = system.get();
         WindowSystem::Install(std::move(system));
     }
     ~HeadlessSession() { WindowSystem::Install(nullptr); }

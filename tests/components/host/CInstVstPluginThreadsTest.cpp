@@ -1,0 +1,226 @@
+// What a hosted plug-in asks of its host from threads of its own: it reaches the component only as a push of the
+// engine, once the component's pins exist and while it has not left; the repaint it asks for runs on the window
+// thread. The sanitizer build checks that nothing freed is read.
+#include "components/host/CDlgVstGui.h"
+#include "components/host/CInstVstPlugin.h"
+#include "model/SchematicContainer.h"
+#include "model/modules/CInstModule.h"
+#include "platform/window/HeadlessSession.h"
+#include "platform/window/HeadlessWindowSystem.h"
+#include "registry/ConnectionKind.h"
+#include "runtime/CComponentPush.h"
+#include "runtime/CEnginePushes.h"
+#include "runtime/EngineLock.h"
+#include "support/FixturePlugins.h"
+#include "support/PushSink.h"
+#include "support/VstPluginFixture.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using test::FixturePlugin;
+using test::VstPluginTest;
+
+// A headless window system that records on which threads each window's picture went to the screen. The session
+// that installs it is started on the test's thread, the window thread.
+class ThreadRecordingWindows : public HeadlessWindowSystem {
+public:
+    void PresentNative(CWnd& window, const RECT& rect) override
+    {
+        {
+            std::lock_guard lock(m_guard);
+            m_presentThreads[&window].push_back(std::this_thread::get_id());
+        }
+        HeadlessWindowSystem::PresentNative(window, rect);
+    }
+    std::vector<std::thread::id> PresentThreads(const CWnd& window)
+    {
+        std::lock_guard lock(m_guard);
+        return m_presentThreads[&window];
+    }
+    void Forget()
+    {
+        std::lock_guard lock(m_guard);
+        m_presentThreads.clear();
+    }
+
+private:
+    std::mutex m_guard;
+    std::map<const CWnd*, std::vector<std::thread::id>> m_presentThreads;
+};
+
+// A deleted plug-in is closed (effMainsChanged off, then effClose) by the thread that deletes it, the window thread,
+// as soon as that thread lets the engine lock go: also while a push of its engine is under way on another thread,
+// so that the component's free waits on the engine's reaper. Until then what the plug-in sends reaches no component
+// (one freed at once is gone).
+TEST_F(VstPluginTest, ADeletedPluginIsClosedByTheDeletingThreadOnceItLetsTheLockGo)
+{
+    FixturePlugin fixture("passthrough.so");
+    CEnginePushes& pushes = m_schematic.Synth().GetPushes();
+    for (const bool pushUnderWay : {true, false}) {
+        SCOPED_TRACE(pushUnderWay ? "a push under way" : "no push under way");
+        CInstVstPlugin& plugin = Loaded("passthrough.so");
+        std::promise<void> release;
+        std::thread pushing;
+        if (pushUnderWay) {
+            pushing = std::thread([&pushes, released = release.get_future()] {
+                const CComponentPush underWay(pushes);
+                released.wait();
+            });
+            ASSERT_TRUE(test::WaitUntil([&] { return pushes.AnyUnderWay(); }));
+        }
+        fixture.ClearLog();
+        {
+            CEngineLock lock;
+            SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+            EXPECT_EQ(fixture.CallHost(vst::audioMasterUpdateDisplay), 1);
+            EXPECT_EQ(fixture.Log(), "") << "closed while the engine lock was held";
+        }
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+        release.set_value();
+        if (pushing.joinable())
+            pushing.join();
+        pushes.WaitForFrees();
+        EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+    }
+}
+
+// What a plug-in asks from a thread of its own while its component is deleted. A call that reached the component
+// before it left is a push of its engine: the component and its links are freed only once that call has ended, so it
+// walks on over the links it started with and reads nothing freed (the sanitizer build checks that). What the
+// plug-in asks once the component has left reaches nothing. The plug-in's thread makes two calls: the first is held
+// inside the first of two consumers of output 0 until the component has gone, the second comes after.
+using MakeSink = std::function<test::CountingSink&(std::function<void()> onPush)>;
+
+void CallsWhileTheComponentIsDeleted(test::StreamSchematic& schematic, CInstVstPlugin& plugin,
+                                         const MakeSink& makeSink, const std::function<void()>& first,
+                                         const std::function<void()>& second)
+{
+    std::promise<void> release;
+    test::CountingSink& held = makeSink([released = release.get_future().share()] { released.wait(); });
+    test::CountingSink& next = makeSink([] {});
+    schematic.Link(plugin, 0, held, 0);
+    schematic.Link(plugin, 0, next, 0);
+
+    std::thread pluginThread([&first, &second] {
+        first();
+        second();
+    });
+    const bool inside = test::WaitUntil([&] { return held.m_arrived == 1; });
+    {
+        // Held until the plug-in's thread has ended: the plug-in is closed once this lock is let go, and a plug-in
+        // ends its threads when it is closed.
+        CEngineLock lock;
+        if (inside)
+            SchematicContainer::Destroy(schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+        release.set_value();
+        pluginThread.join();
+    }
+    ASSERT_TRUE(inside) << "the plug-in's call never reached the first consumer";
+    schematic.Synth().GetPushes().WaitForFrees();
+    EXPECT_EQ(held.m_arrived, 1) << "what the plug-in asked after its component had left reached a consumer";
+    EXPECT_EQ(next.m_arrived, 1) << "the call under way did not walk on over the links it started with";
+}
+
+TEST_F(VstPluginTest, MidiThePluginSendsFromItsOwnThreadOutlivesNoComponent)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
+    ASSERT_NE(nullptr, send);
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    ComponentTypeRecord* sinkRecord = s.Record(500, {{kKindMidi}}, {});
+    CallsWhileTheComponentIsDeleted(
+        m_schematic, plugin,
+        [&](std::function<void()> onPush) -> test::CountingSink& {
+            return s.Emplace<test::MidiSink>(sinkRecord, std::move(onPush));
+        },
+        [send] { send(0x90, 60, 100); }, [send] { send(0x80, 60, 0); });
+}
+
+// A display update fires output 0.
+TEST_F(VstPluginTest, ADisplayUpdateThePluginAsksFromItsOwnThreadOutlivesNoComponent)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    ComponentTypeRecord* sinkRecord = s.Record(500, {{kKindMidi}}, {});
+    const auto update = [&fixture] { fixture.CallHost(vst::audioMasterUpdateDisplay); };
+    CallsWhileTheComponentIsDeleted(
+        m_schematic, plugin,
+        [&](std::function<void()> onPush) -> test::CountingSink& {
+            return s.Emplace<test::PushSink>(sinkRecord, std::move(onPush));
+        },
+        update, update);
+}
+
+// A display update the plug-in asks from a thread of its own is counted and fires output 0 at once, and its repaint
+// is handed to the window thread: the call returns without waiting for that thread, whose idle timer then repaints
+// the editor's window.
+TEST_F(VstPluginTest, TheRepaintAPluginAsksFromItsOwnThreadRunsOnTheWindowThread)
+{
+    auto recording = std::make_unique<ThreadRecordingWindows>();
+    ThreadRecordingWindows& system = *recording;
+    const test::HeadlessSession windows(std::move(recording));
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    CDlgVstGui* dialog = plugin.GetEditorDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsWindowVisible());
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& fired = s.Emplace<test::PushSink>(s.Record(500, {{kKindMidi}}, {}), [] {});
+    s.Link(plugin, 0, fired, 0);
+    system.Forget();
+
+    auto returned = std::async(std::launch::async, [&fixture] {
+        return fixture.CallHost(vst::audioMasterUpdateDisplay);
+    });
+    const bool answered = returned.wait_for(test::kThreadWait) == std::future_status::ready;
+    // A call that waits for the window thread gets it now, so that the test ends.
+    while (returned.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        system.PumpMessages();
+    ASSERT_TRUE(answered) << "the plug-in's thread waited for the window thread";
+    EXPECT_EQ(returned.get(), 1);
+    EXPECT_EQ(plugin.R2L_GetInt(0, 0), 1);
+    EXPECT_EQ(fired.m_arrived, 1);
+    EXPECT_TRUE(system.PresentThreads(*dialog).empty()) << "repainted before the window thread took the request";
+
+    system.AdvanceClock(CDlgVstGui::kIdleMs);
+    const std::vector<std::thread::id> painted = system.PresentThreads(*dialog);
+    ASSERT_FALSE(painted.empty()) << "the window thread did not repaint the editor's window";
+    for (const std::thread::id thread : painted)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "the editor's window was repainted from another thread";
+}
+
+// A plug-in whose thread, started in effOpen, asks for a display update and sends MIDI at once and then sends on
+// while the component builds its pins: what it asks before the pins exist reaches no component (the display update
+// is not counted), and what it sends once they exist leaves on the MIDI output.
+TEST_F(VstPluginTest, APluginThatSendsAsSoonAsItOpensReachesItsComponentOnceItsPinsExist)
+{
+    FixturePlugin fixture("opensender.so");
+    CInstVstPlugin& plugin = Loaded("opensender.so");
+    ASSERT_EQ(plugin.GetOutputCount(), 2);
+    EXPECT_EQ(plugin.R2L_GetInt(0, 0), 0) << "a display update asked before the pins existed reached the component";
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& sink = s.Emplace<test::MidiSink>(s.Record(500, {{kKindMidi}}, {}), [] {});
+    s.Link(plugin, 0, sink, 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return sink.m_arrived > 0; })) << "no MIDI of the plug-in's thread arrived";
+    {
+        CEngineLock lock;
+        SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+    }
+    m_schematic.Synth().GetPushes().WaitForFrees();
+}
+
+} // namespace
+} // namespace korvane
