@@ -3,6 +3,7 @@
 #include "CommandArguments.h"
 
 #include "editor/host/EditorHost.h"
+#include "platform/MessageBox.h"
 #include "platform/window/X11WindowSystem.h"
 
 #include <cstdio>
@@ -47,14 +48,6 @@ int Edit(const std::vector<std::string>& args)
         throw std::invalid_argument("one schematic file is needed");
     const std::string& path = files[0];
 
-    // The file is read before any window exists, so that the loader's messages go to standard error.
-    EditorHost host;
-    try {
-        host.Open(path);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvane edit: %s: %s\n", path.c_str(), e.what());
-        return 1;
-    }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fprintf(stderr, "korvane edit: no X display to show the editor on (DISPLAY is not set)\n");
@@ -65,7 +58,18 @@ int Edit(const std::vector<std::string>& args)
         std::fprintf(stderr, "korvane edit: the X display \"%s\" does not open\n", display);
         return 1;
     }
+    // The editor's window system runs before the design loads: the timers, tickers and windows the load starts are
+    // made on it and live on while the editor runs.
     WindowSystem::Install(std::move(system));
+    EditorHost host;
+    try {
+        // No window is up yet: the loader's messages go to standard error.
+        const MessagesToStandardError loading;
+        host.Open(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane edit: %s: %s\n", path.c_str(), e.what());
+        return 1;
+    }
     if (!host.CreateFrame(frame)) {
         std::fprintf(stderr, "korvane edit: the editor window cannot be created\n");
         return 1;
