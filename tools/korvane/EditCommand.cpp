@@ -48,19 +48,15 @@ int Edit(const std::vector<std::string>& args)
         throw std::invalid_argument("one schematic file is needed");
     const std::string& path = files[0];
 
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "korvane edit: no X display to show the editor on (DISPLAY is not set)\n");
-        return 1;
-    }
-    std::unique_ptr<WindowSystem> system = X11WindowSystem::Open(display);
-    if (!system) {
-        std::fprintf(stderr, "korvane edit: the X display \"%s\" does not open\n", display);
-        return 1;
-    }
     // The editor's window system runs before the design loads: the timers, tickers and windows the load starts are
-    // made on it and live on while the editor runs.
-    WindowSystem::Install(std::move(system));
+    // made on it and live on while the editor runs. Without one the design still loads, so that what it has to say
+    // goes to standard error, before the command fails.
+    const char* display = std::getenv("DISPLAY");
+    const bool named = display && *display;
+    std::unique_ptr<WindowSystem> system = named ? X11WindowSystem::Open(display) : nullptr;
+    const bool opened = system != nullptr;
+    if (opened)
+        WindowSystem::Install(std::move(system));
     EditorHost host;
     try {
         // No window is up yet: the loader's messages go to standard error.
@@ -68,6 +64,14 @@ int Edit(const std::vector<std::string>& args)
         host.Open(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvane edit: %s: %s\n", path.c_str(), e.what());
+        return 1;
+    }
+    if (!named) {
+        std::fprintf(stderr, "korvane edit: no X display to show the editor on (DISPLAY is not set)\n");
+        return 1;
+    }
+    if (!opened) {
+        std::fprintf(stderr, "korvane edit: the X display \"%s\" does not open\n", display);
         return 1;
     }
     if (!host.CreateFrame(frame)) {
