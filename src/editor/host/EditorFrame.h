@@ -53,11 +53,10 @@ public:
     CatalogueToolbox& GetToolbox() { return m_toolbox; }
     CStatusBar& GetStatusBar() { return m_statusBar; }
     NavigatorStripWnd& GetNavigator() { return m_navigator; }
+    ZoomSliderWnd& GetZoomSlider() { return m_zoomSlider; }
     // The whole text behind a short one in the status bar's text pane: the pane's tooltip shows it while the pointer
     // rests on the pane and the pane shows the short text. Texts that are the same, or empty, take the tooltip away.
     void SetStatusTip(const std::string& shown, const std::string& whole);
-
-    ZoomSliderWnd& GetZoomSlider() { return m_zoomSlider; }
 
     bool PreTranslateMessage(MSG& message) override;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
