@@ -22,21 +22,36 @@ std::string EntryName(const std::vector<std::string>& names, int index)
 }
 
 // What the user can do when no device plays: a JACK server gives PortAudio a device, also without a sound card.
-std::string StartJackServer()
+constexpr const char* kStartJackServer = "start a JACK server";
+
+// A silence whose text is short already.
+Silence ShortSilence(const std::string& text)
 {
-    return std::string("start a JACK server, ") + audio::kJackServerExample;
+    return {text, text};
 }
 
-std::string DirectSoundSilence(const CSynth& engine)
+// The example of how to start a JACK server, after the text that asks for one.
+std::string WithJackExample(const std::string& text)
+{
+    return text + ", " + audio::kJackServerExample;
+}
+
+Silence DirectSoundSilence(const CSynth& engine)
 {
     std::vector<std::string> devices;
     CDXLMain::ListOutputDevices(devices);
-    if (engine.HasDirectSoundDevice())
-        return "Direct Sound Out's device \"" + EntryName(devices, engine.GetDirectSoundDevice()) +
-               "\" does not open; choose another one in its list, or " + StartJackServer();
-    if (devices.empty())
-        return "Direct Sound Out has no device to play on: PortAudio finds no output device; " + StartJackServer();
-    return "Direct Sound Out has no device selected";
+    if (engine.HasDirectSoundDevice()) {
+        const std::string device =
+            "Direct Sound Out's device \"" + EntryName(devices, engine.GetDirectSoundDevice()) + "\" does not open";
+        return {WithJackExample(device + "; choose another one in its list, or " + kStartJackServer),
+                device + ": choose another one or " + kStartJackServer};
+    }
+    if (devices.empty()) {
+        const std::string none = "Direct Sound Out has no device to play on";
+        return {WithJackExample(none + ": PortAudio finds no output device; " + kStartJackServer),
+                none + ": " + kStartJackServer};
+    }
+    return ShortSilence("Direct Sound Out has no device selected");
 }
 
 // Of two outputs, the one with a selection tells why it does not play.
@@ -45,14 +60,15 @@ bool AsioOutTells(const CSynth& engine)
     return engine.m_pAsioOut && (!engine.m_pDirectSoundOut || engine.HasAsioDevice());
 }
 
-std::string AsioSilence(const CSynth& engine)
+Silence AsioSilence(const CSynth& engine)
 {
     if (!engine.HasAsioDevice())
-        return "ASIO Out has no driver selected";
+        return ShortSilence("ASIO Out has no driver selected");
     std::vector<std::string> drivers;
     AsioListDrivers(drivers);
-    return "ASIO Out's driver \"" + EntryName(drivers, engine.GetAsioDevice()) +
-           "\" does not open; the JACK driver needs a running JACK server: start one, " + audio::kJackServerExample;
+    const std::string driver = "ASIO Out's driver \"" + EntryName(drivers, engine.GetAsioDevice()) + "\" does not open";
+    return {WithJackExample(driver + "; the JACK driver needs a running JACK server: start one"),
+            driver + ": " + kStartJackServer};
 }
 
 } // namespace
@@ -99,7 +115,7 @@ SoundSetup GetSoundSetup(const CSynth& engine)
             directSound || asio};
 }
 
-std::string SilenceReason(const CSynth& engine)
+Silence GetSilence(const CSynth& engine)
 {
     if (GetSoundSetup(engine).playing)
         return {};
@@ -108,6 +124,11 @@ std::string SilenceReason(const CSynth& engine)
     if (engine.m_pDirectSoundOut)
         return DirectSoundSilence(engine);
     return {};
+}
+
+std::string SilenceReason(const CSynth& engine)
+{
+    return GetSilence(engine).whole;
 }
 
 bool SilenceAwaitsChoice(const CSynth& engine)

@@ -36,6 +36,13 @@ SoundSetup GetSoundSetup(const CSynth& engine);
 // what the user can do when the output has a device or driver selected or none to choose; empty while a device
 // plays it, and for a design without either.
 std::string SilenceReason(const CSynth& engine);
+// SilenceReason whole, and its gist, short enough for one line of a status bar: what is silent and the first thing
+// to do.
+struct Silence {
+    std::string whole;
+    std::string gist;
+};
+Silence GetSilence(const CSynth& engine);
 // Whether SilenceReason's output is silent because nothing is chosen in its list, which offers a device or driver.
 bool SilenceAwaitsChoice(const CSynth& engine);
 // Whether the engine plays nothing and the ASIO host has already said why: it shows why the driver an ASIO Out asks

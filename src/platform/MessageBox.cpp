@@ -14,6 +14,8 @@ namespace {
 std::mutex g_messageMutex;
 std::vector<ShownMessage> g_shownMessages;
 std::atomic<bool> g_echo{true};
+// The MessagesToStandardError that live on this thread.
+thread_local int t_toStandardError = 0;
 } // namespace
 
 namespace {
@@ -24,7 +26,7 @@ bool ShowModalBox(const std::string& text, const std::string& title, MessageIcon
     // A message about the box itself (no zenity) goes to stderr.
     thread_local bool showing = false;
     WindowSystem* system = WindowSystem::Current();
-    if (showing || !system || !system->IsWindowThread() || system->DisplayName().empty())
+    if (showing || t_toStandardError > 0 || !system || !system->IsWindowThread() || system->DisplayName().empty())
         return false;
     showing = true;
     const MessageBoxKind kind = icon == MessageIcon::Stop          ? MessageBoxKind::Error
@@ -57,6 +59,16 @@ std::vector<ShownMessage> TakeShownMessages()
 void SetMessageEcho(bool echo)
 {
     g_echo = echo;
+}
+
+MessagesToStandardError::MessagesToStandardError()
+{
+    ++t_toStandardError;
+}
+
+MessagesToStandardError::~MessagesToStandardError()
+{
+    --t_toStandardError;
 }
 
 } // namespace korvane

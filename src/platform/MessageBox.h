@@ -24,4 +24,14 @@ std::vector<ShownMessage> TakeShownMessages();
 // Silences the stderr echo (the record is kept); tests that expect messages use it to keep their output readable.
 void SetMessageEcho(bool echo);
 
+// While one lives, the messages shown on its thread go to stderr instead of a modal box (a program reading a file
+// before its window is up: the reader's messages belong on the terminal it was started from).
+class MessagesToStandardError {
+public:
+    MessagesToStandardError();
+    ~MessagesToStandardError();
+    MessagesToStandardError(const MessagesToStandardError&) = delete;
+    MessagesToStandardError& operator=(const MessagesToStandardError&) = delete;
+};
+
 } // namespace korvane

@@ -76,47 +76,56 @@ TEST(PlayingEngineTest, TheSilenceReasonNamesTheOutputAndWhatItLacks)
     const std::string driverDoesNotOpen = "ASIO Out's driver \"JACK\" does not open; the JACK driver needs a running "
                                           "JACK server: start one, for example with \"jackd -d alsa\" (or \"jackd -d "
                                           "dummy\" without a sound card)";
+    // Their gists, for one line of a status bar: what is silent and the first thing to do.
+    const std::string deviceGist = "Direct Sound Out's device \"korvanefile\" does not open: choose another one or "
+                                   "start a JACK server";
+    const std::string driverGist = "ASIO Out's driver \"JACK\" does not open: start a JACK server";
     struct Case {
         const char* name;
         std::function<void(test::SchematicBuilder&)> build;
         std::string reason;
+        // Empty: the reason is short, its own gist.
+        std::string gist;
         // The output has nothing chosen in a list that offers a device or driver.
         bool awaits = false;
         // The ASIO host has shown why already: a command need not say it again.
         bool shown = false;
     };
     const std::vector<Case> cases{
-        {"no sound-card output", [](test::SchematicBuilder&) {}, ""},
+        {"no sound-card output", [](test::SchematicBuilder&) {}, "", ""},
         {"Direct Sound Out without a device", [](test::SchematicBuilder& s) { s.Create(kDirectSoundOutType); },
-         "Direct Sound Out has no device selected", true},
+         "Direct Sound Out has no device selected", "", true},
         {"Direct Sound Out whose device did not open",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
          },
-         deviceDoesNotOpen},
+         deviceDoesNotOpen, deviceGist},
         {"ASIO Out without a driver", [](test::SchematicBuilder& s) { s.Create(kAsioOutType); },
-         "ASIO Out has no driver selected", true},
+         "ASIO Out has no driver selected", "", true},
         {"ASIO Out whose driver did not open",
          [](test::SchematicBuilder& s) { static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0; },
-         driverDoesNotOpen, false, true},
+         driverDoesNotOpen, driverGist, false, true},
         {"both, ASIO Out with the selection",
          [&](test::SchematicBuilder& s) {
              s.Create(kDirectSoundOutType);
              static_cast<CInstASIOSoundOut&>(s.Create(kAsioOutType)).m_selected = 0;
          },
-         driverDoesNotOpen, false, true},
+         driverDoesNotOpen, driverGist, false, true},
         {"both, Direct Sound Out with the selection",
          [&](test::SchematicBuilder& s) {
              static_cast<CInstDirectSoundOut&>(s.Create(kDirectSoundOutType)).m_selected = device;
              s.Create(kAsioOutType);
          },
-         deviceDoesNotOpen},
+         deviceDoesNotOpen, deviceGist},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::SchematicBuilder schematic;
         c.build(schematic);
         EXPECT_EQ(SilenceReason(schematic.Synth()), c.reason);
+        const Silence silence = GetSilence(schematic.Synth());
+        EXPECT_EQ(silence.whole, c.reason);
+        EXPECT_EQ(silence.gist, c.gist.empty() ? c.reason : c.gist);
         EXPECT_EQ(SilenceAwaitsChoice(schematic.Synth()), c.awaits);
         EXPECT_EQ(SilenceShown(schematic.Synth()), c.shown);
     }

@@ -3,6 +3,7 @@
 #include "CommandArguments.h"
 
 #include "editor/host/EditorHost.h"
+#include "platform/MessageBox.h"
 #include "platform/window/X11WindowSystem.h"
 
 #include <cstdio>
@@ -47,25 +48,32 @@ int Edit(const std::vector<std::string>& args)
         throw std::invalid_argument("one schematic file is needed");
     const std::string& path = files[0];
 
-    // The file is read before any window exists, so that the loader's messages go to standard error.
+    // The editor's window system runs before the design loads: the timers, tickers and windows the load starts are
+    // made on it and live on while the editor runs. Without one the design still loads, so that what it has to say
+    // goes to standard error, before the command fails.
+    const char* display = std::getenv("DISPLAY");
+    const bool named = display && *display;
+    std::unique_ptr<WindowSystem> system = named ? X11WindowSystem::Open(display) : nullptr;
+    const bool opened = system != nullptr;
+    if (opened)
+        WindowSystem::Install(std::move(system));
     EditorHost host;
     try {
+        // No window is up yet: the loader's messages go to standard error.
+        const MessagesToStandardError loading;
         host.Open(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvane edit: %s: %s\n", path.c_str(), e.what());
         return 1;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
+    if (!named) {
         std::fprintf(stderr, "korvane edit: no X display to show the editor on (DISPLAY is not set)\n");
         return 1;
     }
-    std::unique_ptr<WindowSystem> system = X11WindowSystem::Open(display);
-    if (!system) {
+    if (!opened) {
         std::fprintf(stderr, "korvane edit: the X display \"%s\" does not open\n", display);
         return 1;
     }
-    WindowSystem::Install(std::move(system));
     if (!host.CreateFrame(frame)) {
         std::fprintf(stderr, "korvane edit: the editor window cannot be created\n");
         return 1;

@@ -99,8 +99,35 @@ bool EditorFrame::RunCommand(std::uint16_t id)
     return true;
 }
 
+void EditorFrame::SetStatusTip(const std::string& shown, const std::string& whole)
+{
+    m_tipShown = shown;
+    m_tipWhole = whole == shown ? std::string() : whole;
+    if (m_tipWhole.empty())
+        m_statusTip.Hide(false);
+}
+
+std::string EditorFrame::StatusTip() const
+{
+    return m_statusBar.GetPaneText(CSchematicWnd::kTextPane) == m_tipShown ? m_tipWhole : std::string();
+}
+
+void EditorFrame::RelayStatusTip(const MSG& message)
+{
+    if (message.message == WM_MOUSEMOVE) {
+        const std::string tip = StatusTip();
+        if (tip.empty())
+            m_statusTip.Hide(false);
+        else
+            m_statusTip.ShowTip(tip, m_statusBar.GetPaneRect(CSchematicWnd::kTextPane));
+    }
+    m_statusTip.Relay(&message);
+}
+
 bool EditorFrame::PreTranslateMessage(MSG& message)
 {
+    if (message.hwnd == &m_statusBar)
+        RelayStatusTip(message);
     // The wheel goes to the window that has the focus (the schematic window, mostly); over the toolbox it scrolls
     // the toolbox, as a person turning it there expects.
     if (message.message == WM_MOUSEWHEEL && m_toolbox.IsCreated() &&

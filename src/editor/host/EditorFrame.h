@@ -4,8 +4,10 @@
 // schematic window, attached to its controller, and the status bar along its bottom (pane 3 shows the CPU meter
 // of the schematic window's timer). Key messages meet the frame's accelerator table before the window that has the
 // focus sees them; a key the table knows becomes a command, which the frame hands to the handler registered for its
-// id. The wheel turned over the toolbox scrolls the toolbox, whichever window has the focus.
+// id. The wheel turned over the toolbox scrolls the toolbox, whichever window has the focus. A text the status bar's
+// text pane shows in short has its whole text as the pane's tooltip.
 #include "editor/CSchematicWnd.h"
+#include "editor/SchematicToolTip.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/NavigatorStripWnd.h"
 #include "editor/host/ZoomSliderWnd.h"
@@ -26,7 +28,13 @@ public:
     static constexpr int kStripHeight = 64;
     static constexpr int kSliderWidth = 160;
 
-    EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top), m_statusBar({120, 120, 120}) {}
+    // How long the status bar's tooltip stays, long enough to read a long text.
+    static constexpr int kStatusTipDisplayMs = 10000;
+
+    EditorFrame(CSynth& synth, CInstModule& top) : m_synth(synth), m_top(top), m_statusBar({120, 120, 120})
+    {
+        m_statusTip.m_displayTime = kStatusTipDisplayMs;
+    }
 
     const char* GetRuntimeClassName() const override { return "EditorFrame"; }
 
@@ -46,6 +54,9 @@ public:
     CStatusBar& GetStatusBar() { return m_statusBar; }
     NavigatorStripWnd& GetNavigator() { return m_navigator; }
     ZoomSliderWnd& GetZoomSlider() { return m_zoomSlider; }
+    // The whole text behind a short one in the status bar's text pane: the pane's tooltip shows it while the pointer
+    // rests on the pane and the pane shows the short text. Texts that are the same, or empty, take the tooltip away.
+    void SetStatusTip(const std::string& shown, const std::string& whole);
 
     bool PreTranslateMessage(MSG& message) override;
     LRESULT WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -60,10 +71,17 @@ private:
     // The schematic window shows the inside of the top module in editor mode; the strip and the slider follow it.
     bool ShowSchematic();
     void Layout(int width, int height);
+    // The tooltip's text: the whole text while the pane shows the short one; empty otherwise.
+    std::string StatusTip() const;
+    // Hands a message of the status bar's to its tooltip, which takes the text the pane shows now.
+    void RelayStatusTip(const MSG& message);
 
     CSynth& m_synth;
     CInstModule& m_top;
     CStatusBar m_statusBar;
+    SchematicToolTip m_statusTip{&m_statusBar};
+    std::string m_tipShown;
+    std::string m_tipWhole;
     CatalogueToolbox m_toolbox;
     NavigatorStripWnd m_navigator;
     ZoomSliderWnd m_zoomSlider;

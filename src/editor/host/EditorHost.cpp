@@ -20,16 +20,21 @@ namespace korvane {
 
 namespace {
 
-// Why the design plays nothing, and what the user can do about it; empty while it plays.
-std::string SilenceText(const CSynth& engine)
+// Why the design plays nothing, and what the user can do about it, whole and in short; empty while it plays.
+Silence SilenceText(const CSynth& engine)
 {
-    if (!engine.m_pDirectSoundOut && !engine.m_pAsioOut)
-        return "the design has no DS Out or ASIO Out: place one from the toolbox's External group and click a device "
-               "in its list";
-    std::string reason = SilenceReason(engine);
-    if (SilenceAwaitsChoice(engine))
-        reason += ": click one in its list to play through it";
-    return reason;
+    if (!engine.m_pDirectSoundOut && !engine.m_pAsioOut) {
+        const std::string none = "the design has no DS Out or ASIO Out: place one from the toolbox's External group "
+                                 "and click a device in its list";
+        return {none, none};
+    }
+    Silence silence = GetSilence(engine);
+    if (SilenceAwaitsChoice(engine)) {
+        const std::string choose = ": click one in its list to play through it";
+        silence.whole += choose;
+        silence.gist += choose;
+    }
+    return silence;
 }
 
 // No file is there yet, or an empty one (made by touch, say): the design starts empty and is saved there.
@@ -89,6 +94,7 @@ void EditorHost::Open(const std::string& path)
     m_modified = false;
     m_soundSetup.reset();
     m_silenceReason.clear();
+    m_silenceGist.clear();
     ReportSilence();
 }
 
@@ -100,21 +106,32 @@ void EditorHost::ReportSilence()
     if (setup == m_soundSetup)
         return;
     m_soundSetup = setup;
-    const std::string text = SilenceText(*m_synth);
-    if (text == m_silenceReason)
+    const Silence silence = SilenceText(*m_synth);
+    if (silence.whole == m_silenceReason)
         return;
-    m_silenceReason = text;
-    if (text.empty()) {
-        // The design plays again: the silence text goes, and the status bar shows what it shows while it plays.
-        if (m_frame && m_frame->IsCreated())
-            m_frame->GetSchematicWindow().ShowPointerStatus();
-        return;
-    }
-    if (!SilenceShown(*m_synth)) {
-        std::fprintf(stderr, "korvane edit: no sound: %s\n", text.c_str());
+    m_silenceReason = silence.whole;
+    m_silenceGist = silence.gist;
+    if (!m_silenceReason.empty() && !SilenceShown(*m_synth)) {
+        std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silenceReason.c_str());
         std::fflush(stderr);
     }
-    SetStatusText("no sound: " + text);
+    ShowSilence();
+}
+
+void EditorHost::ShowSilence()
+{
+    if (!m_frame || !m_frame->IsCreated())
+        return;
+    if (m_silenceReason.empty()) {
+        // The design plays again: the silence text goes, and the status bar shows what it shows while it plays.
+        m_frame->SetStatusTip({}, {});
+        m_frame->GetSchematicWindow().ShowPointerStatus();
+        return;
+    }
+    // The pane shows the gist; its tooltip the whole text.
+    const std::string shown = "no sound: " + m_silenceGist;
+    SetStatusText(shown);
+    m_frame->SetStatusTip(shown, "no sound: " + m_silenceReason);
 }
 
 bool EditorHost::CreateFrame(const RECT& rect)
@@ -142,7 +159,7 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();
     if (!m_silenceReason.empty())
-        SetStatusText("no sound: " + m_silenceReason);
+        ShowSilence();
     return true;
 }
 

@@ -76,6 +76,9 @@ private:
     // line on standard error (unless the ASIO host has said it) and in the status bar. Said once, until it changes.
     // Once it plays again the status bar's text is the pointer's again.
     void ReportSilence();
+    // The silence in the status bar: its gist in the text pane, the whole text in the pane's tooltip; while the
+    // design plays, the pointer's text. Nothing before the frame is there.
+    void ShowSilence();
 
     std::string m_path;
     std::unique_ptr<CSynth> m_synth;
@@ -88,6 +91,7 @@ private:
     bool m_quit = false;
     bool m_soundCheckPosted = false;
     std::string m_silenceReason;
+    std::string m_silenceGist;
     // The engine's sound setup when the silence was last looked at; none before the first look.
     std::optional<SoundSetup> m_soundSetup;
     std::unique_ptr<EditorFrame> m_frame;
