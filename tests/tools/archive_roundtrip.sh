@@ -61,9 +61,10 @@ status=$?
   fail "unpack with bytes after the archive: $(cat "$dir/err")"
 [ ! -e "$dir/after.out" ] || fail "unpack with bytes after the archive: a file was written"
 
-# An archive whose schematic unpacks to 1.5 GB, more than the program can hold: refused, naming the file and the
-# size, and nothing is written. gzip deflates the zeros; the zip of one entry "schematic.kvs" around them is scrambled
-# as the archive is (each byte turned left by 3, 5, 2 and 7 bits in turn).
+# An archive whose schematic unpacks to 1.5 GB, more than the program can hold (the example with a picture of 1.5 GB
+# of zeros before its module): refused, naming the file and the size, and nothing is written. gzip deflates the
+# stream; the zip of one entry "schematic.kvs" around it is scrambled as the archive is (each byte turned left by 3,
+# 5, 2 and 7 bits in turn).
 zip_of_gzip='
   local $/;
   my $gz = <STDIN>;
@@ -82,14 +83,22 @@ zip_of_gzip='
 gzip -9 < "$dir/stream" | perl -e "$zip_of_gzip" > "$dir/made"
 "$tool" archive unpack "$dir/made" "$dir/made.out" || fail "unpack of a made archive"
 cmp -s "$dir/stream" "$dir/made.out" || fail "a made archive unpacks to other bytes"
-head -c 1500000000 /dev/zero | gzip -9 | perl -e "$zip_of_gzip" > "$dir/huge"
+# Four bytes of a number, least significant first.
+le32() {
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"
+}
+[ "$(od -An -tu4 -N4 "$dir/stream" | tr -d ' ')" = 0 ] || fail "the example holds pictures"
+picture=1500000000
+{ le32 1; le32 $picture; head -c $picture /dev/zero; tail -c +5 "$dir/stream"; } | gzip -9 | perl -e "$zip_of_gzip" \
+  > "$dir/huge"
+unpacked=$((8 + picture + $(stat -c %s "$dir/stream") - 4))
 for command in "archive unpack" "schematic info" "schematic resave"; do
   # shellcheck disable=SC2046
   "$tool" $command "$dir/huge" $( [ "$command" != "schematic info" ] && echo "$dir/huge.out") > /dev/null 2> "$dir/err"
   status=$?
   [ $status -eq 1 ] || fail "$command of 1.5 GB unpacked: status $status: $(cat "$dir/err")"
   grep -qF "$dir/huge" "$dir/err" || fail "$command of 1.5 GB unpacked: the file is not named: $(cat "$dir/err")"
-  grep -qF "it unpacks to 1500000000 bytes, as its zip header says, more than this program can hold" "$dir/err" ||
+  grep -qF "it unpacks to $unpacked bytes, as its zip header says, more than this program can hold" "$dir/err" ||
     fail "$command of 1.5 GB unpacked: $(cat "$dir/err")"
   [ ! -e "$dir/huge.out" ] || fail "$command of 1.5 GB unpacked: a file was written"
 done
