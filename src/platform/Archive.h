@@ -12,7 +12,8 @@ namespace korvane {
 
 class CArchiveException : public std::runtime_error {
 public:
-    enum Cause { endOfFile, readOnly, writeOnly, badFormat };
+    // tooLarge: what the archive holds is more than the program can hold in memory.
+    enum Cause { endOfFile, readOnly, writeOnly, badFormat, tooLarge };
     CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
     Cause m_cause;
 };

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include "platform/ReplacingFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <new>
 #include <utility>
 #include <unistd.h>
 
@@ -14,6 +18,48 @@ namespace {
 std::string Failure(const char* what, const std::string& path)
 {
     return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
+}
+
+[[noreturn]] void TooLarge(const std::string& path, const std::string& holds)
+{
+    throw CFileException("cannot read \"" + path + "\": it holds " + holds + ", more than this program can hold");
+}
+
+// The file's bytes from its position to its end, or to the limit: in pieces, as a pipe gives them. A regular file
+// says its length beforehand, so that one too large is refused before a byte is read and the others are read into
+// memory of their own size.
+std::vector<std::uint8_t> ReadToEnd(std::FILE* file, const std::string& path, std::uint64_t limit)
+{
+    std::vector<std::uint8_t> bytes;
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        if (std::min(size, limit) > CDiskFile::kLargestWholeRead)
+            TooLarge(path, std::to_string(size) + " bytes");
+        try {
+            bytes.reserve(static_cast<std::size_t>(std::min(size, limit)));
+        } catch (const std::bad_alloc&) {
+            TooLarge(path, std::to_string(size) + " bytes");
+        }
+    }
+    std::vector<std::uint8_t> piece(64 * 1024);
+    while (bytes.size() < limit) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), limit - bytes.size()));
+        const std::size_t n = std::fread(piece.data(), 1, wanted, file);
+        if (n == 0) {
+            if (std::ferror(file))
+                throw CFileException(Failure("cannot read", path));
+            break;
+        }
+        if (bytes.size() + n > CDiskFile::kLargestWholeRead)
+            TooLarge(path, "more than " + std::to_string(CDiskFile::kLargestWholeRead) + " bytes");
+        try {
+            bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+        } catch (const std::bad_alloc&) {
+            TooLarge(path, "more than " + std::to_string(bytes.size()) + " bytes");
+        }
+    }
+    return bytes;
 }
 } // namespace
 
@@ -113,9 +159,26 @@ int CDiskFile::GetDescriptor() const
 std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
 {
     CDiskFile file(path, Mode::Read);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
-    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
-        throw CFileException("cannot read \"" + path + "\": file shortened while reading");
+    return ReadToEnd(file.m_file, path, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::optional<std::vector<std::uint8_t>> CDiskFile::ReadRegular(const std::string& path, std::size_t limit)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::FILE* file = nullptr;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || !(file = ::fdopen(descriptor, "rb"))) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = ReadToEnd(file, path, limit);
+    } catch (const CFileException&) {
+    }
+    std::fclose(file);
     return bytes;
 }
 

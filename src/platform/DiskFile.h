@@ -3,6 +3,7 @@
 #include "platform/File.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,19 @@ public:
 
     const std::string& GetPath() const { return m_path; }
 
-    // Whole-file helpers; both raise CFileException on failure. WriteAll replaces the file only once the new
-    // bytes are safely on disk (see ReplacingFile.h): a failure leaves the old file as it was.
+    // The most bytes a whole-file read takes into memory: a 32-bit process cannot hold more beside the copies its
+    // readers make of them.
+    static constexpr std::uint64_t kLargestWholeRead = std::uint64_t{1} << 30;
+
+    // Whole-file helpers; both raise CFileException on failure. ReadAll reads to the end (a pipe too) and refuses,
+    // naming the file and its size, a file of more than kLargestWholeRead bytes or one that memory cannot take.
+    // WriteAll replaces the file only once the new bytes are safely on disk (see ReplacingFile.h): a failure leaves
+    // the old file as it was.
     static std::vector<std::uint8_t> ReadAll(const std::string& path);
+    // The first bytes (at most limit) of a file the program reads on its own account, not one the user named: only
+    // where it is a regular file, which is opened without waiting (a pipe or a device is never waited on). Nothing
+    // where it is none, is missing or cannot be read.
+    static std::optional<std::vector<std::uint8_t>> ReadRegular(const std::string& path, std::size_t limit);
     static void WriteAll(const std::string& path, const void* data, std::size_t size);
     static void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
     {

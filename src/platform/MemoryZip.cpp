@@ -166,4 +166,24 @@ bool CMemoryUnzip::CloseEntry()
     return unzCloseCurrentFile(m_zip) == UNZ_OK;
 }
 
+std::size_t CMemoryUnzip::BytesAfterZip() const
+{
+    // The end record: its signature, then 16 bytes, then the comment's length (two bytes) and the comment.
+    constexpr std::size_t kEndRecordBytes = 22;
+    constexpr std::size_t kLongestComment = 0xFFFF;
+    const std::uint8_t* data = m_stream.data;
+    const std::size_t length = m_stream.length;
+    if (length < kEndRecordBytes)
+        return 0;
+    const std::size_t last = length - kEndRecordBytes;
+    const std::size_t lowest = last > kLongestComment ? last - kLongestComment : 0;
+    for (std::size_t at = last + 1; at-- > lowest;) {
+        if (data[at] != 'P' || data[at + 1] != 'K' || data[at + 2] != 5 || data[at + 3] != 6)
+            continue;
+        const std::size_t end = at + kEndRecordBytes + (data[at + 20] | static_cast<std::size_t>(data[at + 21]) << 8);
+        return end < length ? length - end : 0;
+    }
+    return 0;
+}
+
 } // namespace korvane

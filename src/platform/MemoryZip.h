@@ -28,6 +28,9 @@ public:
     int ReadEntry(std::uint8_t* buffer, unsigned count);
     // Closes the entry; answers false when its data failed its check sum.
     bool CloseEntry();
+    // The bytes after the zip: after its end record and that record's comment, the end record found as the reader
+    // finds it (the one nearest the end of the bytes, within a comment's reach of it).
+    std::size_t BytesAfterZip() const;
 
     struct Stream {
         const std::uint8_t* data;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
@@ -217,7 +217,9 @@ bool ParseValue(const std::string& line, Value& v)
 Hive Load(const std::string& file)
 {
     Hive hive;
-    std::ifstream in(file, std::ios::binary);
+    // Only a regular file is read: anything else (a pipe is never waited on) counts as no file.
+    const auto bytes = CDiskFile::ReadRegular(file, std::numeric_limits<std::size_t>::max());
+    std::istringstream in(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')

@@ -4,7 +4,7 @@
 #include "runtime/SharedTables.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -83,16 +83,14 @@ void ComputeSeries(const WaveSeries& series)
         series.table[i] *= scale;
 }
 
-// Reads what the file holds; an unreadable or short file leaves the rest silent.
+// Reads what the file holds; an unreadable or short file leaves the rest silent, and so does a file that is not a
+// regular one (a pipe is never waited on).
 void ReadSeries(const WaveSeries& series, const std::filesystem::path& path)
 {
     std::fill(series.table, series.table + kWaveTableSize, 0.0f);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return;
-    const std::size_t floats = std::fread(series.table, 4, kWaveTableSize, file);
-    std::fclose(file);
-    std::fill(series.table + floats, series.table + kWaveTableSize, 0.0f);
+    const auto bytes = CDiskFile::ReadRegular(path.string(), sizeof(float) * kWaveTableSize);
+    if (bytes && !bytes->empty())
+        std::memcpy(series.table, bytes->data(), bytes->size() / sizeof(float) * sizeof(float));
 }
 
 // A table that cannot be written is simply computed again next time.

@@ -162,10 +162,21 @@ void CRenderHost::Resume()
 
 std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames)
 {
+    std::vector<std::vector<float>> outputs(static_cast<std::size_t>(std::max(m_effect->numOutputs, 0)),
+                                            std::vector<float>(static_cast<std::size_t>(frames)));
+    std::int64_t done = 0;
+    Render(events, frames, [&](const std::vector<std::vector<float>>& blocks, int count) {
+        for (std::size_t c = 0; c < outputs.size(); ++c)
+            std::copy_n(blocks[c].begin(), count, outputs[c].begin() + done);
+        done += count;
+    });
+    return outputs;
+}
+
+void CRenderHost::Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames, const BlockSink& sink)
+{
     const int inputCount = std::max(m_effect->numInputs, 0);
     const int outputCount = std::max(m_effect->numOutputs, 0);
-    std::vector<std::vector<float>> outputs(static_cast<std::size_t>(outputCount),
-                                            std::vector<float>(static_cast<std::size_t>(frames)));
     std::vector<std::vector<float>> inputBlocks(static_cast<std::size_t>(inputCount),
                                                 std::vector<float>(static_cast<std::size_t>(m_blockSize)));
     std::vector<std::vector<float>> outputBlocks(static_cast<std::size_t>(outputCount),
@@ -211,12 +222,9 @@ std::vector<std::vector<float>> CRenderHost::Render(const std::vector<TimedMidiE
             std::fill(out.begin(), out.end(), 0.0f);
         if (process)
             process(m_effect, inputPointers.data(), outputPointers.data(), count);
-        for (int c = 0; c < outputCount; ++c)
-            std::copy_n(outputBlocks[static_cast<std::size_t>(c)].begin(), count,
-                        outputs[static_cast<std::size_t>(c)].begin() + done);
+        sink(outputBlocks, count);
         m_position += count;
     }
-    return outputs;
 }
 
 } // namespace korvane

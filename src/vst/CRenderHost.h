@@ -8,6 +8,7 @@
 #include "platform/VstInterface.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,13 @@ public:
     // Switches the plug-in on (effMainsChanged 1), as a host does before it plays or restores a plug-in's state;
     // Render does it when it has not been done.
     void Resume();
-    // Renders frames samples, sending the events (sorted by sample) at their offsets; answers the output channels.
+    // Each block of output as it is rendered: one vector per output channel, of which the first count frames hold
+    // the block.
+    using BlockSink = std::function<void(const std::vector<std::vector<float>>& outputs, int count)>;
+    // Renders frames samples, sending the events (sorted by sample) at their offsets, and hands each block to the
+    // sink as it is made.
+    void Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames, const BlockSink& sink);
+    // The same, answering all the output channels at once.
     std::vector<std::vector<float>> Render(const std::vector<TimedMidiEvent>& events, std::int64_t frames);
     // The MIDI the plug-in sent, stamped with the block's first sample plus the event's offset.
     const std::vector<TimedMidiEvent>& ReceivedMidi() const { return m_received; }

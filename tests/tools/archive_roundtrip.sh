@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvane archive pack/unpack give back the same bytes, compressed and plain; a damaged archive fails with status 1,
 # and a file that is no schematic in either form is refused with the reason; pack refuses, with the same reason, to
-# write what unpack would refuse.
+# write what unpack would refuse. Bytes after a compressed archive, and an archive that unpacks to more than the
+# program can hold, are refused and nothing is written.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -50,4 +51,55 @@ unpack|one_byte|one_byte_reason
 pack|one_byte|one_byte_reason
 pack --plain|one_byte|one_byte_reason
 TABLE
+
+# Bytes after a compressed archive are refused as after a plain stream, and nothing is written.
+{ cat "$dir/packed"; for i in $(seq 1 30); do printf '0123456789'; done; } > "$dir/packed_after"
+"$tool" archive unpack "$dir/packed_after" "$dir/after.out" 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "unpack with bytes after the archive: status $status"
+[ "$(cat "$dir/err")" = "korvane archive: $dir/packed_after: 300 bytes after the schematic archive were not read" ] ||
+  fail "unpack with bytes after the archive: $(cat "$dir/err")"
+[ ! -e "$dir/after.out" ] || fail "unpack with bytes after the archive: a file was written"
+
+# An archive whose schematic unpacks to 1.5 GB, more than the program can hold (the example with a picture of 1.5 GB
+# of zeros before its module): refused, naming the file and the size, and nothing is written. gzip deflates the
+# stream; the zip of one entry "schematic.kvs" around it is scrambled as the archive is (each byte turned left by 3,
+# 5, 2 and 7 bits in turn).
+zip_of_gzip='
+  local $/;
+  my $gz = <STDIN>;
+  my ($crc, $size) = unpack("VV", substr($gz, -8));
+  my $data = substr($gz, 10, length($gz) - 18);
+  my $name = "schematic.kvs";
+  my $local = pack("VvvvvvVVVvv", 0x04034b50, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name), 0) . $name;
+  my $central = pack("VvvvvvvVVVvvvvvVV", 0x02014b50, 20, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name),
+                     0, 0, 0, 0, 0, 0) . $name;
+  my $zip = $local . $data . $central .
+            pack("VvvvvVVv", 0x06054b50, 0, 0, 1, 1, length($central), length($local) + length($data), 0);
+  my @turn = (3, 5, 2, 7);
+  my $i = 0;
+  print join("", map { my $r = $turn[$i++ % 4]; chr((($_ << $r) | ($_ >> (8 - $r))) & 255) } unpack("C*", $zip));'
+# The way of making it holds: the stream made so unpacks to itself.
+gzip -9 < "$dir/stream" | perl -e "$zip_of_gzip" > "$dir/made"
+"$tool" archive unpack "$dir/made" "$dir/made.out" || fail "unpack of a made archive"
+cmp -s "$dir/stream" "$dir/made.out" || fail "a made archive unpacks to other bytes"
+# Four bytes of a number, least significant first.
+le32() {
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"
+}
+[ "$(od -An -tu4 -N4 "$dir/stream" | tr -d ' ')" = 0 ] || fail "the example holds pictures"
+picture=1500000000
+{ le32 1; le32 $picture; head -c $picture /dev/zero; tail -c +5 "$dir/stream"; } | gzip -9 | perl -e "$zip_of_gzip" \
+  > "$dir/huge"
+unpacked=$((8 + picture + $(stat -c %s "$dir/stream") - 4))
+for command in "archive unpack" "schematic info" "schematic resave"; do
+  # shellcheck disable=SC2046
+  "$tool" $command "$dir/huge" $( [ "$command" != "schematic info" ] && echo "$dir/huge.out") > /dev/null 2> "$dir/err"
+  status=$?
+  [ $status -eq 1 ] || fail "$command of 1.5 GB unpacked: status $status: $(cat "$dir/err")"
+  grep -qF "$dir/huge" "$dir/err" || fail "$command of 1.5 GB unpacked: the file is not named: $(cat "$dir/err")"
+  grep -qF "it unpacks to $unpacked bytes, as its zip header says, more than this program can hold" "$dir/err" ||
+    fail "$command of 1.5 GB unpacked: $(cat "$dir/err")"
+  [ ! -e "$dir/huge.out" ] || fail "$command of 1.5 GB unpacked: a file was written"
+done
 echo "ok"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command-line host and plug-ins that break the rules: records it cannot drive are refused with their cause
 # (never a crash, never an endless listing), and what it renders, saves and takes is what the plug-in gave and the
-# user asked for, or a refusal that says why. The plug-in is the test's "faulty.so", spoiled through FIXTURE_FAULT.
+# user asked for, or a refusal that says why; a MIDI file's events stay within the hour a render may last; the WAV
+# goes to standard output alone, and to its file as it is made. The plug-in is the test's "faulty.so", spoiled through
+# FIXTURE_FAULT.
 set -euo pipefail
 tool=$1
 plugin=$2/faulty.so
@@ -115,6 +117,80 @@ test -s "$work/x.wav"
 run "" render "$plugin" "$work/x.wav" --seconds 0.1 --param 0=0.25
 [ "$status" -eq 0 ] || fail "render --param 0=0.25: status $status"
 grep -q ': 2 channels, peak 0.250000, RMS 0.250000$' "$work/out.txt" || fail "--param 0=0.25: $(cat "$work/out.txt")"
+
+# Its bytes, most significant first, of a number: two or four.
+be16() { printf "$(printf '\\x%02x\\x%02x' $(($1 >> 8 & 255)) $(($1 & 255)))"; }
+be32() { be16 $(($1 >> 16)); be16 $(($1 & 65535)); }
+# A Standard MIDI File of format 0 at the division (ticks per quarter note) holding the track's bytes (a file).
+midi_file() {
+  printf 'MThd'; be32 6; be16 0; be16 1; be16 "$1"
+  printf 'MTrk'; be32 "$(stat -c %s "$2")"; cat "$2"
+}
+# Its notes are held to the hour --notes allows: a note at 5000 s (960,000 ticks at 96 to the quarter note, 120 BPM),
+# or 50,000 notes 0x0FFFFFFF ticks apart at one tick to the quarter note, is refused with its time (status 2) and
+# nothing is written; a note within the hour plays.
+printf '\xba\xcc\x00\x90\x3c\x64\x60\x80\x3c\x00\x00\xff\x2f\x00' > "$work/late.trk"
+midi_file 96 "$work/late.trk" > "$work/late.mid"
+{
+  printf '\xff\xff\xff\x7f\x90\x3c\x64\x00\x80\x3c\x00%.0s' $(seq 50000)
+  printf '\x00\xff\x2f\x00'
+} > "$work/apart.trk"
+midi_file 1 "$work/apart.trk" > "$work/apart.mid"
+printf '\x00\x90\x3c\x64\x60\x80\x3c\x00\x00\xff\x2f\x00' > "$work/early.trk"
+midi_file 96 "$work/early.trk" > "$work/early.mid"
+while IFS='|' read -r file reason; do
+  rm -f "$work/x.wav"
+  run "" render "$plugin" "$work/x.wav" --midi "$work/$file"
+  [ "$status" -eq 2 ] || fail "render --midi $file: status $status: $(cat "$work/out.txt")"
+  grep -qF -- "the MIDI file \"$work/$file\" $reason, beyond the 3600 seconds a render may last" "$work/err.txt" ||
+    fail "render --midi $file: no \"$reason\""
+  test ! -e "$work/x.wav"
+done <<'EOF'
+late.mid|has a note on at 5000.000 s
+apart.mid|has a note on at 134217727.500 s
+EOF
+run "" render "$plugin" "$work/x.wav" --midi "$work/early.mid"
+[ "$status" -eq 0 ] || fail "render --midi early.mid: status $status"
+grep -q '^Rendered 66150 frames (1.500 s at 44100 Hz, blocks of 512, 2 MIDI events in)' "$work/out.txt" ||
+  fail "render --midi early.mid: $(cat "$work/out.txt")"
+
+# Where the WAV goes to standard output, the report goes to standard error: through a pipe the WAV arrives alone,
+# its RIFF size plus 8 bytes long. A reader that leaves after 10 bytes ends the render with a message and status 1,
+# never with SIGPIPE (the tool gets the signal's default action, whatever this shell was given).
+set +e
+env --default-signal=PIPE timeout 60 "$tool" render "$plugin" /dev/stdout --seconds 0.1 2> "$work/err.txt" |
+  cat > "$work/piped.wav"
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || fail "render to standard output: status $status"
+[ "$(head -c 4 "$work/piped.wav")" = RIFF ] || fail "render to standard output: no RIFF at the start"
+riff=$(od -An -tu4 -j4 -N4 "$work/piped.wav" | tr -d ' ')
+[ "$(stat -c %s "$work/piped.wav")" -eq $((riff + 8)) ] ||
+  fail "render to standard output: $(stat -c %s "$work/piped.wav") bytes for a RIFF size of $riff"
+grep -q '^Rendered 4410 frames (0.100 s at 44100 Hz' "$work/err.txt" || fail "render to standard output: no report"
+set +e
+env --default-signal=PIPE timeout 60 "$tool" render "$plugin" /dev/stdout --seconds 8 2> "$work/err.txt" |
+  head -c 10 > "$work/head.bin"
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 1 ] || fail "render to a reader that left: status $status"
+grep -qF 'cannot write "/dev/stdout": Broken pipe' "$work/err.txt" || fail "render to a reader that left: no message"
+[ "$(head -c 4 "$work/head.bin")" = RIFF ] || fail "render to a reader that left: no RIFF at the start"
+
+# The sound goes to its file as it is made: a render ten times as long takes about the memory of the shorter one
+# (the peak resident size GNU time gives, in kB; 600 s of two float channels are 212 MB).
+peak_kb() {
+  timeout 300 /usr/bin/time -f %M -o "$work/peak.txt" "$tool" render "$plugin" "$work/long.wav" --seconds "$1" \
+    > /dev/null 2> "$work/err.txt" || fail "render of $1 s failed"
+  [ "$(stat -c %s "$work/long.wav")" -eq $((58 + $1 * 44100 * 8)) ] || fail "render of $1 s: a WAV of another size"
+  rm -f "$work/long.wav"
+  peak=$(tail -n 1 "$work/peak.txt")
+}
+peak_kb 60
+short=$peak
+peak_kb 600
+long=$peak
+[ $((long - short)) -lt 32768 ] || fail "a render of 600 s took $long kB at its peak, one of 60 s $short kB"
 
 # A file that is no library: the loader's reason, then what plugin info takes and how to make one (render_export.sh
 # gives render a schematic).

@@ -171,6 +171,37 @@ set -e
 grep -qF "there is no program 2: the plug-in has programs 0 to 1" "$work/err.txt"
 test ! -e "$work/x.wav"
 
+# Files the program reads on its own account are read only when they are regular files, never waited on: a FIFO as
+# the wave-table file beside a plug-in is taken as an unreadable table and left as it is, and a FIFO as a settings
+# file as no settings file; render and export end as they do without them.
+mkdir "$work/fifo-table" "$work/fifo-config"
+cp "$work/poly-saw.so" "$work/fifo-table/plug.so"
+mkfifo "$work/fifo-table/saw2KtableKV.dat" "$work/fifo-config/HKEY_CURRENT_USER.ini" \
+  "$work/fifo-config/HKEY_LOCAL_MACHINE.ini"
+set +e
+timeout 120 "$tool" render "$work/fifo-table/plug.so" "$work/fifo-table/o.wav" --notes 48:0:0.5 --seconds 1 \
+  > "$work/fifo-render.txt" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || { echo "render beside a FIFO wave table: status $status"; cat "$work/fifo-render.txt"; exit 1; }
+test -s "$work/fifo-table/o.wav"
+test -p "$work/fifo-table/saw2KtableKV.dat"
+while read -r command; do
+  rm -f "$work/fifo-out"
+  set +e
+  # shellcheck disable=SC2086
+  KORVANE_CONFIG_DIR="$work/fifo-config" timeout 120 "$tool" $command > "$work/fifo-settings.txt" 2>&1
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || { echo "$command with FIFO settings: status $status"; cat "$work/fifo-settings.txt"; exit 1; }
+  test -s "$work/fifo-out"
+done <<EOF
+render $work/poly-saw.so $work/fifo-out --notes 48:0:0.5 --seconds 1
+export $examples/poly-saw.kvs $work/fifo-out --id PSaw
+EOF
+test -p "$work/fifo-config/HKEY_CURRENT_USER.ini"
+test -p "$work/fifo-config/HKEY_LOCAL_MACHINE.ini"
+
 # As a stand-alone application: an executable copy of the player that finds its package.
 $tool export --app "$examples/poly-saw.kvs" "$work/poly-saw-app" --vendor Korvane > "$work/app.txt"
 grep -q 'Exported "Poly Saw" to .*: application' "$work/app.txt"

@@ -4,7 +4,8 @@
 # types fail with status 1 and a clear error, and so does a folder given where a file is expected; a file that is no
 # schematic is said to be none; an unknown command is named. A stored zoom that a module would not keep is written
 # back as it keeps it. --version takes only the versions the loader knows. A read that leaves bytes after the top
-# module fails both commands with the same message, and resave writes nothing.
+# module, or bytes after a compressed archive, fails both commands with the same message, and resave writes nothing.
+# A design reads from a pipe; a file larger than the program can hold is refused with its size.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -110,6 +111,8 @@ grep -q "end of file" "$dir/err" || fail "no clear error: $(cat "$dir/err")"
 "$tool" example poly-saw "$dir/example.kvs" > /dev/null || fail "example"
 { cat "$dir/top"; printf 'x'; } > "$dir/one_after"
 { cat "$dir/top"; for i in $(seq 1 30); do printf '0123456789'; done; } > "$dir/many_after"
+# The same after a compressed archive: the bytes after it are refused as after a plain stream.
+{ cat "$dir/packed"; for i in $(seq 1 30); do printf '0123456789'; done; } > "$dir/packed_after"
 while IFS='|' read -r file version message; do
   for command in info resave; do
     # shellcheck disable=SC2046
@@ -130,7 +133,29 @@ done <<'TABLE'
 example.kvs|1|[0-9]+ bytes after the top module were not read
 one_after|86|1 byte after the top module was not read
 many_after|86|300 bytes after the top module were not read
+packed_after|86|300 bytes after the schematic archive were not read
 TABLE
+
+# Whole files are read to their end: a design from a pipe reads as from its file. A file larger than the program can
+# hold (4 GiB and the design, sparse) is refused, naming it and its size, never cut to its first bytes; resave writes
+# nothing.
+cat "$dir/top" | "$tool" schematic info /dev/stdin > "$dir/out.txt" 2> "$dir/err" ||
+  fail "info from a pipe: $(cat "$dir/err")"
+grep -q 'link \[0\].out0 -> \[1\].in0' "$dir/out.txt" || fail "info from a pipe: $(cat "$dir/out.txt")"
+cp "$dir/top" "$dir/huge"
+huge_size=$((4 * 1024 * 1024 * 1024 + $(stat -c %s "$dir/top")))
+truncate -s "$huge_size" "$dir/huge"
+for command in info resave; do
+  # shellcheck disable=SC2046
+  "$tool" schematic $command "$dir/huge" $( [ $command = resave ] && echo "$dir/out") > "$dir/out.txt" 2> "$dir/err"
+  status=$?
+  [ $status -eq 1 ] || fail "$command of 4 GiB and a design gave status $status"
+  refusal="korvane schematic: cannot read \"$dir/huge\": it holds $huge_size bytes, more than this program can hold"
+  [ "$(cat "$dir/err")" = "$refusal" ] ||
+    fail "$command of 4 GiB and a design: $(cat "$dir/err")"
+  [ ! -e "$dir/out" ] || fail "$command of 4 GiB and a design wrote a file"
+done
+rm -f "$dir/huge"
 
 # A module record that announces one component and ends there: the count agrees with its noun.
 { head -c 24 "$dir/top"; printf '\x01'; } > "$dir/one_component"

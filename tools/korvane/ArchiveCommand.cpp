@@ -14,13 +14,18 @@ using namespace korvane;
 namespace {
 
 // The plain stream a file's bytes hold in either form; nothing, once standard error says why, when they hold no
-// schematic in either form.
+// schematic in either form or bytes after a compressed stream's archive.
 std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, const std::vector<std::uint8_t>& bytes)
 {
     try {
         CMemFile source(bytes.data(), bytes.size());
         LoadingArchive archive(&source);
         CheckSchematicStream(archive);
+        if (const std::uint64_t after = archive.BytesAfterArchive()) {
+            std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(),
+                         UnreadBytesText(after, "the schematic archive").c_str());
+            return std::nullopt;
+        }
         std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
         archive.GetArchive().Read(stream.data(), stream.size());
         return stream;

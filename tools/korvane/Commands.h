@@ -1,6 +1,7 @@
 #pragma once
 // Subcommands of the korvane command-line tool. Each takes the arguments after its own name and answers the
 // process exit status.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ int PrintAssembly(const std::string& text);
 std::string TerminalText(const std::string& text);
 // The text on one line: a tab, a line feed, a carriage return and a backslash become \t, \n, \r and \\.
 std::string EscapedText(const std::string& text);
+// What a read of a schematic file left: "N bytes after WHERE were not read" ("1 byte after WHERE was not read").
+std::string UnreadBytesText(std::uint64_t count, const std::string& where);
 int RunSchematicCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 #include "PluginLoading.h"
 #include "platform/CountText.h"
 #include "platform/DiskFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/WaveFileWriter.h"
 #include "platform/midi/StandardMidiFile.h"
 #include "vst/CRenderHost.h"
@@ -16,6 +17,8 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvane;
 
@@ -85,9 +88,31 @@ void AddNotes(const std::string& list, int rate, std::vector<TimedMidiEvent>& ev
     }
 }
 
+const char* StatusName(int status)
+{
+    switch (status & 0xF0) {
+    case 0x80: return "note off";
+    case 0x90: return "note on";
+    case 0xA0: return "poly pressure";
+    case 0xB0: return "control change";
+    case 0xC0: return "program change";
+    case 0xD0: return "channel pressure";
+    case 0xE0: return "pitch bend";
+    default: return "system";
+    }
+}
+
+// The file's events, each within the longest render as the notes of --notes are.
 void AddMidiFile(const std::string& path, int rate, std::vector<TimedMidiEvent>& events, double& end)
 {
     for (const midi::MidiFileEvent& e : midi::ReadStandardMidiFile(CDiskFile::ReadAll(path))) {
+        if (!(e.seconds <= kLongestRender)) {
+            char time[64];
+            std::snprintf(time, sizeof time, "%.3f", e.seconds);
+            throw std::invalid_argument("the MIDI file \"" + path + "\" has a " + StatusName(e.status) + " at " + time +
+                                        " s, beyond the " + std::to_string(static_cast<int>(kLongestRender)) +
+                                        " seconds a render may last");
+        }
         events.push_back({SampleAt(e.seconds, rate), e.status, e.data1, e.data2});
         end = std::max(end, e.seconds);
     }
@@ -141,7 +166,7 @@ void CheckParameters(const RenderOptions& options, const vst::AEffect& effect)
 
 // The chunk from the file, the program and the parameters, in this order, as a host restores a plug-in's state
 // once it has switched it on.
-void RestoreState(CRenderHost& host, const RenderOptions& options)
+void RestoreState(CRenderHost& host, const RenderOptions& options, std::FILE* report)
 {
     vst::AEffect* effect = host.Effect();
     host.Resume();
@@ -149,8 +174,8 @@ void RestoreState(CRenderHost& host, const RenderOptions& options)
         std::vector<std::uint8_t> chunk = CDiskFile::ReadAll(options.chunkIn);
         const auto taken = host.Dispatch(vst::effSetChunk, options.preset ? 1 : 0,
                                          static_cast<vst::VstIntPtr>(chunk.size()), chunk.data());
-        std::printf("Chunk %s: %zu bytes, %s\n", options.chunkIn.c_str(), chunk.size(),
-                    taken ? "taken" : "refused");
+        std::fprintf(report, "Chunk %s: %zu bytes, %s\n", options.chunkIn.c_str(), chunk.size(),
+                     taken ? "taken" : "refused");
     }
     if (options.program)
         host.Dispatch(vst::effSetProgram, 0, *options.program);
@@ -159,7 +184,7 @@ void RestoreState(CRenderHost& host, const RenderOptions& options)
 }
 
 // False, with the reason on standard error, when the plug-in answers a size but no data, or a negative size.
-bool SaveChunk(CRenderHost& host, const RenderOptions& options)
+bool SaveChunk(CRenderHost& host, const RenderOptions& options, std::FILE* report)
 {
     void* data = nullptr;
     const auto size = host.Dispatch(vst::effGetChunk, options.preset ? 1 : 0, 0, &data);
@@ -171,8 +196,18 @@ bool SaveChunk(CRenderHost& host, const RenderOptions& options)
     }
     CDiskFile::WriteAll(options.chunkOut,
                         size > 0 ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>());
-    std::printf("Chunk %s: %d bytes\n", options.chunkOut.c_str(), static_cast<int>(std::max<vst::VstIntPtr>(size, 0)));
+    std::fprintf(report, "Chunk %s: %d bytes\n", options.chunkOut.c_str(),
+                 static_cast<int>(std::max<vst::VstIntPtr>(size, 0)));
     return true;
+}
+
+// A WAV file holds the frames of the outputs: its sizes are 32-bit counts of bytes.
+void CheckWaveLength(std::int64_t frames, int outputs)
+{
+    const std::uint64_t largest = CFloatWaveStream::LargestFrameCount(std::max(outputs, 1));
+    if (static_cast<std::uint64_t>(frames) > largest)
+        throw std::invalid_argument(std::to_string(frames) + " frames of " + CountText(outputs, "channel") +
+                                    " are more than a WAV file holds (" + std::to_string(largest) + ")");
 }
 
 // The length of the render: 0 to an hour.
@@ -221,42 +256,43 @@ RenderOptions ParseOptions(const std::vector<std::string>& args)
     return options;
 }
 
-struct Level {
-    double peak = 0.0;
-    double rms = 0.0;
+// The largest magnitude and the RMS over every channel of the blocks it is given; both are NaN when a sample is.
+class LevelMeter {
+public:
+    void Add(const std::vector<std::vector<float>>& channels, int count)
+    {
+        for (const auto& channel : channels) {
+            for (int i = 0; i < count; ++i) {
+                const float sample = channel[static_cast<std::size_t>(i)];
+                m_nan = m_nan || std::isnan(sample);
+                m_peak = std::max(m_peak, static_cast<double>(std::fabs(sample)));
+                m_squares += static_cast<double>(sample) * sample;
+            }
+        }
+        m_count += static_cast<std::uint64_t>(count) * channels.size();
+    }
+    double Peak() const { return m_nan ? std::numeric_limits<double>::quiet_NaN() : m_peak; }
+    double Rms() const
+    {
+        if (m_nan)
+            return std::numeric_limits<double>::quiet_NaN();
+        return m_count ? std::sqrt(m_squares / static_cast<double>(m_count)) : 0.0;
+    }
+
+private:
+    bool m_nan = false;
+    double m_peak = 0.0;
+    double m_squares = 0.0;
+    std::uint64_t m_count = 0;
 };
 
-// The largest magnitude and the RMS over every channel; both are NaN when a sample is.
-Level Measure(const std::vector<std::vector<float>>& channels)
+// Whether the path names the file standard output writes to (/dev/stdout, or its pipe or file by another name).
+bool IsStandardOutput(const std::string& path)
 {
-    Level level;
-    double squares = 0.0;
-    std::size_t count = 0;
-    for (const auto& channel : channels) {
-        for (float sample : channel) {
-            if (std::isnan(sample))
-                return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-            level.peak = std::max(level.peak, static_cast<double>(std::fabs(sample)));
-            squares += static_cast<double>(sample) * sample;
-            ++count;
-        }
-    }
-    level.rms = count ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
-    return level;
-}
-
-const char* StatusName(int status)
-{
-    switch (status & 0xF0) {
-    case 0x80: return "note off";
-    case 0x90: return "note on";
-    case 0xA0: return "poly pressure";
-    case 0xB0: return "control change";
-    case 0xC0: return "program change";
-    case 0xD0: return "channel pressure";
-    case 0xE0: return "pitch bend";
-    default: return "system";
-    }
+    struct stat named {};
+    struct stat output {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+           named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
 } // namespace
@@ -280,18 +316,25 @@ int RunRenderCommand(const std::vector<std::string>& args)
                      [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
     const double seconds = options.seconds.value_or(events.empty() ? 2.0 : end + 1.0);
 
+    // Where the sound or the chunk goes to standard output, the report goes to standard error instead.
+    const bool soundToOutput =
+        IsStandardOutput(options.wave) || (!options.chunkOut.empty() && IsStandardOutput(options.chunkOut));
+    std::FILE* report = soundToOutput ? stderr : stdout;
     CRenderHost host(options.rate, options.block, options.tempo);
     if (!LoadPlugin(host, options.plugin, "render"))
         return 1;
     const vst::AEffect& effect = *host.Effect();
     const auto id = static_cast<std::uint32_t>(effect.uniqueID);
-    std::printf("Loaded %s: \"%s\" by \"%s\", %s, id 0x%08X, %d inputs, %d outputs, %d programs, %d parameters, "
-                "latency %d\n",
-                options.plugin.c_str(), host.EffectName().c_str(), host.VendorName().c_str(),
-                host.IsSynth() ? "instrument" : "effect", id, effect.numInputs, effect.numOutputs, effect.numPrograms,
-                effect.numParams, effect.initialDelay);
+    std::fprintf(report,
+                 "Loaded %s: \"%s\" by \"%s\", %s, id 0x%08X, %d inputs, %d outputs, %d programs, %d parameters, "
+                 "latency %d\n",
+                 options.plugin.c_str(), host.EffectName().c_str(), host.VendorName().c_str(),
+                 host.IsSynth() ? "instrument" : "effect", id, effect.numInputs, effect.numOutputs, effect.numPrograms,
+                 effect.numParams, effect.initialDelay);
+    const auto frames = SampleAt(seconds, options.rate);
     try {
         CheckParameters(options, effect);
+        CheckWaveLength(frames, effect.numOutputs);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "korvane render: %s\n", e.what());
         return 2;
@@ -302,20 +345,25 @@ int RunRenderCommand(const std::vector<std::string>& args)
         return 1;
     }
 
-    RestoreState(host, options);
+    RestoreState(host, options, report);
 
-    const auto frames = SampleAt(seconds, options.rate);
-    const std::vector<std::vector<float>> channels = host.Render(events, frames);
-    WriteFloatWaveFile(options.wave, channels, options.rate);
-    const Level level = Measure(channels);
-    std::printf("Rendered %lld frames (%.3f s at %d Hz, blocks of %d, %zu MIDI events in) to %s: %zu channels, "
-                "peak %.6f, RMS %.6f\n",
-                static_cast<long long>(frames), seconds, options.rate, options.block, events.size(),
-                options.wave.c_str(), channels.size(), level.peak, level.rms);
-    const bool chunkSaved = options.chunkOut.empty() || SaveChunk(host, options);
-    std::printf("MIDI from the plug-in: %zu events\n", host.ReceivedMidi().size());
+    // The sound goes to the file as it is made: no more than a block of it is held.
+    CReplacingFile file(options.wave);
+    CFloatWaveStream wave(file, effect.numOutputs, static_cast<std::uint32_t>(frames), options.rate);
+    LevelMeter level;
+    host.Render(events, frames, [&](const std::vector<std::vector<float>>& outputs, int count) {
+        wave.Write(outputs, static_cast<std::size_t>(count));
+        level.Add(outputs, count);
+    });
+    file.Commit();
+    std::fprintf(report, "Rendered %lld frames (%.3f s at %d Hz, blocks of %d, %zu MIDI events in) to %s: %d channels, "
+                         "peak %.6f, RMS %.6f\n",
+                 static_cast<long long>(frames), seconds, options.rate, options.block, events.size(),
+                 options.wave.c_str(), effect.numOutputs, level.Peak(), level.Rms());
+    const bool chunkSaved = options.chunkOut.empty() || SaveChunk(host, options, report);
+    std::fprintf(report, "MIDI from the plug-in: %zu events\n", host.ReceivedMidi().size());
     for (const TimedMidiEvent& e : host.ReceivedMidi())
-        std::printf("  %lld  %s  channel %d  %d %d\n", static_cast<long long>(e.sample), StatusName(e.status),
-                    (e.status & 0x0F) + 1, e.data1, e.data2);
+        std::fprintf(report, "  %lld  %s  channel %d  %d %d\n", static_cast<long long>(e.sample), StatusName(e.status),
+                     (e.status & 0x0F) + 1, e.data1, e.data2);
     return chunkSaved ? 0 : 1;
 }

@@ -27,7 +27,6 @@
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ConnectionKindName.h"
 #include "platform/Array.h"
-#include "platform/CountText.h"
 
 #include <cstdio>
 #include <memory>
@@ -138,16 +137,17 @@ void PrintModule(CInstModule& module, const std::string& indent)
     }
 }
 
-// Whether the load read the whole stream; if not, standard error says "FILE: N bytes after the top module were not
-// read".
+// Whether the load read the whole file; if not, standard error says "FILE: N bytes after the top module were not
+// read", or after the schematic archive of a compressed stream.
 bool ReadWhole(const std::string& path, const LoadedSchematic& loaded)
 {
-    if (loaded.unreadBytes == 0)
+    if (loaded.unreadBytes == 0 && loaded.bytesAfterArchive == 0)
         return true;
     std::fflush(stdout);
-    std::fprintf(stderr, "korvane schematic: %s: %s after the top module %s not read\n", path.c_str(),
-                 CountText(static_cast<long long>(loaded.unreadBytes), "byte").c_str(),
-                 loaded.unreadBytes == 1 ? "was" : "were");
+    const std::string unread = loaded.unreadBytes > 0
+                                   ? UnreadBytesText(loaded.unreadBytes, "the top module")
+                                   : UnreadBytesText(loaded.bytesAfterArchive, "the schematic archive");
+    std::fprintf(stderr, "korvane schematic: %s: %s\n", path.c_str(), unread.c_str());
     return false;
 }
 

@@ -1,8 +1,10 @@
 #include "model/persistence/SchematicArchive.h"
 
 #include "platform/CountText.h"
+#include "platform/DiskFile.h"
 #include "platform/MemoryZip.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,12 @@ std::uint8_t RotateRight(std::uint8_t b, unsigned r)
 [[noreturn]] void Damaged(const std::string& why)
 {
     CArchive::ThrowFormatError("Schematic archive: " + why);
+}
+
+[[noreturn]] void TooLarge(const std::string& size)
+{
+    throw CArchiveException(CArchiveException::tooLarge,
+                            "it unpacks to " + size + ", more than this program can hold");
 }
 } // namespace
 
@@ -56,6 +64,11 @@ void SchematicArchive::ReadCallerFile()
         Damaged("the data is not a readable zip");
     if (!zip.OpenFirstEntry())
         Damaged("the zip's first entry cannot be opened");
+    // A size the header gives beyond what the program can hold is either true or a damaged zip: refused before
+    // anything is unpacked.
+    if (zip.GetDeclaredSize() > CDiskFile::kLargestWholeRead)
+        TooLarge(std::to_string(zip.GetDeclaredSize()) + " bytes, as its zip header says");
+    m_bytesAfterZip = zip.BytesAfterZip();
 
     // The header's size is only checked against, never trusted: append exactly what each piece delivers.
     std::vector<std::uint8_t> piece(kUnzipPieceBytes);
@@ -66,8 +79,14 @@ void SchematicArchive::ReadCallerFile()
             Damaged("the compressed schematic is damaged");
         if (n == 0)
             break;
-        m_memFile.Write(piece.data(), static_cast<std::size_t>(n));
         total += static_cast<std::uint64_t>(n);
+        if (total > CDiskFile::kLargestWholeRead)
+            TooLarge("more than " + std::to_string(CDiskFile::kLargestWholeRead) + " bytes");
+        try {
+            m_memFile.Write(piece.data(), static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            TooLarge("more than " + std::to_string(total - static_cast<std::uint64_t>(n)) + " bytes");
+        }
     }
     if (!zip.CloseEntry())
         Damaged("the compressed schematic fails its check sum");

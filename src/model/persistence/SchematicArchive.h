@@ -20,12 +20,15 @@ public:
     static constexpr std::array<std::uint8_t, 4> kScrambleTable{3, 5, 2, 7};
 
     // A loading archive reads, unscrambles and unzips the caller's file at once, from its current position.
-    // Raises CArchiveException when the zip is damaged or its entry cannot be read whole.
+    // Raises CArchiveException when the zip is damaged or its entry cannot be read whole, and (as tooLarge) when the
+    // entry is more than the program can hold: more than CDiskFile::kLargestWholeRead bytes.
     SchematicArchive(CMemFile* callerFile, bool loading, bool scrambled);
     SchematicArchive(const SchematicArchive&) = delete;
     SchematicArchive& operator=(const SchematicArchive&) = delete;
 
     CArchive& GetArchive() { return m_archive; }
+    // Loading: the bytes of the caller's file after the zip, which the archive leaves unread.
+    std::uint64_t BytesAfterZip() const { return m_bytesAfterZip; }
     // A storing archive that is never closed hands nothing over to the caller's file.
     // Storing: zips, scrambles and hands the result to the caller's file (the plain stream when no smaller zip
     // can be made). Loading: only closes. Safe to call twice.
@@ -45,6 +48,7 @@ private:
     CMemFile m_memFile{kMemFileGrowBytes};
     CMemFile* m_callerFile;
     CArchive m_archive;
+    std::uint64_t m_bytesAfterZip = 0;
     bool m_closed = false;
 };
 

@@ -10,18 +10,23 @@
 namespace korvane {
 
 LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
-{
+try {
     LoadedSchematic loaded;
-    const auto bytes = CDiskFile::ReadAll(path);
-    CMemFile file(bytes.data(), bytes.size());
+    CMemFile file;
+    file.Attach(CDiskFile::ReadAll(path));
     LoadingArchive archive(&file);
     CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
+    loaded.bytesAfterArchive = archive.BytesAfterArchive();
     CArchive& ar = archive.GetArchive();
     loaded.top = LoadSchematicStream(*synth, ar, version);
     loaded.unreadBytes = ar.Remaining();
     loaded.synth = std::move(synth);
     return loaded;
+} catch (const CArchiveException& e) {
+    if (e.m_cause != CArchiveException::tooLarge)
+        throw;
+    throw CFileException("cannot read \"" + path + "\": " + e.what());
 }
 
 LoadedSchematic LoadDesignFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)

@@ -16,11 +16,14 @@ struct LoadedSchematic {
     std::unique_ptr<CSynth> synth;
     CInstModule* top = nullptr;
     bool compressed = false;
+    // Bytes after the top module that the load did not read, and bytes after a compressed stream's archive.
     std::uint64_t unreadBytes = 0;
+    std::uint64_t bytesAfterArchive = 0;
 };
 
 // Loads the file into the engine (a new one when none is given) with the format version. Raises CFileException
-// when the file cannot be read and CArchiveException when it is not a schematic ("not a schematic: ...", see
+// when the file cannot be read or holds more than the program can hold (also once unpacked), naming the file and
+// the size, and CArchiveException when it is not a schematic ("not a schematic: ...", see
 // CheckSchematicStream) or its contents are damaged; the engine then holds no top module of it and stays with the
 // caller (synth still owns it), so that a caller that loads under the engine lock can stop the engine's devices and
 // let it go once the lock is free. Only a load that succeeds takes it over.
