@@ -29,7 +29,9 @@ void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int 
 {
     if (m_pSecondWnd && m_pSecondWnd->IsCreated())
         m_pSecondWnd->Invalidate(false);
-    if (!m_pEditorWnd || m_redrawHold > 0 || !m_pEditorWnd->GetWnd().IsWindowVisible())
+    // A tick that a timer thread runs while the window closes may find the window gone halfway: read it once.
+    SchematicWindow* const window = m_pEditorWnd;
+    if (!window || m_redrawHold > 0 || !window->GetWnd().IsWindowVisible())
         return;
     if (HostChangePending) {
         if (m_wholeViewInvalid)
@@ -46,12 +48,12 @@ void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int 
         return;
     }
     if (hasRect)
-        m_pEditorWnd->RedrawComponentViewRect(component, {left, top, right, bottom});
+        window->RedrawComponentViewRect(component, {left, top, right, bottom});
     else if (component)
-        m_pEditorWnd->RedrawComponentView(component);
+        window->RedrawComponentView(component);
     else
-        m_pEditorWnd->Repaint();
-    RefreshNavigator(*m_pEditorWnd, refreshNavigator);
+        window->Repaint();
+    RefreshNavigator(*window, refreshNavigator);
 }
 
 void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* region)
@@ -73,37 +75,40 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
 
 void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool refreshNavigator)
 {
-    if (!m_pEditorWnd)
+    SchematicWindow* const window = m_pEditorWnd;
+    if (!window)
         return;
     if (component)
-        m_pEditorWnd->RedrawComponent(component, wide);
-    RefreshNavigator(*m_pEditorWnd, refreshNavigator);
+        window->RedrawComponent(component, wide);
+    RefreshNavigator(*window, refreshNavigator);
 }
 
 void CSynth::RedrawEditorController(bool keepPosition)
 {
-    if (m_pEditorWnd)
-        m_pEditorWnd->RedrawNavigator(keepPosition);
+    if (SchematicWindow* const window = m_pEditorWnd)
+        window->RedrawNavigator(keepPosition);
 }
 
 void CSynth::InvalidateEditorBuffers()
 {
-    if (!m_pEditorWnd)
+    SchematicWindow* const window = m_pEditorWnd;
+    if (!window)
         return;
-    m_pEditorWnd->InvalidateBuffers();
-    m_pEditorWnd->ShowBuffers();
+    window->InvalidateBuffers();
+    window->ShowBuffers();
 }
 
 void CSynth::RedrawPendingViews(CInstCustom* component)
 {
-    if (component && m_pEditorWnd) {
+    SchematicWindow* const window = m_pEditorWnd;
+    if (component && window) {
         if (m_wholeViewInvalid) {
-            m_pEditorWnd->RedrawComponentView(component);
+            window->RedrawComponentView(component);
         } else if (!m_invalidRects.empty()) {
             RECT united{};
             for (const RECT& rect : m_invalidRects)
                 united = united.United(rect);
-            m_pEditorWnd->RedrawComponentViewRect(component, united);
+            window->RedrawComponentViewRect(component, united);
         }
     }
     m_wholeViewInvalid = false;
