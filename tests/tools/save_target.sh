@@ -183,13 +183,15 @@ for kind in resave render export chunk; do
 done
 
 # An in-place save takes memory for what it writes, not for the size of the file it writes over: each command saves
-# over a sparse file of 1 GiB with two names under a file-size limit of 64 MiB (the memory files a save makes count
-# against it as files on a disk do), far above what it writes and far below the old file's size; both names then hold
-# the new bytes.
+# over a sparse file of 1 GiB with two names under a file-size limit of 64 MiB, or four times what it writes where
+# that is more (the sanitizer build's plug-in is over 100 MiB); the memory files a save makes count against it as
+# files on a disk do. That is far below the old file's size; both names then hold the new bytes.
 limited() {
-    (ulimit -f 65536 && exec "$@")
+    (ulimit -f "$limit" && exec "$@")
 }
 for kind in resave render export chunk; do
+    limit=$(( $(stat -c %s "$work/expected/$kind") * 4 / 1024 ))
+    [ "$limit" -ge 65536 ] || limit=65536
     big=$work/big-$kind
     mkdir "$big"
     truncate -s 1G "$big/a"
