@@ -24,8 +24,7 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 export KORVANE_CONFIG_DIR="$work/config"
 fail() { echo "FAIL: $*"; exit 1; }
-# The sanitizer build's leak check cannot run in a traced program: traced runs go without it.
-traced_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/traced.sh"
 design=$examples/poly-saw.kvs
 
 # Nothing but the expected names in a folder (no temporary left behind).
