@@ -1,5 +1,5 @@
 # korvane_add_test_suites(TARGET PROGRAM program DISCOVERY_TIMEOUT seconds [EXCLUDE pattern]
-#                         [LOCKED_SUITES regex LOCK resource] PROPERTIES ...)
+#                         [LOCKED_SUITES regex LOCK resource] [COSTS suite=seconds ...] PROPERTIES ...)
 #
 # Registers one CTest test per GoogleTest suite of TARGET, named TARGET:SUITE, whose tests run one after another in
 # one process. Under the sanitizers and the emulator a test program takes seconds to start, against milliseconds for
@@ -7,11 +7,12 @@
 # never share a process. The suites are listed when CTest starts, again whenever the program or these settings
 # changed since. PROGRAM is the path that starts the program (see korvane_program_path); EXCLUDE a GoogleTest filter
 # pattern of tests left out; PROPERTIES are set on every suite's test; the suites whose names match LOCKED_SUITES
-# also take the RESOURCE_LOCK LOCK, so that no two of them (nor any other test holding LOCK) run at once.
+# also take the RESOURCE_LOCK LOCK, so that no two of them (nor any other test holding LOCK) run at once; a suite
+# named in COSTS takes that COST, so that a run without timings of its own starts it early.
 set(KORVANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(korvane_add_test_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;DISCOVERY_TIMEOUT;EXCLUDE;LOCKED_SUITES;LOCK" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;DISCOVERY_TIMEOUT;EXCLUDE;LOCKED_SUITES;LOCK" "COSTS;PROPERTIES")
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   set(properties)
@@ -28,6 +29,7 @@ set(suites_timeout [==[${arg_DISCOVERY_TIMEOUT}]==])
 set(suites_exclude [==[${arg_EXCLUDE}]==])
 set(suites_locked [==[${arg_LOCKED_SUITES}]==])
 set(suites_lock [==[${arg_LOCK}]==])
+set(suites_costs [==[${arg_COSTS}]==])
 set(suites_properties${properties})
 include([==[${KORVANE_TEST_SUITES_SCRIPT}]==])
 ")
