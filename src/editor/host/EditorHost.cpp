@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace korvane {
 
@@ -93,8 +94,7 @@ void EditorHost::Open(const std::string& path)
     m_clipboard = std::make_unique<EditorClipboard>(*m_synth);
     m_modified = false;
     m_soundSetup.reset();
-    m_silenceReason.clear();
-    m_silenceGist.clear();
+    m_silence = {};
     ReportSilence();
 }
 
@@ -106,13 +106,12 @@ void EditorHost::ReportSilence()
     if (setup == m_soundSetup)
         return;
     m_soundSetup = setup;
-    const Silence silence = SilenceText(*m_synth);
-    if (silence.whole == m_silenceReason)
+    Silence silence = SilenceText(*m_synth);
+    if (silence.whole == m_silence.whole)
         return;
-    m_silenceReason = silence.whole;
-    m_silenceGist = silence.gist;
-    if (!m_silenceReason.empty() && !SilenceShown(*m_synth)) {
-        std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silenceReason.c_str());
+    m_silence = std::move(silence);
+    if (!m_silence.whole.empty() && !SilenceShown(*m_synth)) {
+        std::fprintf(stderr, "korvane edit: no sound: %s\n", m_silence.whole.c_str());
         std::fflush(stderr);
     }
     ShowSilence();
@@ -122,16 +121,16 @@ void EditorHost::ShowSilence()
 {
     if (!m_frame || !m_frame->IsCreated())
         return;
-    if (m_silenceReason.empty()) {
+    if (m_silence.whole.empty()) {
         // The design plays again: the silence text goes, and the status bar shows what it shows while it plays.
         m_frame->SetStatusTip({}, {});
         m_frame->GetSchematicWindow().ShowPointerStatus();
         return;
     }
     // The pane shows the gist; its tooltip the whole text.
-    const std::string shown = "no sound: " + m_silenceGist;
+    const std::string shown = "no sound: " + m_silence.gist;
     SetStatusText(shown);
-    m_frame->SetStatusTip(shown, "no sound: " + m_silenceReason);
+    m_frame->SetStatusTip(shown, "no sound: " + m_silence.whole);
 }
 
 bool EditorHost::CreateFrame(const RECT& rect)
@@ -158,7 +157,7 @@ bool EditorHost::CreateFrame(const RECT& rect)
     m_frame->AddAccelerators(HostAccelerators());
     m_frame->SetCloseHandler([this] { Quit(); });
     m_frame->GetSchematicWindow().SetFocus();
-    if (!m_silenceReason.empty())
+    if (!m_silence.whole.empty())
         ShowSilence();
     return true;
 }

@@ -64,7 +64,7 @@ public:
     EditorFrame* GetFrame() { return m_frame.get(); }
     // Why the design plays nothing (its sound-card output has no device that plays, or it has none) and what to do;
     // empty while it plays.
-    const std::string& GetSilenceReason() const { return m_silenceReason; }
+    const std::string& GetSilenceReason() const { return m_silence.whole; }
     // The clipboard of copy and paste; null until Open.
     EditorClipboard* GetClipboard() { return m_clipboard.get(); }
 
@@ -90,8 +90,8 @@ private:
     bool m_modified = false;
     bool m_quit = false;
     bool m_soundCheckPosted = false;
-    std::string m_silenceReason;
-    std::string m_silenceGist;
+    // What the status bar says of the silence: whole and in short.
+    Silence m_silence;
     // The engine's sound setup when the silence was last looked at; none before the first look.
     std::optional<SoundSetup> m_soundSetup;
     std::unique_ptr<EditorFrame> m_frame;
