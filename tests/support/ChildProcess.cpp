@@ -1,10 +1,41 @@
 #include "support/ChildProcess.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <thread>
 
 namespace korvane::test {
+
+std::optional<int> AwaitProcess(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return status;
+        // Not a child of ours (any more): nothing to wait for.
+        if (ended < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool EndProcess(pid_t pid, std::chrono::seconds grace)
+{
+    kill(pid, SIGTERM);
+    if (AwaitProcess(pid, grace))
+        return true;
+    std::fprintf(stderr, "process %d still ran %lld s after SIGTERM: killed\n", static_cast<int>(pid),
+                 static_cast<long long>(grace.count()));
+    kill(pid, SIGKILL);
+    AwaitProcess(pid, std::chrono::hours(1));
+    return false;
+}
 
 ChildProcess::~ChildProcess()
 {
@@ -42,8 +73,7 @@ void ChildProcess::Stop()
 {
     if (m_pid <= 0)
         return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
+    EndProcess(m_pid);
     m_pid = -1;
 }
 

@@ -2,9 +2,18 @@
 // A program a test started (XvfbServer::Start, fork), watched and stopped by its process id: the test learns when it
 // ended and with which status, and the program never outlives the test.
 #include <chrono>
+#include <optional>
 #include <sys/types.h>
 
 namespace korvane::test {
+
+// Waits for the program of that id to end, for at most the time, and reaps it; answers its wait status, or nothing
+// while it still runs.
+std::optional<int> AwaitProcess(pid_t pid, std::chrono::milliseconds limit);
+// Ends the program of that id: SIGTERM, then SIGKILL when it has not ended within the grace time; it is reaped
+// either way, so that a program that ignores or never reaches SIGTERM cannot hold up the test. Answers whether
+// SIGTERM ended it.
+bool EndProcess(pid_t pid, std::chrono::seconds grace = std::chrono::seconds(30));
 
 class ChildProcess {
 public:
@@ -21,7 +30,7 @@ public:
     bool HasEnded();
     // The exit status once the program ended within the time; -1 when it did not end in time or ended by a signal.
     int ExitStatus(std::chrono::seconds limit);
-    // SIGTERM, then waits for the program to end.
+    // Ends the program (EndProcess).
     void Stop();
 
 private:

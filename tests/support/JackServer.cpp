@@ -1,6 +1,7 @@
 #include "support/JackServer.h"
 
 #include "platform/audio/JackAsioDriver.h"
+#include "support/ChildProcess.h"
 
 #include <jack/jack.h>
 
@@ -70,8 +71,7 @@ JackServer::~JackServer()
 {
     if (m_pid > 0) {
         Resume();
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
+        EndProcess(m_pid);
     }
     unsetenv("JACK_DEFAULT_SERVER");
 }

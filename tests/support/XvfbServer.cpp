@@ -1,8 +1,11 @@
 #include "support/XvfbServer.h"
 
+#include "support/ChildProcess.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +19,9 @@ extern char** environ;
 namespace korvane::test {
 
 namespace {
+
+// A tool that has not ended by then waits for something that will not come (a window that never takes the focus).
+constexpr std::chrono::seconds kRunLimit(120);
 
 // Spawns the program (searched on PATH) with the arguments; the child's standard output goes to outFd and its
 // standard error to errFd when given.
@@ -84,11 +90,8 @@ XvfbServer::XvfbServer()
 
 XvfbServer::~XvfbServer()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
+    if (m_pid > 0)
+        EndProcess(m_pid);
 }
 
 pid_t XvfbServer::Start(const std::vector<std::string>& arguments, const std::string& outPath,
@@ -112,21 +115,43 @@ int XvfbServer::Run(const std::vector<std::string>& arguments, std::string* outp
     if (output && pipe(fds) != 0)
         return -1;
     const pid_t pid = Spawn(arguments, {"DISPLAY=" + m_display}, output ? fds[1] : -1);
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    const auto left = [&deadline] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
     if (output) {
         close(fds[1]);
         char buffer[256];
-        ssize_t n = 0;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                output->append(buffer, static_cast<std::size_t>(n));
+        pollfd p{fds[0], POLLIN, 0};
+        for (;;) {
+            const int ready = poll(&p, 1, static_cast<int>(left().count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            output->append(buffer, static_cast<std::size_t>(n));
+        }
         close(fds[0]);
     }
     if (pid <= 0)
         return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    const std::optional<int> status = AwaitProcess(pid, left());
+    if (!status) {
+        std::string command;
+        for (const std::string& a : arguments)
+            command += (command.empty() ? "" : " ") + a;
+        std::fprintf(stderr, "%s did not end within %lld s\n", command.c_str(),
+                     static_cast<long long>(kRunLimit.count()));
+        EndProcess(pid, std::chrono::seconds(5));
+        return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 } // namespace korvane::test

@@ -19,7 +19,8 @@ public:
     const std::string& Display() const { return m_display; }
 
     // Runs a program of the X tools (xdotool, ...) against this server and waits for it; answers its exit status
-    // and, when asked, its standard output.
+    // and, when asked, its standard output. A program that has not ended within two minutes is stopped, says so on
+    // the standard error, and answers -1.
     int Run(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
 
     // Starts a program against this server without waiting for it: its standard output and error go to the files,

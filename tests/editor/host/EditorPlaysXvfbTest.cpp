@@ -11,6 +11,7 @@
 #include "engine/CInstASIOSoundOut.h"
 #include "engine/CInstDirectSoundOut.h"
 #include "engine/CSynth.h"
+#include "engine/NoDeviceMode.h"
 #include "model/CListSelectorBase.h"
 #include "platform/EditorSettings.h"
 #include "model/SchematicContainer.h"
@@ -80,6 +81,16 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit 
         std::this_thread::sleep_for(100ms);
     }
     return condition();
+}
+
+// The design the file holds, read as korvane schematic info reads it: no sound card or driver opens, so that the
+// test's own process never plays beside the editor, on the server the recorder listens to, while it looks.
+LoadedSchematic ReadStored(const std::string& path)
+{
+    NoDeviceMode = true;
+    LoadedSchematic stored = LoadSchematicFile(path, GetFileVersion());
+    NoDeviceMode = false;
+    return stored;
 }
 
 // A JACK client of the test: its one input takes every audio output of the other clients (the server's capture
@@ -387,7 +398,7 @@ TEST_F(EditorPlaysJackTest, ADeviceChosenByAClickIsAChangeOfTheDesign)
         }
         // The screen point in the middle of the item: the frame stands at its geometry, the schematic window right
         // of the toolbox and below the navigation strip, its view at the design's origin.
-        LoadedSchematic stored = LoadSchematicFile(path, GetFileVersion());
+        LoadedSchematic stored = ReadStored(path);
         ASSERT_NE(stored.top, nullptr);
         auto& list = static_cast<CListSelectorBase&>(*stored.top->GetContainer()->GetComponent(0));
         float originX = 0.0f, originY = 0.0f;
@@ -419,7 +430,7 @@ TEST_F(EditorPlaysJackTest, ADeviceChosenByAClickIsAChangeOfTheDesign)
             Keys(window, {"key", "ctrl+s"});
             EXPECT_TRUE(WaitFor([&] { return saves() > before; })) << Errors();
             EXPECT_FALSE(FindWindow("^tone.kvs - Korvane$").empty()) << "the save left the \"*\"";
-            LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+            LoadedSchematic saved = ReadStored(path);
             return saved.top ? static_cast<CListSelectorBase*>(saved.top->GetContainer()->GetComponent(0))
                                    ->GetFirstSelected()
                              : -2;
@@ -466,7 +477,7 @@ TEST_F(EditorPlaysXvfbTest, WithoutAJackServerTheEditorOpensEditsAndSaysWhyItIsS
     ASSERT_FALSE(window.empty()) << Errors();
     TypeFrequency(window);
     SaveAndQuit(window, path);
-    LoadedSchematic saved = LoadSchematicFile(path, GetFileVersion());
+    LoadedSchematic saved = ReadStored(path);
     ASSERT_NE(saved.top, nullptr);
     EXPECT_EQ(static_cast<CInstFloat*>(saved.top->GetContainer()->GetComponent(0))->GetValue(), 0.04f);
     const std::string errors = Errors();
