@@ -25,16 +25,20 @@ std::optional<int> AwaitProcess(pid_t pid, std::chrono::milliseconds limit)
     }
 }
 
-bool EndProcess(pid_t pid, std::chrono::seconds grace)
+int ExitCode(int waitStatus)
+{
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+void EndProcess(pid_t pid, std::chrono::seconds grace)
 {
     kill(pid, SIGTERM);
     if (AwaitProcess(pid, grace))
-        return true;
+        return;
     std::fprintf(stderr, "process %d still ran %lld s after SIGTERM: killed\n", static_cast<int>(pid),
                  static_cast<long long>(grace.count()));
     kill(pid, SIGKILL);
     AwaitProcess(pid, std::chrono::hours(1));
-    return false;
 }
 
 ChildProcess::~ChildProcess()
@@ -51,22 +55,25 @@ void ChildProcess::Watch(pid_t pid)
 
 bool ChildProcess::HasEnded()
 {
-    if (m_pid <= 0)
-        return true;
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-        return false;
-    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m_pid = -1;
-    return true;
+    return Await(std::chrono::milliseconds(0));
 }
 
 int ChildProcess::ExitStatus(std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!HasEnded() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Await(limit);
     return m_pid > 0 ? -1 : m_status;
+}
+
+bool ChildProcess::Await(std::chrono::milliseconds limit)
+{
+    if (m_pid <= 0)
+        return true;
+    const std::optional<int> status = AwaitProcess(m_pid, limit);
+    if (!status)
+        return false;
+    m_status = ExitCode(*status);
+    m_pid = -1;
+    return true;
 }
 
 void ChildProcess::Stop()

@@ -11,9 +11,10 @@ namespace korvane::test {
 // while it still runs.
 std::optional<int> AwaitProcess(pid_t pid, std::chrono::milliseconds limit);
 // Ends the program of that id: SIGTERM, then SIGKILL when it has not ended within the grace time; it is reaped
-// either way, so that a program that ignores or never reaches SIGTERM cannot hold up the test. Answers whether
-// SIGTERM ended it.
-bool EndProcess(pid_t pid, std::chrono::seconds grace = std::chrono::seconds(30));
+// either way, so that a program that ignores or never reaches SIGTERM cannot hold up the test.
+void EndProcess(pid_t pid, std::chrono::seconds grace = std::chrono::seconds(30));
+// The exit status a wait status holds; -1 for a program ended by a signal.
+int ExitCode(int waitStatus);
 
 class ChildProcess {
 public:
@@ -34,6 +35,9 @@ public:
     void Stop();
 
 private:
+    // Waits for the program for at most the time; true once it has ended (or none is watched), its status kept.
+    bool Await(std::chrono::milliseconds limit);
+
     pid_t m_pid = -1;
     int m_status = -1;
 };

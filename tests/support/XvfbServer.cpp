@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -151,7 +150,7 @@ int XvfbServer::Run(const std::vector<std::string>& arguments, std::string* outp
         EndProcess(pid, std::chrono::seconds(5));
         return -1;
     }
-    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    return ExitCode(*status);
 }
 
 } // namespace korvane::test
