@@ -80,6 +80,8 @@ CDiskFile::CDiskFile(const std::string& path, Mode mode) : m_path(path)
 
 CDiskFile::CDiskFile(int descriptor, const std::string& path) : m_path(path)
 {
+    if (descriptor < 0)
+        return;
     m_file = ::fdopen(descriptor, "w+b");
     if (!m_file) {
         const std::string failure = Failure("cannot open", path);

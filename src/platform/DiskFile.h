@@ -49,7 +49,8 @@ public:
 
 protected:
     // Takes over an open descriptor (closing it when the object goes), named by the path in messages; raises
-    // CFileException when it cannot.
+    // CFileException when it cannot. With no descriptor (-1) it holds no file: the derived class reads and writes
+    // its bytes itself.
     CDiskFile(int descriptor, const std::string& path);
     // Flushes, syncs to the disk and closes; raises CFileException when any step fails.
     void SyncAndClose();

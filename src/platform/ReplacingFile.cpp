@@ -1,14 +1,10 @@
 #include "platform/ReplacingFile.h"
 
-#include "platform/OldBytes.h"
 #include "platform/SaveWriting.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,7 +12,6 @@
 namespace korvane {
 
 using save::Changed;
-using save::CopyBytes;
 using save::Descriptor;
 using save::Failure;
 using save::FolderOf;
@@ -34,37 +29,6 @@ bool ChangeOwner(int descriptor, uid_t owner, gid_t group)
 {
     return ::fchown(descriptor, owner, group) == 0;
 }
-
-// Holds SIGPIPE back from the calling thread while it writes into a pipe, so that a reader that left makes the write
-// fail with EPIPE instead of ending the process; a SIGPIPE such a write raised is taken before the thread's mask is
-// put back, one that was pending before is left. What the process does with the signal stays as its host set it.
-class PipeSignalHeld {
-public:
-    PipeSignalHeld()
-    {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        sigset_t pending;
-        m_pendingBefore = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-        ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
-    }
-    ~PipeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    PipeSignalHeld(const PipeSignalHeld&) = delete;
-    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
-    // After a write that failed with EPIPE.
-    void TakeRaised()
-    {
-        const timespec none{};
-        if (!m_pendingBefore)
-            ::sigtimedwait(&m_pipe, nullptr, &none);
-    }
-
-private:
-    sigset_t m_pipe;
-    sigset_t m_previous;
-    bool m_pendingBefore = false;
-};
 
 } // namespace
 
@@ -84,6 +48,8 @@ try : CDiskFile(target.descriptor, targetPath), m_way(target.way), m_replaced(st
 {
     if (m_way == Way::Replace)
         KeepAttributes();
+    else
+        m_writer.emplace(m_target, m_way, targetPath);
 } catch (...) {
     if (target.way == Way::Replace)
         std::remove(target.temporary.c_str());
@@ -131,23 +97,49 @@ void CReplacingFile::CommitReplace()
 
 void CReplacingFile::CommitInPlace()
 {
-    Flush();
     Descriptor target(std::exchange(m_target, -1));
-    if (m_way == Way::Stream) {
-        // A pipe or a device takes the bytes as they come: there is nothing to truncate nor to sync.
-        PipeSignalHeld held;
-        if (const int error = CopyBytes(GetDescriptor(), target.number)) {
-            if (error == EPIPE)
-                held.TakeRaised();
-            throw CFileException(save::WriteFailure(GetPath(), error));
-        }
-    } else {
-        save::WriteOver(GetDescriptor(), target.number, GetPath());
-        if (m_permissions)
-            ApplyPermissions(target.number, "cannot write");
-    }
+    m_writer->Finish();
+    if (m_permissions)
+        ApplyPermissions(target.number, "cannot write");
     if (::close(target.Release()) != 0)
         throw CFileException(Failure("cannot write", GetPath(), errno));
+}
+
+std::size_t CReplacingFile::Read(void* buffer, std::size_t count)
+{
+    return m_writer ? 0 : CDiskFile::Read(buffer, count);
+}
+
+void CReplacingFile::Write(const void* buffer, std::size_t count)
+{
+    if (m_writer)
+        m_writer->Write(buffer, count);
+    else
+        CDiskFile::Write(buffer, count);
+}
+
+std::uint64_t CReplacingFile::GetPosition() const
+{
+    return m_writer ? m_writer->Position() : CDiskFile::GetPosition();
+}
+
+std::uint64_t CReplacingFile::GetLength() const
+{
+    return m_writer ? m_writer->Position() : CDiskFile::GetLength();
+}
+
+void CReplacingFile::Seek(std::uint64_t offset)
+{
+    if (!m_writer)
+        CDiskFile::Seek(offset);
+    else if (offset != m_writer->Position())
+        throw CFileException(Failure("cannot seek in", GetPath(), ESPIPE));
+}
+
+void CReplacingFile::Flush()
+{
+    if (!m_writer)
+        CDiskFile::Flush();
 }
 
 void CReplacingFile::KeepAttributes()

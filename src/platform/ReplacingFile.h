@@ -22,14 +22,19 @@
 //
 // Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder
 // would refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written
-// in place instead, as opening it for writing would write it. The bytes are then gathered in memory and written at
-// Commit: into a pipe or a device simply so; into a regular file over its old bytes, of which those the new ones cover
-// (no more, whatever the old file's size) are kept until the new ones are all written and synced and put back if they
-// cannot be. A pipe that no program reads is waited for a few seconds, then refused; so is a reader that reads nothing
-// for a few seconds while the bytes are written; a reader that leaves fails the Commit with a message, never ends the
-// process with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it stays
-// as the host set it).
+// in place instead, as opening it for writing would write it, in memory bounded by a constant whatever is written
+// and whatever the file held (see InPlaceWriter.h). A pipe or a device takes the bytes as they are written. A regular
+// file keeps its old bytes until the new ones are whole while they are no more than a few MiB: those are held and
+// written over its old bytes at Commit, and of the old bytes those the new ones cover are kept until the new ones are
+// all written and synced and put back if they cannot be. More is written into the file as it comes, and a failure
+// then says that its old contents were not kept. A pipe that no program reads is waited for a few seconds, then
+// refused; a reader that takes bytes, however few, is waited for, one that takes none for a few seconds ends the
+// save with a message that says how much it took; a reader that leaves fails the write with a message, never ends
+// the process with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it
+// stays as the host set it). Every open of the target is one that does not wait; only once it is known to be the file
+// looked at is a regular file's made one that does.
 #include "platform/DiskFile.h"
+#include "platform/InPlaceWriter.h"
 #include "platform/SaveTarget.h"
 
 #include <filesystem>
@@ -61,6 +66,15 @@ public:
     // that cannot take the new bytes gets its old ones back, and the message says whether it did.
     void Commit();
 
+    // Written in place, the bytes go to the file (see InPlaceWriter.h), which is not read back: Read finds nothing
+    // after what is written, and Seek goes nowhere but where the writing is.
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void* buffer, std::size_t count) override;
+    std::uint64_t GetPosition() const override;
+    std::uint64_t GetLength() const override;
+    void Seek(std::uint64_t offset) override;
+    void Flush() override;
+
 private:
     using Way = save::Way;
     CReplacingFile(const std::string& targetPath, save::Target target);
@@ -79,6 +93,8 @@ private:
     std::optional<std::filesystem::perms> m_permissions;
     std::optional<std::pair<uid_t, gid_t>> m_owner;
     bool m_committed = false;
+    // Where the file is written in place.
+    std::optional<save::InPlaceWriter> m_writer;
 };
 
 } // namespace korvane

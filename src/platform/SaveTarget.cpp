@@ -99,14 +99,18 @@ bool RenameRefused(const std::string& folder, const struct stat& file)
 
 // The target opened for writing as its path names it: this open is the check of the user's permission (the
 // superuser may write any file), and it must find the very file looked at, or another program put another in its
-// place. A regular file to be written in place is opened for reading too (its old bytes are kept). A pipe is opened
-// without waiting, which it refuses while no program reads it: it is waited for a few seconds until one does, and
-// stays so, so that its writes wait for that reader a bounded time too. A program that is running cannot be opened
-// for writing, but the rename of a temporary replaces it: there the open answers no descriptor.
+// place. A regular file to be written in place is opened for reading too (its old bytes are kept). The open never
+// waits, whatever is at the path by then (another program may have put a pipe nobody reads there since the look):
+// only once the file is known to be the one looked at is the descriptor of a regular file to be written in place made
+// one that waits, as its writing needs; a pipe's or a device's stays one that does not, and its writes wait for its
+// reader a bounded time.
+// A pipe refuses the open while no program reads it: it is waited for a few seconds until one does. A program that is
+// running cannot be opened for writing, but the rename of a temporary replaces it: there the open answers no
+// descriptor.
 int OpenToWrite(const std::string& targetPath, const struct stat& looked, Way way)
 {
     const bool pipe = S_ISFIFO(looked.st_mode);
-    const int flags = (way == Way::InPlace ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC | (pipe ? O_NONBLOCK : 0);
+    const int flags = (way == Way::InPlace ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReaderSeconds);
     for (;;) {
         Descriptor opened(::open(targetPath.c_str(), flags));
@@ -116,10 +120,15 @@ int OpenToWrite(const std::string& targetPath, const struct stat& looked, Way wa
                 throw CFileException(Failure("cannot open", targetPath, errno));
             if (!IsFile(found, {looked.st_dev, looked.st_ino}))
                 throw CFileException(Changed(targetPath));
+            if (way == Way::InPlace && ::fcntl(opened.number, F_SETFL, flags & ~O_NONBLOCK) != 0)
+                throw CFileException(Failure("cannot open", targetPath, errno));
             return opened.Release();
         }
         if (way == Way::Replace && errno == ETXTBSY)
             return -1;
+        // A regular file refuses no open so: a pipe without a reader took its place.
+        if (errno == ENXIO && S_ISREG(looked.st_mode))
+            throw CFileException(Changed(targetPath));
         if (errno != EINTR && !(pipe && errno == ENXIO))
             throw CFileException(Failure("cannot open", targetPath, errno));
         if (pipe && std::chrono::steady_clock::now() >= deadline)
@@ -208,7 +217,6 @@ Target Choose(const std::string& targetPath, const std::function<void()>& betwee
     // Kept as it is: its permissions, owner and group are its own already.
     target.permissions.reset();
     target.owner.reset();
-    target.descriptor = MemoryFile(targetPath);
     target.target = opened.Release();
     return target;
 }

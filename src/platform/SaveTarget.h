@@ -14,8 +14,8 @@ namespace korvane::save {
 enum class Way { Replace, InPlace, Stream };
 
 // The file being replaced (links followed) with what it keeps, the device and inode it had when it was opened (none
-// for a new file), and the temporary made beside it; or the file opened to be written in place (`target`) and the
-// memory that gathers the bytes (`descriptor`).
+// for a new file), and the temporary made beside it (`descriptor`); or the file opened to be written in place
+// (`target`).
 struct Target {
     Way way = Way::Replace;
     std::string replaced;

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,33 +42,82 @@ int MemoryFile(const std::string& path)
 
 namespace {
 
-// Writes `count` bytes to `to`; answers 0, the error that stopped it, or kStalled.
-int WriteOut(int to, const char* bytes, std::size_t count)
-{
-    for (std::size_t done = 0; done < count;) {
-        const ssize_t put = ::write(to, bytes + done, count - done);
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
-            continue;
+// How often a save that waits for a pipe's reader looks whether it took bytes: a pipe says it has room only once a
+// whole page of it is free, which a reader taking a few bytes at a time leaves for long.
+constexpr int kProgressLookMilliseconds = 200;
+
+// A wait for a reader to take bytes, ended by kReaderSeconds in which it took none.
+class ReaderWait {
+public:
+    explicit ReaderWait(int to) : m_to(to), m_unread(Unread(to)) {}
+
+    // After a look that found no room: whether the reader took bytes within kReaderSeconds.
+    bool Goes()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (const int unread = Unread(m_to); unread >= 0 && unread < m_unread) {
+            m_unread = unread;
+            m_deadline = now + std::chrono::seconds(kReaderSeconds);
         }
-        if (put == 0)
-            return EIO;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN)
-            return errno;
-        // A full pipe: its reader is waited for until it takes some of it, or for kReaderSeconds of nothing.
-        pollfd room{to, POLLOUT, 0};
-        const int ready = ::poll(&room, 1, kReaderSeconds * 1000);
-        if (ready == 0)
-            return kStalled;
-        if (ready < 0 && errno != EINTR)
-            return errno;
+        return now < m_deadline;
     }
-    return 0;
-}
+
+private:
+    int m_to;
+    int m_unread;
+    std::chrono::steady_clock::time_point m_deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kReaderSeconds);
+};
 
 } // namespace
+
+Written WriteBytes(int to, const void* bytes, std::size_t count)
+{
+    const auto* from = static_cast<const char*>(bytes);
+    Written written;
+    std::optional<ReaderWait> wait;
+    while (written.count < count) {
+        const ssize_t put = ::write(to, from + written.count, count - written.count);
+        if (put > 0) {
+            written.count += static_cast<std::size_t>(put);
+            wait.reset();
+            continue;
+        }
+        if (put == 0) {
+            written.error = EIO;
+            return written;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN) {
+            written.error = errno;
+            return written;
+        }
+        // A full pipe: its reader is waited for while it takes some of what the pipe holds.
+        if (!wait)
+            wait.emplace(to);
+        pollfd room{to, POLLOUT, 0};
+        const int ready = ::poll(&room, 1, kProgressLookMilliseconds);
+        if (ready < 0 && errno != EINTR) {
+            written.error = errno;
+            return written;
+        }
+        if (ready == 0 && !wait->Goes()) {
+            written.error = kStalled;
+            return written;
+        }
+    }
+    return written;
+}
+
+int Unread(int descriptor)
+{
+    struct stat status {};
+    int unread = 0;
+    if (::fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode) || ::ioctl(descriptor, FIONREAD, &unread) != 0)
+        return -1;
+    return unread;
+}
 
 int CopyBytes(int from, int to, off_t limit)
 {
@@ -77,7 +130,7 @@ int CopyBytes(int from, int to, off_t limit)
             continue;
         if (got <= 0)
             return got == 0 ? 0 : errno;
-        if (const int error = WriteOut(to, buffer.data(), static_cast<std::size_t>(got)))
+        if (const int error = WriteBytes(to, buffer.data(), static_cast<std::size_t>(got)).error)
             return error;
         offset += got;
     }

@@ -1,7 +1,8 @@
 // Replacing a file only once the new bytes are whole: a write that fails part-way (here the file-size limit, as a
 // full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported. The temporary has
-// the file's permissions before its first byte. A file with two names and a pipe are written in place, at Commit: the
-// memory that takes is bounded by what is written, and a pipe whose reader stops reading ends the save with a message.
+// the file's permissions before its first byte. A file with two names is written in place, at Commit, and a pipe as
+// the bytes come: the memory that takes is bounded, and a pipe whose reader stops reading ends the save with a message
+// that says how much it took.
 // A path that another program changes during the save is refused; a program that is running is replaced.
 #include "platform/DiskFile.h"
 #include "platform/ReplacingFile.h"
@@ -259,6 +260,26 @@ TEST(ReplacingFileTest, AnInPlaceWriteOverALargeFileTakesMemoryForWhatItWrites)
     EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
 }
 
+// More than a few MiB written in place go into the file as they come, without its old bytes kept in memory: a write
+// of 9 MiB into a file with two names under a file-size limit of 8.5 MiB fails with a message that says the old
+// contents could not be put back, and both names hold the bytes up to the limit.
+TEST(ReplacingFileTest, AnInPlaceWriteOfMoreThanIsHeldSaysTheOldBytesAreNotKept)
+{
+    TempFolder folder;
+    const std::string path = folder / "a.kvs";
+    CDiskFile::WriteAll(path, Filled(3000, 1));
+    std::filesystem::create_hard_link(path, folder / "b.kvs");
+
+    const std::size_t limit = 8 * 1024 * 1024 + 512 * 1024;
+    const ChildWrite write = WriteWithFileSizeLimit(path, Filled(9 * 1024 * 1024, 2), limit);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.message, "cannot write \"" + path + "\": " + std::strerror(EFBIG) +
+                                 "; its old contents could not be put back: they are kept only while what is written "
+                                 "is at most 8 MiB");
+    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(limit, 2));
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+}
+
 TEST(ReplacingFileTest, APipeIsWrittenInPlaceAndStaysAPipe)
 {
     TempFolder folder;
@@ -351,7 +372,8 @@ TEST(ReplacingFileTest, AFilePutInTheTargetsPlaceDuringTheSaveIsNotReplaced)
 }
 
 // A reader that holds the pipe open and never reads: once the pipe is full the save waits a few seconds for it to
-// take more, then ends with a message that names the pipe (the child's minute-long alarm bounds a save that waits on).
+// take more, then ends with a message that names the pipe and says it took none of what the pipe holds (the child's
+// minute-long alarm bounds a save that waits on).
 TEST(ReplacingFileTest, APipeWhoseReaderStopsReadingEndsTheSave)
 {
     TempFolder folder;
@@ -359,10 +381,12 @@ TEST(ReplacingFileTest, APipeWhoseReaderStopsReadingEndsTheSave)
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    const int held = ::fcntl(reader, F_GETPIPE_SZ);
     const ChildWrite write = WriteWithFileSizeLimit(path, Filled(1024 * 1024, 7));
     ::close(reader);
     EXPECT_EQ(write.status, 1);
-    EXPECT_EQ(write.message, "cannot write \"" + path + "\": the program that reads it has read nothing for 5 seconds");
+    EXPECT_EQ(write.message, "cannot write \"" + path + "\": the program that reads it has read nothing for 5 seconds; "
+                             "it took 0 of the " + std::to_string(held) + " bytes written");
     EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 

@@ -81,29 +81,13 @@ settings_with_folder() { # FOLDER
   printf '[Software\\Velmora\\Korvane]\n"Plugins Folder"=sz:"%s"\n' "$1" > "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini"
 }
 settings_with_folder "$work/chosen-before"
-is_stopped() { [[ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2> /dev/null)" == [tT] ]]; }
 env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -e trace=mkdir -e inject=mkdir:signal=SIGSTOP:when=1 \
   "$tool" export "$saw" "$work/moving.so" --id Move > "$work/out" 2> "$work/err" &
 tracer=$!
-stopped=""
-for _ in $(seq 600); do
-  exporter=$(pgrep -P "$tracer")
-  if [ -n "$exporter" ] && is_stopped "$exporter"; then
-    stopped=$exporter
-    break
-  fi
-  sleep 0.1
-done
+await_stop "$tracer"
 [ -n "$stopped" ] || { kill "$tracer"; fail "the export never stopped at its staging folder"; }
 settings_with_folder "$work/chosen-meanwhile"
-# A SIGCONT that arrives while strace still delivers the SIGSTOP it injected is undone by that stop: the export is
-# continued whenever it stands stopped, until it has ended.
-for _ in $(seq 3000); do
-  [ -d "/proc/$stopped" ] || break
-  if is_stopped "$stopped"; then kill -CONT "$stopped" 2> /dev/null; fi
-  sleep 0.1
-done
-[ ! -d "/proc/$stopped" ] || { kill -KILL "$stopped"; fail "the continued export did not end in 300 seconds"; }
+continue_to_end "$stopped" 300 || fail "the continued export did not end in 300 seconds"
 wait "$tracer" || fail "the stopped export: $(cat "$work/err")"
 grep -qxF "\"Plugins Folder\"=sz:\"$work/chosen-meanwhile\"" "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini" ||
   fail "the export put back the folder it read: $(grep 'Folder' "$KORVANE_CONFIG_DIR/HKEY_CURRENT_USER.ini")"

@@ -1,0 +1,117 @@
+#include "platform/InPlaceWriter.h"
+
+#include "platform/File.h"
+#include "platform/OldBytes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <optional>
+#include <pthread.h>
+#include <unistd.h>
+#include <utility>
+
+namespace korvane::save {
+
+namespace {
+
+// Holds SIGPIPE back from the calling thread while it writes into a pipe, so that a reader that left makes the write
+// fail with EPIPE instead of ending the process; a SIGPIPE such a write raised is taken before the thread's mask is
+// put back, one that was pending before is left. What the process does with the signal stays as its host set it.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        m_pendingBefore = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+    }
+    ~PipeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+    // After a write that failed with EPIPE.
+    void TakeRaised()
+    {
+        const timespec none{};
+        if (!m_pendingBefore)
+            ::sigtimedwait(&m_pipe, nullptr, &none);
+    }
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+    bool m_pendingBefore = false;
+};
+
+} // namespace
+
+InPlaceWriter::InPlaceWriter(int target, Way way, std::string path)
+    : m_target(target), m_way(way), m_path(std::move(path)), m_held(way == Way::InPlace ? MemoryFile(m_path) : -1),
+      m_holding(way == Way::InPlace)
+{
+}
+
+void InPlaceWriter::Write(const void* bytes, std::size_t count)
+{
+    if (m_holding && m_position + count <= kHeldBytes) {
+        if (const int error = WriteBytes(m_held.number, bytes, count).error)
+            throw CFileException(Failure("cannot write", m_path, error));
+        m_position += count;
+        return;
+    }
+    if (m_holding) {
+        // More than is held: what is goes over the file's old bytes, which are not kept from here on.
+        m_holding = false;
+        if (::lseek(m_target, 0, SEEK_SET) != 0)
+            Fail(errno);
+        if (const int error = CopyBytes(m_held.number, m_target))
+            Fail(error);
+        m_held.Reset(-1);
+    }
+    Put(bytes, count);
+}
+
+void InPlaceWriter::Finish()
+{
+    // A pipe or a device took the bytes as they came: there is nothing to cut nor to sync.
+    if (m_way == Way::Stream)
+        return;
+    if (m_holding) {
+        WriteOver(m_held.number, m_target, m_path);
+        return;
+    }
+    if (::ftruncate(m_target, static_cast<off_t>(m_position)) != 0 || ::fsync(m_target) != 0)
+        Fail(errno);
+}
+
+void InPlaceWriter::Put(const void* bytes, std::size_t count)
+{
+    std::optional<PipeSignalHeld> held;
+    if (m_way == Way::Stream)
+        held.emplace();
+    const Written written = WriteBytes(m_target, bytes, count);
+    m_position += written.count;
+    if (written.error == EPIPE && held)
+        held->TakeRaised();
+    if (written.error)
+        Fail(written.error);
+}
+
+void InPlaceWriter::Fail(int error) const
+{
+    std::string failure = WriteFailure(m_path, error);
+    // What the reader took is what was written less what the pipe still holds.
+    if (const int unread = Unread(m_target); error == kStalled && unread >= 0) {
+        const std::uint64_t taken = m_position > static_cast<std::uint64_t>(unread) ? m_position - unread : 0;
+        failure += "; it took " + std::to_string(taken) + " of the " + std::to_string(m_position) + " bytes written";
+    }
+    if (m_way == Way::InPlace)
+        failure += "; its old contents could not be put back: they are kept only while what is written is at most " +
+                   std::to_string(kHeldBytes / (1024 * 1024)) + " MiB";
+    throw CFileException(failure);
+}
+
+} // namespace korvane::save
