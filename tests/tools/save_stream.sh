@@ -4,8 +4,8 @@
 # resident memory than one of 30 seconds at the same point (its 200th write into the output, where it is stopped),
 # and the FIFO's reader has bytes by then. A reader that takes bytes, however few, keeps the save going: one that
 # takes 100 bytes every 0.2 s from a pipe of one page gets every byte, and the render ends with status 0. A FIFO that
-# no program reads, put at the path after the save has looked at it and before it opens it, ends the save with a
-# message; it never waits without end.
+# no program reads, put where the path leads after the save has looked at it and before it opens it, ends the save
+# with a message; it never waits without end.
 set -u
 tool=$1
 examples=$2
@@ -17,21 +17,30 @@ source "$(dirname "$0")/traced.sh"
 design=$examples/poly-saw.kvs
 "$tool" export "$design" "$work/plugin.so" --id PSaw > /dev/null || fail "export"
 
-# The tool rendering SECONDS of the plug-in into OUTPUT, run by the command given after them, if any.
+# The tool rendering SECONDS of the plug-in into OUTPUT, run by the command given after them, if any (given "exec"
+# first, in the background, the process started there becomes that command, and $! is its process id).
 render() { # OUTPUT SECONDS [RUNNER...]
   local output=$1 seconds=$2
   shift 2
   "$@" "$tool" render "$work/plugin.so" "$output" --seconds "$seconds" --notes 48:0:1
 }
 
-# The bytes of the save's memory files and the resident memory (kB) of process PID, in $held and $resident.
-measure() { # PID
+# The bytes of the save's memory files of process PID, in $held.
+measure_held() { # PID
   held=0
   local link
   for link in "/proc/$1"/fd/*; do
-    [[ "$(readlink "$link")" == memfd:korvane-save* ]] && held=$((held + $(stat -L -c %s "$link")))
+    [[ "$(readlink "$link")" == */memfd:korvane-save* ]] && held=$((held + $(stat -L -c %s "$link")))
   done
-  resident=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status")
+}
+
+# Whether a descriptor of process PID leads to PATH.
+leads_to() { # PID PATH
+  local link
+  for link in "/proc/$1"/fd/*; do
+    [ "$(readlink "$link")" = "$2" ] && return 0
+  done
+  return 1
 }
 
 # The size a WAV file's header gives for it.
@@ -39,8 +48,12 @@ wave_size() { # FILE
   echo $(($(od -An -tu4 -j4 -N4 "$1") + 8))
 }
 
-# ---- Memory and first bytes: each output, rendered for 30 and for 300 seconds, the tool stopped at its 200th write
-# into the output (a trace of the writes into its path alone) ----
+# ---- Memory and first bytes: each output, rendered for 30 and for 300 seconds under a trace of the calls on its path
+# alone, which stops the tool at its 200th write into the output (early in either render) and once it has closed the
+# output (its second close there: the first is of the descriptor it looks with), its bytes all written. At the first
+# stop the FIFO's reader has bytes; the memory files there, and the most resident memory at the second, are no more
+# for 300 seconds than for 30 (resident memory is as the system keeps it, which varies by some MiB from one run to
+# another: a margin of 32 MiB, far below the 100 MiB a 300-second render writes) ----
 declare -A held_at resident_at
 for output in fifo device linked; do
   for seconds in 30 300; do
@@ -61,14 +74,16 @@ for output in fifo device linked; do
       ln "$path" "$dir/second"
       ;;
     esac
-    render "$path" "$seconds" env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -P "$path" -e trace=write \
-      -e inject=write:signal=SIGSTOP:when=200 > /dev/null 2> "$dir/err" &
+    render "$path" "$seconds" exec env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$dir/trace" -P "$path" \
+      -e trace=write,close -e inject=write:signal=SIGSTOP:when=200 -e inject=close:signal=SIGSTOP:when=2 \
+      > /dev/null 2> "$dir/err" &
     tracer=$!
-    await_stop "$tracer"
-    [ -n "$stopped" ] || { kill "$tracer" 2> /dev/null; fail "$case_name: the render never stopped at its 200th write into the output: $(cat "$dir/err")"; }
-    measure "$stopped"
+    await_stop "$tracer" "$dir/trace" 0
+    [ -n "$stopped" ] || { kill "$tracer" 2> /dev/null; fail "$case_name: the render never stopped: $(cat "$dir/err")"; }
+    leads_to "$stopped" "$path" ||
+      fail "$case_name: the render made fewer than 200 writes into the output before it closed it, at its end"
+    measure_held "$stopped"
     held_at[$seconds]=$held
-    resident_at[$seconds]=$resident
     if [ -n "$reader" ]; then
       for _ in $(seq 600); do
         [ -s "$dir/received" ] && break
@@ -76,6 +91,15 @@ for output in fifo device linked; do
       done
       [ -s "$dir/received" ] || fail "$case_name: the reader got nothing by the render's 200th write"
     fi
+    # On to the second stop (a SIGCONT that comes while strace still delivers the first stop is undone by it).
+    end=$((SECONDS + 600))
+    while leads_to "$stopped" "$path" && [ "$SECONDS" -lt "$end" ]; do
+      seen=$(stops_in "$dir/trace")
+      kill -CONT "$stopped"
+      await_stop "$tracer" "$dir/trace" "$seen"
+      [ -n "$stopped" ] || fail "$case_name: the render ended without closing the output: $(cat "$dir/err")"
+    done
+    resident_at[$seconds]=$(awk '/^VmHWM:/ { print $2 }' "/proc/$stopped/status")
     continue_to_end "$stopped" 600 || fail "$case_name: the continued render did not end in 600 seconds"
     wait "$tracer" || fail "$case_name: $(cat "$dir/err")"
     case $output in
@@ -94,8 +118,8 @@ for output in fifo device linked; do
   done
   [ "${held_at[300]}" -le "${held_at[30]}" ] ||
     fail "$output: memory files of ${held_at[300]} bytes in 300 s, ${held_at[30]} in 30 s"
-  [ "${resident_at[300]}" -le $((resident_at[30] + 4096)) ] ||
-    fail "$output: ${resident_at[300]} kB resident in 300 s, ${resident_at[30]} kB in 30 s"
+  [ "${resident_at[300]}" -le $((resident_at[30] + 32768)) ] ||
+    fail "$output: at most ${resident_at[300]} kB resident in 300 s, ${resident_at[30]} kB in 30 s"
 done
 
 # ---- A slow reader: 100 bytes every 0.2 s from a pipe of one page, which says it has room only once all of that
@@ -124,16 +148,18 @@ status=$?
 cmp -s "$work/slow.wav" "$work/expected.wav" ||
   fail "a reader taking 100 bytes every 0.2 s got $(stat -c %s "$work/slow.wav") bytes, not the render's"
 
-# ---- A FIFO nobody reads, put at the path between the save's look at it (its open of the path alone, where the
-# tool is stopped) and its open for writing: a file replaced by a resave, a file with two names written in place by a
-# render. The save ends with status 1 and a message that names the path, the FIFO stays and nothing is left beside it.
+# ---- A FIFO nobody reads, put where the path leads between the save's look at it (its open of the path alone, where
+# the tool is stopped) and its open for writing: the path is a link to a file, which another program points at the
+# FIFO meanwhile (a file put in place of the linked file is found by the look's own check). A resave and a render,
+# each of which replaces the file, end with status 1 and a message that names the path; the link, the FIFO and the
+# file stay as they were made and nothing is left beside them.
 for kind in resave render; do
   dir=$work/swapped-$kind
   mkdir "$dir"
-  printf 'old' > "$dir/a"
-  names="a "
-  [ "$kind" = render ] && ln "$dir/a" "$dir/b" && names="a b "
-  traced=(env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -P "$dir/a" -e trace=openat
+  printf 'old' > "$dir/file"
+  mkfifo "$dir/fifo"
+  ln -s file "$dir/a"
+  traced=(exec env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$work/trace-$kind" -P "$dir/a" -e trace=openat
     -e inject=openat:signal=SIGSTOP:when=1)
   if [ "$kind" = resave ]; then
     "${traced[@]}" "$tool" schematic resave "$design" "$dir/a" > /dev/null 2> "$work/err" &
@@ -141,16 +167,16 @@ for kind in resave render; do
     render "$dir/a" 1 "${traced[@]}" > /dev/null 2> "$work/err" &
   fi
   tracer=$!
-  await_stop "$tracer"
+  await_stop "$tracer" "$work/trace-$kind" 0
   [ -n "$stopped" ] || { kill "$tracer" 2> /dev/null; fail "the $kind never stopped at its look at the path: $(cat "$work/err")"; }
-  rm "$dir/a"
-  mkfifo "$dir/a"
-  continue_to_end "$stopped" 60 || fail "the $kind into a FIFO put at the path waited (killed after a minute)"
+  ln -sfn fifo "$dir/a"
+  continue_to_end "$stopped" 60 || fail "the $kind into a FIFO put where the path leads waited (killed after a minute)"
   wait "$tracer"
   status=$?
-  [ "$status" -eq 1 ] || fail "the $kind into a FIFO put at the path: status $status: $(cat "$work/err")"
+  [ "$status" -eq 1 ] || fail "the $kind into a FIFO put where the path leads: status $status: $(cat "$work/err")"
   grep -qF "cannot write \"$dir/a\": another program put another file in its place during the save" "$work/err" ||
-    fail "the $kind into a FIFO put at the path: $(cat "$work/err")"
-  [ -p "$dir/a" ] && [ "$(ls -A "$dir" | tr '\n' ' ')" = "$names" ] || fail "the $kind left: $(ls -lA "$dir")"
+    fail "the $kind into a FIFO put where the path leads: $(cat "$work/err")"
+  [ "$(readlink "$dir/a")" = fifo ] && [ -p "$dir/fifo" ] && [ "$(cat "$dir/file")" = old ] &&
+    [ "$(ls -A "$dir" | tr '\n' ' ')" = "a fifo file " ] || fail "the $kind left: $(ls -lA "$dir")"
 done
 echo ok
