@@ -32,7 +32,7 @@
 // save with a message that says how much it took; a reader that leaves fails the write with a message, never ends
 // the process with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it
 // stays as the host set it). Every open of the target is one that does not wait; only once it is known to be the file
-// looked at is a regular file's made one that does.
+// looked at is a regular file to be written in place made one that does.
 #include "platform/DiskFile.h"
 #include "platform/InPlaceWriter.h"
 #include "platform/SaveTarget.h"
