@@ -102,6 +102,30 @@ long ZCALLBACK SeekRead(voidpf, voidpf stream, uLong offset, int origin)
     return 0;
 }
 
+// The end record: its signature, then 16 bytes, then the comment's length (two bytes) and the comment. Among the 16
+// bytes, the directory's size and its offset from the zip's start; a directory record holds, 42 bytes from its
+// start, the offset of its entry's local record.
+constexpr std::size_t kEndRecordBytes = 22;
+constexpr std::size_t kDirectorySizeAt = 12;
+constexpr std::size_t kDirectoryOffsetAt = 16;
+constexpr std::size_t kCommentLengthAt = 20;
+constexpr std::size_t kDirectoryRecordBytes = 46;
+constexpr std::size_t kLocalOffsetAt = 42;
+
+// A number of `count` bytes, least significant first.
+std::uint32_t LittleEndian(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = count; i-- > 0;)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+bool IsSignature(const std::uint8_t* bytes, std::uint8_t first, std::uint8_t second)
+{
+    return bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == first && bytes[3] == second;
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> ZipSingleEntry(const std::string& entryName, const std::uint8_t* data,
@@ -166,24 +190,50 @@ bool CMemoryUnzip::CloseEntry()
     return unzCloseCurrentFile(m_zip) == UNZ_OK;
 }
 
-std::size_t CMemoryUnzip::BytesAfterZip() const
+std::uint64_t CMemoryUnzip::EntryCount() const
 {
-    // The end record: its signature, then 16 bytes, then the comment's length (two bytes) and the comment.
-    constexpr std::size_t kEndRecordBytes = 22;
+    unz_global_info info{};
+    return m_zip && unzGetGlobalInfo(m_zip, &info) == UNZ_OK ? info.number_entry : 0;
+}
+
+std::optional<std::size_t> CMemoryUnzip::EndRecord() const
+{
     constexpr std::size_t kLongestComment = 0xFFFF;
-    const std::uint8_t* data = m_stream.data;
     const std::size_t length = m_stream.length;
     if (length < kEndRecordBytes)
-        return 0;
+        return std::nullopt;
     const std::size_t last = length - kEndRecordBytes;
     const std::size_t lowest = last > kLongestComment ? last - kLongestComment : 0;
     for (std::size_t at = last + 1; at-- > lowest;) {
-        if (data[at] != 'P' || data[at + 1] != 'K' || data[at + 2] != 5 || data[at + 3] != 6)
-            continue;
-        const std::size_t end = at + kEndRecordBytes + (data[at + 20] | static_cast<std::size_t>(data[at + 21]) << 8);
-        return end < length ? length - end : 0;
+        if (IsSignature(m_stream.data + at, 5, 6))
+            return at;
     }
-    return 0;
+    return std::nullopt;
+}
+
+std::size_t CMemoryUnzip::BytesBeforeZip() const
+{
+    const std::optional<std::size_t> end = EndRecord();
+    if (!end)
+        return 0;
+    const std::uint8_t* record = m_stream.data + *end;
+    const std::size_t directorySize = LittleEndian(record + kDirectorySizeAt, 4);
+    const std::size_t directoryOffset = LittleEndian(record + kDirectoryOffsetAt, 4);
+    if (directorySize < kDirectoryRecordBytes || *end < directorySize || *end - directorySize < directoryOffset)
+        return 0;
+    const std::size_t directory = *end - directorySize;
+    if (!IsSignature(m_stream.data + directory, 1, 2))
+        return 0;
+    return directory - directoryOffset + LittleEndian(m_stream.data + directory + kLocalOffsetAt, 4);
+}
+
+std::size_t CMemoryUnzip::BytesAfterZip() const
+{
+    const std::optional<std::size_t> end = EndRecord();
+    if (!end)
+        return 0;
+    const std::size_t after = *end + kEndRecordBytes + LittleEndian(m_stream.data + *end + kCommentLengthAt, 2);
+    return after < m_stream.length ? m_stream.length - after : 0;
 }
 
 } // namespace korvane

@@ -28,8 +28,13 @@ public:
     int ReadEntry(std::uint8_t* buffer, unsigned count);
     // Closes the entry; answers false when its data failed its check sum.
     bool CloseEntry();
-    // The bytes after the zip: after its end record and that record's comment, the end record found as the reader
-    // finds it (the one nearest the end of the bytes, within a comment's reach of it).
+    // The entries the zip's directory holds.
+    std::uint64_t EntryCount() const;
+    // The bytes before the zip: before the local record of its directory's first entry, where the reader places it
+    // (it takes a zip that follows other bytes, and of several joined ones the last), the end record found as the
+    // reader finds it (the one nearest the end of the bytes, within a comment's reach of it).
+    std::size_t BytesBeforeZip() const;
+    // The bytes after the zip: after that end record and its comment.
     std::size_t BytesAfterZip() const;
 
     struct Stream {
@@ -39,6 +44,9 @@ public:
     };
 
 private:
+    // Where the end record begins, if the bytes hold one.
+    std::optional<std::size_t> EndRecord() const;
+
     Stream m_stream;
     void* m_zip = nullptr;
     bool m_entryOpen = false;

@@ -174,6 +174,10 @@ Target Choose(const std::string& targetPath, const std::function<void()>& betwee
     if (exists) {
         if (::fstat(looked.number, &status) != 0)
             throw CFileException(Failure("cannot open", targetPath, errno));
+        // A file no folder holds any more (a descriptor's, such as /proc/self/fd/N, after its name was removed) is at
+        // the end of no chain either: it was deleted, not replaced.
+        if (status.st_nlink == 0)
+            throw CFileException("cannot write \"" + targetPath + "\": it was deleted");
         if (!IsChainEnd(target.replaced, status))
             throw CFileException(Changed(targetPath));
         if (S_ISDIR(status.st_mode))

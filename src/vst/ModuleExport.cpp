@@ -17,7 +17,6 @@
 #include "vst/PluginExport.h"
 
 #include <functional>
-#include <optional>
 
 namespace korvane {
 
@@ -116,24 +115,35 @@ PluginExportSettings Chosen(const CExportDlg& dialog)
     return chosen;
 }
 
-// Into the folder the dialog was accepted with (which it stored in the settings), or into the one given.
-int ExportModule(CInstModule& module, const ExportKind& kind, const std::optional<std::string>& givenFolder)
+// The failure's words with the file made, named as every file message names it ("...PATH"...), replaced by the
+// user's file that it will take the place of.
+std::string NamingUserFile(std::string failure, const std::string& made, const std::string& userFile)
+{
+    const std::string from = "\"" + made + "\"";
+    const std::string to = "\"" + userFile + "\"";
+    for (std::size_t at = failure.find(from); at != std::string::npos; at = failure.find(from, at + to.size()))
+        failure.replace(at, from.size(), to);
+    return failure;
+}
+
+// Into the folder the dialog was accepted with (which it stored in the settings), or into the caller's.
+int ExportModule(CInstModule& module, const ExportKind& kind, ExportInto* into)
 {
     CMemFile stream(kStreamGrowth);
     std::string name;
     if (GetEditorSettings().m_fileCompression) {
         SchematicArchive archive(&stream, false, true);
-        name = kind.writeHeader(archive.GetArchive(), module, givenFolder.has_value());
+        name = kind.writeHeader(archive.GetArchive(), module, into != nullptr);
         archive.Close();
     } else {
         CArchive ar(&stream, CArchive::store);
-        name = kind.writeHeader(ar, module, givenFolder.has_value());
+        name = kind.writeHeader(ar, module, into != nullptr);
         ar.Flush();
         ar.Close();
     }
     if (name.empty())
         return kExportCancelled;
-    const std::string folder = givenFolder ? *givenFolder : GetEditorSettings().*kind.folder;
+    const std::string folder = into ? into->folder : GetEditorSettings().*kind.folder;
     CreateFolderPath(folder);
     stream.SeekToBegin();
     CPackageWriter writer;
@@ -143,7 +153,10 @@ int ExportModule(CInstModule& module, const ExportKind& kind, const std::optiona
     const std::string templatePath = ToNativePath(GetInstallFolder()) + "/" + kind.templateName;
     const int result = writer.WriteToCopy(templatePath, target, nullptr, nullptr, kind.executable);
     // The plain cause follows the message.
-    const std::string cause = writer.GetFailure().empty() ? "" : "\n\n" + writer.GetFailure();
+    std::string failure = writer.GetFailure();
+    if (into)
+        into->failure = failure = NamingUserFile(failure, target, into->userFile);
+    const std::string cause = failure.empty() ? "" : "\n\n" + failure;
     switch (result) {
     case kPackageEmpty:
         ShowMessage("NOTHING_TO_DO");
@@ -204,22 +217,22 @@ std::string WriteExeExportHeader(CArchive& ar, CInstModule& module, bool keepFol
 
 int ExportAsPlugin(CInstModule& module)
 {
-    return ExportModule(module, kPluginExport, std::nullopt);
+    return ExportModule(module, kPluginExport, nullptr);
 }
 
 int ExportAsApplication(CInstModule& module)
 {
-    return ExportModule(module, kApplicationExport, std::nullopt);
+    return ExportModule(module, kApplicationExport, nullptr);
 }
 
-int ExportAsPluginInto(CInstModule& module, const std::string& folder)
+int ExportAsPluginInto(CInstModule& module, ExportInto& into)
 {
-    return ExportModule(module, kPluginExport, folder);
+    return ExportModule(module, kPluginExport, &into);
 }
 
-int ExportAsApplicationInto(CInstModule& module, const std::string& folder)
+int ExportAsApplicationInto(CInstModule& module, ExportInto& into)
 {
-    return ExportModule(module, kApplicationExport, folder);
+    return ExportModule(module, kApplicationExport, &into);
 }
 
 } // namespace korvane

@@ -22,10 +22,18 @@ inline constexpr const char* kApplicationTemplateName = "exe";
 
 int ExportAsPlugin(CInstModule& module);
 int ExportAsApplication(CInstModule& module);
-// As above, into `folder` instead of the one the dialog shows; the dialog leaves "Plugins Folder" and "Exe Folder"
-// as they are.
-int ExportAsPluginInto(CInstModule& module, const std::string& folder);
-int ExportAsApplicationInto(CInstModule& module, const std::string& folder);
+
+// An export into a folder of the caller's instead of the one the dialog shows (the dialog leaves "Plugins Folder"
+// and "Exe Folder" as they are), which the caller then puts in the place of the user's file: the export's messages
+// name that file instead of the one made in the folder, and after a failed write `failure` holds its cause in the
+// same words ("cannot write "FILE": No space left on device").
+struct ExportInto {
+    std::string folder;
+    std::string userFile;
+    std::string failure;
+};
+int ExportAsPluginInto(CInstModule& module, ExportInto& into);
+int ExportAsApplicationInto(CInstModule& module, ExportInto& into);
 
 // Shows the export dialog proposing the module's name, type and what its VST Plugin Info component says; on OK
 // writes the header, the bitmap store and the module under the progress window. Answers the name, or an empty one

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # korvane archive pack/unpack give back the same bytes, compressed and plain; a damaged archive fails with status 1,
 # and a file that is no schematic in either form is refused with the reason; pack refuses, with the same reason, to
-# write what unpack would refuse. Bytes after a compressed archive, and an archive that unpacks to more than the
-# program can hold, are refused and nothing is written.
+# write what unpack would refuse. Bytes after a compressed archive, a second entry in it, a second archive before it,
+# and an archive that unpacks to more than the program can hold, are refused and nothing is written.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -65,17 +65,27 @@ status=$?
 # of zeros before its module): refused, naming the file and the size, and nothing is written. gzip deflates the
 # stream; the zip of one entry "schematic.kvs" around it is scrambled as the archive is (each byte turned left by 3,
 # 5, 2 and 7 bits in turn).
+# Further entries after it, each a name and a gzip file, follow from the arguments.
 zip_of_gzip='
   local $/;
-  my $gz = <STDIN>;
-  my ($crc, $size) = unpack("VV", substr($gz, -8));
-  my $data = substr($gz, 10, length($gz) - 18);
-  my $name = "schematic.kvs";
-  my $local = pack("VvvvvvVVVvv", 0x04034b50, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name), 0) . $name;
-  my $central = pack("VvvvvvvVVVvvvvvVV", 0x02014b50, 20, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name),
-                     0, 0, 0, 0, 0, 0) . $name;
-  my $zip = $local . $data . $central .
-            pack("VvvvvVVv", 0x06054b50, 0, 0, 1, 1, length($central), length($local) + length($data), 0);
+  my @entries = (["schematic.kvs", scalar <STDIN>]);
+  while (@ARGV) {
+    my ($name, $file) = splice(@ARGV, 0, 2);
+    open(my $in, "<", $file) or die "$file: $!";
+    push @entries, [$name, scalar <$in>];
+  }
+  my ($locals, $central) = ("", "");
+  for my $entry (@entries) {
+    my ($name, $gz) = @$entry;
+    my ($crc, $size) = unpack("VV", substr($gz, -8));
+    my $data = substr($gz, 10, length($gz) - 18);
+    $central .= pack("VvvvvvvVVVvvvvvVV", 0x02014b50, 20, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name),
+                     0, 0, 0, 0, 0, length($locals)) . $name;
+    $locals .= pack("VvvvvvVVVvv", 0x04034b50, 20, 0, 8, 0, 0, $crc, length($data), $size, length($name), 0) . $name .
+               $data;
+  }
+  my $zip = $locals . $central .
+            pack("VvvvvVVv", 0x06054b50, 0, 0, scalar @entries, scalar @entries, length($central), length($locals), 0);
   my @turn = (3, 5, 2, 7);
   my $i = 0;
   print join("", map { my $r = $turn[$i++ % 4]; chr((($_ << $r) | ($_ >> (8 - $r))) & 255) } unpack("C*", $zip));'
@@ -83,6 +93,31 @@ zip_of_gzip='
 gzip -9 < "$dir/stream" | perl -e "$zip_of_gzip" > "$dir/made"
 "$tool" archive unpack "$dir/made" "$dir/made.out" || fail "unpack of a made archive"
 cmp -s "$dir/stream" "$dir/made.out" || fail "a made archive unpacks to other bytes"
+
+# A compressed schematic is one archive from the file's first byte to its last, holding one entry: a second entry
+# after the schematic (made as above, a text beside it), and a second compressed schematic before it (two files
+# joined, the first padded with zeros to a multiple of four bytes so that the second unscrambles) are refused by each
+# command that reads one, as bytes after it are, and nothing is written.
+gzip -9 < "$dir/notes.txt" > "$dir/notes.gz"
+gzip -9 < "$dir/stream" | perl -e "$zip_of_gzip" notes.txt "$dir/notes.gz" > "$dir/second_entry"
+padded=$(( ($(stat -c %s "$dir/packed") + 3) / 4 * 4 ))
+{ cat "$dir/packed"; head -c $((padded - $(stat -c %s "$dir/packed"))) /dev/zero; cat "$dir/packed"; } > "$dir/joined"
+while IFS='|' read -r file message; do
+  for command in "archive unpack" "schematic info" "schematic resave"; do
+    # shellcheck disable=SC2046
+    "$tool" $command "$dir/$file" $( [ "$command" != "schematic info" ] && echo "$dir/$file.out") > /dev/null \
+      2> "$dir/err"
+    status=$?
+    [ $status -eq 1 ] || fail "$command of $file: status $status: $(cat "$dir/err")"
+    [ "$(cat "$dir/err")" = "korvane ${command%% *}: $dir/$file: $message" ] ||
+      fail "$command of $file: $(cat "$dir/err")"
+    [ ! -e "$dir/$file.out" ] || fail "$command of $file: a file was written"
+  done
+done <<TABLE
+second_entry|1 entry after the schematic in the schematic archive was not read
+joined|$padded bytes before the schematic archive were not read
+TABLE
+
 # Four bytes of a number, least significant first.
 le32() {
   printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"

@@ -202,6 +202,61 @@ EOF
 test -p "$work/fifo-config/HKEY_CURRENT_USER.ini"
 test -p "$work/fifo-config/HKEY_LOCAL_MACHINE.ini"
 
+# An output that is a file the command reads or maps, by another name, is refused before anything is written, naming
+# both, and the input stays as it was: the plug-in a render maps (written in place through a second name, it ended the
+# render with SIGBUS and damaged the plug-in; through a symbolic link, it was replaced), the MIDI file and the chunk a
+# render reads, the schematic that resave, pack, unpack, export and panel read, and the template an export copies.
+# Each case: the input's role, the input, how the output names it (the same name, a second name, a symbolic link)
+# and the command, {in} and {out} standing for them.
+mkdir "$work/apart"
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x04\x00\xff\x2f\x00' > "$work/apart/notes.mid"
+cp "$work/poly-saw.so" "$work/apart/plug.so"
+cp "$work/bank.bin" "$work/apart/bank.bin"
+cp "$examples/poly-saw.kvs" "$work/apart/design.kvs"
+$tool archive pack "$work/apart/design.kvs" "$work/apart/packed.kvs"
+# The template is a copy, in an install folder of the test's own that the commands' settings name.
+mkdir "$work/install" "$work/apart-config"
+template=$work/install/vst.so
+cp "$(dirname "$tool")/../install/vst.so" "$template"
+printf '[Software\\Velmora\\korvane_0_9_5]\n"Install Folder"=sz:"%s"\n' "$work/install" \
+  > "$work/apart-config/HKEY_LOCAL_MACHINE.ini"
+while IFS='|' read -r role input link command; do
+  case $input in /*) in=$input ;; *) in=$work/apart/$input ;; esac
+  out=$work/apart/out
+  case $link in
+  same) out=$in ;;
+  second) ln "$in" "$out" ;;
+  symbolic) ln -s "$in" "$out" ;;
+  esac
+  cp "$in" "$work/apart/before"
+  command=${command//"{in}"/$in}
+  command=${command//"{out}"/$out}
+  set +e
+  # shellcheck disable=SC2086
+  KORVANE_CONFIG_DIR="$work/apart-config" $tool $command > /dev/null 2> "$work/err.txt"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || { echo "$command over $role ($link): status $status"; cat "$work/err.txt"; exit 1; }
+  grep -qF "cannot write \"$out\": it is the same file as $role \"$in\"" "$work/err.txt" ||
+    { echo "$command over $role ($link): $(cat "$work/err.txt")"; exit 1; }
+  cmp -s "$in" "$work/apart/before" || { echo "$command over $role ($link) changed it"; exit 1; }
+  [ "$link" != symbolic ] || [ "$(readlink "$out")" = "$in" ] || { echo "$command replaced the link to $role"; exit 1; }
+  rm -f "$work/apart/out" "$work/apart/before"
+  [ "$(ls -A "$work/apart" | tr '\n' ' ')" = "bank.bin design.kvs notes.mid packed.kvs plug.so " ] ||
+    { echo "$command over $role ($link) left $(ls -A "$work/apart")"; exit 1; }
+done <<TABLE
+the plug-in|plug.so|second|render {in} {out} --seconds 0.1
+the plug-in|plug.so|symbolic|render {in} {out} --seconds 0.1
+the MIDI file|notes.mid|second|render $work/apart/plug.so {out} --midi {in}
+the chunk|bank.bin|same|render $work/apart/plug.so $work/apart/take.wav --chunk-in {in} --chunk-out {out}
+the schematic|design.kvs|same|schematic resave {in} {out}
+the schematic|design.kvs|second|archive pack {in} {out}
+the schematic|packed.kvs|symbolic|archive unpack {in} {out}
+the schematic|design.kvs|second|export {in} {out} --id PSaw
+the schematic|design.kvs|second|panel {in} --png {out}
+the template|$template|symbolic|export $examples/poly-saw.kvs {out} --id PSaw
+TABLE
+
 # As a stand-alone application: an executable copy of the player that finds its package.
 $tool export --app "$examples/poly-saw.kvs" "$work/poly-saw-app" --vendor Korvane > "$work/app.txt"
 grep -q 'Exported "Poly Saw" to .*: application' "$work/app.txt"

@@ -15,7 +15,8 @@
 # is refused after a short wait, a reader that stops reading ends the save with a message after a few seconds and a
 # reader that leaves is a message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave
 # the folders in the settings as they were. An in-place save takes memory for what it writes, not for the old file.
-# A save needs no /proc. The permission cases run the tool as the user nobody.
+# A save needs no /proc. A save into the descriptor of a deleted file is refused as such. The permission cases run the
+# tool as the user nobody.
 set -u
 tool=$1
 examples=$2
@@ -81,6 +82,21 @@ ln -s loop "$work/loop"
 err=$("$tool" schematic resave "$design" "$work/loop" 2>&1 > /dev/null) && fail "a loop of links saved"
 grep -qF "cannot open \"$work/loop\": Too many levels of symbolic links" <<< "$err" || fail "loop: $err"
 [ "$(readlink "$work/loop")" = loop ] || fail "the loop was replaced"
+
+# A save into a descriptor whose file was deleted (/proc/self/fd/3 of a file whose name is gone) is refused with that
+# reason, and the file keeps its bytes.
+for kind in resave render chunk; do
+    exec 3<> "$work/deleted"
+    printf 'old' >&3
+    rm "$work/deleted"
+    err=$(save "$kind" /proc/self/fd/3 2>&1)
+    status=$?
+    kept=$(cat /proc/self/fd/3)
+    exec 3>&-
+    [ "$status" -eq 1 ] || fail "$kind into a deleted file's descriptor: status $status: $err"
+    grep -qF "cannot write \"/proc/self/fd/3\": it was deleted" <<< "$err" || fail "$kind into a deleted file: $err"
+    [ "$kept" = old ] || fail "$kind wrote into the deleted file: $kept"
+done
 
 # The user nobody, in a folder of its own; with --groups, also a member of the group users.
 mine=$work/nobody
@@ -511,7 +527,7 @@ CASES
 
 # An in-place write that fills the disk (a filesystem of 64 KiB, mounted where only this test sees it) puts the old
 # bytes back and says so: a rendered second over the WAV of a file with two names (root), and over a file in a
-# folder that refuses a new one (nobody).
+# folder that refuses a new one (nobody). An export there fails with the disk's reason, on the user's file.
 full_disk() {
     local small=$work/small
     mkdir "$small"
@@ -533,6 +549,13 @@ full_disk() {
         cmp -s "$small/$name" "$work/expected/render" || fail "the full disk changed $name"
     done
     [ "$(stat -c %h "$small/a")" = 2 ] || fail "a and b are no longer one file"
+    holds "$small" a b doc
+    # An export onto the full disk says the true reason of its failure on the user's file, never naming the folder it
+    # stages the export in, and leaves nothing.
+    err=$("$tool" export "$design" "$small/new.so" --id PSaw 2>&1 > /dev/null) && fail "an export onto a full disk"
+    grep -qxF "korvane export: writing $small/new.so failed: cannot write \"$small/new.so\": No space left on device" \
+        <<< "$err" || fail "an export onto a full disk: $err"
+    if grep -qF .korvane-export- <<< "$err"; then fail "an export onto a full disk named its staging folder: $err"; fi
     holds "$small" a b doc
 }
 

@@ -1,6 +1,7 @@
 // korvane archive pack|unpack: the schematic archive on files.
 #include "Commands.h"
 
+#include "InputsApart.h"
 #include "model/persistence/SchematicArchive.h"
 #include "model/persistence/SchematicStreamCheck.h"
 #include "platform/DiskFile.h"
@@ -14,16 +15,16 @@ using namespace korvane;
 namespace {
 
 // The plain stream a file's bytes hold in either form; nothing, once standard error says why, when they hold no
-// schematic in either form or bytes after a compressed stream's archive.
+// schematic in either form, or a compressed stream's archive leaves some of them unread (bytes before or after it,
+// entries after the schematic in it).
 std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, const std::vector<std::uint8_t>& bytes)
 {
     try {
         CMemFile source(bytes.data(), bytes.size());
         LoadingArchive archive(&source);
         CheckSchematicStream(archive);
-        if (const std::uint64_t after = archive.BytesAfterArchive()) {
-            std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(),
-                         UnreadBytesText(after, "the schematic archive").c_str());
+        if (const std::string unread = ArchiveUnreadText(archive.UnreadOfArchive()); !unread.empty()) {
+            std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(), unread.c_str());
             return std::nullopt;
         }
         std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
@@ -39,6 +40,7 @@ std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, cons
 // reason, and nothing is written.
 int Pack(const std::string& in, const std::string& out, bool plain)
 {
+    KeepOutputsApart({{"the schematic", in}}, {out});
     const auto stream = CDiskFile::ReadAll(in);
     CMemFile result;
     if (plain) {
@@ -58,6 +60,7 @@ int Pack(const std::string& in, const std::string& out, bool plain)
 // Either form gives the plain stream; a file that is no schematic in either form is refused and nothing is written.
 int Unpack(const std::string& in, const std::string& out)
 {
+    KeepOutputsApart({{"the schematic", in}}, {out});
     const auto stream = PlainStream(in, CDiskFile::ReadAll(in));
     if (!stream)
         return 1;

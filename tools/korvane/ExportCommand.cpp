@@ -6,6 +6,7 @@
 #include "CommandArguments.h"
 #include "ExampleSchematics.h"
 #include "ExportOrigins.h"
+#include "InputsApart.h"
 #include "editor/host/ToolboxCatalogue.h"
 #include "model/modules/ModuleBoundaryTypes.h"
 #include "model/persistence/SchematicFile.h"
@@ -15,6 +16,7 @@
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
+#include "platform/NativePath.h"
 #include "platform/ReplacingFile.h"
 #include "platform/window/HeadlessDialogService.h"
 #include "registry/ComponentTypeRecord.h"
@@ -114,17 +116,13 @@ std::string OutputsText()
            ToolboxItem(kModuleWirelessOutputId).label + "\", the wireless output, never is one";
 }
 
-// Why an export that ran wrote no file, after what the export itself has said.
-std::string FailureText(int result, bool app)
+// Why an export that ran wrote no file, after what the export itself has said, where it gave no cause in words (a
+// file that could not be copied or written gives one, naming the file).
+std::string FailureText(int result)
 {
     switch (result) {
     case kExportCancelled:
         return "the export was refused";
-    case kPackageCopyFailed:
-        return "the copy of the template \"" + std::string(app ? kApplicationTemplateName : kPluginTemplateName) +
-               "\" from the install folder \"" + GetInstallFolder() + "\" could not be made or put in place";
-    case kPackageWriteFailed:
-        return "the schematic could not be written into the copy of the template";
     case kPackageEmpty:
         return "the package holds no entry";
     default:
@@ -213,6 +211,10 @@ int Export(const std::vector<std::string>& args)
                      options.files[1].c_str());
         return 1;
     }
+    KeepOutputsApart({{"the schematic", options.files[0]},
+                      {"the template", ToNativePath(GetInstallFolder()) + "/" +
+                                           (options.app ? kApplicationTemplateName : kPluginTemplateName)}},
+                     {options.files[1]});
     LoadedSchematic loaded = LoadSchematicFile(options.files[0], GetFileVersion());
     if (!loaded.top)
         throw std::runtime_error("the schematic " + options.files[0] + " did not load");
@@ -232,8 +234,9 @@ int Export(const std::vector<std::string>& args)
     service->QueueDialogAnswer(options.app ? CEXEDlg::kTemplate : CVSTDlg::kTemplate, Answer(options));
     SetDialogService(std::move(service));
 
+    ExportInto into{staging, target.string(), {}};
     const int result =
-        options.app ? ExportAsApplicationInto(*loaded.top, staging) : ExportAsPluginInto(*loaded.top, staging);
+        options.app ? ExportAsApplicationInto(*loaded.top, into) : ExportAsPluginInto(*loaded.top, into);
     SetDialogService(nullptr);
     const std::string& name = options.app ? settings.m_lastExeName : settings.m_lastPluginName;
     std::string failure;
@@ -247,7 +250,7 @@ int Export(const std::vector<std::string>& args)
     std::filesystem::remove_all(staging);
     if (result != kPackageSuccess) {
         std::fprintf(stderr, "korvane export: writing %s failed: %s\n", target.c_str(),
-                     FailureText(result, options.app).c_str());
+                     (into.failure.empty() ? FailureText(result) : into.failure).c_str());
         return 1;
     }
     if (!failure.empty()) {

@@ -8,11 +8,13 @@
 // is refused). info prints the module tree: each module's panel state and panel records, each component's pins with
 // their connection kinds, the values of value components, what attached-module holders hold, and the links with
 // their bend points. A read that leaves bytes after the top module (a file read with another version than it was
-// written in, or other bytes after a design) fails both with status 1 and the same message: info after the tree it
-// read, resave writing nothing. Neither command opens a sound card.
+// written in, or other bytes after a design), or of a compressed file anything but one archive from its first byte to
+// its last with one entry, fails both with status 1 and the same message: info after the tree it read, resave writing
+// nothing. Neither command opens a sound card.
 #include "Commands.h"
 
 #include "CommandArguments.h"
+#include "InputsApart.h"
 
 #include "engine/CSynth.h"
 #include "engine/NoDeviceMode.h"
@@ -138,15 +140,15 @@ void PrintModule(CInstModule& module, const std::string& indent)
 }
 
 // Whether the load read the whole file; if not, standard error says "FILE: N bytes after the top module were not
-// read", or after the schematic archive of a compressed stream.
+// read", or what the schematic archive of a compressed stream left (bytes before or after it, entries after the
+// schematic in it).
 bool ReadWhole(const std::string& path, const LoadedSchematic& loaded)
 {
-    if (loaded.unreadBytes == 0 && loaded.bytesAfterArchive == 0)
+    const std::string archive = ArchiveUnreadText(loaded.archiveUnread);
+    if (loaded.unreadBytes == 0 && archive.empty())
         return true;
     std::fflush(stdout);
-    const std::string unread = loaded.unreadBytes > 0
-                                   ? UnreadBytesText(loaded.unreadBytes, "the top module")
-                                   : UnreadBytesText(loaded.bytesAfterArchive, "the schematic archive");
+    const std::string unread = loaded.unreadBytes > 0 ? UnreadBytesText(loaded.unreadBytes, "the top module") : archive;
     std::fprintf(stderr, "korvane schematic: %s: %s\n", path.c_str(), unread.c_str());
     return false;
 }
@@ -164,6 +166,7 @@ int Info(const std::string& path, int version)
 // Writes nothing for a read that left bytes after the top module: they would be lost.
 int Resave(const std::string& in, const std::string& out, int version)
 {
+    KeepOutputsApart({{"the schematic", in}}, {out});
     LoadedSchematic loaded = LoadSchematicFile(in, version);
     if (!ReadWhole(in, loaded))
         return 1;

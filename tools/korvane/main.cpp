@@ -4,6 +4,7 @@
 #include "platform/FolderFunctions.h"
 #include "vst/LibraryHooks.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -86,6 +87,9 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
+    // A write past the file-size limit fails (EFBIG) and is told, naming the file, instead of ending the tool before
+    // it removes its temporary.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool's own file, as the plug-in and the player give theirs: the helpers beside it (the HTML window's
     // program) are found from whatever folder the tool runs in.
     std::error_code error;

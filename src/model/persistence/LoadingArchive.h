@@ -16,9 +16,9 @@ public:
 
     CArchive& GetArchive() { return m_zip ? m_zip->GetArchive() : *m_plain; }
     bool IsCompressed() const { return m_zip.has_value(); }
-    // The bytes after a compressed stream's zip, which nothing reads (a plain stream has none: what follows its
-    // top module is the reader's to count).
-    std::uint64_t BytesAfterArchive() const { return m_zip ? m_zip->BytesAfterZip() : 0; }
+    // What a compressed stream's archive leaves unread, bytes before and after its zip and entries after the
+    // schematic's (a plain stream leaves nothing: what follows its top module is the reader's to count).
+    ArchiveUnread UnreadOfArchive() const { return m_zip ? m_zip->Unread() : ArchiveUnread{}; }
 
 private:
     std::optional<SchematicArchive> m_zip;

@@ -10,6 +10,15 @@
 
 namespace korvane {
 
+// What a loading schematic archive leaves unread of its caller's file, which holds one zip from its first byte to its
+// last with the schematic its single entry: bytes before the zip (the zip read is the last of what the file holds),
+// entries after the schematic's, and bytes after the zip.
+struct ArchiveUnread {
+    std::uint64_t bytesBefore = 0;
+    std::uint64_t entriesAfter = 0;
+    std::uint64_t bytesAfter = 0;
+};
+
 class SchematicArchive {
 public:
     static constexpr const char* kEntryName = "schematic.kvs";
@@ -27,8 +36,8 @@ public:
     SchematicArchive& operator=(const SchematicArchive&) = delete;
 
     CArchive& GetArchive() { return m_archive; }
-    // Loading: the bytes of the caller's file after the zip, which the archive leaves unread.
-    std::uint64_t BytesAfterZip() const { return m_bytesAfterZip; }
+    // Loading: what of the caller's file the archive leaves unread.
+    const ArchiveUnread& Unread() const { return m_unread; }
     // A storing archive that is never closed hands nothing over to the caller's file.
     // Storing: zips, scrambles and hands the result to the caller's file (the plain stream when no smaller zip
     // can be made). Loading: only closes. Safe to call twice.
@@ -48,7 +57,7 @@ private:
     CMemFile m_memFile{kMemFileGrowBytes};
     CMemFile* m_callerFile;
     CArchive m_archive;
-    std::uint64_t m_bytesAfterZip = 0;
+    ArchiveUnread m_unread;
     bool m_closed = false;
 };
 

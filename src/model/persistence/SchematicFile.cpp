@@ -17,7 +17,7 @@ try {
     LoadingArchive archive(&file);
     CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
-    loaded.bytesAfterArchive = archive.BytesAfterArchive();
+    loaded.archiveUnread = archive.UnreadOfArchive();
     CArchive& ar = archive.GetArchive();
     loaded.top = LoadSchematicStream(*synth, ar, version);
     loaded.unreadBytes = ar.Remaining();

@@ -3,6 +3,7 @@
 // environment and the command-line tool read and write schematics through these.
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
+#include "model/persistence/SchematicArchive.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,9 @@ struct LoadedSchematic {
     std::unique_ptr<CSynth> synth;
     CInstModule* top = nullptr;
     bool compressed = false;
-    // Bytes after the top module that the load did not read, and bytes after a compressed stream's archive.
+    // Bytes after the top module that the load did not read, and what a compressed stream's archive left unread.
     std::uint64_t unreadBytes = 0;
-    std::uint64_t bytesAfterArchive = 0;
+    ArchiveUnread archiveUnread;
 };
 
 // Loads the file into the engine (a new one when none is given) with the format version. Raises CFileException
