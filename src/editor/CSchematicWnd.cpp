@@ -77,7 +77,8 @@ bool CSchematicWnd::CreateEditor(CSynth& synth, CWnd& parent, const RECT& rect, 
 
 void CSchematicWnd::JoinEngine(CSynth& synth)
 {
-    synth.m_pEditorWnd = this;
+    CEngineLock lock;
+    synth.SetEditorWindow(this);
     synth.m_mouseCaptureHook = [this](bool capture) {
         if (capture)
             SetCapture();
@@ -88,8 +89,10 @@ void CSchematicWnd::JoinEngine(CSynth& synth)
 
 void CSchematicWnd::LeaveEngine()
 {
+    // Under the lock: a tick under it on another thread has ended, or starts without the window.
+    CEngineLock lock;
     if (CSynth* synth = m_modifier.GetSynth(); synth && synth->m_pEditorWnd == this) {
-        synth->m_pEditorWnd = nullptr;
+        synth->SetEditorWindow(nullptr);
         synth->m_mouseCaptureHook = nullptr;
     }
 }

@@ -124,6 +124,9 @@ public:
     void InvalidateBuffers() override;
     // The frame buffer as it stands, onto the window at once; nothing before the first render.
     void ShowBuffers() override;
+    // Posts kEngineRepaints to the window (from any thread); the window procedure has the engine paint.
+    bool ScheduleEngineRepaints() override;
+    static constexpr std::uint32_t kEngineRepaints = WM_USER + 1;
     // Renders the client rectangle into the frame buffer and shows that part of it; nothing before the first
     // render.
     void RedrawRect(const RECT& rect) override;

@@ -1,6 +1,8 @@
-// The schematic window's popup callback: panel controls that show a popup menu receive its command through it.
+// The schematic window's popup callback: panel controls that show a popup menu receive its command through it; and
+// its window procedure, which also has the engine paint the repaints other threads asked for.
 #include "editor/CSchematicWnd.h"
 
+#include "engine/CSynth.h"
 #include "platform/window/WindowSystem.h"
 
 namespace korvane {
@@ -39,6 +41,11 @@ bool CSchematicWnd::PreTranslateMessage(MSG& message)
 
 LRESULT CSchematicWnd::WindowProc(std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kEngineRepaints) {
+        if (CSynth* synth = m_modifier.GetSynth(); synth && synth->m_pEditorWnd == this)
+            synth->PaintDeferredRepaints();
+        return 0;
+    }
     // Only a menu command (notification code 0) with a popup id reaches the callback; the command goes on to the
     // window's own handling in every case.
     if (message == WM_COMMAND && m_popupCallback && m_popupUserData && HIWORD(wParam) == 0 &&

@@ -7,6 +7,7 @@
 #include "model/CInstCustom.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/window/PaintDC.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,13 @@ void CSchematicWnd::SetPanSnapshot(bool on)
 }
 
 // ---- Engine requests ----
+
+bool CSchematicWnd::ScheduleEngineRepaints()
+{
+    // Posting is the one thing another thread may do with the window.
+    WindowSystem* system = GetWindowSystem();
+    return system && system->Post(this, kEngineRepaints, 0, 0);
+}
 
 bool CSchematicWnd::IsViewRedrawBlocked() const
 {

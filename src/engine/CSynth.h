@@ -7,6 +7,7 @@
 //
 // The graph compilation is in CSynthCompile.cpp, the run loop in CSynthProcess.cpp, the sound-card block callbacks
 // in CSynthDevice.cpp, the registries in CSynthRegistries.cpp and the PC keyboard and MIDI intake in CSynthMidi.cpp.
+#include "engine/EngineRepaints.h"
 #include "model/persistence/BitmapStore.h"
 #include "platform/window/PopupMenu.h"
 #include "platform/window/WindowTypes.h"
@@ -310,6 +311,13 @@ public:
     void RedrawEditorController(bool keepPosition);
     // The editor window's back buffers are rendered anew and shown at once; nothing without an editor window.
     void InvalidateEditorBuffers();
+    // The requests above may come from any thread. Only the window thread draws: on another one a request is kept
+    // while the editor window is set, and the window has its thread call PaintDeferredRepaints, which makes the
+    // requests kept, in order, for the components still in the module shown.
+    void PaintDeferredRepaints();
+    // The editor window (null: none), set and cleared under the engine lock on the window thread, so that a tick
+    // under the lock on another thread either finds the window or finds none.
+    void SetEditorWindow(SchematicWindow* window);
 
     // ---- Other services ----
     // The folder against which components resolve relative file names.
@@ -393,7 +401,7 @@ public:
     CInstModule* m_pPropertiesOwner = nullptr;
     // The navigation index kept for the editor's navigation strip; -1 at the root module.
     int m_navIndex = -1;
-    // The schematic window showing this engine, or null.
+    // The schematic window showing this engine, or null (see SetEditorWindow).
     SchematicWindow* m_pEditorWnd = nullptr;
     // The dialog window a Custom Dialog component shows modally, or null.
     CWnd* m_pOpenDialog = nullptr;
@@ -538,6 +546,10 @@ private:
     void SendKeyNote(int status, int note);
     // Sends a MIDI event out of output 0 of a MIDI input component.
     static void FireMidi(CInstCustom* component, int id, int status, int channel, int data1, int data2);
+    // InvalidateRegion with the region's bounds.
+    void InvalidateBounds(CInstCustom* component, const graphics::RectF& bounds);
+    // Whether the component lies in the module shown (compared by address: it may have gone).
+    bool ShowsComponent(const CInstCustom* component) const;
 
     std::list<CInstCustom*> m_wirelessSources;
     std::list<CInstWirelessOut*> m_wirelessOutputs;
@@ -559,6 +571,8 @@ private:
     // The queued repaints: the whole view is dirty, or these rectangles are.
     bool m_wholeViewInvalid = false;
     std::vector<RECT> m_invalidRects;
+    // The repaint requests of other threads, waiting for the window thread.
+    EngineRepaints m_repaints;
 };
 
 } // namespace korvane

@@ -1,13 +1,15 @@
-// The engine's front-panel repaint requests: straight to the editor window, or queued for the plug-in editor's
-// update while the host changes parameters.
+// The engine's front-panel repaint requests: straight to the editor window on the window thread, kept for it from
+// other threads, or queued for the plug-in editor's update while the host changes parameters.
 #include "engine/CSynth.h"
 
 #include "model/CInstCustom.h"
+#include "model/SchematicContainer.h"
 #include "model/SchematicWindow.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
 #include "platform/graphics/Region.h"
 #include "platform/window/CWnd.h"
+#include "runtime/EngineLock.h"
 
 namespace korvane {
 
@@ -24,12 +26,16 @@ void RefreshNavigator(SchematicWindow& window, bool refreshNavigator)
 
 } // namespace
 
+using Repaint = EngineRepaints::Request;
+using RepaintKind = EngineRepaints::Kind;
+
 void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int top, int right, int bottom,
                             bool refreshNavigator)
 {
+    if (m_repaints.Defer({RepaintKind::Area, component, {left, top, right, bottom}, {}, hasRect, refreshNavigator}))
+        return;
     if (m_pSecondWnd && m_pSecondWnd->IsCreated())
         m_pSecondWnd->Invalidate(false);
-    // A tick that a timer thread runs while the window closes may find the window gone halfway: read it once.
     SchematicWindow* const window = m_pEditorWnd;
     if (!window || m_redrawHold > 0 || !window->GetWnd().IsWindowVisible())
         return;
@@ -58,9 +64,15 @@ void CSynth::InvalidateArea(CInstCustom* component, bool hasRect, int left, int 
 
 void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* region)
 {
-    if (!m_pEditorWnd || !component || !region)
+    if (m_pEditorWnd && component && region)
+        InvalidateBounds(component, region->GetBounds());
+}
+
+void CSynth::InvalidateBounds(CInstCustom* component, const graphics::RectF& bounds)
+{
+    // The view's zoom and origin are the window thread's to read.
+    if (m_repaints.Defer({RepaintKind::Region, component, {}, bounds, false, false}))
         return;
-    const graphics::RectF bounds = region->GetBounds();
     float z = 1.0f, originX = 0.0f, originY = 0.0f;
     if (CInstModule* parent = component->GetParent()) {
         z = parent->GetZoom();
@@ -75,6 +87,8 @@ void CSynth::InvalidateRegion(CInstCustom* component, const graphics::Region* re
 
 void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool refreshNavigator)
 {
+    if (m_repaints.Defer({RepaintKind::Connectors, component, {}, {}, wide, refreshNavigator}))
+        return;
     SchematicWindow* const window = m_pEditorWnd;
     if (!window)
         return;
@@ -85,12 +99,16 @@ void CSynth::RedrawComponentInEditor(CInstCustom* component, bool wide, bool ref
 
 void CSynth::RedrawEditorController(bool keepPosition)
 {
+    if (m_repaints.Defer({RepaintKind::Controller, nullptr, {}, {}, keepPosition, false}))
+        return;
     if (SchematicWindow* const window = m_pEditorWnd)
         window->RedrawNavigator(keepPosition);
 }
 
 void CSynth::InvalidateEditorBuffers()
 {
+    if (m_repaints.Defer({RepaintKind::Buffers, nullptr, {}, {}, false, false}))
+        return;
     SchematicWindow* const window = m_pEditorWnd;
     if (!window)
         return;
@@ -113,6 +131,43 @@ void CSynth::RedrawPendingViews(CInstCustom* component)
     }
     m_wholeViewInvalid = false;
     m_invalidRects.clear();
+}
+
+void CSynth::SetEditorWindow(SchematicWindow* window)
+{
+    CEngineLock lock;
+    m_pEditorWnd = window;
+    m_repaints.SetWindow(window);
+}
+
+bool CSynth::ShowsComponent(const CInstCustom* component) const
+{
+    if (!m_pCurrentModule)
+        return false;
+    const SchematicContainer& shown = *m_pCurrentModule->GetContainer();
+    for (int i = 0; i < shown.GetComponentCount(); ++i)
+        if (shown.GetComponent(i) == component)
+            return true;
+    return false;
+}
+
+void CSynth::PaintDeferredRepaints()
+{
+    // Under the lock no component leaves the engine while its request is made.
+    CEngineLock lock;
+    for (const Repaint& r : m_repaints.Take()) {
+        if (r.component && !ShowsComponent(r.component))
+            continue;
+        switch (r.kind) {
+        case RepaintKind::Area:
+            InvalidateArea(r.component, r.flag, r.rect.left, r.rect.top, r.rect.right, r.rect.bottom, r.navigator);
+            break;
+        case RepaintKind::Region: InvalidateBounds(r.component, r.bounds); break;
+        case RepaintKind::Connectors: RedrawComponentInEditor(r.component, r.flag, r.navigator); break;
+        case RepaintKind::Controller: RedrawEditorController(r.flag); break;
+        case RepaintKind::Buffers: InvalidateEditorBuffers(); break;
+        }
+    }
 }
 
 } // namespace korvane

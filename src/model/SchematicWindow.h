@@ -29,7 +29,7 @@ public:
     // Renders the rectangle anew and shows it.
     virtual void RedrawRect(const RECT& rect) = 0;
 
-    // ---- Repaint requests of the engine: each paints at once ----
+    // ---- Repaint requests of the engine, on the window thread: each paints at once ----
     // The whole window, both off-screen buffers thrown away.
     virtual void Repaint() = 0;
     // The connector strips of the component's block (with wide, 25 grid units outwards each); nothing for null.
@@ -44,6 +44,9 @@ public:
     virtual void InvalidateBuffers() = 0;
     // ... and the frame buffer goes onto the window as it stands.
     virtual void ShowBuffers() = 0;
+    // Asked from any thread while the window shows an engine: soon, on the window thread, the window calls the
+    // engine's PaintDeferredRepaints. False when it cannot be asked now.
+    virtual bool ScheduleEngineRepaints() = 0;
 
     // ---- What components ask through the engine ----
     // The window's next popup-menu command goes to the callback; Clear forgets it (a menu closed without a choice).

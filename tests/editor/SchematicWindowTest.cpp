@@ -1,7 +1,8 @@
 // The schematic window on the headless window system: creation in editor and front-panel mode, the CPU-meter timer
 // following the focus (never inside a plug-in host), status texts, the popup callback and the EN_CHANGE range,
 // paint gating during gestures, the engine's redraw requests (ignored during gestures; the strips of a component
-// redraw), the panning snapshot, and the process-wide window pointers when a window goes.
+// redraw; from another thread painted by the window thread), the window leaving the engine under the engine lock,
+// the panning snapshot, and the process-wide window pointers when a window goes.
 #include "components/code/CInstCode.h"
 #include "components/gui/CInstModuleGui.h"
 #include "editor/CSchematicWnd.h"
@@ -11,6 +12,7 @@
 #include "platform/window/StatusBar.h"
 #include "platform/window/WindowSystem.h"
 #include "registry/ConnectionKind.h"
+#include "runtime/EngineLock.h"
 #include "runtime/PluginMode.h"
 #include "support/EditorFixture.h"
 #include "support/PanelFixture.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -352,6 +357,46 @@ TEST_F(WindowRequestTest, RedrawComponentPaintsTwoStripsWidenedWhenWide)
     EXPECT_EQ(Pixel(*m_window, middle, y), kWhite);
     // A null component draws nothing.
     m_window->RedrawComponent(ComponentHandle(), true);
+}
+
+// A request from another thread (a MIDI input, a timer of the service thread) draws nothing there: the area is
+// painted by the window thread when it pumps.
+TEST_F(WindowRequestTest, ARequestFromAnotherThreadIsPaintedByTheWindowThread)
+{
+    const int x = BlockLeft() - 2, y = BlockTop() + 3;
+    ASSERT_EQ(Pixel(*m_window, x, y), kWhite);
+    std::thread([&] {
+        CEngineLock lock;
+        Synth().InvalidateArea(m_component, false, 0, 0, 0, 0, false);
+    }).join();
+    EXPECT_EQ(Pixel(*m_window, x, y), kWhite);
+    m_fixture.System().PumpMessages();
+    EXPECT_EQ(Pixel(*m_window, x, y), kGridArea);
+}
+
+// A tick under the engine lock on another thread keeps the window it found while the window goes: the window leaves
+// the engine only once the tick lets go of the lock, and a tick after that finds none.
+TEST_F(WindowRequestTest, TheWindowLeavesTheEngineBetweenTicks)
+{
+    std::atomic<bool> locked{false};
+    std::atomic<bool> closing{false};
+    SchematicWindow* lateInTheTick = nullptr;
+    std::thread tick([&] {
+        CEngineLock lock;
+        locked = true;
+        while (!closing)
+            std::this_thread::yield();
+        // Time for the window thread to get as far as it can while the tick holds the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lateInTheTick = Synth().m_pEditorWnd;
+    });
+    while (!locked)
+        std::this_thread::yield();
+    closing = true;
+    m_window->DestroyWindow();
+    tick.join();
+    EXPECT_EQ(lateInTheTick, static_cast<SchematicWindow*>(m_window.get()));
+    EXPECT_EQ(Synth().m_pEditorWnd, nullptr);
 }
 
 TEST_F(SchematicWindowTest, ThePanSnapshotFallsBackWhenItCannotBeMade)

@@ -1,7 +1,10 @@
 // The engine's requests reach any window that shows it through SchematicWindow, with no editor behind it: each
 // front-panel repaint, connector redraw and buffer rebuild names the component it is about, the navigation strip
 // follows as "Navigator Updates" says, a hidden window takes nothing, and an engine that ends first lets go of it.
+// A request from another thread reaches the window on the window thread only, once the window has the engine paint
+// what was kept; the request of a component that has gone meanwhile is dropped.
 #include "engine/CSynth.h"
+#include "model/SchematicContainer.h"
 #include "model/SchematicWindow.h"
 #include "model/modules/CInstModule.h"
 #include "platform/EditorSettings.h"
@@ -13,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -39,6 +44,11 @@ public:
     void RedrawNavigator(bool keepPosition) override { Log(keepPosition ? "navigator all" : "navigator cell"); }
     void InvalidateBuffers() override { Log("render buffers"); }
     void ShowBuffers() override { Log("show buffers"); }
+    bool ScheduleEngineRepaints() override
+    {
+        ++m_schedules;
+        return true;
+    }
     void SetPopupCallback(PopupCommandCallback, void*) override { Log("popup"); }
     void ClearPopupCallback() override { Log("no popup"); }
     void RecordComponentText(CInstCustom*, const std::string&, const std::string&, std::uint8_t) override {}
@@ -47,11 +57,18 @@ public:
     void LetGoOfEngine() override { Log("let go"); }
 
     std::vector<std::string> m_calls;
+    // The threads the calls came on.
+    std::set<std::thread::id> m_threads;
+    int m_schedules = 0;
     std::vector<std::pair<const CInstCustom*, std::string>> m_names;
     CWnd m_wnd;
 
 private:
-    void Log(const std::string& call) { m_calls.push_back(call); }
+    void Log(const std::string& call)
+    {
+        m_calls.push_back(call);
+        m_threads.insert(std::this_thread::get_id());
+    }
     std::string Name(const CInstCustom* component) const
     {
         for (const auto& [known, name] : m_names) {
@@ -76,11 +93,11 @@ protected:
         m_schematic.Root().SetZoom(8.0f);
         m_schematic.Root().SetViewOrigin(4.0f, 8.0f);
         m_window.m_names = {{m_component, "C"}, {&m_module, "M"}};
-        Synth().m_pEditorWnd = &m_window;
+        Synth().SetEditorWindow(&m_window);
     }
     ~SynthWindowRequestsTest() override
     {
-        Synth().m_pEditorWnd = nullptr;
+        Synth().SetEditorWindow(nullptr);
         GetEditorSettings().m_navigatorUpdates = m_navigatorUpdates;
     }
     CSynth& Synth() { return m_schematic.Synth(); }
@@ -119,13 +136,57 @@ TEST_F(SynthWindowRequestsTest, EachRequestReachesTheWindowWithItsComponent)
         {"the buffers: rendered, then shown", 2, [](CSynth& s) { s.InvalidateEditorBuffers(); },
          {"render buffers", "show buffers"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GetEditorSettings().m_navigatorUpdates = c.navigatorUpdates;
-        m_window.m_calls.clear();
-        c.request(Synth());
-        EXPECT_EQ(m_window.m_calls, c.calls);
+    for (const bool elsewhere : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (elsewhere ? ", from another thread" : ""));
+            GetEditorSettings().m_navigatorUpdates = c.navigatorUpdates;
+            m_window.m_calls.clear();
+            m_window.m_threads.clear();
+            m_window.m_schedules = 0;
+            if (elsewhere) {
+                std::thread([&] { c.request(Synth()); }).join();
+                EXPECT_TRUE(m_window.m_calls.empty());
+                EXPECT_EQ(m_window.m_schedules, 1);
+                Synth().PaintDeferredRepaints();
+            } else {
+                c.request(Synth());
+            }
+            EXPECT_EQ(m_window.m_calls, c.calls);
+            EXPECT_EQ(m_window.m_threads, std::set{std::this_thread::get_id()});
+        }
     }
+}
+
+// Asked many times before the window thread comes to it, a request is made once; the requests of a component that
+// left the design meanwhile, or made while the window let go of the engine, are not made.
+TEST_F(SynthWindowRequestsTest, RequestsFromAnotherThreadMergeAndDropWhatWent)
+{
+    GetEditorSettings().m_navigatorUpdates = 2;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i) {
+            Synth().InvalidateArea(m_component, false, 0, 0, 0, 0, false);
+            Synth().InvalidateArea(&m_module, false, 0, 0, 0, 0, false);
+        }
+    }).join();
+    EXPECT_EQ(m_window.m_schedules, 1);
+    Synth().PaintDeferredRepaints();
+    EXPECT_EQ(m_window.m_calls, (std::vector<std::string>{"view C", "view M"}));
+
+    m_window.m_calls.clear();
+    std::thread([&] {
+        Synth().InvalidateArea(m_component, false, 0, 0, 0, 0, false);
+        Synth().InvalidateArea(&m_module, false, 0, 0, 0, 0, false);
+    }).join();
+    SchematicContainer::Destroy(m_schematic.Container().RemoveComponent(m_component));
+    Synth().PaintDeferredRepaints();
+    EXPECT_EQ(m_window.m_calls, std::vector<std::string>{"view M"});
+
+    m_window.m_calls.clear();
+    std::thread([&] { Synth().InvalidateArea(&m_module, false, 0, 0, 0, 0, false); }).join();
+    Synth().SetEditorWindow(nullptr);
+    Synth().SetEditorWindow(&m_window);
+    Synth().PaintDeferredRepaints();
+    EXPECT_TRUE(m_window.m_calls.empty());
 }
 
 TEST_F(SynthWindowRequestsTest, AHiddenWindowTakesNoRepaintAndAnEndingEngineLetsGoOfIt)

@@ -3,6 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/window/PaintDC.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WindowThreadCheck.h"
 
 #include <cairo.h>
 #include <utility>
@@ -252,6 +253,7 @@ void CWnd::Present(const RECT* rect)
 {
     if (!m_system || !m_native)
         return;
+    CheckWindowThread(*this, "showing a drawing");
     const RECT area = rect ? rect->Intersected(GetClientRect()) : GetClientRect();
     if (!area.IsEmpty())
         m_system->PresentNative(*this, area);

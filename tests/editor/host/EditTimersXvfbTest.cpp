@@ -1,7 +1,8 @@
 // korvane edit runs the timers a design starts while it loads, run as a user runs it on a throwaway X server (Xvfb):
 // a design Ticker 25 -> Counter -> Int counts on its own, without any input, as its saves show; so does a Timer that
 // the load starts (a Float Array fires its value while the design is initialised), and a Slide the load sets moving
-// runs towards its target. The same counting design with a Trigger Button in place of the ticker stays at 0.
+// runs towards its target. The same counting design with a Trigger Button in place of the ticker stays at 0. With all
+// three ticking, the editor opens, zooms and closes again and again with every draw on its window thread.
 #include "components/data/ValueComponents.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -94,6 +96,14 @@ void SlideDesign(test::SchematicBuilder& schematic)
     schematic.Link(slide, 0, shown, 0);
 }
 
+// The three designs above side by side.
+void AllTimersDesign(test::SchematicBuilder& schematic)
+{
+    TickerDesign(schematic);
+    TimerDesign(schematic);
+    SlideDesign(schematic);
+}
+
 // Trigger Button -> Counter -> Int.
 void ButtonDesign(test::SchematicBuilder& schematic)
 {
@@ -112,10 +122,12 @@ protected:
         SaveSchematicFile(path, schematic.Synth(), schematic.Root(), false);
         return path;
     }
-    // Starts the editor on the file; the id of its window once it is on the screen.
-    std::string Open(test::XvfbToolRun& run, const std::string& path, const std::string& title)
+    // Starts the editor on the file, with the extra environment entries; the id of its window once it is on the
+    // screen.
+    std::string Open(test::XvfbToolRun& run, const std::string& path, const std::string& title,
+                     const std::vector<std::string>& environment = {})
     {
-        if (!run.Start({"edit", "--geometry", "900x600+20+20", path}))
+        if (!run.Start({"edit", "--geometry", "900x600+20+20", path}, environment))
             return {};
         return run.FindWindow(title);
     }
@@ -198,6 +210,38 @@ TEST_F(EditTimersXvfbTest, ATriggerButtonNobodyClicksLeavesTheCountAtZero)
     EXPECT_EQ(SavedValue(run, window, path), 0.0f) << run.Errors();
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(SavedValue(run, window, path), 0.0f) << run.Errors();
+}
+
+
+// While the timers tick, the editor opens (the frame's creation paints for long), zooms by keys and by the wheel (each
+// step paints the whole view) and closes, round after round: the ticks wait for the window thread, so that GLib finds
+// its lists whole (its warnings end the tool here) and no draw comes from another thread (the window layer's check
+// ends the tool).
+TEST_F(EditTimersXvfbTest, TheEditorOpensZoomsAndClosesWhileTimersTick)
+{
+    ASSERT_TRUE(m_server.IsRunning()) << "Xvfb did not start";
+    const std::string path = Store("timers.kvs", AllTimersDesign);
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::filesystem::path folder = m_folder / ("round" + std::to_string(round));
+        std::filesystem::create_directory(folder);
+        test::XvfbToolRun run(m_server, KORVANE_TOOL, folder);
+        const std::string window =
+            Open(run, path, "^timers.kvs - Korvane$", {"G_DEBUG=fatal-warnings", "KORVANE_CHECK_WINDOW_THREAD=1"});
+        ASSERT_FALSE(window.empty()) << run.Errors();
+        EXPECT_EQ(m_server.Run({"xdotool", "windowfocus", "--sync", window, "key", "--delay", "100", "equal", "equal",
+                                "minus", "minus"}),
+                  0);
+        EXPECT_EQ(m_server.Run({"xdotool", "mousemove", "--window", window, "500", "300", "click", "--repeat", "2",
+                                "--delay", "100", "4", "click", "--repeat", "2", "--delay", "100", "5"}),
+                  0);
+        EXPECT_EQ(m_server.Run({"xdotool", "windowfocus", "--sync", window, "key", "ctrl+q"}), 0);
+        EXPECT_EQ(run.ExitStatus(), 0) << run.Errors();
+        const std::string errors = run.Errors();
+        EXPECT_EQ(errors.find("GLib"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("off the window thread"), std::string::npos) << errors;
+    }
 }
 
 } // namespace

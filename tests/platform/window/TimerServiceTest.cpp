@@ -1,7 +1,9 @@
 // The timer service thread: it runs the thread timers of threads that pump no messages, and those of a window
-// thread that stopped pumping for a period, each under the timer's lock; a kill waits for a callback running on
-// another thread; the service never blocks on a lock held by a thread that stops the system.
+// thread without windows that stopped pumping for a period, each under the timer's lock; a window thread with a
+// window runs its own timers in its pump only; a kill waits for a callback running on another thread; the service
+// never blocks on a lock held by a thread that stops the system.
 #include "HeadlessSession.h"
+#include "platform/window/CWnd.h"
 #include "support/WaitUntil.h"
 #include "support/XvfbSession.h"
 
@@ -100,6 +102,29 @@ TEST(TimerServiceTest, WindowThreadTimersMoveToTheServiceOnlyWhileItDoesNotPump)
     const std::set<std::thread::id> threads(ticks.threads.begin(), ticks.threads.end() - 1);
     EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
     EXPECT_NE(ticks.threads.back(), std::this_thread::get_id());
+}
+
+// A window thread that draws a window and is busy for many periods (a long paint, a zoom): its timers wait for its
+// pump, where the late periods make one tick, instead of running beside its drawing.
+TEST(TimerServiceTest, AWindowThreadWithAWindowRunsItsTimersOnlyInItsPump)
+{
+    HeadlessSession session;
+    HeadlessWindowSystem& system = session.System();
+    CWnd window;
+    ASSERT_TRUE(window.Create(nullptr, {10, 10, 110, 60}, WS_VISIBLE));
+    Ticks ticks;
+    system.SetTimer(nullptr, 0, 40, ticks.Callback(), kTestLock);
+    system.AdvanceClock(80);
+    ASSERT_EQ(ticks.Count(), 2u);
+    // Busy for ten periods; the service had time to take the timer over if it were to.
+    system.Sleep(400);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(ticks.Count(), 2u);
+    system.PumpMessages();
+    std::lock_guard guard(ticks.mutex);
+    EXPECT_EQ(ticks.threads.size(), 3u);
+    EXPECT_TRUE(ticks.allLocked);
+    EXPECT_EQ(std::set<std::thread::id>(ticks.threads.begin(), ticks.threads.end()), std::set{std::this_thread::get_id()});
 }
 
 TEST(TimerServiceTest, KillWaitsForACallbackRunningOnTheServiceThread)
