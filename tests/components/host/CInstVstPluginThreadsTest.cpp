@@ -307,6 +307,25 @@ TEST_F(VstPluginTest, AnEditorClosedUnderTheEngineLockEndsWhileItsThreadCallsThe
     EXPECT_NE(log.find("15 0\neditor closed\n"), std::string::npos) << log;
 }
 
+// A delivery that takes the plug-in's component out of the design: the plug-in is closed on the delivering thread as
+// that thread lets the engine lock go, and the delivering thread, which the close ends, does not wait for itself.
+TEST_F(VstPluginTest, ADeliveryThatTakesThePluginOutEndsTheDeliveringThread)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& sink = s.Emplace<test::PushSink>(s.Record(500, {{kKindMidi}}, {}), [this, &plugin] {
+        CEngineLock lock;
+        SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+    });
+    s.Link(plugin, 0, sink, 0);
+    fixture.ClearLog();
+    std::thread([&fixture] { fixture.CallHost(vst::audioMasterUpdateDisplay); }).join();
+    EXPECT_TRUE(test::WaitUntil([&] { return sink.m_through == 1; })) << "the delivery did not end";
+    m_schematic.Synth().GetPushes().WaitForFrees();
+    EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
+}
+
 // A plug-in whose thread, started in effOpen, asks for a display update and sends MIDI at once and then sends on
 // while the component builds its pins: what it asks before the pins exist reaches no component (the display update
 // is not counted), and what it sends once they exist leaves on the MIDI output.
