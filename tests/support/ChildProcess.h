@@ -1,11 +1,23 @@
 #pragma once
-// A program a test started (XvfbServer::Start, fork), watched and stopped by its process id: the test learns when it
-// ended and with which status, and the program never outlives the test.
+// A program a test started (StartProgram, XvfbServer::Start, fork), watched and stopped by its process id: the test
+// learns when it ended and with which status, and the program never outlives the test.
 #include <chrono>
 #include <optional>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace korvane::test {
+
+// Starts the program (searched on PATH) with the arguments, without waiting for it; its standard output and error go
+// to the descriptors when given (the test's own otherwise). Its environment is the test's, where each entry given
+// ("NAME=VALUE") takes the place of the variable of that name and a name alone ("NAME") leaves the variable out.
+// Answers its process id, or -1 when it did not start.
+pid_t SpawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                   int outFd = -1, int errFd = -1);
+// The same, with standard output and error into the files.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& outPath, const std::string& errPath,
+                   const std::vector<std::string>& environment = {});
 
 // Waits for the program of that id to end, for at most the time, and reaps it; answers its wait status, or nothing
 // while it still runs.

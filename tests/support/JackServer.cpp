@@ -1,10 +1,12 @@
 #include "support/JackServer.h"
 
+#include "engine/CDXLMain.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "support/ChildProcess.h"
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -74,6 +76,14 @@ JackServer::~JackServer()
         EndProcess(m_pid);
     }
     unsetenv("JACK_DEFAULT_SERVER");
+}
+
+int JackDeviceIndex()
+{
+    std::vector<std::string> names;
+    CDXLMain::ListOutputDevices(names);
+    const auto found = std::find(names.begin(), names.end(), "system");
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 } // namespace korvane::test

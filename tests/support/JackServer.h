@@ -31,4 +31,7 @@ private:
     bool m_ready = false;
 };
 
+// The list index of PortAudio's JACK device ("system") among the Direct Sound Out devices, or -1.
+int JackDeviceIndex();
+
 } // namespace korvane::test

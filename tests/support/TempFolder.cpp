@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace korvane::test {
@@ -19,6 +21,14 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempFolder::Text(const std::string& name) const
+{
+    std::ifstream in(m_path / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 ScopedSettingsFolder::ScopedSettingsFolder()

@@ -14,6 +14,8 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    // The text of the file of that name in the folder; empty when there is none.
+    std::string Text(const std::string& name) const;
 
 private:
     std::filesystem::path m_path;

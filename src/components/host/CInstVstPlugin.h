@@ -39,8 +39,9 @@ public:
     // Shows the plug-in's editor in its window and takes the component's face from it.
     void ShowEditor();
 
-    // From the host callback: MIDI the plug-in sends, and its wish to have its display updated. Either may come from
-    // a thread of the plug-in's own: the editor's window is repainted on the window thread alone, at once there and
+    // From the host callback: MIDI the plug-in sends, and its wish to have its display updated, inside the plug-in's
+    // process call, on the window thread, or on the host's delivering thread for what the plug-in asked from threads
+    // of its own (see CVstPluginHost). The editor's window is repainted on the window thread alone, at once there and
     // elsewhere once the window's idle timer takes the request (TakeDisplayChange).
     void SendMidiFromPlugin(int status, int channel, int data1, int data2);
     void UpdateDisplay();

@@ -1,6 +1,7 @@
 #include "components/host/CVstPluginHost.h"
 
 #include "components/host/CInstVstPlugin.h"
+#include "platform/window/WindowSystem.h"
 #include "runtime/CComponentPush.h"
 #include "runtime/EngineLock.h"
 
@@ -41,6 +42,8 @@ std::string PluginNameFromPath(const std::string& path)
 CVstPluginHost::CVstPluginHost(CInstVstPlugin* owner)
     : m_pushes(owner ? &owner->GetEnginePushes() : nullptr)
 {
+    if (m_pushes)
+        m_calls.emplace(*m_pushes, [this](const CPluginThreadCalls::Call& call) { Deliver(call); });
     m_time.sampleRate = kDefaultSampleRate;
     m_time.tempo = 120.0;
     m_time.timeSigNumerator = 4;
@@ -164,29 +167,49 @@ vst::VstIntPtr CVstPluginHost::HostAudioMaster(vst::AEffect* effect, std::int32_
     return wrapper ? wrapper->Answer(opcode, pointer) : 0;
 }
 
-template <class Call>
-void CVstPluginHost::AsPushOfTheEngine(const Call& call)
+bool CVstPluginHost::OnPluginThread()
 {
+    if (EngineLockHeldHere())
+        return false;
+    const WindowSystem* system = WindowSystem::Current();
+    return !system || !system->IsWindowThread();
+}
+
+void CVstPluginHost::Ask(const CPluginThreadCalls::Call& call)
+{
+    if (OnPluginThread()) {
+        // What comes before the owner's pins exist, or once it has left, reaches nothing.
+        if (m_calls && m_owner)
+            m_calls->Record(call);
+        return;
+    }
     std::optional<CComponentPush> push;
     if (m_pushes && !EngineLockHeldHere())
         push.emplace(*m_pushes);
-    call();
+    Deliver(call);
+}
+
+void CVstPluginHost::Deliver(const CPluginThreadCalls::Call& call)
+{
+    CInstVstPlugin* owner = m_owner;
+    if (!owner)
+        return;
+    if (call.display)
+        owner->UpdateDisplay();
+    else
+        owner->SendMidiFromPlugin(call.status & 0xF0, call.status & 0x0F, call.data1, call.data2);
 }
 
 void CVstPluginHost::SendMidi(const vst::VstEvents* list)
 {
-    AsPushOfTheEngine([this, list] {
-        for (int i = 0; list && i < list->numEvents; ++i) {
-            const vst::VstEvent* event = list->events[i];
-            if (!event || event->type != vst::kVstMidiType)
-                continue;
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-            const int status = static_cast<std::uint8_t>(midi->midiData[0]);
-            if (CInstVstPlugin* owner = m_owner)
-                owner->SendMidiFromPlugin(status & 0xF0, status & 0x0F, midi->midiData[1] & 0x7F,
-                                          midi->midiData[2] & 0x7F);
-        }
-    });
+    for (int i = 0; list && i < list->numEvents; ++i) {
+        const vst::VstEvent* event = list->events[i];
+        if (!event || event->type != vst::kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        Ask({false, static_cast<std::uint8_t>(midi->midiData[0]), static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
+             static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)});
+    }
 }
 
 vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
@@ -205,10 +228,7 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
     case vst::audioMasterGetBlockSize:
         return kBlockSize;
     case vst::audioMasterUpdateDisplay:
-        AsPushOfTheEngine([this] {
-            if (CInstVstPlugin* owner = m_owner)
-                owner->UpdateDisplay();
-        });
+        Ask({true});
         return 1;
     default:
         return 0;

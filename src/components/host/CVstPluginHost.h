@@ -4,12 +4,18 @@
 // rate, block size 256, resumed), forwards dispatcher calls, and answers the plug-in's calls back through
 // HostAudioMaster, the one host callback every hosted plug-in gets. The wrapper keeps itself in the record's user
 // field; that is how the callback finds it and its owner.
+//
+// What the plug-in sends or asks that reaches the owner (MIDI events, display updates) runs at once inside the
+// plug-in's process call and on the window thread; from any other thread (one of the plug-in's own) it is recorded
+// and the call returns at once, and the wrapper's own thread delivers it (CPluginThreadCalls).
+#include "components/host/CPluginThreadCalls.h"
 #include "platform/SharedLibrary.h"
 #include "platform/VstInterface.h"
 #include "platform/VstRecordCheck.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -72,13 +78,18 @@ public:
 
 private:
     vst::VstIntPtr Answer(std::int32_t opcode, void* pointer);
-    // Runs a call of the plug-in that reaches the owner (read inside it as m_owner). Inside the plug-in's process
-    // call the engine lock is held, and the owner cannot leave meanwhile. On any other thread the call is a push of
-    // the owner's engine, under way before the owner is read: an owner that leaves meanwhile is freed only once the
-    // push has ended (see SchematicContainer::Destroy), and one that has left is read as none.
-    template <class Call>
-    void AsPushOfTheEngine(const Call& call);
-    // The MIDI events of the list leave on the owner's MIDI output, from whichever thread the plug-in sends them.
+    // Whether the calling thread is one of the plug-in's own: it neither holds the engine lock (as the plug-in's
+    // process call does) nor is the window thread.
+    static bool OnPluginThread();
+    // A call of the plug-in that reaches the owner. On a thread of the plug-in's own it is recorded, for the owner
+    // there is now (none before the owner's pins exist or once it has left), and delivered later. Inside the
+    // plug-in's process call it is delivered at once: the engine lock is held, and the owner cannot leave meanwhile.
+    // On the window thread it is delivered at once as a push of the owner's engine, under way before the owner is
+    // read: an owner that leaves meanwhile is freed only once the push has ended (see SchematicContainer::Destroy).
+    void Ask(const CPluginThreadCalls::Call& call);
+    // Delivers a call to the owner there is now; one that has left is read as none.
+    void Deliver(const CPluginThreadCalls::Call& call);
+    // The MIDI events of the list leave on the owner's MIDI output, in their order.
     void SendMidi(const vst::VstEvents* list);
     void Unload();
 
@@ -95,6 +106,9 @@ private:
     CEnginePushes* m_pushes;
     // Read by the plug-in's calls, which may come from threads of its own; null until the owner's pins exist.
     std::atomic<CInstVstPlugin*> m_owner = nullptr;
+    // The calls of the plug-in's own threads, for the owner's engine; none without an owner. Declared last, so that
+    // its thread has ended before anything it reads goes.
+    std::optional<CPluginThreadCalls> m_calls;
 };
 
 // The plug-in's name from its file when it gives none: the text between the last separator and the first "." after

@@ -5,6 +5,7 @@
 #include "model/connectors/OutputConnector.h"
 #include "registry/ConnectionKind.h"
 #include "runtime/AddressText.h"
+#include "runtime/EngineLock.h"
 #include "support/ArchiveBytes.h"
 #include "support/FixturePlugins.h"
 #include "support/QuietMessages.h"
@@ -165,7 +166,11 @@ TEST_F(VstPluginTest, MidiFromThePluginLeavesOnItsMidiOutputWithChannelPlusOne)
     m_schematic.Link(plugin, 0, sink, 0);
     auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
     ASSERT_NE(nullptr, send);
-    EXPECT_EQ(1, send(0x93, 60, 0xFF));
+    {
+        // Sent as from the plug-in's process call, which runs under the engine lock: it leaves at once.
+        CEngineLock lock;
+        EXPECT_EQ(1, send(0x93, 60, 0xFF));
+    }
     ASSERT_EQ(1u, sink.m_midiEvents.size());
     EXPECT_EQ((std::array<int, 4>{0x90, 4, 60, 0x7F}), sink.m_midiEvents[0]);
 }

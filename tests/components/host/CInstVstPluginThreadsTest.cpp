@@ -1,6 +1,7 @@
-// What a hosted plug-in asks of its host from threads of its own: it reaches the component only as a push of the
-// engine, once the component's pins exist and while it has not left; the repaint it asks for runs on the window
-// thread. The sanitizer build checks that nothing freed is read.
+// What a hosted plug-in asks of its host from threads of its own: the call returns at once, and what it asked reaches
+// the component later, in order, as a push of the engine on a thread of the host's, once the component's pins exist
+// and while it has not left; the repaint it asks for runs on the window thread. The sanitizer build checks that
+// nothing freed is read.
 #include "components/host/CDlgVstGui.h"
 #include "components/host/CInstVstPlugin.h"
 #include "model/SchematicContainer.h"
@@ -22,6 +23,8 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -164,9 +167,9 @@ TEST_F(VstPluginTest, ADisplayUpdateThePluginAsksFromItsOwnThreadOutlivesNoCompo
         update, update);
 }
 
-// A display update the plug-in asks from a thread of its own is counted and fires output 0 at once, and its repaint
-// is handed to the window thread: the call returns without waiting for that thread, whose idle timer then repaints
-// the editor's window.
+// A display update the plug-in asks from a thread of its own is counted and fires output 0, and its repaint is handed
+// to the window thread: the call returns without waiting for that thread, whose idle timer then repaints the editor's
+// window.
 TEST_F(VstPluginTest, TheRepaintAPluginAsksFromItsOwnThreadRunsOnTheWindowThread)
 {
     auto recording = std::make_unique<ThreadRecordingWindows>();
@@ -191,8 +194,8 @@ TEST_F(VstPluginTest, TheRepaintAPluginAsksFromItsOwnThreadRunsOnTheWindowThread
         system.PumpMessages();
     ASSERT_TRUE(answered) << "the plug-in's thread waited for the window thread";
     EXPECT_EQ(returned.get(), 1);
+    EXPECT_TRUE(test::WaitUntil([&] { return fired.m_arrived == 1; })) << "output 0 did not fire";
     EXPECT_EQ(plugin.R2L_GetInt(0, 0), 1);
-    EXPECT_EQ(fired.m_arrived, 1);
     EXPECT_TRUE(system.PresentThreads(*dialog).empty()) << "repainted before the window thread took the request";
 
     system.AdvanceClock(CDlgVstGui::kIdleMs);
@@ -200,6 +203,127 @@ TEST_F(VstPluginTest, TheRepaintAPluginAsksFromItsOwnThreadRunsOnTheWindowThread
     ASSERT_FALSE(painted.empty()) << "the window thread did not repaint the editor's window";
     for (const std::thread::id thread : painted)
         EXPECT_EQ(thread, std::this_thread::get_id()) << "the editor's window was repainted from another thread";
+}
+
+// Records, in the order they come, the triggers and MIDI events that reach its input from threads other than the
+// test's, and the threads they came on; each takes the engine lock, as a Timer's Start does.
+class LockingRecorder : public test::TestComponent {
+public:
+    using TestComponent::TestComponent;
+    void L2R_TriggerId(int, int) override { Add("trigger"); }
+    void L2R_MidiEvent(int, int status, int channel, int data1, int data2, int) override
+    {
+        Add("midi " + std::to_string(status) + " " + std::to_string(channel) + " " + std::to_string(data1) + " " +
+            std::to_string(data2));
+    }
+    std::vector<std::string> Arrived()
+    {
+        std::lock_guard lock(m_guard);
+        return m_arrived;
+    }
+    std::set<std::thread::id> Threads()
+    {
+        std::lock_guard lock(m_guard);
+        return m_threads;
+    }
+
+private:
+    void Add(const std::string& what)
+    {
+        if (std::this_thread::get_id() == m_testThread)
+            return;
+        CEngineLock engine;
+        std::lock_guard lock(m_guard);
+        m_arrived.push_back(what);
+        m_threads.insert(std::this_thread::get_id());
+    }
+
+    const std::thread::id m_testThread = std::this_thread::get_id();
+    std::mutex m_guard;
+    std::vector<std::string> m_arrived;
+    std::set<std::thread::id> m_threads;
+};
+
+// The plug-in's thread asks for a display update and sends notes while another thread holds the engine lock, as the
+// audio thread does while it waits in the plug-in's process call for a mutex that the plug-in's thread holds: the
+// calls return at once. Once the lock is free, output 0's trigger and the notes arrive in the order they were asked,
+// on a thread that is neither the plug-in's nor the one that held the lock.
+TEST_F(VstPluginTest, WhatAPluginAsksFromItsOwnThreadReturnsAtOnceAndArrivesInOrder)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
+    ASSERT_NE(nullptr, send);
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& recorder = s.Emplace<LockingRecorder>(s.Record(500, {{kKindMidi}}, {}));
+    s.Link(plugin, 0, recorder, 0);
+
+    constexpr int kNotes = 20;
+    std::future<std::thread::id> asked;
+    {
+        CEngineLock lock;
+        asked = std::async(std::launch::async, [&fixture, send] {
+            fixture.CallHost(vst::audioMasterUpdateDisplay);
+            for (int key = 0; key < kNotes; ++key)
+                send(0x92, key, 100);
+            return std::this_thread::get_id();
+        });
+        ASSERT_EQ(asked.wait_for(test::kThreadWait), std::future_status::ready)
+            << "the plug-in's thread waited for the engine lock";
+    }
+    const std::thread::id pluginThread = asked.get();
+    std::vector<std::string> expected{"trigger"};
+    for (int key = 0; key < kNotes; ++key)
+        expected.push_back("midi 144 3 " + std::to_string(key) + " 100");
+    EXPECT_TRUE(test::WaitUntil([&] { return recorder.Arrived().size() == expected.size(); }));
+    EXPECT_EQ(recorder.Arrived(), expected);
+    EXPECT_EQ(plugin.R2L_GetInt(0, 0), 1);
+    const std::set<std::thread::id> threads = recorder.Threads();
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(pluginThread), 0u) << "delivered on the plug-in's thread";
+}
+
+// A plug-in whose editor's thread, as the editor closes, takes the plug-in's mutex and asks for a display update,
+// whose trigger reaches a component that takes the engine lock. The editor closes when the component is deleted, under
+// the engine lock: the editor thread's call returns at once, and the plug-in's close, which waits for that thread,
+// ends.
+TEST_F(VstPluginTest, AnEditorClosedUnderTheEngineLockEndsWhileItsThreadCallsTheHost)
+{
+    const test::HeadlessSession windows;
+    FixturePlugin fixture("mutexcaller.so");
+    CInstVstPlugin& plugin = Loaded("mutexcaller.so");
+    ASSERT_NE(plugin.GetEditorDialog(), nullptr);
+    ASSERT_TRUE(plugin.GetEditorDialog()->IsEditorOpen());
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& recorder = s.Emplace<LockingRecorder>(s.Record(500, {{kKindMidi}}, {}));
+    s.Link(plugin, 0, recorder, 0);
+    fixture.ClearLog();
+    {
+        CEngineLock lock;
+        SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+    }
+    m_schematic.Synth().GetPushes().WaitForFrees();
+    const std::string log = fixture.Log();
+    EXPECT_NE(log.find("15 0\neditor closed\n"), std::string::npos) << log;
+}
+
+// A delivery that takes the plug-in's component out of the design: the plug-in is closed on the delivering thread as
+// that thread lets the engine lock go, and the delivering thread, which the close ends, does not wait for itself.
+TEST_F(VstPluginTest, ADeliveryThatTakesThePluginOutEndsTheDeliveringThread)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& sink = s.Emplace<test::PushSink>(s.Record(500, {{kKindMidi}}, {}), [this, &plugin] {
+        CEngineLock lock;
+        SchematicContainer::Destroy(m_schematic.Synth().GetRootModule()->GetContainer()->RemoveComponent(&plugin));
+    });
+    s.Link(plugin, 0, sink, 0);
+    fixture.ClearLog();
+    std::thread([&fixture] { fixture.CallHost(vst::audioMasterUpdateDisplay); }).join();
+    EXPECT_TRUE(test::WaitUntil([&] { return sink.m_through == 1; })) << "the delivery did not end";
+    m_schematic.Synth().GetPushes().WaitForFrees();
+    EXPECT_EQ(fixture.Log(), "12 0\n1 0\n");
 }
 
 // A plug-in whose thread, started in effOpen, asks for a display update and sends MIDI at once and then sends on

@@ -7,7 +7,6 @@
 // editor still opens and edits, and one line says why it is silent.
 #include "components/data/ValueComponents.h"
 #include "editor/host/EditorFrame.h"
-#include "engine/CDXLMain.h"
 #include "engine/CInstASIOSoundOut.h"
 #include "engine/CInstDirectSoundOut.h"
 #include "engine/CSynth.h"
@@ -218,14 +217,6 @@ protected:
         ASSERT_EQ(asio.GetInputCount(), 2);
         output.GetSynth()->StopAsio(false);
     }
-    // The list index of PortAudio's JACK device among the Direct Sound Out devices, or -1.
-    static int JackDeviceIndex()
-    {
-        std::vector<std::string> names;
-        CDXLMain::ListOutputDevices(names);
-        const auto found = std::find(names.begin(), names.end(), "system");
-        return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-    }
 
     void Start(const std::string& path)
     {
@@ -322,7 +313,7 @@ protected:
             ADD_FAILURE() << "jackd with the dummy backend did not start";
             return -1;
         }
-        const int device = JackDeviceIndex();
+        const int device = test::JackDeviceIndex();
         if (device < 0)
             ADD_FAILURE() << "PortAudio lists no JACK device";
         return device;
