@@ -4,7 +4,9 @@
 // (there every close hangs): the caller goes on, says once what happened, and opens nothing more in either library.
 // A library whose close was left behind stays loaded when its host unloads it, so that the close can still return
 // into its code; and a close stuck inside a library's unload, holding the dynamic loader's lock, holds its caller no
-// longer than the deadline.
+// longer than the deadline. A stream opened and closed at once, round after round, closes every time and never
+// crashes the process (the JACK client library walks the stream's ports on a thread of its own after every change of
+// the server's graph).
 #include "platform/MessageBox.h"
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
@@ -63,6 +65,8 @@ using namespace std::chrono_literals;
 constexpr auto kCloseWatch = std::chrono::duration_cast<std::chrono::milliseconds>(kCloseDeadline + test::kThreadWait);
 constexpr int kLoopRounds = 10;
 constexpr int kChurners = 3;
+// Rounds of a stream opened and closed at once.
+constexpr int kQuickRounds = 300;
 constexpr std::int32_t kServerBlock = 256;
 
 // Runs what on a thread of its own and answers whether it ended within kCloseWatch; a call that does not end is
@@ -260,6 +264,30 @@ void CloseIsLeftBehind(const StoppedServerCase& c, test::JackServer& server)
           "a stream's open called into the held library");
     Check(TakeShownMessages().empty(), "the refused opens said it again");
     std::exit(0);
+}
+
+// In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
+// device opened does, or a quick change of devices; every round opens and closes in time.
+void OpenAndCloseInQuickSuccession()
+{
+    SetMessageEcho(false);
+    const int device = JackDeviceIndex();
+    Check(device >= 0, "PortAudio lists no JACK device");
+    for (int round = 0; round < kQuickRounds; ++round) {
+        const std::string which = "round " + std::to_string(round) + ": ";
+        DuplexStream stream;
+        Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
+              which + "the stream did not open");
+        Check(stream.Close() == PaResult::Success, which + "the stream's close failed " + SoundLibrariesRefusal());
+    }
+    std::exit(0);
+}
+
+TEST(StreamCloseDeathTest, AStreamClosedRightAfterItStartedNeverCrashes)
+{
+    test::JackServer server;
+    ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
+    EXPECT_EXIT(OpenAndCloseInQuickSuccession(), ::testing::ExitedWithCode(0), "");
 }
 
 class BoundedCloseDeathTest : public ::testing::TestWithParam<StoppedServerCase> {};
