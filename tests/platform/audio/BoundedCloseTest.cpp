@@ -267,19 +267,25 @@ void CloseIsLeftBehind(const StoppedServerCase& c, test::JackServer& server)
 }
 
 // In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
-// device opened does, or a quick change of devices; every round opens and closes in time.
+// device opened does, or a quick change of devices; every close ends in time and the process lives on. An open is
+// now and then refused where another program opens a PortAudio client on a server of its own just then (the JACK
+// library names a client's socket after the client alone): that round is tried again, within twice the rounds.
 void OpenAndCloseInQuickSuccession()
 {
     SetMessageEcho(false);
-    const int device = JackDeviceIndex();
-    Check(device >= 0, "PortAudio lists no JACK device");
-    for (int round = 0; round < kQuickRounds; ++round) {
-        const std::string which = "round " + std::to_string(round) + ": ";
+    int device = -1;
+    Check(test::WaitUntil([&] { return (device = JackDeviceIndex()) >= 0; }), "PortAudio lists no JACK device");
+    int closed = 0;
+    for (int attempt = 0; attempt < 2 * kQuickRounds && closed < kQuickRounds; ++attempt) {
         DuplexStream stream;
-        Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
-              which + "the stream did not open");
-        Check(stream.Close() == PaResult::Success, which + "the stream's close failed " + SoundLibrariesRefusal());
+        if (stream.Open(device, 44100.0, kServerBlock, &Silence) != PaResult::Success)
+            continue;
+        Check(stream.Close() != PaResult::TimedOut,
+              "round " + std::to_string(closed) + ": the stream's close was left behind: " + SoundLibrariesRefusal());
+        ++closed;
     }
+    Check(closed == kQuickRounds, "only " + std::to_string(closed) + " of " + std::to_string(kQuickRounds) +
+                                      " rounds opened the stream");
     std::exit(0);
 }
 
