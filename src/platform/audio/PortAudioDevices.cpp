@@ -75,16 +75,19 @@ PaResult Result(PaError error)
 // PortAudio's JACK host unregisters a stream's ports in its close, which waits for one cycle first: right after a
 // stop, whose disconnections are handed round in that very cycle, the walk met a port being freed and the process
 // died. So a stream of the JACK host is closed only after some cycles of its server have passed since its stop (or
-// since its open, where its start failed); a device's output latency is at least one such cycle.
+// since its open, where its start failed); a device's output latency is at least one such cycle. The wait stays well
+// within the close's deadline: a second is five cycles of JACK's longest.
 constexpr double kCyclesBeforeClose = 2.0;
+constexpr std::chrono::microseconds kLongestWaitBeforeClose = std::chrono::seconds(1);
 
 std::chrono::microseconds WaitBeforeClose(const PaDeviceInfo& device)
 {
     const PaHostApiInfo* api = Pa_GetHostApiInfo(device.hostApi);
     if (!api || api->type != paJACK)
         return {};
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(kCyclesBeforeClose * device.defaultLowOutputLatency));
+    return std::min(kLongestWaitBeforeClose,
+                    std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::duration<double>(kCyclesBeforeClose * device.defaultLowOutputLatency)));
 }
 
 // Closes a stream whose start failed or that was stopped, once its changes of the server's graph were handed round.
