@@ -4,7 +4,9 @@
 // (there every close hangs): the caller goes on, says once what happened, and opens nothing more in either library.
 // A library whose close was left behind stays loaded when its host unloads it, so that the close can still return
 // into its code; and a close stuck inside a library's unload, holding the dynamic loader's lock, holds its caller no
-// longer than the deadline.
+// longer than the deadline. A stream opened and closed at once, round after round, closes every time and never
+// crashes the process (the JACK client library walks the stream's ports on a thread of its own after every change of
+// the server's graph).
 #include "platform/MessageBox.h"
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
@@ -63,6 +65,8 @@ using namespace std::chrono_literals;
 constexpr auto kCloseWatch = std::chrono::duration_cast<std::chrono::milliseconds>(kCloseDeadline + test::kThreadWait);
 constexpr int kLoopRounds = 10;
 constexpr int kChurners = 3;
+// Rounds of a stream opened and closed at once.
+constexpr int kQuickRounds = 300;
 constexpr std::int32_t kServerBlock = 256;
 
 // Runs what on a thread of its own and answers whether it ended within kCloseWatch; a call that does not end is
@@ -260,6 +264,36 @@ void CloseIsLeftBehind(const StoppedServerCase& c, test::JackServer& server)
           "a stream's open called into the held library");
     Check(TakeShownMessages().empty(), "the refused opens said it again");
     std::exit(0);
+}
+
+// In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
+// device opened does, or a quick change of devices; every close ends in time and the process lives on. An open is
+// now and then refused where another program opens a PortAudio client on a server of its own just then (the JACK
+// library names a client's socket after the client alone): that round is tried again, within twice the rounds.
+void OpenAndCloseInQuickSuccession()
+{
+    SetMessageEcho(false);
+    int device = -1;
+    Check(test::WaitUntil([&] { return (device = JackDeviceIndex()) >= 0; }), "PortAudio lists no JACK device");
+    int closed = 0;
+    for (int attempt = 0; attempt < 2 * kQuickRounds && closed < kQuickRounds; ++attempt) {
+        DuplexStream stream;
+        if (stream.Open(device, 44100.0, kServerBlock, &Silence) != PaResult::Success)
+            continue;
+        Check(stream.Close() != PaResult::TimedOut,
+              "round " + std::to_string(closed) + ": the stream's close was left behind: " + SoundLibrariesRefusal());
+        ++closed;
+    }
+    Check(closed == kQuickRounds, "only " + std::to_string(closed) + " of " + std::to_string(kQuickRounds) +
+                                      " rounds opened the stream");
+    std::exit(0);
+}
+
+TEST(StreamCloseDeathTest, AStreamClosedRightAfterItStartedNeverCrashes)
+{
+    test::JackServer server;
+    ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
+    EXPECT_EXIT(OpenAndCloseInQuickSuccession(), ::testing::ExitedWithCode(0), "");
 }
 
 class BoundedCloseDeathTest : public ::testing::TestWithParam<StoppedServerCase> {};
