@@ -267,25 +267,20 @@ void CloseIsLeftBehind(const StoppedServerCase& c, test::JackServer& server)
 }
 
 // In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
-// device opened does, or a quick change of devices; every close ends in time and the process lives on. An open is
-// now and then refused where another program opens a PortAudio client on a server of its own just then (the JACK
-// library names a client's socket after the client alone): that round is tried again, within twice the rounds.
+// device opened does, or a quick change of devices; every round opens, every close ends in time and the process lives
+// on.
 void OpenAndCloseInQuickSuccession()
 {
     SetMessageEcho(false);
     int device = -1;
     Check(test::WaitUntil([&] { return (device = JackDeviceIndex()) >= 0; }), "PortAudio lists no JACK device");
-    int closed = 0;
-    for (int attempt = 0; attempt < 2 * kQuickRounds && closed < kQuickRounds; ++attempt) {
+    for (int round = 0; round < kQuickRounds; ++round) {
         DuplexStream stream;
-        if (stream.Open(device, 44100.0, kServerBlock, &Silence) != PaResult::Success)
-            continue;
+        Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
+              "round " + std::to_string(round) + ": the stream did not open: " + SoundLibrariesRefusal());
         Check(stream.Close() != PaResult::TimedOut,
-              "round " + std::to_string(closed) + ": the stream's close was left behind: " + SoundLibrariesRefusal());
-        ++closed;
+              "round " + std::to_string(round) + ": the stream's close was left behind: " + SoundLibrariesRefusal());
     }
-    Check(closed == kQuickRounds, "only " + std::to_string(closed) + " of " + std::to_string(kQuickRounds) +
-                                      " rounds opened the stream");
     std::exit(0);
 }
 
