@@ -2,15 +2,16 @@
 
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
+#include "platform/audio/JackPortRemoval.h"
 #include "platform/StderrLineFilter.h"
 
 #include <alsa/asoundlib.h>
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace korvane::audio {
 
@@ -28,7 +29,8 @@ PaError Initialize()
         return paDeviceUnavailable;
     snd_lib_error_set_handler(QuietAlsaReport);
     SilenceJackReports();
-    // PortAudio's JACK host opens a client of the server when one runs.
+    // PortAudio's JACK host opens a client of the server when one runs, under a name its port removal knows.
+    PaJack_SetClientName(PortAudioClientName());
     CStderrLineFilter quiet(kJackDatabaseReport);
     return Pa_Initialize();
 }
@@ -67,34 +69,6 @@ int StreamCallback(const void* input, void* output, unsigned long frames, const 
 PaResult Result(PaError error)
 {
     return static_cast<PaResult>(error);
-}
-
-// A change of a JACK server's graph (a port registered, connected, disconnected) is handed round at the start of its
-// next cycle, and the JACK client library's notification thread then walks the client's list of ports for their
-// latencies. Unregistering a port takes it out of that list on the caller's thread, with no lock against the walk.
-// PortAudio's JACK host unregisters a stream's ports in its close, which waits for one cycle first: right after a
-// stop, whose disconnections are handed round in that very cycle, the walk met a port being freed and the process
-// died. So a stream of the JACK host is closed only after some cycles of its server have passed since its stop (or
-// since its open, where its start failed); a device's output latency is at least one such cycle. The wait stays well
-// within the close's deadline: a second is five cycles of JACK's longest.
-constexpr double kCyclesBeforeClose = 2.0;
-constexpr std::chrono::microseconds kLongestWaitBeforeClose = std::chrono::seconds(1);
-
-std::chrono::microseconds WaitBeforeClose(const PaDeviceInfo& device)
-{
-    const PaHostApiInfo* api = Pa_GetHostApiInfo(device.hostApi);
-    if (!api || api->type != paJACK)
-        return {};
-    return std::min(kLongestWaitBeforeClose,
-                    std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::duration<double>(kCyclesBeforeClose * device.defaultLowOutputLatency)));
-}
-
-// Closes a stream whose start failed or that was stopped, once its changes of the server's graph were handed round.
-PaError CloseStream(PaStream* stream, std::chrono::microseconds wait)
-{
-    std::this_thread::sleep_for(wait);
-    return Pa_CloseStream(stream);
 }
 
 } // namespace
@@ -141,7 +115,6 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
         PaStreamParameters input{inputIndex, 2, paInt16,
                                  inputDevice ? inputDevice->defaultLowInputLatency : 0.0, nullptr};
         const bool duplex = inputDevice && inputDevice->maxInputChannels >= 2;
-        m_waitBeforeClose = WaitBeforeClose(*device);
         g_callback = callback;
         error = Pa_OpenStream(&stream, duplex ? &input : nullptr, &output, sampleRate, framesPerBuffer, paClipOff,
                               StreamCallback, nullptr);
@@ -152,9 +125,9 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
     }
     if (error != paNoError) {
         g_callback = nullptr;
-        CloseWithinDeadline(kTermination, [stream, wait = m_waitBeforeClose] {
+        CloseWithinDeadline(kTermination, [stream] {
             if (stream)
-                CloseStream(stream, wait);
+                Pa_CloseStream(stream);
             Pa_Terminate();
         });
         return Result(error);
@@ -170,9 +143,9 @@ PaResult DuplexStream::Close()
     PaStream* stream = m_stream;
     m_stream = nullptr;
     auto error = std::make_shared<std::atomic<PaError>>(paTimedOut);
-    CloseWithinDeadline("PortAudio's stream close", [stream, error, wait = m_waitBeforeClose] {
+    CloseWithinDeadline("PortAudio's stream close", [stream, error] {
         Pa_StopStream(stream);
-        *error = CloseStream(stream, wait);
+        *error = Pa_CloseStream(stream);
         Pa_Terminate();
     });
     g_callback = nullptr;

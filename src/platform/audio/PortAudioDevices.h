@@ -3,7 +3,6 @@
 // 16-bit stereo. PortAudio is initialised around every device query and for the life of an open stream, and
 // terminated again afterwards, so no query keeps it running. Its terminations and the stream's close are bounded
 // (BoundedClose.h): once one was left behind, PortAudio is not started again and a query or open finds no device.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,8 +62,6 @@ public:
 
 private:
     void* m_stream = nullptr;
-    // How long the close waits after the stop (PortAudioDevices.cpp says why).
-    std::chrono::microseconds m_waitBeforeClose{};
 };
 
 } // namespace korvane::audio

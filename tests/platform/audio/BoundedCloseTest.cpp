@@ -4,9 +4,9 @@
 // (there every close hangs): the caller goes on, says once what happened, and opens nothing more in either library.
 // A library whose close was left behind stays loaded when its host unloads it, so that the close can still return
 // into its code; and a close stuck inside a library's unload, holding the dynamic loader's lock, holds its caller no
-// longer than the deadline. A stream opened and closed at once, round after round, closes every time and never
-// crashes the process (the JACK client library walks the stream's ports on a thread of its own after every change of
-// the server's graph).
+// longer than the deadline. A stream opened and closed at once, round after round, while another client changes the
+// server's graph all the while, closes every time and never crashes the process (the JACK client library walks the
+// stream's ports on a thread of its own after every change of the server's graph).
 #include "platform/MessageBox.h"
 #include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
@@ -17,6 +17,7 @@
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
@@ -266,20 +267,61 @@ void CloseIsLeftBehind(const StoppedServerCase& c, test::JackServer& server)
     std::exit(0);
 }
 
+// A client of the test's own that registers and unregisters a port all the while, never activated: every change of
+// the server's graph has every active client walk its list of ports for their latencies at the next cycle, on the
+// client library's notification thread, so PortAudio's client walks its stream's ports while the stream closes.
+class PortChurn {
+public:
+    PortChurn() : m_client(jack_client_open("portchurn", JackNoStartServer, nullptr))
+    {
+        if (m_client)
+            m_thread = std::thread([this] { Run(); });
+    }
+    ~PortChurn()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_client)
+            jack_client_close(m_client);
+    }
+    PortChurn(const PortChurn&) = delete;
+    PortChurn& operator=(const PortChurn&) = delete;
+    bool Running() const { return m_client != nullptr; }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            if (jack_port_t* port = jack_port_register(m_client, "churn", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0))
+                jack_port_unregister(m_client, port);
+        }
+    }
+
+    jack_client_t* m_client;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
 // In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
-// device opened does, or a quick change of devices; every round opens, every close ends in time and the process lives
-// on.
+// device opened does, or a quick change of devices, while another client changes the server's graph; every round
+// opens, every close ends in time and the process lives on.
 void OpenAndCloseInQuickSuccession()
 {
     SetMessageEcho(false);
     int device = -1;
     Check(test::WaitUntil([&] { return (device = JackDeviceIndex()) >= 0; }), "PortAudio lists no JACK device");
-    for (int round = 0; round < kQuickRounds; ++round) {
-        DuplexStream stream;
-        Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
-              "round " + std::to_string(round) + ": the stream did not open: " + SoundLibrariesRefusal());
-        Check(stream.Close() != PaResult::TimedOut,
-              "round " + std::to_string(round) + ": the stream's close was left behind: " + SoundLibrariesRefusal());
+    {
+        PortChurn churn;
+        Check(churn.Running(), "the client that changes the server's graph did not open");
+        for (int round = 0; round < kQuickRounds; ++round) {
+            DuplexStream stream;
+            Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
+                  "round " + std::to_string(round) + ": the stream did not open: " + SoundLibrariesRefusal());
+            Check(stream.Close() != PaResult::TimedOut, "round " + std::to_string(round) +
+                                                            ": the stream's close was left behind: " +
+                                                            SoundLibrariesRefusal());
+        }
     }
     std::exit(0);
 }

@@ -1,0 +1,11 @@
+#pragma once
+// PortAudio's JACK client by name, for the JACK client library's port removal that this program takes over
+// (JackPortRemoval.cpp says why).
+
+namespace korvane::audio {
+
+// The name PortAudio's JACK host is to ask for its client ("PortAudio"); where the server has a client of that name
+// already, it adds "-01" to "-99".
+const char* PortAudioClientName();
+
+} // namespace korvane::audio
