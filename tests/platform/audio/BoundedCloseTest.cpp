@@ -303,10 +303,38 @@ private:
     std::thread m_thread;
 };
 
+// Stops the server for a moment, again and again, while it lives: what the clients asked meanwhile and the change
+// of the graph that the next cycle hands round are then answered one right after the other, as on a loaded machine.
+class ServerStutter {
+public:
+    explicit ServerStutter(test::JackServer& server)
+        : m_thread([this, &server] {
+              while (!m_stop) {
+                  server.Pause();
+                  std::this_thread::sleep_for(2ms);
+                  server.Resume();
+                  std::this_thread::sleep_for(3ms);
+              }
+          })
+    {
+    }
+    ~ServerStutter()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    ServerStutter(const ServerStutter&) = delete;
+    ServerStutter& operator=(const ServerStutter&) = delete;
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
 // In the child: a sound card stream opened and closed at once, as a design that fails to load right after its
 // device opened does, or a quick change of devices, while another client changes the server's graph; every round
 // opens, every close ends in time and the process lives on.
-void OpenAndCloseInQuickSuccession()
+void OpenAndCloseInQuickSuccession(test::JackServer& server)
 {
     SetMessageEcho(false);
     int device = -1;
@@ -318,6 +346,7 @@ void OpenAndCloseInQuickSuccession()
             DuplexStream stream;
             Check(stream.Open(device, 44100.0, kServerBlock, &Silence) == PaResult::Success,
                   "round " + std::to_string(round) + ": the stream did not open: " + SoundLibrariesRefusal());
+            ServerStutter stutter(server);
             Check(stream.Close() != PaResult::TimedOut, "round " + std::to_string(round) +
                                                             ": the stream's close was left behind: " +
                                                             SoundLibrariesRefusal());
@@ -330,7 +359,7 @@ TEST(StreamCloseDeathTest, AStreamClosedRightAfterItStartedNeverCrashes)
 {
     test::JackServer server;
     ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
-    EXPECT_EXIT(OpenAndCloseInQuickSuccession(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OpenAndCloseInQuickSuccession(server), ::testing::ExitedWithCode(0), "");
 }
 
 class BoundedCloseDeathTest : public ::testing::TestWithParam<StoppedServerCase> {};
