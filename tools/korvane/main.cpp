@@ -4,8 +4,11 @@
 #include "platform/FolderFunctions.h"
 #include "vst/LibraryHooks.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -73,6 +76,19 @@ const std::map<std::string, Command>& Commands()
     return commands;
 }
 
+// Whether all the command printed reached standard output; if not (a full device, a closed descriptor), standard
+// error says so.
+bool OutputWritten(const char* command)
+{
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return true;
+    std::fprintf(stderr, "korvane %s: cannot write standard output%s%s\n", command, flushed ? "" : ": ",
+                 flushed ? "" : std::strerror(error));
+    return false;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: korvane COMMAND ARGS...\n");
@@ -105,10 +121,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane: unknown command \"%s\"\n", argv[1]);
         return Usage();
     }
+    int status = 1;
     try {
-        return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+        status = it->second.run(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvane %s: %s\n", argv[1], e.what());
-        return 1;
     }
+    return OutputWritten(argv[1]) ? status : std::max(status, 1);
 }
