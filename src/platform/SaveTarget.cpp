@@ -37,10 +37,8 @@ std::string OthersRefused(const std::string& targetPath, const std::string& path
            " of another user's in a folder that all may write";
 }
 
-// The file a path names once its symbolic links are followed, as opening it would: a chain of links to its end,
-// also where that end does not exist yet. A link in a shared folder is followed only where it is the follower's own
-// or the folder owner's, so that no user can point another's save at a file of the first one's choosing: the rule
-// the system keeps when it protects such links (fs.protected_symlinks), which a save keeps whatever that says.
+} // namespace
+
 std::string FollowLinks(const std::string& targetPath)
 {
     std::filesystem::path path = targetPath;
@@ -59,6 +57,8 @@ std::string FollowLinks(const std::string& targetPath)
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
 }
+
+namespace {
 
 // Whether the file the target's look found is the one at the end of its links: another program may have put
 // something else in the path's place since they were followed. A descriptor link of the system's (/dev/stdout, which

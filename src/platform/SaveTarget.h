@@ -32,6 +32,13 @@ struct Target {
 // refused.
 Target Choose(const std::string& targetPath, const std::function<void()>& betweenCheckAndOpen);
 
+// The file a path names once its symbolic links are followed, as opening it would: a chain of links to its end,
+// also where that end does not exist yet. A link in a shared folder is followed only where it is the follower's own
+// or the folder owner's, so that no user can point another's save at a file of the first one's choosing: the rule
+// the system keeps when it protects such links (fs.protected_symlinks), which a save keeps whatever that says.
+// Raises CFileException, naming the target, for a loop of links or a link refused so.
+std::string FollowLinks(const std::string& targetPath);
+
 // The folder that holds `path` ("." for a bare name).
 std::string FolderOf(const std::string& path);
 bool IsFile(const struct stat& status, const std::pair<dev_t, ino_t>& identity);

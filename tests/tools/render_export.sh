@@ -202,59 +202,126 @@ EOF
 test -p "$work/fifo-config/HKEY_CURRENT_USER.ini"
 test -p "$work/fifo-config/HKEY_LOCAL_MACHINE.ini"
 
-# An output that is a file the command reads or maps, by another name, is refused before anything is written, naming
-# both, and the input stays as it was: the plug-in a render maps (written in place through a second name, it ended the
-# render with SIGBUS and damaged the plug-in; through a symbolic link, it was replaced), the MIDI file and the chunk a
-# render reads, the schematic that resave, pack, unpack, export and panel read, and the template an export copies.
-# Each case: the input's role, the input, how the output names it (the same name, a second name, a symbolic link)
-# and the command, {in} and {out} standing for them.
+# An output that is a file the command reads or maps while it writes, by another name, is refused before anything is
+# written, naming both and saying what to do instead, and the input stays as it was: the plug-in a render maps
+# (written in place through a second name, it ended the render with SIGBUS and damaged the plug-in; through a symbolic
+# link, it was replaced), the MIDI file a render reads, the schematic that export and panel read, and the template an
+# export copies. Each case: the input's role, the input, how the output names it (the same name, a second name, a
+# symbolic link) and the command, {in} and {out} standing for them.
 mkdir "$work/apart"
 printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00\x04\x00\xff\x2f\x00' > "$work/apart/notes.mid"
 cp "$work/poly-saw.so" "$work/apart/plug.so"
-cp "$work/bank.bin" "$work/apart/bank.bin"
 cp "$examples/poly-saw.kvs" "$work/apart/design.kvs"
-$tool archive pack "$work/apart/design.kvs" "$work/apart/packed.kvs"
 # The template is a copy, in an install folder of the test's own that the commands' settings name.
 mkdir "$work/install" "$work/apart-config"
 template=$work/install/vst.so
 cp "$(dirname "$tool")/../install/vst.so" "$template"
 printf '[Software\\Velmora\\korvane_0_9_5]\n"Install Folder"=sz:"%s"\n' "$work/install" \
   > "$work/apart-config/HKEY_LOCAL_MACHINE.ini"
+# Names OUT for the input IN as LINK says (same, second or symbolic) and puts the command's words in $command.
+name_output() { # IN OUT LINK COMMAND
+  case $3 in
+  second) ln "$1" "$2" ;;
+  symbolic) ln -s "$1" "$2" ;;
+  esac
+  command=${4//"{in}"/$1}
+  command=${command//"{out}"/$2}
+}
 while IFS='|' read -r role input link command; do
   case $input in /*) in=$input ;; *) in=$work/apart/$input ;; esac
   out=$work/apart/out
-  case $link in
-  same) out=$in ;;
-  second) ln "$in" "$out" ;;
-  symbolic) ln -s "$in" "$out" ;;
-  esac
+  [ "$link" != same ] || out=$in
+  name_output "$in" "$out" "$link" "$command"
   cp "$in" "$work/apart/before"
-  command=${command//"{in}"/$in}
-  command=${command//"{out}"/$out}
   set +e
   # shellcheck disable=SC2086
   KORVANE_CONFIG_DIR="$work/apart-config" $tool $command > /dev/null 2> "$work/err.txt"
   status=$?
   set -e
   [ "$status" -eq 1 ] || { echo "$command over $role ($link): status $status"; cat "$work/err.txt"; exit 1; }
-  grep -qF "cannot write \"$out\": it is the same file as $role \"$in\"" "$work/err.txt" ||
-    { echo "$command over $role ($link): $(cat "$work/err.txt")"; exit 1; }
+  grep -qF "cannot write \"$out\": it is the same file as $role \"$in\"; write to another file, then move it into place" \
+    "$work/err.txt" || { echo "$command over $role ($link): $(cat "$work/err.txt")"; exit 1; }
   cmp -s "$in" "$work/apart/before" || { echo "$command over $role ($link) changed it"; exit 1; }
   [ "$link" != symbolic ] || [ "$(readlink "$out")" = "$in" ] || { echo "$command replaced the link to $role"; exit 1; }
   rm -f "$work/apart/out" "$work/apart/before"
-  [ "$(ls -A "$work/apart" | tr '\n' ' ')" = "bank.bin design.kvs notes.mid packed.kvs plug.so " ] ||
+  [ "$(ls -A "$work/apart" | tr '\n' ' ')" = "design.kvs notes.mid plug.so " ] ||
     { echo "$command over $role ($link) left $(ls -A "$work/apart")"; exit 1; }
 done <<TABLE
 the plug-in|plug.so|second|render {in} {out} --seconds 0.1
 the plug-in|plug.so|symbolic|render {in} {out} --seconds 0.1
 the MIDI file|notes.mid|second|render $work/apart/plug.so {out} --midi {in}
-the chunk|bank.bin|same|render $work/apart/plug.so $work/apart/take.wav --chunk-in {in} --chunk-out {out}
-the schematic|design.kvs|same|schematic resave {in} {out}
-the schematic|design.kvs|second|archive pack {in} {out}
-the schematic|packed.kvs|symbolic|archive unpack {in} {out}
 the schematic|design.kvs|second|export {in} {out} --id PSaw
 the schematic|design.kvs|second|panel {in} --png {out}
 the template|$template|symbolic|export $examples/poly-saw.kvs {out} --id PSaw
+TABLE
+
+# A command that reads its input whole before it writes may write onto it, by the same name, a second name or a
+# symbolic link (in a library folder, the link in a project folder: written through the link, which stays): the
+# file then holds what the command writes elsewhere, and a design reads back. Each case: the input (a fixture made
+# above), how the output names it, the command, {in} and {out} standing for them as above, and what it writes from
+# that input elsewhere. A replace is seen as a new file where the bytes alone would not show the write: the resaved
+# example is its own bytes.
+mkdir "$work/onto" "$work/onto/lib" "$work/onto/project"
+$tool archive pack "$examples/poly-saw.kvs" "$work/onto/packed.kvs"
+$tool archive pack --plain "$examples/poly-saw.kvs" "$work/onto/stream.kvs"
+cp "$work/nan.bin" "$work/nan-out.bin" "$work/onto"
+while IFS='|' read -r input link command expected; do
+  in=$work/onto/lib/$input
+  cp "$work/onto/$input" "$in"
+  out=$work/onto/project/out
+  [ "$link" != same ] || out=$in
+  name_output "$in" "$out" "$link" "$command"
+  inode=$(stat -c %i "$in")
+  # shellcheck disable=SC2086
+  KORVANE_CONFIG_DIR="$work/apart-config" $tool $command > /dev/null 2> "$work/err.txt" ||
+    { echo "$command onto its input ($link): status $?: $(cat "$work/err.txt")"; exit 1; }
+  cmp -s "$in" "$work/onto/$expected" || { echo "$command onto its input ($link) wrote other bytes"; exit 1; }
+  [ "$link" = second ] || [ "$(stat -c %i "$in")" != "$inode" ] ||
+    { echo "$command onto its input ($link) did not replace it"; exit 1; }
+  [ "$link" != symbolic ] || [ "$(readlink "$out")" = "$in" ] || { echo "$command replaced the link"; exit 1; }
+  case $input in *.kvs) $tool schematic info "$out" > /dev/null ;; esac
+  rm -f "$in" "$work/onto/project/out"
+  [ -z "$(ls -A "$work/onto/lib")$(ls -A "$work/onto/project")" ] ||
+    { echo "$command onto its input ($link) left $(ls -A "$work/onto/lib" "$work/onto/project")"; exit 1; }
+done <<TABLE
+stream.kvs|same|schematic resave {in} {out}|stream.kvs
+stream.kvs|symbolic|schematic resave {out} {out}|stream.kvs
+packed.kvs|symbolic|schematic resave {out} {out}|packed.kvs
+stream.kvs|same|archive pack {in} {out}|packed.kvs
+stream.kvs|second|archive pack {in} {out}|packed.kvs
+packed.kvs|same|archive unpack {in} {out}|stream.kvs
+packed.kvs|symbolic|archive unpack {out} {out}|stream.kvs
+nan.bin|same|render $work/poly-saw.so $work/onto/take.wav --seconds 0.1 --chunk-in {in} --chunk-out {out}|nan-out.bin
+TABLE
+
+# Two outputs of a render that are one file, by the same name, a second name or a symbolic link (also where that file
+# does not exist yet), are refused before anything is written, naming both: the WAV stays as it was, and no file is
+# made.
+mkdir "$work/both"
+$tool render "$work/poly-saw.so" "$work/both/take.wav" --seconds 0.1 > /dev/null
+cp "$work/both/take.wav" "$work/both/before"
+while IFS='|' read -r wave chunk make; do
+  wave=$work/both/$wave chunk=$work/both/$chunk
+  # shellcheck disable=SC2086
+  [ -z "$make" ] || ln $make "$chunk"
+  set +e
+  $tool render "$work/poly-saw.so" "$wave" --seconds 0.2 --chunk-out "$chunk" > "$work/out.txt" 2> "$work/err.txt"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || { echo "the WAV and the chunk both $chunk: status $status"; cat "$work/err.txt"; exit 1; }
+  grep -qF "cannot write the WAV \"$wave\" and the chunk \"$chunk\": they are one file" "$work/err.txt" ||
+    { echo "the WAV and the chunk both $chunk: $(cat "$work/err.txt")"; exit 1; }
+  cmp -s "$work/both/take.wav" "$work/both/before" || { echo "the WAV and the chunk both $chunk: the WAV changed"; exit 1; }
+  [ ! -s "$work/out.txt" ] || { echo "the WAV and the chunk both $chunk: $(cat "$work/out.txt")"; exit 1; }
+  [ -z "$make" ] || rm "$chunk"
+  [ "$(ls -A "$work/both" | tr '\n' ' ')" = "before take.wav " ] ||
+    { echo "the WAV and the chunk both $chunk left $(ls -A "$work/both")"; exit 1; }
+done <<TABLE
+take.wav|take.wav|
+take.wav|second.wav|$work/both/take.wav
+take.wav|link.wav|-s take.wav
+new.wav|new.wav|
+new.wav|dangling.wav|-s new.wav
 TABLE
 
 # As a stand-alone application: an executable copy of the player that finds its package.

@@ -1,7 +1,6 @@
 // korvane archive pack|unpack: the schematic archive on files.
 #include "Commands.h"
 
-#include "InputsApart.h"
 #include "model/persistence/SchematicArchive.h"
 #include "model/persistence/SchematicStreamCheck.h"
 #include "platform/DiskFile.h"
@@ -40,7 +39,6 @@ std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, cons
 // reason, and nothing is written.
 int Pack(const std::string& in, const std::string& out, bool plain)
 {
-    KeepOutputsApart({{"the schematic", in}}, {out});
     const auto stream = CDiskFile::ReadAll(in);
     CMemFile result;
     if (plain) {
@@ -60,7 +58,6 @@ int Pack(const std::string& in, const std::string& out, bool plain)
 // Either form gives the plain stream; a file that is no schematic in either form is refused and nothing is written.
 int Unpack(const std::string& in, const std::string& out)
 {
-    KeepOutputsApart({{"the schematic", in}}, {out});
     const auto stream = PlainStream(in, CDiskFile::ReadAll(in));
     if (!stream)
         return 1;

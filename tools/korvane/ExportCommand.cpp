@@ -214,7 +214,7 @@ int Export(const std::vector<std::string>& args)
     KeepOutputsApart({{"the schematic", options.files[0]},
                       {"the template", ToNativePath(GetInstallFolder()) + "/" +
                                            (options.app ? kApplicationTemplateName : kPluginTemplateName)}},
-                     {options.files[1]});
+                     {{"the export", options.files[1]}});
     LoadedSchematic loaded = LoadSchematicFile(options.files[0], GetFileVersion());
     if (!loaded.top)
         throw std::runtime_error("the schematic " + options.files[0] + " did not load");

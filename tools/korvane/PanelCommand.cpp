@@ -110,7 +110,7 @@ int RunPanelCommand(const std::vector<std::string>& args)
     }
     // The engine knows the schematic's path, as the editor's does: its folder is the base of relative paths
     // (a File Dialog's start folder, files the components read).
-    KeepOutputsApart({{"the schematic", files[0]}}, {png});
+    KeepOutputsApart({{"the schematic", files[0]}}, {{"the PNG", png}});
     auto synth = std::make_unique<CSynth>();
     std::error_code error;
     synth->m_schematicPath = std::filesystem::absolute(files[0], error).string();

@@ -313,8 +313,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "korvane render: %s\n%s", e.what(), kUsage);
         return 2;
     }
-    KeepOutputsApart({{"the plug-in", options.plugin}, {"the MIDI file", options.midiFile}, {"the chunk", options.chunkIn}},
-                     {options.wave, options.chunkOut});
+    // The chunk it reads is read whole before the first write: it may be written over.
+    KeepOutputsApart({{"the plug-in", options.plugin}, {"the MIDI file", options.midiFile}},
+                     {{"the WAV", options.wave}, {"the chunk", options.chunkOut}});
     std::stable_sort(events.begin(), events.end(),
                      [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.sample < b.sample; });
     const double seconds = options.seconds.value_or(events.empty() ? 2.0 : end + 1.0);

@@ -14,7 +14,6 @@
 #include "Commands.h"
 
 #include "CommandArguments.h"
-#include "InputsApart.h"
 
 #include "engine/CSynth.h"
 #include "engine/NoDeviceMode.h"
@@ -166,7 +165,6 @@ int Info(const std::string& path, int version)
 // Writes nothing for a read that left bytes after the top module: they would be lost.
 int Resave(const std::string& in, const std::string& out, int version)
 {
-    KeepOutputsApart({{"the schematic", in}}, {out});
     LoadedSchematic loaded = LoadSchematicFile(in, version);
     if (!ReadWhole(in, loaded))
         return 1;
