@@ -5,11 +5,12 @@
 // as the design environment does, makes its engine the one that plays and plays through the device or driver its
 // Direct Sound Out or ASIO Out has selected, printing the CPU load twice a second ("idle" while no block has been
 // measured). When the selected driver cannot be opened, or stops working while it plays (the JACK server goes
-// away), play says why.
+// away), play says why; it names each hosted plug-in that did not load, and plays on without it.
 #include "Commands.h"
 
 #include "CommandArguments.h"
 
+#include "components/host/UnloadedPlugins.h"
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
@@ -71,6 +72,8 @@ int Play(const std::string& path, double seconds)
     CSynth* engine = synth.get();
     LoadedSchematic loaded;
     LoadPlaying(*engine, [&] { loaded = LoadDesignFile(path, GetFileVersion(), std::move(synth)); });
+    for (const std::string& line : UnloadedPluginLines(*loaded.top))
+        std::fprintf(stderr, "korvane play: %s\n", line.c_str());
     const char* driver = ActiveDriver == SoundDriver::DirectSound ? "Direct Sound Out"
                          : ActiveDriver == SoundDriver::Asio       ? "ASIO Out"
                                                                    : nullptr;

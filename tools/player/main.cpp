@@ -2,7 +2,8 @@
 // program with a package appended whose entry "mod.kve" holds the application header, the bitmap store and the
 // module. It loads the module in application mode, shows its front panel in a window when a display is there, and
 // plays through the sound-card components the schematic selects until the window is closed, the given seconds
-// have passed or the process is asked to end.
+// have passed or the process is asked to end. Each hosted plug-in that did not load is named on standard error.
+#include "components/host/UnloadedPlugins.h"
 #include "editor/CSchematicWnd.h"
 #include "engine/CSynth.h"
 #include "engine/PlayingEngine.h"
@@ -99,6 +100,10 @@ int Play(const std::string& ownPath, double seconds)
         if (top)
             InitialiseLoadedDesign(*synth, *top);
     });
+    if (top) {
+        for (const std::string& line : UnloadedPluginLines(*top))
+            std::fprintf(stderr, "%s: %s\n", header.name.c_str(), line.c_str());
+    }
     std::printf("%s by %s: %s\n", header.name.c_str(), header.vendor.c_str(),
                 ActiveDriver == SoundDriver::DirectSound ? "playing through Direct Sound Out"
                 : ActiveDriver == SoundDriver::Asio      ? "playing through ASIO Out"

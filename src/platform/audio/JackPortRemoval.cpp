@@ -1,5 +1,6 @@
-// The JACK client library's port removal, taken over in this program (and in the plug-in, for the libraries it brings
-// along) so that PortAudio's JACK host removes its ports in an order the library can bear.
+// The JACK client library's port removal, taken over in this program so that PortAudio's JACK host removes its ports
+// in an order the library can bear. The plug-in keeps it unexported (src/vst/korvane.map): the libraries of its host,
+// PortAudio among them, bind to the client library's own, and only the plug-in's own calls reach this one.
 //
 // After every change of a JACK server's graph (a port registered, unregistered, connected or disconnected, by any
 // client), the server has every active client recompute its ports' latencies: the client library's notification
@@ -54,6 +55,10 @@ extern "C" __attribute__((visibility("default"))) int jack_port_unregister(jack_
 {
     using Unregister = int (*)(jack_client_t*, jack_port_t*);
     static const auto unregister = reinterpret_cast<Unregister>(dlsym(RTLD_NEXT, "jack_port_unregister"));
+    // Without the client library's own removal behind this one there is nothing to remove the port with: a failure,
+    // as the library reports one.
+    if (!unregister)
+        return -1;
     if (!korvane::audio::IsPortAudioClient(client))
         return unregister(client, port);
     // A deactivation that fails (the server has gone) leaves no client to activate again, and no server to hand a

@@ -66,8 +66,13 @@ using namespace std::chrono_literals;
 constexpr auto kCloseWatch = std::chrono::duration_cast<std::chrono::milliseconds>(kCloseDeadline + test::kThreadWait);
 constexpr int kLoopRounds = 10;
 constexpr int kChurners = 3;
-// Rounds of a stream opened and closed at once.
+// Rounds of a stream opened and closed at once. What they look for is a race inside the JACK client library, which
+// the sanitizers do not instrument: their build, many times slower, runs a tenth of them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kQuickRounds = 30;
+#else
 constexpr int kQuickRounds = 300;
+#endif
 constexpr std::int32_t kServerBlock = 256;
 
 // Runs what on a thread of its own and answers whether it ended within kCloseWatch; a call that does not end is
