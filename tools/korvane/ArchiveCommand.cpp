@@ -36,7 +36,7 @@ std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, cons
 int Pack(const std::string& in, const std::string& out, bool plain)
 {
     KeepOutputsApart({{"the schematic", in}}, {out});
-    const auto stream = CDiskFile::ReadAll(in);
+    const auto stream = ReadSchematicFile(in);
     CMemFile result;
     if (plain) {
         result.Write(stream.data(), stream.size());
@@ -56,7 +56,7 @@ int Pack(const std::string& in, const std::string& out, bool plain)
 int Unpack(const std::string& in, const std::string& out)
 {
     KeepOutputsApart({{"the schematic", in}}, {out});
-    const auto stream = PlainStream(in, CDiskFile::ReadAll(in));
+    const auto stream = PlainStream(in, ReadSchematicFile(in));
     if (!stream)
         return 1;
     CDiskFile::WriteAll(out, *stream);

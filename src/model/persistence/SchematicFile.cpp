@@ -14,7 +14,7 @@ LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::uni
 try {
     LoadedSchematic loaded;
     CMemFile file;
-    file.Attach(CDiskFile::ReadAll(path));
+    file.Attach(ReadSchematicFile(path));
     LoadingArchive archive(&file, unread);
     CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
