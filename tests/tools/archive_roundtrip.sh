@@ -2,7 +2,9 @@
 # korvane archive pack/unpack give back the same bytes, compressed and plain; a damaged archive fails with status 1,
 # and a file that is no schematic in either form is refused with the reason; pack refuses, with the same reason, to
 # write what unpack would refuse. Bytes after a compressed archive, a second entry in it, a second archive before it,
-# and an archive that unpacks to more than the program can hold, are refused and nothing is written.
+# bytes its directory does not account for, and an archive that unpacks to more than the program can hold, are
+# refused and nothing is written; the editor, panel, export, play, an exported plug-in and an exported application
+# refuse the same.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -170,10 +172,45 @@ panel_joined|$padded bytes before the schematic archive were not read
 panel_inside|100 bytes after the compressed schematic in the schematic archive were not read
 TABLE
 
+# An exported plug-in and an exported application read their design from their package the same way: with their
+# package entry (the last bytes before the package's directory of 27 bytes: the entry's offset and size, its name,
+# the name's length, the count and "VMKV") made two compressed schematics joined, render refuses the plug-in and
+# writes no WAV, and the application refuses to play, each saying what was not read.
 # Four bytes of a number, least significant first.
 le32() {
   printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"
 }
+# joined_package IN OUT: the exported file with its entry joined to itself.
+joined_package() {
+  local size offset length
+  size=$(stat -c %s "$1")
+  offset=$(od -An -tu4 -j $((size - 27)) -N4 "$1" | tr -d ' ')
+  length=$(od -An -tu4 -j $((size - 23)) -N4 "$1" | tr -d ' ')
+  tail -c +$((offset + 1)) "$1" | head -c "$length" > "$dir/entry"
+  joined "$dir/entry" "$dir/entry" "$dir/joined_entry"
+  { head -c "$offset" "$1"; cat "$dir/joined_entry"; le32 "$offset"; le32 "$(stat -c %s "$dir/joined_entry")"
+    tail -c 19 "$1"; } > "$2"
+  chmod +x "$2"
+  entry_padded=$(( (length + 3) / 4 * 4 ))
+}
+"$tool" export "$examples/poly-saw.kvs" "$dir/plug.so" --id PSaw > "$dir/export.txt" || fail "export of a plug-in"
+grep -q ', compressed schematic$' "$dir/export.txt" || fail "the plug-in's schematic is not compressed"
+joined_package "$dir/plug.so" "$dir/joined.so"
+timeout 120 "$tool" render "$dir/joined.so" "$dir/out.wav" --seconds 0.2 > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "render of a joined plug-in package: status $status: $(cat "$dir/err")"
+grep -qF "$entry_padded bytes before the schematic archive were not read" "$dir/err" ||
+  fail "render of a joined plug-in package: $(cat "$dir/err")"
+[ ! -e "$dir/out.wav" ] || fail "render of a joined plug-in package wrote a WAV"
+"$tool" export "$examples/lists.kvs" "$dir/app" --app > "$dir/export.txt" || fail "export of an application"
+grep -q ', compressed schematic$' "$dir/export.txt" || fail "the application's schematic is not compressed"
+joined_package "$dir/app" "$dir/joined_app"
+DISPLAY= timeout 120 "$dir/joined_app" --seconds 0.1 > /dev/null 2> "$dir/err"
+status=$?
+[ $status -eq 1 ] || fail "a joined application package played: status $status: $(cat "$dir/err")"
+grep -qF "$entry_padded bytes before the schematic archive were not read" "$dir/err" ||
+  fail "a joined application package: $(cat "$dir/err")"
+
 [ "$(od -An -tu4 -N4 "$dir/stream" | tr -d ' ')" = 0 ] || fail "the example holds pictures"
 picture=1500000000
 { le32 1; le32 $picture; head -c $picture /dev/zero; tail -c +5 "$dir/stream"; } | gzip -9 | perl -e "$zip_of_gzip" \
