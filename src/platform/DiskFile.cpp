@@ -25,14 +25,22 @@ std::string Failure(const char* what, const std::string& path)
     throw CFileException("cannot read \"" + path + "\": it holds " + holds + ", more than this program can hold");
 }
 
+// What ReadToEnd hands its first bytes to, once it has that many.
+struct HeadJudge {
+    std::size_t bytes = 0;
+    std::function<void(const std::vector<std::uint8_t>&)> judge;
+};
+
 // The file's bytes from its position to its end, or to the limit: in pieces, as a pipe gives them. A regular file
 // says its length beforehand, so that one too large is refused before a byte is read and the others are read into
-// memory of their own size.
-std::vector<std::uint8_t> ReadToEnd(std::FILE* file, const std::string& path, std::uint64_t limit)
+// memory of their own size. One that does not (a pipe, a device) hands its first bytes to the head's judge, if any.
+std::vector<std::uint8_t> ReadToEnd(std::FILE* file, const std::string& path, std::uint64_t limit,
+                                    HeadJudge head = {})
 {
     std::vector<std::uint8_t> bytes;
     struct stat status {};
     if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        head.judge = nullptr;
         const auto size = static_cast<std::uint64_t>(status.st_size);
         if (std::min(size, limit) > CDiskFile::kLargestWholeRead)
             TooLarge(path, std::to_string(size) + " bytes");
@@ -57,6 +65,11 @@ std::vector<std::uint8_t> ReadToEnd(std::FILE* file, const std::string& path, st
             bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
         } catch (const std::bad_alloc&) {
             TooLarge(path, "more than " + std::to_string(bytes.size()) + " bytes");
+        }
+        if (head.judge && bytes.size() >= head.bytes) {
+            const auto headEnd = bytes.begin() + static_cast<std::ptrdiff_t>(head.bytes);
+            head.judge(std::vector<std::uint8_t>(bytes.begin(), headEnd));
+            head.judge = nullptr;
         }
     }
     return bytes;
@@ -160,8 +173,14 @@ int CDiskFile::GetDescriptor() const
 
 std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path)
 {
+    return ReadAll(path, 0, nullptr);
+}
+
+std::vector<std::uint8_t> CDiskFile::ReadAll(const std::string& path, std::size_t headBytes,
+                                             const std::function<void(const std::vector<std::uint8_t>&)>& judgeHead)
+{
     CDiskFile file(path, Mode::Read);
-    return ReadToEnd(file.m_file, path, std::numeric_limits<std::uint64_t>::max());
+    return ReadToEnd(file.m_file, path, std::numeric_limits<std::uint64_t>::max(), {headBytes, judgeHead});
 }
 
 std::optional<std::vector<std::uint8_t>> CDiskFile::ReadRegular(const std::string& path, std::size_t limit)

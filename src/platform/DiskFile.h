@@ -3,6 +3,7 @@
 #include "platform/File.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     // WriteAll replaces the file only once the new bytes are safely on disk (see ReplacingFile.h): a failure leaves
     // the old file as it was.
     static std::vector<std::uint8_t> ReadAll(const std::string& path);
+    // ReadAll, which, where the file does not say its length beforehand (a pipe, a device), hands its first
+    // headBytes bytes to the judge as soon as it has them, before it reads on; the judge refuses them by raising. A
+    // regular file, or one of fewer bytes, is read whole without a judgement.
+    static std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t headBytes,
+                                             const std::function<void(const std::vector<std::uint8_t>&)>& judgeHead);
     // The first bytes (at most limit) of a file the program reads on its own account, not one the user named: only
     // where it is a regular file, which is opened without waiting (a pipe or a device is never waited on). Nothing
     // where it is none, is missing or cannot be read.

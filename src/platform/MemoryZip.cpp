@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace korvane {
 
@@ -111,6 +112,11 @@ constexpr std::size_t kDirectoryOffsetAt = 16;
 constexpr std::size_t kCommentLengthAt = 20;
 constexpr std::size_t kDirectoryRecordBytes = 46;
 constexpr std::size_t kLocalOffsetAt = 42;
+// An entry whose header has this flag is followed by a data descriptor: its check sum and sizes (12 bytes), after a
+// signature of 4 bytes where one is written.
+constexpr unsigned long kDataDescriptorFlag = 8;
+constexpr std::size_t kDescriptorBytes = 12;
+constexpr std::size_t kDescriptorSignatureBytes = 4;
 
 // A number of `count` bytes, least significant first.
 std::uint32_t LittleEndian(const std::uint8_t* bytes, std::size_t count)
@@ -169,11 +175,16 @@ bool CMemoryUnzip::OpenFirstEntry()
 {
     if (!m_zip || unzGoToFirstFile(m_zip) != UNZ_OK)
         return false;
-    unz_file_info info{};
-    if (unzGetCurrentFileInfo(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     m_declaredSize = static_cast<std::uint32_t>(info.uncompressed_size);
     m_entryOpen = unzOpenCurrentFile(m_zip) == UNZ_OK;
+    // The reader's place in the bytes is where the entry's compressed data begins only until it reads from it.
+    if (m_entryOpen)
+        m_entry = EntryData{static_cast<std::size_t>(unzGetCurrentFileZStreamPos64(m_zip)),
+                            static_cast<std::size_t>(info.compressed_size),
+                            static_cast<std::size_t>(info.uncompressed_size), info.compression_method, info.flag};
     return m_entryOpen;
 }
 
@@ -211,20 +222,77 @@ std::optional<std::size_t> CMemoryUnzip::EndRecord() const
     return std::nullopt;
 }
 
-std::size_t CMemoryUnzip::BytesBeforeZip() const
+std::optional<std::size_t> CMemoryUnzip::Directory() const
 {
     const std::optional<std::size_t> end = EndRecord();
     if (!end)
-        return 0;
-    const std::uint8_t* record = m_stream.data + *end;
-    const std::size_t directorySize = LittleEndian(record + kDirectorySizeAt, 4);
-    const std::size_t directoryOffset = LittleEndian(record + kDirectoryOffsetAt, 4);
-    if (directorySize < kDirectoryRecordBytes || *end < directorySize || *end - directorySize < directoryOffset)
-        return 0;
+        return std::nullopt;
+    const std::size_t directorySize = LittleEndian(m_stream.data + *end + kDirectorySizeAt, 4);
+    if (directorySize < kDirectoryRecordBytes || *end < directorySize)
+        return std::nullopt;
     const std::size_t directory = *end - directorySize;
     if (!IsSignature(m_stream.data + directory, 1, 2))
+        return std::nullopt;
+    return directory;
+}
+
+std::size_t CMemoryUnzip::BytesBeforeZip() const
+{
+    const std::optional<std::size_t> directory = Directory();
+    if (!directory)
         return 0;
-    return directory - directoryOffset + LittleEndian(m_stream.data + directory + kLocalOffsetAt, 4);
+    const std::size_t directoryOffset = LittleEndian(m_stream.data + *EndRecord() + kDirectoryOffsetAt, 4);
+    if (*directory < directoryOffset)
+        return 0;
+    return *directory - directoryOffset + LittleEndian(m_stream.data + *directory + kLocalOffsetAt, 4);
+}
+
+bool CMemoryUnzip::EntryDataWithin() const
+{
+    return m_entry && m_entry->start <= m_stream.length &&
+           m_entry->compressedSize <= m_stream.length - m_entry->start;
+}
+
+std::size_t CMemoryUnzip::BytesAfterFirstEntry() const
+{
+    const std::optional<std::size_t> directory = Directory();
+    if (!directory || !EntryDataWithin())
+        return 0;
+    std::size_t end = m_entry->start + m_entry->compressedSize;
+    // A data descriptor: the check sum and both sizes, after a signature of its own where one is written.
+    if (m_entry->flag & kDataDescriptorFlag)
+        end += end + kDescriptorSignatureBytes <= m_stream.length && IsSignature(m_stream.data + end, 7, 8)
+                   ? kDescriptorSignatureBytes + kDescriptorBytes
+                   : kDescriptorBytes;
+    return end < *directory ? *directory - end : 0;
+}
+
+std::size_t CMemoryUnzip::BytesUnusedInFirstEntry() const
+{
+    if (!EntryDataWithin())
+        return 0;
+    if (m_entry->method == 0)
+        return m_entry->compressedSize > m_entry->uncompressedSize
+                   ? m_entry->compressedSize - m_entry->uncompressedSize
+                   : 0;
+    if (m_entry->method != Z_DEFLATED)
+        return 0;
+    // The deflated stream is inflated once more, its output thrown away, to see where it ends.
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK)
+        return 0;
+    inflater.next_in = const_cast<Bytef*>(m_stream.data + m_entry->start);
+    inflater.avail_in = static_cast<uInt>(m_entry->compressedSize);
+    std::vector<Bytef> scratch(64 * 1024);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        inflater.next_out = scratch.data();
+        inflater.avail_out = static_cast<uInt>(scratch.size());
+        result = inflate(&inflater, Z_NO_FLUSH);
+    }
+    const std::size_t unused = result == Z_STREAM_END ? inflater.avail_in : 0;
+    inflateEnd(&inflater);
+    return unused;
 }
 
 std::size_t CMemoryUnzip::BytesAfterZip() const

@@ -36,6 +36,13 @@ public:
     std::size_t BytesBeforeZip() const;
     // The bytes after the zip: after that end record and its comment.
     std::size_t BytesAfterZip() const;
+    // The bytes between the end of the first entry (its compressed data, and its data descriptor where its header
+    // announces one) and the directory: another entry the directory does not list, or any other bytes. Known once
+    // the entry is open.
+    std::size_t BytesAfterFirstEntry() const;
+    // The bytes of the first entry's compressed data that its deflated stream leaves after its end (a stored entry:
+    // what it holds beyond its size). Known once the entry is open; nothing where its data cannot be read.
+    std::size_t BytesUnusedInFirstEntry() const;
 
     struct Stream {
         const std::uint8_t* data;
@@ -44,13 +51,27 @@ public:
     };
 
 private:
+    // Where the first entry's compressed data lies in the bytes, and what its header says of it.
+    struct EntryData {
+        std::size_t start = 0;
+        std::size_t compressedSize = 0;
+        std::size_t uncompressedSize = 0;
+        unsigned long method = 0;
+        unsigned long flag = 0;
+    };
+
     // Where the end record begins, if the bytes hold one.
     std::optional<std::size_t> EndRecord() const;
+    // Where the directory begins, as the end record places it, if it holds a directory record there.
+    std::optional<std::size_t> Directory() const;
+    // Whether the first entry's compressed data lies within the bytes.
+    bool EntryDataWithin() const;
 
     Stream m_stream;
     void* m_zip = nullptr;
     bool m_entryOpen = false;
     std::uint32_t m_declaredSize = 0;
+    std::optional<EntryData> m_entry;
 };
 
 } // namespace korvane

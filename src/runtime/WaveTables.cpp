@@ -83,21 +83,29 @@ void ComputeSeries(const WaveSeries& series)
         series.table[i] *= scale;
 }
 
-// Reads what the file holds; an unreadable or short file leaves the rest silent, and so does a file that is not a
-// regular one (a pipe is never waited on).
-void ReadSeries(const WaveSeries& series, const std::filesystem::path& path)
+// Fills the table from the file; answers false, the table left as it was, unless the file is a regular one that
+// holds a whole table and nothing more (a pipe is never waited on).
+bool ReadSeries(const WaveSeries& series, const std::filesystem::path& path)
 {
-    std::fill(series.table, series.table + kWaveTableSize, 0.0f);
-    const auto bytes = CDiskFile::ReadRegular(path.string(), sizeof(float) * kWaveTableSize);
-    if (bytes && !bytes->empty())
-        std::memcpy(series.table, bytes->data(), bytes->size() / sizeof(float) * sizeof(float));
+    // One byte more than a table, so that a longer file is told from a table.
+    constexpr auto kWhole = static_cast<std::size_t>(kWaveTableBytes);
+    const auto bytes = CDiskFile::ReadRegular(path.string(), kWhole + 1);
+    if (!bytes || bytes->size() != kWhole)
+        return false;
+    std::memcpy(series.table, bytes->data(), bytes->size());
+    return true;
 }
 
-// A table that cannot be written is simply computed again next time.
+// A table that cannot be written is simply computed again next time. Only a regular file, or none, is replaced: a
+// folder, pipe or device of that name stays as it is.
 void WriteSeries(const WaveSeries& series, const std::filesystem::path& path)
 {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return;
     try {
-        CDiskFile::WriteAll(path.string(), series.table, sizeof(float) * kWaveTableSize);
+        CDiskFile::WriteAll(path.string(), series.table, kWaveTableBytes);
     } catch (const CFileException&) {
     }
 }
@@ -111,12 +119,10 @@ void BuildSeries(const WaveSeries& series, const std::string& baseFolder)
         ComputeSeries(series);
         return;
     }
+    // A file that does not read back as a whole table (cut short, overwritten by another file) is computed again.
     const std::filesystem::path path = TablePath(baseFolder, series.fileName);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        ReadSeries(series, path);
+    if (ReadSeries(series, path))
         return;
-    }
     ComputeSeries(series);
     WriteSeries(series, path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The band-limited sawtooth and triangle wavetables: 256 rows of 2048 samples, row r holding the waveform with its
-// first r partials. A table is read from its file in the base folder when the file exists; otherwise it is computed
-// and the file is written for the next start.
+// first r partials. A table is read from its file in the base folder when the file holds a whole table; otherwise it
+// is computed and the file is written for the next start.
 #include <atomic>
 #include <string>
 
@@ -29,8 +29,9 @@ extern std::atomic<bool> TriangleStarted;
 void StartSawTable(const std::string& baseFolder, bool inCallingThread);
 void StartTriangleTable(const std::string& baseFolder, bool inCallingThread);
 
-// Fill a table from its file in the base folder, or compute it and write the file. An empty base folder, or one
-// that cannot be written, computes the table and writes nothing.
+// Fill a table from its file in the base folder, or compute it and write the file (replacing one that holds no
+// whole table, where that is a regular file). An empty base folder, or one that cannot be written, computes the
+// table and writes nothing.
 void BuildSawTable(const std::string& baseFolder);
 void BuildTriangleTable(const std::string& baseFolder);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvane {
@@ -71,25 +72,48 @@ TEST_F(WaveTablesTest, AFileThatExistsIsReadAndNotRewritten)
     }
     BuildSawTable(m_folder.string());
     EXPECT_EQ(0, std::memcmp(ramp.data(), SawTable, kWaveTableBytes));
-
-    // A short file fills what it holds; the rest of the table is silent.
-    {
-        std::ofstream out(File(kSawTableFile), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(ramp.data()), 4000 * 4 + 2);
-    }
-    BuildSawTable(m_folder.string());
-    EXPECT_EQ(3999.0f, SawTable[3999]);
-    EXPECT_EQ(0.0f, SawTable[4000]);
-    EXPECT_EQ(0.0f, SawTable[kWaveTableSize - 1]);
-    EXPECT_EQ(static_cast<std::uintmax_t>(4000 * 4 + 2), fs::file_size(File(kSawTableFile)));
+    EXPECT_EQ(0, std::memcmp(ramp.data(), Contents(File(kSawTableFile)).data(), kWaveTableBytes));
 }
 
-TEST_F(WaveTablesTest, AnUnreadableFileLeavesTheTableSilent)
+// A file that holds less or more than a table (cut short by a full disk, or another file written over it) is no
+// table: the table is computed as without a file, never left silent where the file ends, and the file is replaced
+// by it.
+TEST_F(WaveTablesTest, AFileThatHoldsNoWholeTableIsComputedAgainAndReplaced)
 {
-    fs::create_directory(File(kTriangleTableFile)); // exists, but cannot be read as a file
+    BuildSawTable(m_folder.string());
+    const std::vector<char> computed = Contents(File(kSawTableFile));
+    ASSERT_EQ(computed.size(), static_cast<std::size_t>(kWaveTableBytes));
+    for (const std::size_t size : {std::size_t{0}, std::size_t{4000 * 4 + 2},
+                                   static_cast<std::size_t>(kWaveTableBytes) - 1,
+                                   static_cast<std::size_t>(kWaveTableBytes) + 1}) {
+        SCOPED_TRACE(size);
+        {
+            std::ofstream out(File(kSawTableFile), std::ios::binary | std::ios::trunc);
+            const std::vector<char> other(size, '\x7f');
+            out.write(other.data(), static_cast<std::streamsize>(size));
+        }
+        std::fill(SawTable, SawTable + kWaveTableSize, 0.0f);
+        BuildSawTable(m_folder.string());
+        EXPECT_EQ(0, std::memcmp(computed.data(), SawTable, kWaveTableBytes));
+        EXPECT_EQ(computed, Contents(File(kSawTableFile)));
+    }
+}
+
+// A folder or a pipe of the table's name cannot be read as a table: the table is computed, and what has the name
+// stays as it is.
+TEST_F(WaveTablesTest, AnUnreadableFileIsComputedAgainAndStays)
+{
+    fs::create_directory(File(kTriangleTableFile));
+    std::fill(TriangleTable, TriangleTable + kWaveTableSize, 0.0f);
     BuildTriangleTable(m_folder.string());
-    EXPECT_TRUE(std::all_of(TriangleTable, TriangleTable + kWaveTableSize, [](float v) { return v == 0.0f; }));
+    EXPECT_NEAR(1.0f, RowPeak(TriangleTable, 255), 1e-6f);
     EXPECT_TRUE(fs::is_directory(File(kTriangleTableFile)));
+
+    ASSERT_EQ(::mkfifo(File(kSawTableFile).c_str(), 0600), 0);
+    std::fill(SawTable, SawTable + kWaveTableSize, 0.0f);
+    BuildSawTable(m_folder.string());
+    EXPECT_NEAR(1.0f, RowPeak(SawTable, 255), 1e-6f);
+    EXPECT_TRUE(fs::is_fifo(File(kSawTableFile)));
 }
 
 TEST_F(WaveTablesTest, DeletedFilesAreRecomputedIdentically)

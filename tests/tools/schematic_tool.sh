@@ -157,6 +157,21 @@ for command in info resave; do
 done
 rm -f "$dir/huge"
 
+# An endless device that cannot begin a design (/dev/zero: no pictures, then a record of type 0) is refused within
+# its first bytes by every command that reads a schematic, never read on to the most the program can hold.
+for command in "schematic info" "schematic resave" "archive unpack" "archive pack"; do
+  # shellcheck disable=SC2046
+  timeout 60 "$tool" $command /dev/zero $( [ "$command" != "schematic info" ] && echo "$dir/out") > /dev/null \
+      2> "$dir/err"
+  status=$?
+  [ $status -eq 1 ] || fail "$command /dev/zero gave status $status"
+  refusal="not a schematic: neither a schematic archive nor a schematic stream (the record after its bitmap store"
+  refusal="$refusal has type id 0, not a module's 1)"
+  grep -qxF "korvane ${command%% *}: $refusal" "$dir/err" ||
+    fail "$command /dev/zero: $(cat "$dir/err")"
+  [ ! -e "$dir/out" ] || fail "$command /dev/zero wrote a file"
+done
+
 # A module record that announces one component and ends there: the count agrees with its noun.
 { head -c 24 "$dir/top"; printf '\x01'; } > "$dir/one_component"
 "$tool" schematic info "$dir/one_component" > /dev/null 2> "$dir/err"

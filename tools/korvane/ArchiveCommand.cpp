@@ -14,18 +14,13 @@ using namespace korvane;
 namespace {
 
 // The plain stream a file's bytes hold in either form; nothing, once standard error says why, when they hold no
-// schematic in either form, or a compressed stream's archive leaves some of them unread (bytes before or after it,
-// entries after the schematic in it).
+// schematic in either form, or a compressed stream's archive leaves some of them unread (see ArchiveUnread).
 std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, const std::vector<std::uint8_t>& bytes)
 {
     try {
         CMemFile source(bytes.data(), bytes.size());
         LoadingArchive archive(&source);
         CheckSchematicStream(archive);
-        if (const std::string unread = ArchiveUnreadText(archive.UnreadOfArchive()); !unread.empty()) {
-            std::fprintf(stderr, "korvane archive: %s: %s\n", in.c_str(), unread.c_str());
-            return std::nullopt;
-        }
         std::vector<std::uint8_t> stream(static_cast<std::size_t>(archive.GetArchive().Remaining()));
         archive.GetArchive().Read(stream.data(), stream.size());
         return stream;
@@ -39,7 +34,7 @@ std::optional<std::vector<std::uint8_t>> PlainStream(const std::string& in, cons
 // reason, and nothing is written.
 int Pack(const std::string& in, const std::string& out, bool plain)
 {
-    const auto stream = CDiskFile::ReadAll(in);
+    const auto stream = ReadSchematicFile(in);
     CMemFile result;
     if (plain) {
         result.Write(stream.data(), stream.size());
@@ -58,7 +53,7 @@ int Pack(const std::string& in, const std::string& out, bool plain)
 // Either form gives the plain stream; a file that is no schematic in either form is refused and nothing is written.
 int Unpack(const std::string& in, const std::string& out)
 {
-    const auto stream = PlainStream(in, CDiskFile::ReadAll(in));
+    const auto stream = PlainStream(in, ReadSchematicFile(in));
     if (!stream)
         return 1;
     CDiskFile::WriteAll(out, *stream);

@@ -1,13 +1,8 @@
 #pragma once
 // Subcommands of the korvane command-line tool. Each takes the arguments after its own name and answers the
 // process exit status.
-#include <cstdint>
 #include <string>
 #include <vector>
-
-namespace korvane {
-struct ArchiveUnread;
-}
 
 int RunArchiveCommand(const std::vector<std::string>& args);
 int RunDbCommand(const std::vector<std::string>& args);
@@ -27,11 +22,6 @@ int PrintAssembly(const std::string& text);
 std::string TerminalText(const std::string& text);
 // The text on one line: a tab, a line feed, a carriage return and a backslash become \t, \n, \r and \\.
 std::string EscapedText(const std::string& text);
-// What a read of a schematic file left: "N bytes after WHERE were not read" ("1 byte after WHERE was not read").
-std::string UnreadBytesText(std::uint64_t count, const std::string& where);
-// What a compressed schematic's archive left, in the same words: the bytes before it, the entries after the
-// schematic in it, or the bytes after it; empty where it left nothing.
-std::string ArchiveUnreadText(const korvane::ArchiveUnread& unread);
 int RunSchematicCommand(const std::vector<std::string>& args);
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);

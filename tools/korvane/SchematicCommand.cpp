@@ -25,6 +25,7 @@
 #include "model/connectors/OutputConnector.h"
 #include "model/SchematicContainer.h"
 #include "model/persistence/SchematicFile.h"
+#include "model/persistence/UnreadText.h"
 #include "registry/ComponentFactoryTable.h"
 #include "registry/ConnectionKindName.h"
 #include "platform/Array.h"
@@ -155,7 +156,7 @@ bool ReadWhole(const std::string& path, const LoadedSchematic& loaded)
 // Prints the tree that was read; a read that left bytes after the top module then fails, saying so.
 int Info(const std::string& path, int version)
 {
-    LoadedSchematic loaded = LoadSchematicFile(path, version);
+    LoadedSchematic loaded = LoadSchematicFile(path, version, std::make_unique<CSynth>(), LoadingArchive::Unread::Told);
     std::printf("schematic %s, %s, format version %d, %d bitmaps\n", path.c_str(),
                 loaded.compressed ? "compressed" : "plain", version, loaded.synth->m_bitmapStore.GetSize());
     PrintModule(*loaded.top, "");
@@ -165,7 +166,7 @@ int Info(const std::string& path, int version)
 // Writes nothing for a read that left bytes after the top module: they would be lost.
 int Resave(const std::string& in, const std::string& out, int version)
 {
-    LoadedSchematic loaded = LoadSchematicFile(in, version);
+    LoadedSchematic loaded = LoadSchematicFile(in, version, std::make_unique<CSynth>(), LoadingArchive::Unread::Told);
     if (!ReadWhole(in, loaded))
         return 1;
     SaveSchematicFile(out, *loaded.synth, *loaded.top, loaded.compressed);

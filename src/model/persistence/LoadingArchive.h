@@ -9,8 +9,13 @@ namespace korvane {
 
 class LoadingArchive {
 public:
-    // Raises CArchiveException when a compressed stream is damaged.
-    explicit LoadingArchive(CMemFile* stream);
+    // What becomes of bytes that a compressed stream's archive leaves unread (see ArchiveUnread): refused, or left
+    // for the caller to tell (UnreadOfArchive), which reads what the archive holds all the same.
+    enum class Unread { Refused, Told };
+
+    // Raises CArchiveException when a compressed stream is damaged, and when its archive leaves bytes unread that
+    // are refused: the archive's format error, saying what was not read (see ArchiveUnreadText).
+    explicit LoadingArchive(CMemFile* stream, Unread unread = Unread::Refused);
     LoadingArchive(const LoadingArchive&) = delete;
     LoadingArchive& operator=(const LoadingArchive&) = delete;
 

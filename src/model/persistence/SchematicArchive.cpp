@@ -68,7 +68,8 @@ void SchematicArchive::ReadCallerFile()
     // anything is unpacked.
     if (zip.GetDeclaredSize() > CDiskFile::kLargestWholeRead)
         TooLarge(std::to_string(zip.GetDeclaredSize()) + " bytes, as its zip header says");
-    m_unread = {zip.BytesBeforeZip(), zip.EntryCount() - 1, zip.BytesAfterZip()};
+    m_unread = {zip.BytesBeforeZip(), zip.EntryCount() - 1, zip.BytesAfterZip(), zip.BytesAfterFirstEntry(),
+                zip.BytesUnusedInFirstEntry()};
 
     // The header's size is only checked against, never trusted: append exactly what each piece delivers.
     std::vector<std::uint8_t> piece(kUnzipPieceBytes);

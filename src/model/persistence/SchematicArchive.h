@@ -12,11 +12,14 @@ namespace korvane {
 
 // What a loading schematic archive leaves unread of its caller's file, which holds one zip from its first byte to its
 // last with the schematic its single entry: bytes before the zip (the zip read is the last of what the file holds),
-// entries after the schematic's, and bytes after the zip.
+// entries after the schematic's, bytes after the zip, bytes between the schematic's entry and the zip's directory
+// (an entry the directory does not list, or other bytes), and bytes inside the entry after its compressed data.
 struct ArchiveUnread {
     std::uint64_t bytesBefore = 0;
     std::uint64_t entriesAfter = 0;
     std::uint64_t bytesAfter = 0;
+    std::uint64_t bytesBetween = 0;
+    std::uint64_t bytesInEntry = 0;
 };
 
 class SchematicArchive {

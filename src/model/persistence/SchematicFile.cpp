@@ -9,12 +9,13 @@
 
 namespace korvane {
 
-LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth)
+LoadedSchematic LoadSchematicFile(const std::string& path, int version, std::unique_ptr<CSynth>&& synth,
+                                  LoadingArchive::Unread unread)
 try {
     LoadedSchematic loaded;
     CMemFile file;
-    file.Attach(CDiskFile::ReadAll(path));
-    LoadingArchive archive(&file);
+    file.Attach(ReadSchematicFile(path));
+    LoadingArchive archive(&file, unread);
     CheckSchematicStream(archive);
     loaded.compressed = archive.IsCompressed();
     loaded.archiveUnread = archive.UnreadOfArchive();

@@ -3,6 +3,7 @@
 // environment and the command-line tool read and write schematics through these.
 #include "engine/CSynth.h"
 #include "model/modules/CInstModule.h"
+#include "model/persistence/LoadingArchive.h"
 #include "model/persistence/SchematicArchive.h"
 
 #include <cstdint>
@@ -27,9 +28,11 @@ struct LoadedSchematic {
 // the size, and CArchiveException when it is not a schematic ("not a schematic: ...", see
 // CheckSchematicStream) or its contents are damaged; the engine then holds no top module of it and stays with the
 // caller (synth still owns it), so that a caller that loads under the engine lock can stop the engine's devices and
-// let it go once the lock is free. Only a load that succeeds takes it over.
+// let it go once the lock is free. Only a load that succeeds takes it over. A compressed stream whose archive leaves
+// bytes unread is refused as damaged, unless the caller tells of them itself (see LoadingArchive).
 LoadedSchematic LoadSchematicFile(const std::string& path, int version,
-                                  std::unique_ptr<CSynth>&& synth = std::make_unique<CSynth>());
+                                  std::unique_ptr<CSynth>&& synth = std::make_unique<CSynth>(),
+                                  LoadingArchive::Unread unread = LoadingArchive::Unread::Refused);
 // A design opened as the design environment opens it (the editor, the front-panel window, the player): the file
 // loaded as by LoadSchematicFile, then the post-load pass (InitialiseLoadedDesign), so that what reaches its
 // receivers through wireless links (a properties panel's controls, for one) is there from the start.

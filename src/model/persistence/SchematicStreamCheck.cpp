@@ -2,10 +2,26 @@
 
 #include "model/modules/CInstModule.h"
 #include "platform/CountText.h"
+#include "platform/DiskFile.h"
+#include "platform/MemFile.h"
 
 namespace korvane {
 
 namespace {
+
+std::string ModuleTypeFault(std::int16_t type)
+{
+    return "the record after its bitmap store has type id " + std::to_string(type) + ", not a module's " +
+           std::to_string(kModuleTypeId);
+}
+
+[[noreturn]] void ThrowNotASchematic(bool compressed, const std::string& fault)
+{
+    CArchive::ThrowFormatError(std::string("not a schematic: ") +
+                               (compressed ? "a schematic archive, but what it holds is no schematic stream"
+                                           : "neither a schematic archive nor a schematic stream") +
+                               " (" + fault + ")");
+}
 
 // Reads the stream from its position; answers the fault, the position is left where reading stopped.
 std::string WalkStream(CFile& stream)
@@ -31,8 +47,25 @@ std::string WalkStream(CFile& stream)
     if (ar.Remaining() < 2)
         return "it ends after its bitmap store, where a module's record begins";
     if (const std::int16_t type = static_cast<std::int16_t>(ar.ReadWord()); type != kModuleTypeId)
-        return "the record after its bitmap store has type id " + std::to_string(type) + ", not a module's " +
-               std::to_string(kModuleTypeId);
+        return ModuleTypeFault(type);
+    return {};
+}
+
+// Why the first bytes of a file, the rest unread, cannot begin a schematic stream: a picture count below zero, or
+// none and a record after it that is not a module's. Empty where they can, or cannot tell.
+std::string HeadFault(const std::vector<std::uint8_t>& head)
+{
+    if (head.size() < kSchematicHeadBytes)
+        return {};
+    CMemFile file(head.data(), head.size());
+    if (SchematicArchive::IsZip(&file, true))
+        return {};
+    CArchive ar(&file, CArchive::load);
+    const std::int32_t count = ar.ReadInt();
+    if (count < 0)
+        return "its first four bytes give a picture count of " + std::to_string(count);
+    if (const std::int16_t type = static_cast<std::int16_t>(ar.ReadWord()); count == 0 && type != kModuleTypeId)
+        return ModuleTypeFault(type);
     return {};
 }
 
@@ -49,12 +82,16 @@ std::string SchematicStreamFault(CFile& stream)
 void CheckSchematicStream(LoadingArchive& archive)
 {
     const std::string fault = SchematicStreamFault(*archive.GetArchive().GetFile());
-    if (fault.empty())
-        return;
-    CArchive::ThrowFormatError(std::string("not a schematic: ") +
-                               (archive.IsCompressed() ? "a schematic archive, but what it holds is no schematic stream"
-                                                       : "neither a schematic archive nor a schematic stream") +
-                               " (" + fault + ")");
+    if (!fault.empty())
+        ThrowNotASchematic(archive.IsCompressed(), fault);
+}
+
+std::vector<std::uint8_t> ReadSchematicFile(const std::string& path)
+{
+    return CDiskFile::ReadAll(path, kSchematicHeadBytes, [](const std::vector<std::uint8_t>& head) {
+        if (const std::string fault = HeadFault(head); !fault.empty())
+            ThrowNotASchematic(false, fault);
+    });
 }
 
 } // namespace korvane

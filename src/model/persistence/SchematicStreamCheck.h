@@ -6,7 +6,9 @@
 // to be no schematic instead of failing somewhere inside the load.
 #include "model/persistence/LoadingArchive.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -17,5 +19,13 @@ std::string SchematicStreamFault(CFile& stream);
 // Raises the archive's format error "not a schematic: ..." when the archive's stream cannot begin a schematic (for
 // a compressed archive, the stream it holds). The archive reads on from where it was.
 void CheckSchematicStream(LoadingArchive& archive);
+
+// The bytes a stream's head is judged by before the rest of its file is read: a picture count and the record type
+// after it.
+constexpr std::size_t kSchematicHeadBytes = 6;
+
+// The whole file named (see CDiskFile::ReadAll), refused as "not a schematic: ..." as soon as its first bytes show
+// that they cannot begin a schematic in either form, so that an endless device is never read on.
+std::vector<std::uint8_t> ReadSchematicFile(const std::string& path);
 
 } // namespace korvane

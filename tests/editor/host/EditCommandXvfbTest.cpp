@@ -2,10 +2,10 @@
 // its title, Ctrl+S writes the same bytes back in the form the file had, Ctrl+Q quits; a missing or empty file
 // gives an empty design, a file holding something else is refused; M creates a module at the pointer; a component
 // dragged from the toolbox lands under the pointer, moves with a drag, and both undo and redo; the wheel over the
-// toolbox scrolls it while the schematic window has the focus; without a display, or with a damaged file, the
-// command fails with status 1 and the file stays; a stored zoom that a module does not keep opens as the 1.0 or
-// 1000 it keeps; Ctrl+Q during a link drag ends the drag, the quit box takes clicks and the design stays drawn
-// behind it.
+// toolbox scrolls it while the schematic window has the focus; without a display, or with a damaged file or two
+// compressed schematics joined, the command fails with status 1 and the file stays; a stored zoom that a module
+// does not keep opens as the 1.0 or 1000 it keeps; Ctrl+Q during a link drag ends the drag, the quit box takes
+// clicks and the design stays drawn behind it.
 #include "editor/ComponentHandle.h"
 #include "editor/host/CatalogueToolbox.h"
 #include "editor/host/ToolboxCatalogue.h"
@@ -458,6 +458,30 @@ TEST_F(EditCommandXvfbTest, ADamagedFileFailsWithTheLoadersErrorAndStays)
         m_server.Run({"xdotool", "search", "--name", "Korvane$"}, &ids);
         EXPECT_EQ(ids, "");
     }
+}
+
+// Two compressed schematics joined into one file (the first padded with zeros to a multiple of four bytes, so that
+// the second unscrambles) are no design: the editor refuses the file, saying what it did not read, opens no window,
+// and the file stays as it was, both designs in it (it opened as the second and a save dropped the first).
+TEST_F(EditCommandXvfbTest, AJoinedArchiveIsRefusedAndStays)
+{
+    Bytes joined = CDiskFile::ReadAll(Store("first.kvs", true));
+    joined.resize((joined.size() + 3) / 4 * 4);
+    const std::size_t before = joined.size();
+    const Bytes second = CDiskFile::ReadAll(Store("second.kvs", true));
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string path = m_folder / "joined.kvs";
+    CDiskFile::WriteAll(path, joined);
+    Start(path);
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_NE(Errors().find("korvane edit: " + path + ": " + std::to_string(before) +
+                            " bytes before the schematic archive were not read\n"),
+              std::string::npos)
+        << Errors();
+    EXPECT_EQ(CDiskFile::ReadAll(path), joined);
+    std::string ids;
+    m_server.Run({"xdotool", "search", "--name", "Korvane$"}, &ids);
+    EXPECT_EQ(ids, "");
 }
 
 // The first output connector's centre on the component's block, in schematic pixels at the zoom; (-1, -1) when it
