@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# A save into what is not a regular file with one name goes as it is made, in memory that does not grow with what it
-# writes: a render of 300 seconds into a FIFO, a device or a file with two names holds no more memory files and
-# resident memory than one of 30 seconds at the same point (its 200th write into the output, where it is stopped),
-# and the FIFO's reader has bytes by then. A reader that takes bytes, however few, keeps the save going: one that
-# takes 100 bytes every 0.2 s from a pipe of one page gets every byte, and the render ends with status 0. A FIFO that
-# no program reads, put where the path leads after the save has looked at it and before it opens it, ends the save
-# with a message; it never waits without end.
+# A save into what is not a regular file with one name goes as it is made (a file with two names once it is all made),
+# in memory that does not grow with what it writes: a render of 300 seconds into a FIFO, a device or a file with two
+# names holds no more memory files and resident memory than one of 30 seconds at the same point (its 200th write into
+# the output, or 100th, where it is stopped), and the FIFO's reader has bytes by then. A reader that takes bytes,
+# however few, keeps the save going: one that takes 100 bytes every 0.2 s from a pipe of one page or from a terminal
+# gets every byte, and the render ends with status 0. A FIFO that no program reads, put where the path leads after the
+# save has looked at it and before it opens it, ends the save with a message; it never waits without end.
 set -u
 tool=$1
 examples=$2
@@ -49,9 +49,11 @@ wave_size() { # FILE
 }
 
 # ---- Memory and first bytes: each output, rendered for 30 and for 300 seconds under a trace of the calls on its path
-# alone, which stops the tool at its 200th write into the output (early in either render) and once it has closed the
-# output (its second close there: the first is of the descriptor it looks with), its bytes all written. At the first
-# stop the FIFO's reader has bytes; the memory files there, and the most resident memory at the second, are no more
+# alone, which stops the tool at its 200th write into the output (early in either render; the file with two names
+# keeps its old bytes until the render's are all made, and takes them then in pieces of 64 KiB: its 100th) and once it
+# has closed the output (its second close there: the first is of the descriptor it looks with), its bytes all
+# written. At the first stop the FIFO's reader has bytes; the memory files there (holding the render's bytes for the
+# file with two names), and the most resident memory at the second, are no more
 # for 300 seconds than for 30 (resident memory is as the system keeps it, which varies by some MiB from one run to
 # another: a margin of 32 MiB, far below the 100 MiB a 300-second render writes) ----
 declare -A held_at resident_at
@@ -62,6 +64,7 @@ for output in fifo device linked; do
     mkdir "$dir"
     path=$dir/out
     reader=
+    writes=200
     case $output in
     fifo)
       mkfifo "$path"
@@ -72,16 +75,17 @@ for output in fifo device linked; do
     linked)
       printf 'old' > "$path"
       ln "$path" "$dir/second"
+      writes=100
       ;;
     esac
     render "$path" "$seconds" exec env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$dir/trace" -P "$path" \
-      -e trace=write,close -e inject=write:signal=SIGSTOP:when=200 -e inject=close:signal=SIGSTOP:when=2 \
+      -e trace=write,close -e inject=write:signal=SIGSTOP:when="$writes" -e inject=close:signal=SIGSTOP:when=2 \
       > /dev/null 2> "$dir/err" &
     tracer=$!
     await_stop "$tracer" "$dir/trace" 0
     [ -n "$stopped" ] || { kill "$tracer" 2> /dev/null; fail "$case_name: the render never stopped: $(cat "$dir/err")"; }
     leads_to "$stopped" "$path" ||
-      fail "$case_name: the render made fewer than 200 writes into the output before it closed it, at its end"
+      fail "$case_name: the render made fewer than $writes writes into the output before it closed it, at its end"
     measure_held "$stopped"
     held_at[$seconds]=$held
     if [ -n "$reader" ]; then
@@ -89,7 +93,7 @@ for output in fifo device linked; do
         [ -s "$dir/received" ] && break
         sleep 0.1
       done
-      [ -s "$dir/received" ] || fail "$case_name: the reader got nothing by the render's 200th write"
+      [ -s "$dir/received" ] || fail "$case_name: the reader got nothing by the render's ${writes}th write"
     fi
     # On to the second stop (a SIGCONT that comes while strace still delivers the first stop is undone by it).
     end=$((SECONDS + 600))
