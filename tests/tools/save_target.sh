@@ -289,6 +289,29 @@ done
 as_nobody "" sh -c '"$0" schematic resave "$1" /dev/stdout | cat' "$tool" "$design" |
     cmp -s - "$work/expected/resave" || fail "nobody's save to /dev/stdout"
 
+# /dev/stdout, /dev/fd/1 and /proc/self/fd/1 name the tool's own standard output: where that is a regular file, the
+# save goes where it stands, as the shell's `>` and `>>` write, and never replaces the file. A resave after a header
+# in one redirection (`>`), and two renders added (`>>`) to a file that holds bytes already: every byte is kept, in
+# order, in the very file.
+descriptors=$work/descriptors
+mkdir "$descriptors"
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+    { echo header; "$tool" schematic resave "$design" "$name"; } > "$descriptors/two.kvs" ||
+        fail "a resave to $name after a header"
+    { echo header; cat "$work/expected/resave"; } | cmp -s - "$descriptors/two.kvs" ||
+        fail "a resave to $name after a header left $(head -c 40 "$descriptors/two.kvs" | od -c | head -n 2)"
+    printf 'song' > "$descriptors/song.wav"
+    inode=$(stat -c %i "$descriptors/song.wav")
+    for _ in 1 2; do
+        "$tool" render "$work/plugin.so" "$name" --seconds 0.05 --notes 48:0:0.05 >> "$descriptors/song.wav" ||
+            fail "a render added to a file through $name"
+    done
+    { printf 'song'; cat "$work/expected/render" "$work/expected/render"; } | cmp -s - "$descriptors/song.wav" ||
+        fail "two renders added through $name left $(stat -c %s "$descriptors/song.wav") bytes"
+    [ "$(stat -c %i "$descriptors/song.wav")" = "$inode" ] || fail "the renders through $name replaced the file"
+    holds "$descriptors" two.kvs song.wav
+done
+
 # A FIFO that no program reads is waited for a few seconds, then refused with a message that names it (each save runs
 # under a time limit far above that wait, so a save that waits without end fails the case); a reader that starts a
 # moment after the save still gets the bytes. A reader that leaves after 10 bytes of a render (more bytes than a pipe
