@@ -46,14 +46,20 @@ namespace {
 // whole page of it is free, which a reader taking a few bytes at a time leaves for long.
 constexpr int kProgressLookMilliseconds = 200;
 
-// A wait for a reader to take bytes, ended by kReaderSeconds in which it took none.
+// A wait for a reader to take bytes, ended by kReaderSeconds in which it took none. A terminal tells what its reader
+// took only as room in its own buffer, which a pty makes some KiB at a time, once its reader has taken nearly all of
+// what it holds: a slow reader (a program relaying it over a slow line) is seen to take nothing for longer than that
+// bound, and its user may hold it on purpose (Ctrl+S). A terminal is waited for as any program's output to it waits,
+// for as long as its other end is there: one whose other end went fails the write.
 class ReaderWait {
 public:
-    explicit ReaderWait(int to) : m_to(to), m_unread(Unread(to)) {}
+    explicit ReaderWait(int to) : m_to(to), m_unread(Unread(to)), m_terminal(::isatty(to) == 1) {}
 
     // After a look that found no room: whether the reader took bytes within kReaderSeconds.
     bool Goes()
     {
+        if (m_terminal)
+            return true;
         const auto now = std::chrono::steady_clock::now();
         if (const int unread = Unread(m_to); unread >= 0 && unread < m_unread) {
             m_unread = unread;
@@ -65,6 +71,7 @@ public:
 private:
     int m_to;
     int m_unread;
+    bool m_terminal;
     std::chrono::steady_clock::time_point m_deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(kReaderSeconds);
 };

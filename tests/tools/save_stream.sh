@@ -127,30 +127,54 @@ for output in fifo device linked; do
 done
 
 # ---- A slow reader: 100 bytes every 0.2 s from a pipe of one page, which says it has room only once all of that
-# page is free (every 8 seconds) ----
-render "$work/expected.wav" 0.02 > /dev/null || fail "a render into a file"
-perl -e '
-  pipe(my $from, my $to) or die "pipe: $!";
-  fcntl($to, 1031, 4096) == 4096 or die "F_SETPIPE_SZ: $!";
-  defined(my $pid = fork) or die "fork: $!";
-  if (!$pid) {
-    close $from;
-    open(STDOUT, ">&", $to) or die "dup: $!";
-    exec @ARGV or die "exec: $!";
-  }
-  close $to;
-  while (sysread($from, my $piece, 100)) {
-    print $piece;
-    select(undef, undef, undef, 0.2);
-  }
-  waitpid($pid, 0);
-  exit(($? & 127) ? 128 + ($? & 127) : $? >> 8);
-' "$tool" render "$work/plugin.so" /dev/stdout --seconds 0.02 --notes 48:0:1 > "$work/slow.wav" 2> "$work/slow.err"
-status=$?
-[ "$status" -eq 0 ] || fail "a reader taking 100 bytes every 0.2 s: status $status: $(cat "$work/slow.err")"
-[ "$(stat -c %s "$work/expected.wav")" -gt 4096 ] || fail "the render fits in the pipe"
-cmp -s "$work/slow.wav" "$work/expected.wav" ||
-  fail "a reader taking 100 bytes every 0.2 s got $(stat -c %s "$work/slow.wav") bytes, not the render's"
+# page is free (every 8 seconds), and from a terminal (a pty in raw mode, its master read so), whose buffers (some
+# 16 KiB) make room a few KiB at a time, once its reader has taken nearly all it holds (every 7 seconds once they are
+# full): the render into each is more than it holds ----
+# The tool's render of SECONDS into its standard output, KIND (pipe or pty), read 100 bytes every 0.2 s into OUTPUT.
+slow_reader() { # KIND SECONDS OUTPUT
+  perl -e '
+    my $kind = shift @ARGV;
+    my ($from, $to);
+    if ($kind eq "pipe") {
+      pipe($from, $to) or die "pipe: $!";
+      fcntl($to, 1031, 4096) == 4096 or die "F_SETPIPE_SZ: $!";
+    } else {
+      open($from, "+<", "/dev/ptmx") or die "ptmx: $!";
+      my $unlock = pack("i", 0);
+      ioctl($from, 0x40045431, $unlock) or die "TIOCSPTLCK: $!";
+      my $number = pack("i", 0);
+      ioctl($from, 0x80045430, $number) or die "TIOCGPTN: $!";
+      open($to, "+<", "/dev/pts/" . unpack("i", $number)) or die "pts: $!";
+      @ARGV = ("sh", "-c", "stty raw -echo && exec \"\$@\"", "sh", @ARGV);
+    }
+    defined(my $pid = fork) or die "fork: $!";
+    if (!$pid) {
+      close $from;
+      open(STDIN, "<&", $to) or die "dup: $!";
+      open(STDOUT, ">&", $to) or die "dup: $!";
+      exec @ARGV or die "exec: $!";
+    }
+    close $to;
+    while (sysread($from, my $piece, 100)) {
+      print $piece;
+      select(undef, undef, undef, 0.2);
+    }
+    waitpid($pid, 0);
+    exit(($? & 127) ? 128 + ($? & 127) : $? >> 8);
+  ' "$1" "$tool" render "$work/plugin.so" /dev/stdout --seconds "$2" --notes 48:0:1 > "$3" 2> "$3.err"
+}
+while read -r kind seconds holds; do
+  render "$work/expected.wav" "$seconds" > /dev/null || fail "a render into a file"
+  slow_reader "$kind" "$seconds" "$work/slow.wav"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a $kind reader taking 100 bytes every 0.2 s: status $status: $(cat "$work/slow.wav.err")"
+  [ "$(stat -c %s "$work/expected.wav")" -gt "$holds" ] || fail "the render fits in the $kind"
+  cmp -s "$work/slow.wav" "$work/expected.wav" ||
+    fail "a $kind reader taking 100 bytes every 0.2 s got $(stat -c %s "$work/slow.wav") bytes, not the render's"
+done << 'CASES'
+pipe 0.02 4096
+pty 0.12 32768
+CASES
 
 # ---- A FIFO nobody reads, put where the path leads between the save's look at it (its open of the path alone, where
 # the tool is stopped) and its open for writing: the path is a link to a file, which another program points at the
