@@ -224,14 +224,20 @@ done
 
 # An in-place save of more than is held in memory keeps the file's old bytes until the new ones are all written: a
 # render of 60 seconds (over 20 MiB) over a WAV of 30 MiB with two names, under a file-size limit of 20 MiB, is refused
-# with the limit's reason, and killed halfway (at its 4000th write, past 8 MiB of the WAV) it is ended without a word;
-# either way both names keep the old WAV and nothing is left beside them.
+# with the limit's reason, and killed halfway (at its 4000th write, past 8 MiB of the WAV) it is ended without a word,
+# also where nobody saves in a folder of root's that refuses the file that holds the bytes (they are held in the
+# temporary folder then); each way both names keep the old WAV and nothing is left beside them.
 head -c 30M /dev/urandom > "$work/old.wav"
-for how in limit kill; do
+for how in limit kill refusing; do
     big=$work/big-wave-$how
-    mkdir "$big"
+    mkdir -m 755 "$big"
     cp "$work/old.wav" "$big/b.wav"
     ln "$big/b.wav" "$big/b2.wav"
+    runner=()
+    if [ "$how" = refusing ]; then
+        chmod 666 "$big/b.wav"
+        runner=(as_nobody "")
+    fi
     if [ "$how" = limit ]; then
         err=$(limit=20480 limited "$tool" render "$work/plugin.so" "$big/b.wav" --seconds 60 2>&1 > /dev/null)
         status=$?
@@ -239,10 +245,11 @@ for how in limit kill; do
         grep -qF "cannot write \"$big/b.wav\": File too large" <<< "$err" ||
             fail "a render of 20 MiB under a limit of 20 MiB: $err"
     else
-        env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=4000 \
-            "$tool" render "$work/plugin.so" "$big/b.wav" --seconds 60 > /dev/null 2>&1
+        "${runner[@]}" env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -e trace=write \
+            -e inject=write:signal=KILL:when=4000 "$tool" render "$work/plugin.so" "$big/b.wav" --seconds 60 \
+            > /dev/null 2> "$work/err"
         status=$?
-        [ "$status" -eq 137 ] || fail "the render killed halfway: status $status"
+        [ "$status" -eq 137 ] || fail "the render killed halfway ($how): status $status: $(cat "$work/err")"
     fi
     for name in b.wav b2.wav; do
         cmp -s "$big/$name" "$work/old.wav" || fail "the render $how changed $name: $(cmp "$big/$name" "$work/old.wav")"
