@@ -303,15 +303,15 @@ as_nobody "" sh -c '"$0" schematic resave "$1" /dev/stdout | cat' "$tool" "$desi
 descriptors=$work/descriptors
 mkdir "$descriptors"
 for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
-    { echo header; "$tool" schematic resave "$design" "$name"; } > "$descriptors/two.kvs" ||
-        fail "a resave to $name after a header"
+    { echo header; "$tool" schematic resave "$design" "$name" 2> "$work/err"; } > "$descriptors/two.kvs" ||
+        fail "a resave to $name after a header: $(cat "$work/err")"
     { echo header; cat "$work/expected/resave"; } | cmp -s - "$descriptors/two.kvs" ||
         fail "a resave to $name after a header left $(head -c 40 "$descriptors/two.kvs" | od -c | head -n 2)"
     printf 'song' > "$descriptors/song.wav"
     inode=$(stat -c %i "$descriptors/song.wav")
     for _ in 1 2; do
-        "$tool" render "$work/plugin.so" "$name" --seconds 0.05 --notes 48:0:0.05 >> "$descriptors/song.wav" ||
-            fail "a render added to a file through $name"
+        "$tool" render "$work/plugin.so" "$name" --seconds 0.05 --notes 48:0:0.05 >> "$descriptors/song.wav" \
+            2> "$work/err" || fail "a render added to a file through $name: $(cat "$work/err")"
     done
     { printf 'song'; cat "$work/expected/render" "$work/expected/render"; } | cmp -s - "$descriptors/song.wav" ||
         fail "two renders added through $name left $(stat -c %s "$descriptors/song.wav") bytes"
