@@ -85,9 +85,14 @@ void InPlaceWriter::Put(const void* bytes, std::size_t count)
 
 void InPlaceWriter::Fail(int error) const
 {
+    const int unread = Unread(m_target);
+    // Only a pipe tells what its reader took: another output tells only that it took no more.
+    if (error == kStalled && unread < 0)
+        throw CFileException("cannot write \"" + m_path + "\": it took nothing that could be seen for " +
+                             std::to_string(kReaderSeconds) + " seconds");
     std::string failure = WriteFailure(m_path, error);
     // What the reader took is what was written less what the pipe still holds.
-    if (const int unread = Unread(m_target); error == kStalled && unread >= 0) {
+    if (error == kStalled) {
         const std::uint64_t taken = m_position > static_cast<std::uint64_t>(unread) ? m_position - unread : 0;
         failure += "; it took " + std::to_string(taken) + " of the " + std::to_string(m_position) + " bytes written";
     }

@@ -31,11 +31,11 @@
 // new ones cover are kept the same way until the new ones are all written and synced, and put back if they cannot be.
 // Where no room can be had for either, the save is refused before the file is touched. A pipe that no program reads is
 // waited for a few seconds, then refused; a reader that takes bytes, however few, is waited for, one that takes none
-// for a few seconds ends the save with a message that says how much it took (a terminal, whose user may hold it, is
-// waited for while its other end is there); a reader that leaves fails the write with a message, never ends the process
-// with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it stays as the
-// host set it). Every open of the target is one that does not wait; only once it is known to be the file looked at is a
-// regular file to be written in place made one that does.
+// for a few seconds ends the save with a message that says how much it took, or that nothing could be seen where the
+// output does not tell (a terminal, whose user may hold it, is waited for while its other end is there); a reader that
+// leaves fails the write with a message, never ends the process with SIGPIPE (the signal is held back from the writing
+// thread alone, so that a host's handling of it stays as the host set it). Every open of the target is one that does
+// not wait; only once it is known to be the file looked at is a regular file to be written in place made one that does.
 #include "platform/DiskFile.h"
 #include "platform/InPlaceWriter.h"
 #include "platform/SaveTarget.h"

@@ -4,7 +4,8 @@
 # names holds no more memory files and resident memory than one of 30 seconds at the same point (its 200th write into
 # the output, or 100th, where it is stopped), and the FIFO's reader has bytes by then. A reader that takes bytes,
 # however few, keeps the save going: one that takes 100 bytes every 0.2 s from a pipe of one page or from a terminal
-# gets every byte, and the render ends with status 0. A FIFO that no program reads, put where the path leads after the
+# gets every byte, and the render ends with status 0; an output that tells nothing of what it took (a pty's master)
+# ends the save with a message that says so. A FIFO that no program reads, put where the path leads after the
 # save has looked at it and before it opens it, ends the save with a message; it never waits without end.
 set -u
 tool=$1
@@ -175,6 +176,15 @@ done << 'CASES'
 pipe 0.02 4096
 pty 0.12 32768
 CASES
+
+# ---- An output that tells nothing of what it took: a new pty's master (/dev/ptmx), whose terminal no program reads.
+# Its buffers full, the render ends within a minute with status 1 and a message that says so, not that a reader read
+# nothing ----
+timeout 60 "$tool" render "$work/plugin.so" /dev/ptmx --seconds 1 > /dev/null 2> "$work/ptmx.err"
+status=$?
+[ "$status" -eq 1 ] || fail "a render into /dev/ptmx: status $status: $(cat "$work/ptmx.err")"
+grep -qF 'cannot write "/dev/ptmx": it took nothing that could be seen for 5 seconds' "$work/ptmx.err" ||
+  fail "a render into /dev/ptmx: $(cat "$work/ptmx.err")"
 
 # ---- A FIFO nobody reads, put where the path leads between the save's look at it (its open of the path alone, where
 # the tool is stopped) and its open for writing: the path is a link to a file, which another program points at the
