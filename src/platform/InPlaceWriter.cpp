@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <optional>
 #include <pthread.h>
 #include <unistd.h>
 #include <utility>
@@ -48,69 +47,55 @@ private:
 
 } // namespace
 
-InPlaceWriter::InPlaceWriter(int target, Way way, std::string path)
-    : m_target(target), m_way(way), m_path(std::move(path)), m_held(way == Way::InPlace ? MemoryFile(m_path) : -1),
-      m_holding(way == Way::InPlace)
+InPlaceWriter::InPlaceWriter(int target, Way way, std::string path, const std::string& folder)
+    : m_target(target), m_path(std::move(path)), m_folder(folder)
 {
+    if (way == Way::InPlace)
+        m_held.emplace(m_path, m_folder);
 }
 
 void InPlaceWriter::Write(const void* bytes, std::size_t count)
 {
-    if (m_holding && m_position + count <= kHeldBytes) {
-        if (const int error = WriteBytes(m_held.number, bytes, count).error)
-            throw CFileException(Failure("cannot write", m_path, error));
-        m_position += count;
+    if (!m_held) {
+        Put(bytes, count);
         return;
     }
-    if (m_holding) {
-        // More than is held: what is goes over the file's old bytes, which are not kept from here on.
-        m_holding = false;
-        if (::lseek(m_target, 0, SEEK_SET) != 0)
-            Fail(errno);
-        if (const int error = CopyBytes(m_held.number, m_target))
-            Fail(error);
-        m_held.Reset(-1);
-    }
-    Put(bytes, count);
+    if (const int error = m_held->Add(bytes, count))
+        throw CFileException(Failure("cannot write", m_path, error));
+    m_position += count;
 }
 
 void InPlaceWriter::Finish()
 {
     // A pipe or a device took the bytes as they came: there is nothing to cut nor to sync.
-    if (m_way == Way::Stream)
-        return;
-    if (m_holding) {
-        WriteOver(m_held.number, m_target, m_path);
-        return;
-    }
-    if (::ftruncate(m_target, static_cast<off_t>(m_position)) != 0 || ::fsync(m_target) != 0)
-        Fail(errno);
+    if (m_held)
+        WriteOver(m_held->File(), m_target, m_path, m_folder);
 }
 
 void InPlaceWriter::Put(const void* bytes, std::size_t count)
 {
-    std::optional<PipeSignalHeld> held;
-    if (m_way == Way::Stream)
-        held.emplace();
+    PipeSignalHeld held;
     const Written written = WriteBytes(m_target, bytes, count);
     m_position += written.count;
-    if (written.error == EPIPE && held)
-        held->TakeRaised();
+    if (written.error == EPIPE)
+        held.TakeRaised();
     if (written.error)
         Fail(written.error);
 }
 
 void InPlaceWriter::Fail(int error) const
 {
+    const int unread = Unread(m_target);
+    // Only a pipe tells what its reader took: another output tells only that it took no more.
+    if (error == kStalled && unread < 0)
+        throw CFileException("cannot write \"" + m_path + "\": it took nothing that could be seen for " +
+                             std::to_string(kReaderSeconds) + " seconds");
     std::string failure = WriteFailure(m_path, error);
     // What the reader took is what was written less what the pipe still holds.
-    if (const int unread = Unread(m_target); error == kStalled && unread >= 0) {
+    if (error == kStalled) {
         const std::uint64_t taken = m_position > static_cast<std::uint64_t>(unread) ? m_position - unread : 0;
         failure += "; it took " + std::to_string(taken) + " of the " + std::to_string(m_position) + " bytes written";
     }
-    if (m_way == Way::InPlace)
-        failure += "; its old contents could not be put back: they are kept only while what is written is at most " +
-                   std::to_string(kHeldBytes / (1024 * 1024)) + " MiB";
     throw CFileException(failure);
 }
 

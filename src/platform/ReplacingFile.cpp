@@ -49,7 +49,7 @@ try : CDiskFile(target.descriptor, targetPath), m_way(target.way), m_replaced(st
     if (m_way == Way::Replace)
         KeepAttributes();
     else
-        m_writer.emplace(m_target, m_way, targetPath);
+        m_writer.emplace(m_target, m_way, targetPath, FolderOf(m_replaced));
 } catch (...) {
     if (target.way == Way::Replace)
         std::remove(target.temporary.c_str());

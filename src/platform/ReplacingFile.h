@@ -20,19 +20,22 @@
 // that was looked at (or over none, where that one is gone): another file in its place refuses the save, naming the
 // target.
 //
-// Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder
-// would refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written
-// in place instead, as opening it for writing would write it, in memory bounded by a constant whatever is written
-// and whatever the file held (see InPlaceWriter.h). A pipe or a device takes the bytes as they are written. A regular
-// file keeps its old bytes until the new ones are whole while they are no more than a few MiB: those are held and
-// written over its old bytes at Commit, and of the old bytes those the new ones cover are kept until the new ones are
-// all written and synced and put back if they cannot be. More is written into the file as it comes, and a failure
-// then says that its old contents were not kept. A pipe that no program reads is waited for a few seconds, then
-// refused; a reader that takes bytes, however few, is waited for, one that takes none for a few seconds ends the
-// save with a message that says how much it took; a reader that leaves fails the write with a message, never ends
-// the process with SIGPIPE (the signal is held back from the writing thread alone, so that a host's handling of it
-// stays as the host set it). Every open of the target is one that does not wait; only once it is known to be the file
-// looked at is a regular file to be written in place made one that does.
+// Where a rename would change what the file is (a file with more names than one, a pipe, a device) or the folder would
+// refuse it (no new file may be made there, or a sticky folder keeps another user's file), the file is written in place
+// instead, as opening it for writing would write it, in memory bounded by a constant whatever is written and whatever
+// the file held (see InPlaceWriter.h). A pipe or a device takes the bytes as they are written, and so does a regular
+// file that one of the process's own descriptors holds, named as that descriptor (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N): there the bytes go where the descriptor stands, as the shell's `>` and `>>` write, and the file is
+// not replaced. A regular file keeps its old bytes until the new ones are whole: those are held (a few MiB in memory,
+// more on the disk, in a file no folder names) and written over its old bytes at Commit, and of the old bytes those the
+// new ones cover are kept the same way until the new ones are all written and synced, and put back if they cannot be.
+// Where no room can be had for either, the save is refused before the file is touched. A pipe that no program reads is
+// waited for a few seconds, then refused; a reader that takes bytes, however few, is waited for, one that takes none
+// for a few seconds ends the save with a message that says how much it took, or that nothing could be seen where the
+// output does not tell (a terminal, whose user may hold it, is waited for while its other end is there); a reader that
+// leaves fails the write with a message, never ends the process with SIGPIPE (the signal is held back from the writing
+// thread alone, so that a host's handling of it stays as the host set it). Every open of the target is one that does
+// not wait; only once it is known to be the file looked at is a regular file to be written in place made one that does.
 #include "platform/DiskFile.h"
 #include "platform/InPlaceWriter.h"
 #include "platform/SaveTarget.h"

@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/magic.h>
+#include <optional>
 #include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
@@ -37,15 +39,37 @@ std::string OthersRefused(const std::string& targetPath, const std::string& path
            " of another user's in a folder that all may write";
 }
 
+// The number of the descriptor of this process that the link `path` stands for, where it is one of the system's
+// links to its descriptors (/proc/self/fd/N, which /dev/stdout, /dev/stderr and /dev/fd/N lead to).
+std::optional<int> OwnDescriptor(const std::filesystem::path& path)
+{
+    struct statfs system {};
+    if (::statfs(path.parent_path().c_str(), &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
+    if (error || (folder != std::filesystem::canonical("/proc/self/fd", error) &&
+                  folder != std::filesystem::canonical("/proc/thread-self/fd", error)))
+        return std::nullopt;
+    const std::string name = path.filename().string();
+    int number = -1;
+    const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (failure != std::errc() || end != name.data() + name.size())
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
-std::string FollowLinks(const std::string& targetPath)
+std::string FollowLinks(const std::string& targetPath, std::optional<int>& descriptor)
 {
     std::filesystem::path path = targetPath;
     for (int hops = 0;; ++hops) {
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path.string();
+        if (const std::optional<int> number = OwnDescriptor(path))
+            descriptor = number;
         if (hops == kLinkLimit)
             throw CFileException(Failure("cannot open", targetPath, ELOOP));
         if (IsOthersInSharedFolder(path.string(), status.st_uid))
@@ -56,6 +80,12 @@ std::string FollowLinks(const std::string& targetPath)
             throw CFileException(Failure("cannot open", targetPath, error.value()));
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
+}
+
+std::string FollowLinks(const std::string& targetPath)
+{
+    std::optional<int> descriptor;
+    return FollowLinks(targetPath, descriptor);
 }
 
 namespace {
@@ -138,6 +168,22 @@ int OpenToWrite(const std::string& targetPath, const struct stat& looked, Way wa
     }
 }
 
+// A copy of the process's own descriptor `number`, which the target names, to write where it stands, as the shell's
+// `>` and `>>` write: it must hold the very file looked at, and be open for writing.
+int CopyOfDescriptor(const std::string& targetPath, int number, const struct stat& looked)
+{
+    struct stat found {};
+    if (::fstat(number, &found) != 0 || !IsFile(found, {looked.st_dev, looked.st_ino}))
+        throw CFileException(Changed(targetPath));
+    const int flags = ::fcntl(number, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        throw CFileException(Failure("cannot write", targetPath, flags < 0 ? errno : EBADF));
+    const int copy = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        throw CFileException(Failure("cannot open", targetPath, errno));
+    return copy;
+}
+
 } // namespace
 
 std::string FolderOf(const std::string& path)
@@ -159,7 +205,8 @@ std::string Changed(const std::string& targetPath)
 Target Choose(const std::string& targetPath, const std::function<void()>& betweenCheckAndOpen)
 {
     Target target;
-    target.replaced = FollowLinks(targetPath);
+    std::optional<int> descriptor;
+    target.replaced = FollowLinks(targetPath, descriptor);
     const std::string folder = FolderOf(target.replaced);
     if (betweenCheckAndOpen)
         betweenCheckAndOpen();
@@ -189,14 +236,18 @@ Target Choose(const std::string& targetPath, const std::function<void()>& betwee
             IsOthersInSharedFolder(target.replaced, status.st_uid))
             throw CFileException(
                 OthersRefused(targetPath, target.replaced, S_ISFIFO(status.st_mode) ? "pipe" : "file"));
-        if (!S_ISREG(status.st_mode))
+        // A regular file that the process's own descriptor holds (/dev/stdout redirected to a file) is written where
+        // the descriptor stands, never replaced: a pipe or a device there is opened anew, which writes the same.
+        const bool atDescriptor = descriptor && S_ISREG(status.st_mode);
+        if (!S_ISREG(status.st_mode) || atDescriptor)
             target.way = Way::Stream;
         else if (status.st_nlink > 1 || RenameRefused(folder, status))
             target.way = Way::InPlace;
         target.identity = std::pair(status.st_dev, status.st_ino);
         target.permissions = static_cast<std::filesystem::perms>(status.st_mode & 07777);
         target.owner = std::pair(status.st_uid, status.st_gid);
-        opened.Reset(OpenToWrite(targetPath, status, target.way));
+        opened.Reset(atDescriptor ? CopyOfDescriptor(targetPath, *descriptor, status)
+                                  : OpenToWrite(targetPath, status, target.way));
     } else {
         target.permissions = static_cast<std::filesystem::perms>(0666 & ~CreationMask());
     }

@@ -36,7 +36,10 @@ Target Choose(const std::string& targetPath, const std::function<void()>& betwee
 // also where that end does not exist yet. A link in a shared folder is followed only where it is the follower's own
 // or the folder owner's, so that no user can point another's save at a file of the first one's choosing: the rule
 // the system keeps when it protects such links (fs.protected_symlinks), which a save keeps whatever that says.
-// Raises CFileException, naming the target, for a loop of links or a link refused so.
+// Raises CFileException, naming the target, for a loop of links or a link refused so. `descriptor` is set to the
+// number of the process's own descriptor that a link of the chain stands for (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N), if one does.
+std::string FollowLinks(const std::string& targetPath, std::optional<int>& descriptor);
 std::string FollowLinks(const std::string& targetPath);
 
 // The folder that holds `path` ("." for a bare name).

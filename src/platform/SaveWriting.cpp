@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,14 +47,29 @@ namespace {
 // whole page of it is free, which a reader taking a few bytes at a time leaves for long.
 constexpr int kProgressLookMilliseconds = 200;
 
-// A wait for a reader to take bytes, ended by kReaderSeconds in which it took none.
+bool IsTerminalWithReader(int descriptor)
+{
+    // A pty's master is the multiplexer's device, /dev/ptmx (5, 2).
+    struct stat status {};
+    return ::isatty(descriptor) == 1 && ::fstat(descriptor, &status) == 0 &&
+           !(major(status.st_rdev) == 5 && minor(status.st_rdev) == 2);
+}
+
+// A wait for a reader to take bytes, ended by kReaderSeconds in which it took none. A terminal tells what its reader
+// took only as room in its own buffer, which a pty makes some KiB at a time, once its reader has taken nearly all of
+// what it holds: a slow reader (a program relaying it over a slow line) is seen to take nothing for longer than that
+// bound, and its user may hold it on purpose (Ctrl+S). A terminal is waited for as any program's output to it waits,
+// for as long as its other end is there: one whose other end went fails the write. A pty's master (a new one, where
+// the save was pointed at /dev/ptmx) writes into a terminal that no program may ever read: it is no such terminal.
 class ReaderWait {
 public:
-    explicit ReaderWait(int to) : m_to(to), m_unread(Unread(to)) {}
+    explicit ReaderWait(int to) : m_to(to), m_unread(Unread(to)), m_terminal(IsTerminalWithReader(to)) {}
 
     // After a look that found no room: whether the reader took bytes within kReaderSeconds.
     bool Goes()
     {
+        if (m_terminal)
+            return true;
         const auto now = std::chrono::steady_clock::now();
         if (const int unread = Unread(m_to); unread >= 0 && unread < m_unread) {
             m_unread = unread;
@@ -65,6 +81,7 @@ public:
 private:
     int m_to;
     int m_unread;
+    bool m_terminal;
     std::chrono::steady_clock::time_point m_deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(kReaderSeconds);
 };

@@ -39,7 +39,8 @@ struct Written {
 };
 
 // Writes `count` bytes to `to` at its position. A `to` that does not wait (a pipe opened so) is waited for while its
-// reader takes bytes, however few, and for kReaderSeconds at most while it takes none.
+// reader takes bytes, however few, and for kReaderSeconds at most while it takes none; a terminal (not a pty's master)
+// for as long as its other end is there.
 Written WriteBytes(int to, const void* bytes, std::size_t count);
 
 // The bytes a pipe holds that its reader has not taken yet; -1 where `descriptor` is no pipe.

@@ -1,7 +1,7 @@
 // Replacing a file only once the new bytes are whole: a write that fails part-way (here the file-size limit, as a
 // full disk would) leaves the old file byte for byte, leaves no temporary behind, and is reported. The temporary has
-// the file's permissions before its first byte. A file with two names is written in place, at Commit, and a pipe as
-// the bytes come: the memory that takes is bounded, and a pipe whose reader stops reading ends the save with a message
+// the file's permissions before its first byte. A file with two names is written in place, at Commit, keeping its
+// old bytes until then whatever is written, and a pipe as the bytes come: the memory that takes is bounded, and a pipe whose reader stops reading ends the save with a message
 // that says how much it took.
 // A path that another program changes during the save is refused; a program that is running is replaced.
 #include "platform/DiskFile.h"
@@ -260,24 +260,40 @@ TEST(ReplacingFileTest, AnInPlaceWriteOverALargeFileTakesMemoryForWhatItWrites)
     EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
 }
 
-// More than a few MiB written in place go into the file as they come, without its old bytes kept in memory: a write
-// of 9 MiB into a file with two names under a file-size limit of 8.5 MiB fails with a message that says the old
-// contents could not be put back, and both names hold the bytes up to the limit.
-TEST(ReplacingFileTest, AnInPlaceWriteOfMoreThanIsHeldSaysTheOldBytesAreNotKept)
+// More than is held in memory written in place still keeps the file's old bytes until the new ones are whole: they
+// are held on the disk. Under a file-size limit of 8.5 MiB (which the files a save holds bytes in count against, as
+// the file itself) a write of 9 MiB into a file with two names is refused before the file is touched, with the
+// limit's reason: both names keep the old bytes and nothing is left beside them. Without the limit the write goes
+// through, over a shorter and over a longer old file (whose covered bytes are then kept on the disk too).
+TEST(ReplacingFileTest, AnInPlaceWriteOfMoreThanIsHeldInMemoryKeepsTheOldBytes)
 {
-    TempFolder folder;
-    const std::string path = folder / "a.kvs";
-    CDiskFile::WriteAll(path, Filled(3000, 1));
-    std::filesystem::create_hard_link(path, folder / "b.kvs");
+    const std::size_t written = 9 * 1024 * 1024;
+    const struct {
+        std::size_t oldSize;
+        rlim_t limit;
+        bool saved;
+    } cases[] = {
+        {3000, 8 * 1024 * 1024 + 512 * 1024, false},
+        {3000, RLIM_INFINITY, true},
+        {12 * 1024 * 1024, RLIM_INFINITY, true},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder / "a.kvs";
+        CDiskFile::WriteAll(path, Filled(c.oldSize, 1));
+        std::filesystem::create_hard_link(path, folder / "b.kvs");
 
-    const std::size_t limit = 8 * 1024 * 1024 + 512 * 1024;
-    const ChildWrite write = WriteWithFileSizeLimit(path, Filled(9 * 1024 * 1024, 2), limit);
-    EXPECT_EQ(write.status, 1);
-    EXPECT_EQ(write.message, "cannot write \"" + path + "\": " + std::strerror(EFBIG) +
-                                 "; its old contents could not be put back: they are kept only while what is written "
-                                 "is at most 8 MiB");
-    EXPECT_EQ(CDiskFile::ReadAll(folder / "b.kvs"), Filled(limit, 2));
-    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+        const ChildWrite write = WriteWithFileSizeLimit(path, Filled(written, 2), c.limit);
+        const auto expected = c.saved ? Filled(written, 2) : Filled(c.oldSize, 1);
+        EXPECT_EQ(write.status, c.saved ? 0 : 1) << c.oldSize << ": " << write.message;
+        if (!c.saved) {
+            EXPECT_EQ(write.message, "cannot write \"" + path + "\": " + std::strerror(EFBIG));
+        }
+        EXPECT_TRUE(CDiskFile::ReadAll(path) == expected) << c.oldSize;
+        EXPECT_TRUE(CDiskFile::ReadAll(folder / "b.kvs") == expected) << c.oldSize;
+        EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"a.kvs", "b.kvs"}));
+    }
 }
 
 TEST(ReplacingFileTest, APipeIsWrittenInPlaceAndStaysAPipe)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# A save into what is not a regular file with one name goes as it is made, in memory that does not grow with what it
-# writes: a render of 300 seconds into a FIFO, a device or a file with two names holds no more memory files and
-# resident memory than one of 30 seconds at the same point (its 200th write into the output, where it is stopped),
-# and the FIFO's reader has bytes by then. A reader that takes bytes, however few, keeps the save going: one that
-# takes 100 bytes every 0.2 s from a pipe of one page gets every byte, and the render ends with status 0. A FIFO that
-# no program reads, put where the path leads after the save has looked at it and before it opens it, ends the save
-# with a message; it never waits without end.
+# A save into what is not a regular file with one name goes as it is made (a file with two names once it is all made),
+# in memory that does not grow with what it writes: a render of 300 seconds into a FIFO, a device or a file with two
+# names holds no more memory files and resident memory than one of 30 seconds at the same point (its 200th write into
+# the output, or 100th, where it is stopped), and the FIFO's reader has bytes by then. A reader that takes bytes,
+# however few, keeps the save going: one that takes 100 bytes every 0.2 s from a pipe of one page or from a terminal
+# gets every byte, and the render ends with status 0; an output that tells nothing of what it took (a pty's master)
+# ends the save with a message that says so. A FIFO that no program reads, put where the path leads after the
+# save has looked at it and before it opens it, ends the save with a message; it never waits without end.
 set -u
 tool=$1
 examples=$2
@@ -49,9 +50,11 @@ wave_size() { # FILE
 }
 
 # ---- Memory and first bytes: each output, rendered for 30 and for 300 seconds under a trace of the calls on its path
-# alone, which stops the tool at its 200th write into the output (early in either render) and once it has closed the
-# output (its second close there: the first is of the descriptor it looks with), its bytes all written. At the first
-# stop the FIFO's reader has bytes; the memory files there, and the most resident memory at the second, are no more
+# alone, which stops the tool at its 200th write into the output (early in either render; the file with two names
+# keeps its old bytes until the render's are all made, and takes them then in pieces of 64 KiB: its 100th) and once it
+# has closed the output (its second close there: the first is of the descriptor it looks with), its bytes all
+# written. At the first stop the FIFO's reader has bytes; the memory files there (holding the render's bytes for the
+# file with two names), and the most resident memory at the second, are no more
 # for 300 seconds than for 30 (resident memory is as the system keeps it, which varies by some MiB from one run to
 # another: a margin of 32 MiB, far below the 100 MiB a 300-second render writes) ----
 declare -A held_at resident_at
@@ -62,6 +65,7 @@ for output in fifo device linked; do
     mkdir "$dir"
     path=$dir/out
     reader=
+    writes=200
     case $output in
     fifo)
       mkfifo "$path"
@@ -72,16 +76,17 @@ for output in fifo device linked; do
     linked)
       printf 'old' > "$path"
       ln "$path" "$dir/second"
+      writes=100
       ;;
     esac
     render "$path" "$seconds" exec env ASAN_OPTIONS="$traced_asan" strace -f -qq -o "$dir/trace" -P "$path" \
-      -e trace=write,close -e inject=write:signal=SIGSTOP:when=200 -e inject=close:signal=SIGSTOP:when=2 \
+      -e trace=write,close -e inject=write:signal=SIGSTOP:when="$writes" -e inject=close:signal=SIGSTOP:when=2 \
       > /dev/null 2> "$dir/err" &
     tracer=$!
     await_stop "$tracer" "$dir/trace" 0
     [ -n "$stopped" ] || { kill "$tracer" 2> /dev/null; fail "$case_name: the render never stopped: $(cat "$dir/err")"; }
     leads_to "$stopped" "$path" ||
-      fail "$case_name: the render made fewer than 200 writes into the output before it closed it, at its end"
+      fail "$case_name: the render made fewer than $writes writes into the output before it closed it, at its end"
     measure_held "$stopped"
     held_at[$seconds]=$held
     if [ -n "$reader" ]; then
@@ -89,7 +94,7 @@ for output in fifo device linked; do
         [ -s "$dir/received" ] && break
         sleep 0.1
       done
-      [ -s "$dir/received" ] || fail "$case_name: the reader got nothing by the render's 200th write"
+      [ -s "$dir/received" ] || fail "$case_name: the reader got nothing by the render's ${writes}th write"
     fi
     # On to the second stop (a SIGCONT that comes while strace still delivers the first stop is undone by it).
     end=$((SECONDS + 600))
@@ -123,30 +128,63 @@ for output in fifo device linked; do
 done
 
 # ---- A slow reader: 100 bytes every 0.2 s from a pipe of one page, which says it has room only once all of that
-# page is free (every 8 seconds) ----
-render "$work/expected.wav" 0.02 > /dev/null || fail "a render into a file"
-perl -e '
-  pipe(my $from, my $to) or die "pipe: $!";
-  fcntl($to, 1031, 4096) == 4096 or die "F_SETPIPE_SZ: $!";
-  defined(my $pid = fork) or die "fork: $!";
-  if (!$pid) {
-    close $from;
-    open(STDOUT, ">&", $to) or die "dup: $!";
-    exec @ARGV or die "exec: $!";
-  }
-  close $to;
-  while (sysread($from, my $piece, 100)) {
-    print $piece;
-    select(undef, undef, undef, 0.2);
-  }
-  waitpid($pid, 0);
-  exit(($? & 127) ? 128 + ($? & 127) : $? >> 8);
-' "$tool" render "$work/plugin.so" /dev/stdout --seconds 0.02 --notes 48:0:1 > "$work/slow.wav" 2> "$work/slow.err"
+# page is free (every 8 seconds), and from a terminal (a pty in raw mode, its master read so), whose buffers (some
+# 16 KiB) make room a few KiB at a time, once its reader has taken nearly all it holds (every 7 seconds once they are
+# full): the render into each is more than it holds ----
+# The tool's render of SECONDS into its standard output, KIND (pipe or pty), read 100 bytes every 0.2 s into OUTPUT.
+slow_reader() { # KIND SECONDS OUTPUT
+  perl -e '
+    my $kind = shift @ARGV;
+    my ($from, $to);
+    if ($kind eq "pipe") {
+      pipe($from, $to) or die "pipe: $!";
+      fcntl($to, 1031, 4096) == 4096 or die "F_SETPIPE_SZ: $!";
+    } else {
+      open($from, "+<", "/dev/ptmx") or die "ptmx: $!";
+      my $unlock = pack("i", 0);
+      ioctl($from, 0x40045431, $unlock) or die "TIOCSPTLCK: $!";
+      my $number = pack("i", 0);
+      ioctl($from, 0x80045430, $number) or die "TIOCGPTN: $!";
+      open($to, "+<", "/dev/pts/" . unpack("i", $number)) or die "pts: $!";
+      @ARGV = ("sh", "-c", "stty raw -echo && exec \"\$@\"", "sh", @ARGV);
+    }
+    defined(my $pid = fork) or die "fork: $!";
+    if (!$pid) {
+      close $from;
+      open(STDIN, "<&", $to) or die "dup: $!";
+      open(STDOUT, ">&", $to) or die "dup: $!";
+      exec @ARGV or die "exec: $!";
+    }
+    close $to;
+    while (sysread($from, my $piece, 100)) {
+      print $piece;
+      select(undef, undef, undef, 0.2);
+    }
+    waitpid($pid, 0);
+    exit(($? & 127) ? 128 + ($? & 127) : $? >> 8);
+  ' "$1" "$tool" render "$work/plugin.so" /dev/stdout --seconds "$2" --notes 48:0:1 > "$3" 2> "$3.err"
+}
+while read -r kind seconds holds; do
+  render "$work/expected.wav" "$seconds" > /dev/null || fail "a render into a file"
+  slow_reader "$kind" "$seconds" "$work/slow.wav"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a $kind reader taking 100 bytes every 0.2 s: status $status: $(cat "$work/slow.wav.err")"
+  [ "$(stat -c %s "$work/expected.wav")" -gt "$holds" ] || fail "the render fits in the $kind"
+  cmp -s "$work/slow.wav" "$work/expected.wav" ||
+    fail "a $kind reader taking 100 bytes every 0.2 s got $(stat -c %s "$work/slow.wav") bytes, not the render's"
+done << 'CASES'
+pipe 0.02 4096
+pty 0.12 32768
+CASES
+
+# ---- An output that tells nothing of what it took: a new pty's master (/dev/ptmx), whose terminal no program reads.
+# Its buffers full, the render ends within a minute with status 1 and a message that says so, not that a reader read
+# nothing ----
+timeout 60 "$tool" render "$work/plugin.so" /dev/ptmx --seconds 1 > /dev/null 2> "$work/ptmx.err"
 status=$?
-[ "$status" -eq 0 ] || fail "a reader taking 100 bytes every 0.2 s: status $status: $(cat "$work/slow.err")"
-[ "$(stat -c %s "$work/expected.wav")" -gt 4096 ] || fail "the render fits in the pipe"
-cmp -s "$work/slow.wav" "$work/expected.wav" ||
-  fail "a reader taking 100 bytes every 0.2 s got $(stat -c %s "$work/slow.wav") bytes, not the render's"
+[ "$status" -eq 1 ] || fail "a render into /dev/ptmx: status $status: $(cat "$work/ptmx.err")"
+grep -qF 'cannot write "/dev/ptmx": it took nothing that could be seen for 5 seconds' "$work/ptmx.err" ||
+  fail "a render into /dev/ptmx: $(cat "$work/ptmx.err")"
 
 # ---- A FIFO nobody reads, put where the path leads between the save's look at it (its open of the path alone, where
 # the tool is stopped) and its open for writing: the path is a link to a file, which another program points at the

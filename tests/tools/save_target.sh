@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Saving writes the file the user named as opening it for writing would, though it replaces it whole: a resaved
-# schematic, a rendered WAV and an exported plug-in saved through a symbolic link (and a chain of them) replace the
-# file the link names and keep the link, a dangling link saves to the file it names, a loop of links fails; a file
-# its user may not write is refused with the usual message; the replaced file keeps its owner and group where the
-# system allows it (the superuser keeps both, a user the group it is a member of) and a save that cannot keep them
-# goes through; a name of 255 bytes saves; the folder is synced after the rename; on a filesystem without
-# permissions (such as FAT), a file is replaced though its permissions and owner cannot be set. A save keeps what
-# the file is: a file with two names is written in place and both names hold the new bytes; a FIFO and a device stay
-# what they are and receive the bytes (also /dev/null and /dev/stdout as a user); a file its user may write is saved
-# in a folder that refuses a new file or the rename; the temporary a killed save leaves is as private as the file it
-# was to replace; an in-place write that fills the disk leaves the old bytes and says so. A save writes only where
-# its user pointed: a link another user made in a shared sticky folder is refused (links of one's own, or of the
-# folder's owner, are followed), and so is a file or FIFO another user made there first; a FIFO that no program reads
-# is refused after a short wait, a reader that stops reading ends the save with a message after a few seconds and a
-# reader that leaves is a message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave
-# the folders in the settings as they were. An in-place save takes memory for what it writes, not for the old file.
-# A save needs no /proc. A save into the descriptor of a deleted file is refused as such. The permission cases run the
-# tool as the user nobody.
+# schematic, a rendered WAV and an exported plug-in saved through a symbolic link (and a chain of them) replace the file
+# the link names and keep the link, a dangling link saves to the file it names, a loop of links fails; a file its user
+# may not write is refused with the usual message; the replaced file keeps its owner and group where the system allows
+# it (the superuser keeps both, a user the group it is a member of) and a save that cannot keep them goes through; a
+# name of 255 bytes saves; the folder is synced after the rename; on a filesystem without permissions (such as FAT), a
+# file is replaced though its permissions and owner cannot be set. A save keeps what the file is: a file with two names
+# is written in place and both names hold the new bytes; a FIFO and a device stay what they are and receive the bytes
+# (also /dev/null and /dev/stdout as a user); a file its user may write is saved in a folder that refuses a new file or
+# the rename; the temporary a killed save leaves is as private as the file it was to replace; an in-place write that
+# fills the disk leaves the old bytes and says so (also over a file with holes), and one of more than is held in memory
+# keeps the old bytes whole when a file-size limit or a full disk refuses it or it is killed. /dev/stdout and its kind
+# onto a regular file write where the descriptor stands, never replacing the file. A save writes only where its user
+# pointed: a link another user made in a shared sticky folder is refused (links of one's own, or of the folder's owner,
+# are followed), and so is a file or FIFO another user made there first; a FIFO that no program reads is refused after a
+# short wait, a reader that stops reading ends the save with a message after a few seconds and a reader that leaves is a
+# message, never SIGPIPE; an export refuses a pipe or a device at once; exports at once leave the folders in the
+# settings as they were. An in-place save takes memory for what it writes, not for the old file. A save needs no /proc.
+# A save into the descriptor of a deleted file is refused as such. The permission cases run the tool as the user nobody.
 set -u
 tool=$1
 examples=$2
@@ -221,6 +222,43 @@ for kind in resave render export chunk; do
     holds "$big" a b
 done
 
+# An in-place save of more than is held in memory keeps the file's old bytes until the new ones are all written: a
+# render of 60 seconds (over 20 MiB) over a WAV of 30 MiB with two names, under a file-size limit of 20 MiB, is refused
+# with the limit's reason, and killed halfway (at its 4000th write, past 8 MiB of the WAV) it is ended without a word,
+# also where nobody saves in a folder of root's that refuses the file that holds the bytes (they are held in the
+# temporary folder then); each way both names keep the old WAV and nothing is left beside them.
+head -c 30M /dev/urandom > "$work/old.wav"
+for how in limit kill refusing; do
+    big=$work/big-wave-$how
+    mkdir -m 755 "$big"
+    cp "$work/old.wav" "$big/b.wav"
+    ln "$big/b.wav" "$big/b2.wav"
+    runner=()
+    if [ "$how" = refusing ]; then
+        chmod 666 "$big/b.wav"
+        runner=(as_nobody "")
+    fi
+    if [ "$how" = limit ]; then
+        err=$(limit=20480 limited "$tool" render "$work/plugin.so" "$big/b.wav" --seconds 60 2>&1 > /dev/null)
+        status=$?
+        [ "$status" -eq 1 ] || fail "a render of 20 MiB under a limit of 20 MiB: status $status: $err"
+        grep -qF "cannot write \"$big/b.wav\": File too large" <<< "$err" ||
+            fail "a render of 20 MiB under a limit of 20 MiB: $err"
+    else
+        "${runner[@]}" env ASAN_OPTIONS="$traced_asan" strace -f -qq -o /dev/null -e trace=write \
+            -e inject=write:signal=KILL:when=4000 "$tool" render "$work/plugin.so" "$big/b.wav" --seconds 60 \
+            > /dev/null 2> "$work/err"
+        status=$?
+        [ "$status" -eq 137 ] || fail "the render killed halfway ($how): status $status: $(cat "$work/err")"
+    fi
+    for name in b.wav b2.wav; do
+        cmp -s "$big/$name" "$work/old.wav" || fail "the render $how changed $name: $(cmp "$big/$name" "$work/old.wav")"
+    done
+    [ "$(stat -c %h "$big/b.wav")" = 2 ] || fail "the render $how: the two names are no longer one file"
+    holds "$big" b.wav b2.wav
+    rm -r "$big"
+done
+
 # A FIFO with a reader, a null device and a full one (made in a folder of ours) stay what they are and receive the
 # bytes, from root and from nobody (who may not make a file beside them); the full device refuses them, as a write
 # to it does. The user nobody also saves to the system's /dev/null and to its own standard output, a pipe. (An
@@ -257,6 +295,29 @@ done
 # (The pipe is nobody's own, made by a shell of nobody's.)
 as_nobody "" sh -c '"$0" schematic resave "$1" /dev/stdout | cat' "$tool" "$design" |
     cmp -s - "$work/expected/resave" || fail "nobody's save to /dev/stdout"
+
+# /dev/stdout, /dev/fd/1 and /proc/self/fd/1 name the tool's own standard output: where that is a regular file, the
+# save goes where it stands, as the shell's `>` and `>>` write, and never replaces the file. A resave after a header
+# in one redirection (`>`), and two renders added (`>>`) to a file that holds bytes already: every byte is kept, in
+# order, in the very file.
+descriptors=$work/descriptors
+mkdir "$descriptors"
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+    { echo header; "$tool" schematic resave "$design" "$name" 2> "$work/err"; } > "$descriptors/two.kvs" ||
+        fail "a resave to $name after a header: $(cat "$work/err")"
+    { echo header; cat "$work/expected/resave"; } | cmp -s - "$descriptors/two.kvs" ||
+        fail "a resave to $name after a header left $(head -c 40 "$descriptors/two.kvs" | od -c | head -n 2)"
+    printf 'song' > "$descriptors/song.wav"
+    inode=$(stat -c %i "$descriptors/song.wav")
+    for _ in 1 2; do
+        "$tool" render "$work/plugin.so" "$name" --seconds 0.05 --notes 48:0:0.05 >> "$descriptors/song.wav" \
+            2> "$work/err" || fail "a render added to a file through $name: $(cat "$work/err")"
+    done
+    { printf 'song'; cat "$work/expected/render" "$work/expected/render"; } | cmp -s - "$descriptors/song.wav" ||
+        fail "two renders added through $name left $(stat -c %s "$descriptors/song.wav") bytes"
+    [ "$(stat -c %i "$descriptors/song.wav")" = "$inode" ] || fail "the renders through $name replaced the file"
+    holds "$descriptors" two.kvs song.wav
+done
 
 # A FIFO that no program reads is waited for a few seconds, then refused with a message that names it (each save runs
 # under a time limit far above that wait, so a save that waits without end fails the case); a reader that starts a
@@ -550,6 +611,33 @@ full_disk() {
     done
     [ "$(stat -c %h "$small/a")" = 2 ] || fail "a and b are no longer one file"
     holds "$small" a b doc
+    # A file with holes, with two names: what a failed write reached is put back, and the holes past it were never
+    # touched, so the message says the file keeps its old contents, as it does.
+    truncate -s 1M "$small/sparse"
+    ln "$small/sparse" "$small/sparse2"
+    err=$("$tool" render "$work/plugin.so" "$small/sparse" --seconds 1 2>&1 > /dev/null) &&
+        fail "a second rendered over a file with holes on a full disk"
+    grep -qF "cannot write \"$small/sparse\": No space left on device; the file keeps its old contents" <<< "$err" ||
+        fail "a full disk under a file with holes: $err"
+    for name in sparse sparse2; do
+        cmp -s "$small/$name" <(head -c 1M /dev/zero) || fail "the full disk changed $name"
+    done
+    rm "$small/sparse" "$small/sparse2"
+    # Past what is held in memory, the bytes are held on the disk: a render of 60 seconds over a WAV of 10 MiB with two
+    # names, on a filesystem of 16 MiB that has no room to hold them, is refused before the file is touched.
+    local roomless=$work/roomless
+    mkdir "$roomless"
+    mount -t tmpfs -o size=16m tmpfs "$roomless" || fail "cannot mount a filesystem of 16 MiB"
+    head -c 10M "$work/old.wav" > "$roomless/b.wav"
+    ln "$roomless/b.wav" "$roomless/b2.wav"
+    err=$("$tool" render "$work/plugin.so" "$roomless/b.wav" --seconds 60 2>&1 > /dev/null) &&
+        fail "a render of 20 MiB over 10 MiB on a filesystem of 16 MiB"
+    grep -qF "cannot write \"$roomless/b.wav\": No space left on device" <<< "$err" ||
+        fail "a render of 20 MiB over 10 MiB on a filesystem of 16 MiB: $err"
+    for name in b.wav b2.wav; do
+        cmp -s "$roomless/$name" <(head -c 10M "$work/old.wav") || fail "the render on a full filesystem changed $name"
+    done
+    holds "$roomless" b.wav b2.wav
     # An export onto the full disk says the true reason of its failure on the user's file, never naming the folder it
     # stages the export in, and leaves nothing.
     err=$("$tool" export "$design" "$small/new.so" --id PSaw 2>&1 > /dev/null) && fail "an export onto a full disk"
