@@ -91,7 +91,6 @@ void WindowSystem::Shutdown()
     for (CWnd* window : std::vector<CWnd*>(m_windows))
         window->NativeWindowLost();
     m_windows.clear();
-    m_hasWindows = false;
     {
         std::lock_guard lock(m_mutex);
         m_shutdown = true;
@@ -112,7 +111,6 @@ bool WindowSystem::IsAlive(const CWnd* window) const
 void WindowSystem::RegisterWindow(CWnd& window)
 {
     m_windows.push_back(&window);
-    m_hasWindows = true;
 }
 
 void WindowSystem::RaiseWindow(CWnd& window)
@@ -131,7 +129,6 @@ void WindowSystem::RaiseWindow(CWnd& window)
 void WindowSystem::UnregisterWindow(CWnd& window)
 {
     std::erase(m_windows, &window);
-    m_hasWindows = !m_windows.empty();
     {
         std::lock_guard lock(m_timerMutex);
         m_timers.KillAll(&window);
@@ -443,7 +440,7 @@ bool WindowSystem::NeedsService(const Timers::Timer& timer) const
         return false;
     if (timer.owner != m_thread)
         return true;
-    return !m_hasWindows && !m_waitingInPump && Now() > m_lastPump + timer.interval;
+    return !m_waitingInPump && Now() > m_lastPump + timer.interval;
 }
 
 void WindowSystem::RunTimerService()

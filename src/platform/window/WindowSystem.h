@@ -8,10 +8,10 @@
 // messages, the next native input event, then (only on an empty queue) one paint and then one due timer.
 //
 // Thread timers belong to the thread that set them. The window thread's pump runs its own; a service thread runs
-// the others, each under the timer's lock. While the window thread has windows of ours it pumps, and its timers fire
-// only there, late periods merged into one tick, never beside its own drawing; without a window (a tool that plays
-// without one, a plug-in whose host has closed its editor and sends no idle calls) it may never pump, and the
-// service runs its timers too once it has not pumped for one period of the timer.
+// the others, each under the timer's lock. The window thread may never pump (a tool that plays, a plug-in whose host
+// has closed its editor and sends no idle calls), whatever windows of ours exist, hidden ones included: the service
+// runs its timers too once it has not pumped for one period of the timer. A tick there draws nothing itself; what
+// it changes on a window is marked for the window thread's next paint.
 #include "platform/WindowMessages.h"
 #include "platform/window/ForeignDrag.h"
 #include "platform/window/InputTranslator.h"
@@ -177,8 +177,8 @@ private:
     void UpdateGrab();
     // Timers the window thread's pump runs: window timers and its own thread timers.
     bool IsPumped(const Timers::Timer& timer) const { return timer.window || timer.owner == m_thread; }
-    // A thread timer the service thread runs: another thread's, or the window thread's while it has no window and
-    // has not pumped for one period of the timer (waiting in the pump counts as pumping).
+    // A thread timer the service thread runs: another thread's, or the window thread's while it has not pumped for
+    // one period of the timer (waiting in the pump counts as pumping).
     bool NeedsService(const Timers::Timer& timer) const;
     // Runs the callback unless the timer was killed; a kill on another thread waits for it.
     void FireThreadTimer(std::uintptr_t id, const std::function<void(std::uintptr_t)>& callback);
@@ -207,8 +207,6 @@ private:
     bool m_serviceStop = false;
     std::atomic<std::uint64_t> m_lastPump{0};
     std::atomic<bool> m_waitingInPump{false};
-    // Whether any window of ours exists (read by the service thread).
-    std::atomic<bool> m_hasWindows{false};
     InputTranslator m_input;
     CWnd* m_capture = nullptr;
     bool m_captureGrabAlways = false;
