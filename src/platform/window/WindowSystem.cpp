@@ -62,7 +62,7 @@ WindowSystem& WindowSystem::Get()
         if (!choice || std::strcmp(choice, "headless") != 0)
             g_system = X11WindowSystem::Open(nullptr);
         if (!g_system)
-            g_system = std::make_unique<HeadlessWindowSystem>();
+            g_system = std::make_unique<HeadlessWindowSystem>(HeadlessWindowSystem::Clock::System);
     }
     return *g_system;
 }
@@ -261,6 +261,17 @@ int WindowSystem::MsUntilNextTimer() const
         return -1;
     const std::uint64_t now = Now();
     return *next <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*next - now, 1u << 30));
+}
+
+std::uint64_t WindowSystem::Now() const
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void WindowSystem::Sleep(std::uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool WindowSystem::GetMessage(MSG& message, bool wait)

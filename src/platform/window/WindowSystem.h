@@ -1,8 +1,8 @@
 #pragma once
 // WindowSystem: the process's window system. It keeps the windows, the window thread's message queue, the timers,
 // the mouse capture, the focus and the cursor counter, and feeds native input through one InputTranslator.
-// Two backends derive from it: X11WindowSystem (an X display) and HeadlessWindowSystem (tests and machines without
-// a display). Every native call runs on the window thread, the thread that started the system.
+// Two backends derive from it: X11WindowSystem (an X display) and HeadlessWindowSystem (machines without a display,
+// and tests). Every native call runs on the window thread, the thread that started the system.
 //
 // Message order, as a message loop takes them: messages sent from other threads, input already translated, posted
 // messages, the next native input event, then (only on an empty queue) one paint and then one due timer.
@@ -41,7 +41,8 @@ class WindowSystem : public WindowMessageHooks {
 public:
     // The running system, or null before the first window.
     static WindowSystem* Current();
-    // The running system; starts one on first use: X11 when $DISPLAY opens and $KORVANE_WINDOWS is not "headless".
+    // The running system; starts one on first use: X11 when $DISPLAY opens and $KORVANE_WINDOWS is not "headless",
+    // else a headless one on the system's clock.
     static WindowSystem& Get();
     // Replaces the running system (tests); windows of the previous one must be gone. Null stops it.
     static void Install(std::unique_ptr<WindowSystem> system);
@@ -58,7 +59,7 @@ public:
     bool IsAlive(const CWnd* window) const;
 
     // The message loop.
-    // Takes the next message; with wait, blocks (headless: runs the virtual clock to the next timer) until one comes.
+    // Takes the next message; with wait, blocks (a virtual clock runs to the next timer) until one comes.
     bool GetMessage(MSG& message, bool wait);
     // Gives the window of the message (and its parents) a chance to swallow it, then dispatches it.
     void TranslateAndDispatch(MSG& message);
@@ -81,9 +82,10 @@ public:
     std::uintptr_t SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,
                             std::function<void(std::uintptr_t)> callback = {}, TimerLock lock = {});
     bool KillTimer(CWnd* window, std::uintptr_t id);
-    // Milliseconds of the system's clock (virtual when headless).
-    virtual std::uint64_t Now() const = 0;
-    virtual void Sleep(std::uint32_t ms) = 0;
+    // Milliseconds of the system's steady clock, and a wait of that many; a test's headless system moves a virtual
+    // clock instead.
+    virtual std::uint64_t Now() const;
+    virtual void Sleep(std::uint32_t ms);
 
     // Capture: every mouse message goes to the window, inside or outside it. The pointer is grabbed from other
     // programs only while a button is down, unless grabAlways (a popup that must see every press).
