@@ -8,14 +8,28 @@
 #include "platform/window/Snapshot.h"
 
 #include <cairo.h>
+#include <chrono>
 
 namespace korvane {
 
-HeadlessWindowSystem::HeadlessWindowSystem() = default;
+HeadlessWindowSystem::HeadlessWindowSystem(Clock clock) : m_clock(clock) {}
 
 HeadlessWindowSystem::~HeadlessWindowSystem()
 {
     Shutdown();
+}
+
+std::uint64_t HeadlessWindowSystem::Now() const
+{
+    return m_clock == Clock::Virtual ? m_now.load() : WindowSystem::Now();
+}
+
+void HeadlessWindowSystem::Sleep(std::uint32_t ms)
+{
+    if (m_clock == Clock::Virtual)
+        m_now += ms;
+    else
+        WindowSystem::Sleep(ms);
 }
 
 RawInput HeadlessWindowSystem::MakeInput(RawInput::Kind kind)
@@ -151,13 +165,16 @@ void HeadlessWindowSystem::AdvanceClock(std::uint32_t ms)
 
 void HeadlessWindowSystem::WaitNativeEvents(int timeoutMs)
 {
-    if (timeoutMs >= 0) {
+    if (timeoutMs >= 0 && m_clock == Clock::Virtual) {
         // The virtual clock runs to the next timer.
         m_now += static_cast<std::uint64_t>(timeoutMs);
         return;
     }
     std::unique_lock lock(m_wakeMutex);
-    m_wakeSignal.wait(lock, [&] { return m_woken; });
+    if (timeoutMs < 0)
+        m_wakeSignal.wait(lock, [&] { return m_woken; });
+    else
+        m_wakeSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_woken; });
     m_woken = false;
 }
 

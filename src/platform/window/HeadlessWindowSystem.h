@@ -1,7 +1,8 @@
 #pragma once
-// HeadlessWindowSystem: windows without a display, for tests and machines without X. Each window paints into its
-// image surface, which Snapshot reads; tests inject pointer and key input at screen points; a virtual clock runs
-// the timers: a blocking wait moves it to the next timer, and Sleep advances it.
+// HeadlessWindowSystem: windows without a display, for machines without X and for tests. Each window paints into its
+// image surface, which Snapshot reads; tests inject pointer and key input at screen points. Its timers run on the
+// system's clock, or on a virtual clock that a test chooses: a blocking wait moves it to the next timer, and Sleep
+// and AdvanceClock advance it.
 #include "platform/window/WindowSystem.h"
 
 #include <atomic>
@@ -14,12 +15,14 @@ namespace korvane {
 
 class HeadlessWindowSystem : public WindowSystem {
 public:
-    HeadlessWindowSystem();
+    enum class Clock { System, Virtual };
+    // A test's system runs on the virtual clock; a machine without a display runs on the system's.
+    explicit HeadlessWindowSystem(Clock clock = Clock::Virtual);
     ~HeadlessWindowSystem() override;
 
     const char* Name() const override { return "headless"; }
-    std::uint64_t Now() const override { return m_now; }
-    void Sleep(std::uint32_t ms) override { m_now += ms; }
+    std::uint64_t Now() const override;
+    void Sleep(std::uint32_t ms) override;
     // Runs the virtual clock forward by the time, stopping at each timer on the way to dispatch what is due.
     void AdvanceClock(std::uint32_t ms);
 
@@ -104,6 +107,7 @@ private:
     // The modifiers as the injected keys leave them (what a server's pointer events carry).
     void TrackModifier(std::uint32_t keysym, bool down);
 
+    const Clock m_clock;
     std::deque<std::uint32_t> m_menuAnswers;
     std::vector<TrackedMenu> m_trackedMenus;
     std::atomic<std::uint64_t> m_now{1000};

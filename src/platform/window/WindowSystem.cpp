@@ -62,7 +62,7 @@ WindowSystem& WindowSystem::Get()
         if (!choice || std::strcmp(choice, "headless") != 0)
             g_system = X11WindowSystem::Open(nullptr);
         if (!g_system)
-            g_system = std::make_unique<HeadlessWindowSystem>();
+            g_system = std::make_unique<HeadlessWindowSystem>(HeadlessWindowSystem::Clock::System);
     }
     return *g_system;
 }
@@ -91,7 +91,6 @@ void WindowSystem::Shutdown()
     for (CWnd* window : std::vector<CWnd*>(m_windows))
         window->NativeWindowLost();
     m_windows.clear();
-    m_hasWindows = false;
     {
         std::lock_guard lock(m_mutex);
         m_shutdown = true;
@@ -112,7 +111,6 @@ bool WindowSystem::IsAlive(const CWnd* window) const
 void WindowSystem::RegisterWindow(CWnd& window)
 {
     m_windows.push_back(&window);
-    m_hasWindows = true;
 }
 
 void WindowSystem::RaiseWindow(CWnd& window)
@@ -131,7 +129,6 @@ void WindowSystem::RaiseWindow(CWnd& window)
 void WindowSystem::UnregisterWindow(CWnd& window)
 {
     std::erase(m_windows, &window);
-    m_hasWindows = !m_windows.empty();
     {
         std::lock_guard lock(m_timerMutex);
         m_timers.KillAll(&window);
@@ -264,6 +261,17 @@ int WindowSystem::MsUntilNextTimer() const
         return -1;
     const std::uint64_t now = Now();
     return *next <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*next - now, 1u << 30));
+}
+
+std::uint64_t WindowSystem::Now() const
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void WindowSystem::Sleep(std::uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool WindowSystem::GetMessage(MSG& message, bool wait)
@@ -443,7 +451,7 @@ bool WindowSystem::NeedsService(const Timers::Timer& timer) const
         return false;
     if (timer.owner != m_thread)
         return true;
-    return !m_hasWindows && !m_waitingInPump && Now() > m_lastPump + timer.interval;
+    return !m_waitingInPump && Now() > m_lastPump + timer.interval;
 }
 
 void WindowSystem::RunTimerService()

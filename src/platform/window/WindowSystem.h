@@ -1,17 +1,17 @@
 #pragma once
 // WindowSystem: the process's window system. It keeps the windows, the window thread's message queue, the timers,
 // the mouse capture, the focus and the cursor counter, and feeds native input through one InputTranslator.
-// Two backends derive from it: X11WindowSystem (an X display) and HeadlessWindowSystem (tests and machines without
-// a display). Every native call runs on the window thread, the thread that started the system.
+// Two backends derive from it: X11WindowSystem (an X display) and HeadlessWindowSystem (machines without a display,
+// and tests). Every native call runs on the window thread, the thread that started the system.
 //
 // Message order, as a message loop takes them: messages sent from other threads, input already translated, posted
 // messages, the next native input event, then (only on an empty queue) one paint and then one due timer.
 //
 // Thread timers belong to the thread that set them. The window thread's pump runs its own; a service thread runs
-// the others, each under the timer's lock. While the window thread has windows of ours it pumps, and its timers fire
-// only there, late periods merged into one tick, never beside its own drawing; without a window (a tool that plays
-// without one, a plug-in whose host has closed its editor and sends no idle calls) it may never pump, and the
-// service runs its timers too once it has not pumped for one period of the timer.
+// the others, each under the timer's lock. The window thread may never pump (a tool that plays, a plug-in whose host
+// has closed its editor and sends no idle calls), whatever windows of ours exist, hidden ones included: the service
+// runs its timers too once it has not pumped for one period of the timer. A tick there draws nothing itself; what
+// it changes on a window is marked for the window thread's next paint.
 #include "platform/WindowMessages.h"
 #include "platform/window/ForeignDrag.h"
 #include "platform/window/InputTranslator.h"
@@ -41,7 +41,8 @@ class WindowSystem : public WindowMessageHooks {
 public:
     // The running system, or null before the first window.
     static WindowSystem* Current();
-    // The running system; starts one on first use: X11 when $DISPLAY opens and $KORVANE_WINDOWS is not "headless".
+    // The running system; starts one on first use: X11 when $DISPLAY opens and $KORVANE_WINDOWS is not "headless",
+    // else a headless one on the system's clock.
     static WindowSystem& Get();
     // Replaces the running system (tests); windows of the previous one must be gone. Null stops it.
     static void Install(std::unique_ptr<WindowSystem> system);
@@ -58,7 +59,7 @@ public:
     bool IsAlive(const CWnd* window) const;
 
     // The message loop.
-    // Takes the next message; with wait, blocks (headless: runs the virtual clock to the next timer) until one comes.
+    // Takes the next message; with wait, blocks (a virtual clock runs to the next timer) until one comes.
     bool GetMessage(MSG& message, bool wait);
     // Gives the window of the message (and its parents) a chance to swallow it, then dispatches it.
     void TranslateAndDispatch(MSG& message);
@@ -81,9 +82,10 @@ public:
     std::uintptr_t SetTimer(CWnd* window, std::uintptr_t id, std::uint32_t elapseMs,
                             std::function<void(std::uintptr_t)> callback = {}, TimerLock lock = {});
     bool KillTimer(CWnd* window, std::uintptr_t id);
-    // Milliseconds of the system's clock (virtual when headless).
-    virtual std::uint64_t Now() const = 0;
-    virtual void Sleep(std::uint32_t ms) = 0;
+    // Milliseconds of the system's steady clock, and a wait of that many; a test's headless system moves a virtual
+    // clock instead.
+    virtual std::uint64_t Now() const;
+    virtual void Sleep(std::uint32_t ms);
 
     // Capture: every mouse message goes to the window, inside or outside it. The pointer is grabbed from other
     // programs only while a button is down, unless grabAlways (a popup that must see every press).
@@ -177,8 +179,8 @@ private:
     void UpdateGrab();
     // Timers the window thread's pump runs: window timers and its own thread timers.
     bool IsPumped(const Timers::Timer& timer) const { return timer.window || timer.owner == m_thread; }
-    // A thread timer the service thread runs: another thread's, or the window thread's while it has no window and
-    // has not pumped for one period of the timer (waiting in the pump counts as pumping).
+    // A thread timer the service thread runs: another thread's, or the window thread's while it has not pumped for
+    // one period of the timer (waiting in the pump counts as pumping).
     bool NeedsService(const Timers::Timer& timer) const;
     // Runs the callback unless the timer was killed; a kill on another thread waits for it.
     void FireThreadTimer(std::uintptr_t id, const std::function<void(std::uintptr_t)>& callback);
@@ -207,8 +209,6 @@ private:
     bool m_serviceStop = false;
     std::atomic<std::uint64_t> m_lastPump{0};
     std::atomic<bool> m_waitingInPump{false};
-    // Whether any window of ours exists (read by the service thread).
-    std::atomic<bool> m_hasWindows{false};
     InputTranslator m_input;
     CWnd* m_capture = nullptr;
     bool m_captureGrabAlways = false;

@@ -15,10 +15,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo.h>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace korvane {
@@ -92,17 +90,6 @@ X11WindowSystem::~X11WindowSystem()
 std::string X11WindowSystem::DisplayName() const
 {
     return DisplayString(m_display);
-}
-
-std::uint64_t X11WindowSystem::Now() const
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void X11WindowSystem::Sleep(std::uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 CWnd* X11WindowSystem::FindWindow(std::uintptr_t native) const

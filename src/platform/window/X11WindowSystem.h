@@ -26,8 +26,6 @@ public:
 
     const char* Name() const override { return "x11"; }
     std::string DisplayName() const override;
-    std::uint64_t Now() const override;
-    void Sleep(std::uint32_t ms) override;
     Display* GetDisplay() const { return m_display; }
 
     bool SetClipboardText(const std::string& text) override;

@@ -1,7 +1,6 @@
 // The timer service thread: it runs the thread timers of threads that pump no messages, and those of a window
-// thread without windows that stopped pumping for a period, each under the timer's lock; a window thread with a
-// window runs its own timers in its pump only; a kill waits for a callback running on another thread; the service
-// never blocks on a lock held by a thread that stops the system.
+// thread that stopped pumping for a period, whatever windows it has, each under the timer's lock; a kill waits for a
+// callback running on another thread; the service never blocks on a lock held by a thread that stops the system.
 #include "HeadlessSession.h"
 #include "platform/window/CWnd.h"
 #include "support/WaitUntil.h"
@@ -104,27 +103,38 @@ TEST(TimerServiceTest, WindowThreadTimersMoveToTheServiceOnlyWhileItDoesNotPump)
     EXPECT_NE(ticks.threads.back(), std::this_thread::get_id());
 }
 
-// A window thread that draws a window and is busy for many periods (a long paint, a zoom): its timers wait for its
-// pump, where the late periods make one tick, instead of running beside its drawing.
-TEST(TimerServiceTest, AWindowThreadWithAWindowRunsItsTimersOnlyInItsPump)
+// A window thread that has a window of ours, hidden (a hosted plug-in's editor window while no editor shows) or
+// shown, and stops pumping (a tool that plays, a plug-in whose host closed our editor, a long paint): the service runs
+// its timers once it has not pumped for a period. A tick there draws nothing: what it changes on the window is marked,
+// and the window thread paints it in its next pump.
+TEST(TimerServiceTest, AWindowThreadThatStopsPumpingHasItsTimersServedWhateverWindowsItHas)
 {
-    HeadlessSession session;
-    HeadlessWindowSystem& system = session.System();
-    CWnd window;
-    ASSERT_TRUE(window.Create(nullptr, {10, 10, 110, 60}, WS_VISIBLE));
-    Ticks ticks;
-    system.SetTimer(nullptr, 0, 40, ticks.Callback(), kTestLock);
-    system.AdvanceClock(80);
-    ASSERT_EQ(ticks.Count(), 2u);
-    // Busy for ten periods; the service had time to take the timer over if it were to.
-    system.Sleep(400);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(ticks.Count(), 2u);
-    system.PumpMessages();
-    std::lock_guard guard(ticks.mutex);
-    EXPECT_EQ(ticks.threads.size(), 3u);
-    EXPECT_TRUE(ticks.allLocked);
-    EXPECT_EQ(std::set<std::thread::id>(ticks.threads.begin(), ticks.threads.end()), std::set{std::this_thread::get_id()});
+    for (const std::uint32_t style : {0u, static_cast<std::uint32_t>(WS_VISIBLE)}) {
+        SCOPED_TRACE(style ? "a shown window" : "a hidden window");
+        HeadlessSession session;
+        HeadlessWindowSystem& system = session.System();
+        CWnd window;
+        ASSERT_TRUE(window.Create(nullptr, {10, 10, 110, 60}, style));
+        system.PumpMessages();
+        Ticks ticks;
+        const auto tick = ticks.Callback();
+        system.SetTimer(nullptr, 0, 40, [&](std::uintptr_t id) { tick(id), window.Invalidate(); }, kTestLock);
+        // Pumping: the ticks run on the window thread, which paints what they mark.
+        system.AdvanceClock(80);
+        ASSERT_EQ(ticks.Count(), 2u);
+        EXPECT_EQ(window.GetUpdateRect().IsEmpty(), style != 0);
+        // Not pumping for more than a period: the service fires it.
+        system.Sleep(41);
+        ASSERT_TRUE(ticks.WaitFor(3));
+        {
+            std::lock_guard guard(ticks.mutex);
+            EXPECT_TRUE(ticks.allLocked);
+            EXPECT_NE(ticks.threads.back(), std::this_thread::get_id());
+        }
+        EXPECT_FALSE(window.GetUpdateRect().IsEmpty());
+        system.PumpMessages();
+        EXPECT_EQ(window.GetUpdateRect().IsEmpty(), style != 0);
+    }
 }
 
 TEST(TimerServiceTest, KillWaitsForACallbackRunningOnTheServiceThread)
