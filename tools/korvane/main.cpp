@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "platform/FolderFunctions.h"
+#include "platform/audio/BoundedClose.h"
 #include "vst/LibraryHooks.h"
 
 #include <csignal>
@@ -105,10 +106,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane: unknown command \"%s\"\n", argv[1]);
         return Usage();
     }
+    int status = 1;
     try {
-        return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+        status = it->second.run(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvane %s: %s\n", argv[1], e.what());
-        return 1;
     }
+    return korvane::audio::EndOfProgram(status);
 }

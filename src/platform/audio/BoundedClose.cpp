@@ -4,9 +4,11 @@
 #include "platform/SharedLibrary.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace korvane::audio {
 
@@ -70,6 +72,14 @@ std::string SoundLibrariesRefusal()
 {
     std::lock_guard lock(g_refusalGuard);
     return g_refusal;
+}
+
+int EndOfProgram(int status)
+{
+    if (SoundLibrariesRefusal().empty())
+        return status;
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 } // namespace korvane::audio

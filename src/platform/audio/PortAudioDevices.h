@@ -1,8 +1,9 @@
 #pragma once
 // Our calls into PortAudio (v19): the output-capable devices of every host API and one duplex stream of interleaved
 // 16-bit stereo. PortAudio is initialised around every device query and for the life of an open stream, and
-// terminated again afterwards, so no query keeps it running. Its terminations and the stream's close are bounded
-// (BoundedClose.h): once one was left behind, PortAudio is not started again and a query or open finds no device.
+// terminated again afterwards, so no query keeps it running. Every call of it that may wait on a server (its
+// initialisation, the stream's open and start, its stop and close, the termination) is bounded (BoundedClose.h):
+// once one was left behind, PortAudio is not called again and a query or open finds no device.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,9 +60,14 @@ public:
     // left behind or not made). The stream is closed afterwards whatever the code: it calls the callback no more.
     PaResult Close();
     bool IsOpen() const { return m_stream != nullptr; }
+    // Why the open stream has stopped by itself ("the JACK server has stopped": PortAudio's JACK host stops the
+    // streams of a client whose server shut it down; "its device has gone" on another host API); empty while it
+    // plays, while none is open, and once a call was left behind (PortAudio is asked nothing more then).
+    std::string StopReason() const;
 
 private:
     void* m_stream = nullptr;
+    bool m_jack = false;
 };
 
 } // namespace korvane::audio
