@@ -42,7 +42,7 @@ Silence DirectSoundSilence(const CSynth& engine)
     // A server that did not answer within the bound is there: starting one would not help.
     const std::string refusal = audio::SoundLibrariesRefusal();
     if (!refusal.empty())
-        return {"Direct Sound Out plays nothing: " + refusal + "; to play, end Korvane and start it again",
+        return {"Direct Sound Out plays nothing: " + refusal + "; a new run of Korvane plays again",
                 "Direct Sound Out plays nothing: the sound server did not answer in time"};
     const std::string stopped = CDXLMain::GetErrorMessage();
     if (!stopped.empty())
