@@ -43,7 +43,7 @@ Silence DirectSoundSilence(const CSynth& engine)
     const std::string refusal = audio::SoundLibrariesRefusal();
     if (!refusal.empty())
         return {"Direct Sound Out plays nothing: " + refusal + "; a new run of Korvane plays again",
-                "Direct Sound Out plays nothing: the sound server did not answer in time"};
+                "Direct Sound Out plays nothing until a new run of Korvane"};
     const std::string stopped = CDXLMain::GetErrorMessage();
     if (!stopped.empty())
         return ShortSilence(stopped);

@@ -3,7 +3,7 @@
 # registers, connects and removes a port every 20 ms all the while: every run ends within the
 # bounds of its waits on the server, by no signal (none dies at its end while a call it left behind is still inside
 # the sound libraries), and says what is true: it plays, or it names the wait that passed its bound and does not
-# advise starting the server that runs.
+# advise starting the server that runs. So does a run against the server once it stops answering altogether.
 set -u
 tool=$1
 churn=$2
@@ -53,4 +53,17 @@ for ((round = 0; round < rounds; ++round)); do
     fi
     kill -0 "$jack_server_pid" 2> /dev/null || fail "the server ended: $(cat "$dir/jackd.log")"
 done
+stop_churn
+
+# A server that stops answering altogether (SIGSTOP): the run ends within its bounds with status 1, naming the wait
+# that passed (PortAudio's start, the first), and advises no server.
+kill -STOP "$jack_server_pid"
+timeout -s KILL $bound "$tool" play "$dir/ds.kvs" --seconds 1 < /dev/null > "$dir/out" 2> "$dir/err"
+status=$?
+kill -CONT "$jack_server_pid"
+errors="status $status: $(cat "$dir/out" "$dir/err")"
+[ $status -eq 1 ] || fail "a run against a server that does not answer: $errors"
+grep -qx "Sound card: PortAudio's initialisation did not end within 5 seconds; .*" "$dir/err" ||
+    fail "a run against a server that does not answer: $errors"
+grep -q "start a JACK server\|start one" "$dir/err" && fail "a run advised starting the server that runs: $errors"
 echo "ok"

@@ -132,7 +132,8 @@ for signal in TERM KILL; do
     wait $player
     status=$?
     [ $status -eq 1 ] || fail "SIG$signal: play without its server gave status $status: $(cat "$dir/err")"
-    grep -qx "korvane play: Direct Sound Out's device stopped playing: the JACK server has stopped; playing stops" "$dir/err" ||
+    # One line says it; no wait on the server that has gone is left behind and told.
+    [ "$(grep -v BDB1539 "$dir/err")" = "korvane play: Direct Sound Out's device stopped playing: the JACK server has stopped; playing stops" ] ||
         fail "SIG$signal: server gone: $(cat "$dir/err")"
 done
 echo "ok"

@@ -28,6 +28,12 @@ bool CloseWithinDeadline(const std::string& what, std::function<void()> close);
 // Empty while the sound libraries may be called; once a call was left behind, why they are not.
 std::string SoundLibrariesRefusal();
 
+// Gives the sound libraries up as a call left behind does, for a reason the caller has told already (PortAudio's
+// client of a server that went away, whose stream's stop would wait for that server): from then on they are not
+// called again, SoundLibrariesRefusal answers why, and the program ends without their teardown. Answers whether this
+// gave them up, which the first reason alone does.
+bool GiveUpSoundLibraries(const std::string& why);
+
 // The end of a program that uses the sound libraries: answers status while no call was left behind. Once one was, the
 // helper that runs it is still inside the libraries, and their teardown at the program's end (the libraries' own
 // destructors, run by exit) would make that call fail under it, and PortAudio then ends the program by an assertion.

@@ -165,6 +165,15 @@ PaResult DuplexStream::Close()
 {
     if (!m_stream)
         return PaResult::Success;
+    // PortAudio's JACK host stops a stream by waiting for its client's next process call, which a server that has gone
+    // never makes: the stream and PortAudio are left to the end of the program, as a close left behind would be.
+    if (m_jack && !StopReason().empty()) {
+        GiveUpSoundLibraries("the JACK server stopped while PortAudio played on it; JACK and PortAudio are not used "
+                             "again until the end of the program");
+        m_stream = nullptr;
+        g_callback = nullptr;
+        return PaResult::DeviceUnavailable;
+    }
     PaStream* stream = m_stream;
     m_stream = nullptr;
     auto error = std::make_shared<std::atomic<PaError>>(paTimedOut);

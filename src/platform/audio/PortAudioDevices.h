@@ -57,7 +57,9 @@ public:
     // answers DeviceUnavailable.
     PaResult Open(int deviceIndex, double sampleRate, unsigned long framesPerBuffer, DuplexCallback callback);
     // Stops and closes the stream, then terminates PortAudio; answers the close's code (TimedOut when the close was
-    // left behind or not made). The stream is closed afterwards whatever the code: it calls the callback no more.
+    // left behind or not made). The stream is closed afterwards whatever the code: it calls the callback no more. A
+    // stream on a JACK server that has gone (StopReason) is not stopped, which would wait for that server: PortAudio
+    // is given up (GiveUpSoundLibraries) and DeviceUnavailable answered.
     PaResult Close();
     bool IsOpen() const { return m_stream != nullptr; }
     // Why the open stream has stopped by itself ("the JACK server has stopped": PortAudio's JACK host stops the
