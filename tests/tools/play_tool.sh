@@ -85,7 +85,9 @@ grep '^CPU load: ' "$dir/out" | grep -Evx 'CPU load: (idle|[0-9]+\.[0-9]%)' && f
 grep -q "BDB1539" "$dir/err" && fail "play printed the database line: $(cat "$dir/err")"
 
 # Starts play of FILE for ten minutes in the background ($player) and waits for its first meter line.
+# The output is emptied first: the meter lines of an earlier play must not pass for this one's.
 start_long_play() { # FILE
+    : > "$dir/out"
     "$tool" play "$1" --seconds 600 > "$dir/out" 2> "$dir/err" &
     player=$!
     local deadline=$((SECONDS + 120))
