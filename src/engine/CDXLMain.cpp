@@ -68,6 +68,9 @@ bool CDXLMain::InitDirectSound(int outputDevice)
 {
     if (Stream().IsOpen())
         return true;
+    // The listing and the open share one start of PortAudio: each termination of its JACK client may be left behind
+    // while other clients change the server's graph, and the stream's open needs none.
+    const audio::PortAudioSession session;
     // List indices map onto PortAudio's device indices; an index outside the list names no device.
     const std::vector<audio::OutputDevice> devices = audio::ListOutputDevices();
     const int deviceIndex = outputDevice >= 0 && outputDevice < static_cast<int>(devices.size())

@@ -45,23 +45,6 @@ PaError Initialize()
     return WithinDeadline("PortAudio's initialisation", [] { return Pa_Initialize(); });
 }
 
-// Keeps PortAudio initialised for a device query.
-class PortAudioSession {
-public:
-    PortAudioSession() : m_ok(Initialize() == paNoError) {}
-    ~PortAudioSession()
-    {
-        if (m_ok)
-            CloseWithinDeadline(kTermination, [] { Pa_Terminate(); });
-    }
-    PortAudioSession(const PortAudioSession&) = delete;
-    PortAudioSession& operator=(const PortAudioSession&) = delete;
-    bool Ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-};
-
 // Null once the stream is closed: a stream whose close was left behind may still call.
 std::atomic<DuplexCallback> g_callback = nullptr;
 
@@ -82,6 +65,14 @@ PaResult Result(PaError error)
 }
 
 } // namespace
+
+PortAudioSession::PortAudioSession() : m_ok(Initialize() == paNoError) {}
+
+PortAudioSession::~PortAudioSession()
+{
+    if (m_ok)
+        CloseWithinDeadline(kTermination, [] { Pa_Terminate(); });
+}
 
 std::vector<OutputDevice> ListOutputDevices()
 {

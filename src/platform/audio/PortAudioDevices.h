@@ -37,6 +37,20 @@ struct OutputDevice {
     int deviceIndex = -1;
 };
 
+// Keeps PortAudio initialised while it lives (PortAudio counts its starts, and only the last end terminates it): a
+// query and an open made within one session cost one start and one termination of PortAudio, not two of each.
+class PortAudioSession {
+public:
+    PortAudioSession();
+    ~PortAudioSession();
+    PortAudioSession(const PortAudioSession&) = delete;
+    PortAudioSession& operator=(const PortAudioSession&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
 // The output-capable devices of every host API, in PortAudio's order; empty when PortAudio cannot start.
 std::vector<OutputDevice> ListOutputDevices();
 
