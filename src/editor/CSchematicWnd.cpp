@@ -7,6 +7,7 @@
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CSynth.h"
+#include "engine/EditorEnvironment.h"
 #include "engine/MidiDeviceTable.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
@@ -188,8 +189,13 @@ void CSchematicWnd::OnTimer(std::uintptr_t id)
 {
     if (id == kCpuTimer) {
         KillTimer(kCpuTimer);
-        if (CSynth* synth = m_modifier.GetSynth())
+        if (CSynth* synth = m_modifier.GetSynth()) {
             ShowCpuLoad(synth->m_cpuLoad.load());
+            // The meter's beat is the editor's look at a stream that stops by itself (its server went away).
+            EditorEnvironment* environment = synth->GetEnvironment();
+            if (environment && CDXLMain::GetActiveSynth() == synth && !CDXLMain::GetErrorMessage().empty())
+                environment->SoundStopped();
+        }
         SetTimer(kCpuTimer, kCpuTimerMs);
     } else {
         KillAutoLinkTimer();

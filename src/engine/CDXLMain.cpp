@@ -68,33 +68,39 @@ bool CDXLMain::InitDirectSound(int outputDevice)
 {
     if (Stream().IsOpen())
         return true;
+    // The listing and the open share one start of PortAudio: each termination of its JACK client may be left behind
+    // while other clients change the server's graph, and the stream's open needs none.
+    const audio::PortAudioSession session;
     // List indices map onto PortAudio's device indices; an index outside the list names no device.
     const std::vector<audio::OutputDevice> devices = audio::ListOutputDevices();
     const int deviceIndex = outputDevice >= 0 && outputDevice < static_cast<int>(devices.size())
                                 ? devices[static_cast<std::size_t>(outputDevice)].deviceIndex
                                 : -1;
     const PaResult result = Stream().Open(deviceIndex, kSampleRate, kFramesPerBuffer, AudioCallback);
-    if (result != PaResult::Success) {
-        // Once a close of the sound libraries was left behind, that is why.
-        const std::string refusal = audio::SoundLibrariesRefusal();
-        ShowMessage("CDirectSound::Error> CDXLMain::InitDirectSound> " +
-                    (refusal.empty() ? ErrorText(static_cast<int>(result)) : refusal));
-        return false;
-    }
-    return true;
+    // Once a call of the sound libraries was left behind, that is why; it was said when it happened.
+    if (result != PaResult::Success && audio::SoundLibrariesRefusal().empty())
+        ShowMessage("CDirectSound::Error> CDXLMain::InitDirectSound> " + ErrorText(static_cast<int>(result)));
+    return result == PaResult::Success;
 }
 
 void CDXLMain::StopDirectSound()
 {
     if (!Stream().IsOpen())
         return;
-    if (Stream().Close() != PaResult::Success)
+    // A close left behind has said so itself.
+    if (Stream().Close() != PaResult::Success && audio::SoundLibrariesRefusal().empty())
         ShowMessage("CDXLMain::StopDirectSound> error");
 }
 
 bool CDXLMain::IsStreamOpen()
 {
     return Stream().IsOpen();
+}
+
+std::string CDXLMain::GetErrorMessage()
+{
+    const std::string reason = Stream().StopReason();
+    return reason.empty() ? reason : "Direct Sound Out's device stopped playing: " + reason;
 }
 
 void CDXLMain::ListOutputDevices(std::vector<std::string>& names)

@@ -17,12 +17,16 @@ public:
     static constexpr unsigned long kFramesPerBuffer = 256;
 
     // Opens and starts the stream on the device of that index in the output-device list; does nothing while a
-    // stream is open. A failure shows "CDirectSound::Error> CDXLMain::InitDirectSound> " and the error's text and
-    // leaves the stream closed; answers whether a stream is open afterwards.
+    // stream is open. A failure shows "CDirectSound::Error> CDXLMain::InitDirectSound> " and the error's text (but
+    // nothing more once a call of the sound libraries was left behind, which was said then) and leaves the stream
+    // closed; answers whether a stream is open afterwards.
     static bool InitDirectSound(int outputDevice);
     // Stops and closes the stream and releases PortAudio; a failed close is reported and counts as closed.
     static void StopDirectSound();
     static bool IsStreamOpen();
+    // Why the open stream stopped by itself ("Direct Sound Out's device stopped playing: the JACK server has
+    // stopped"); empty while it plays or none is open.
+    static std::string GetErrorMessage();
 
     // Appends the names of the output-capable devices of every host API, in PortAudio's order.
     static void ListOutputDevices(std::vector<std::string>& names);

@@ -10,6 +10,8 @@ public:
     virtual void SetModified(bool modified) = 0;
     // The engine's monitor flag; what it means is the host's business, and a host may ignore it.
     virtual void SetMonitorMode(bool) {}
+    // The engine's sound stopped by itself (its device or sound server went away); the host may say so.
+    virtual void SoundStopped() {}
 };
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "engine/CDXLMain.h"
 #include "engine/CSoundCardOutput.h"
 #include "engine/CSynth.h"
+#include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "runtime/EngineLock.h"
 
@@ -38,6 +39,14 @@ std::string WithJackExample(const std::string& text)
 
 Silence DirectSoundSilence(const CSynth& engine)
 {
+    // A server that did not answer within the bound is there: starting one would not help.
+    const std::string refusal = audio::SoundLibrariesRefusal();
+    if (!refusal.empty())
+        return {"Direct Sound Out plays nothing: " + refusal + "; a new run of Korvane plays again",
+                "Direct Sound Out plays nothing until a new run of Korvane"};
+    const std::string stopped = CDXLMain::GetErrorMessage();
+    if (!stopped.empty())
+        return ShortSilence(stopped);
     std::vector<std::string> devices;
     CDXLMain::ListOutputDevices(devices);
     if (engine.HasDirectSoundDevice()) {
@@ -109,7 +118,7 @@ void StopPlaying(CSynth& engine)
 SoundSetup GetSoundSetup(const CSynth& engine)
 {
     const bool directSound = ActiveDriver == SoundDriver::DirectSound && CDXLMain::GetActiveSynth() == &engine &&
-                             CDXLMain::IsStreamOpen();
+                             CDXLMain::IsStreamOpen() && CDXLMain::GetErrorMessage().empty();
     const bool asio = ActiveDriver == SoundDriver::Asio && GetActiveAsioSynth() == &engine && AsioIsStarted();
     return {engine.m_pDirectSoundOut, engine.m_pAsioOut, engine.GetDirectSoundDevice(), engine.GetAsioDevice(),
             directSound || asio};

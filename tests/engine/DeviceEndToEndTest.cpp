@@ -2,15 +2,19 @@
 // the graph's samples as 16-bit frames; through a JACK server with the dummy backend, a ramp fed into ASIO In's
 // ports comes back from ASIO Out's ports whole blocks later, unchanged; and the DirectSound layer's own behaviour on
 // the file PCM (a second open, an invalid device, the callback without an engine, switching the active engine).
+// Clicks on a Direct Sound Out's list after its close against a server that stopped answering was left behind say
+// that once.
 #include "engine/AsioHost.h"
 #include "engine/CDXLMain.h"
 #include "engine/CInstASIOIn.h"
 #include "engine/CInstASIOSoundOut.h"
 #include "engine/CInstDirectSoundOut.h"
 #include "engine/CSynth.h"
+#include "engine/PlayingEngine.h"
 #include "model/persistence/SchematicStream.h"
 #include "platform/DiskFile.h"
 #include "platform/MemFile.h"
+#include "platform/audio/BoundedClose.h"
 #include "platform/audio/JackAsioDriver.h"
 #include "support/FilePcmHome.h"
 #include "support/JackServer.h"
@@ -24,11 +28,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -309,6 +317,56 @@ TEST(DeviceEndToEndTest, RampThroughAsioInAndAsioOutOverJack)
     EXPECT_EQ(delay % 256, 0u) << "delay " << delay;
     for (std::size_t k = first; k < received.size(); ++k)
         ASSERT_EQ(received[k], RampClient::Ramp(k - delay)) << "frame " << k << " of a delay of " << delay;
+}
+
+// In the child: a Direct Sound Out plays on PortAudio's JACK device until the server stops answering; the click that
+// takes its device back leaves the close behind and says so once. Later clicks on the device (each would open
+// PortAudio again) say nothing more, and the silence names the bound that passed instead of advising a server.
+void ClicksAfterACloseLeftBehind(test::JackServer& server, int device)
+{
+    const auto check = [](bool condition, const std::string& failure) {
+        if (!condition) {
+            std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+            _exit(1);
+        }
+    };
+    test::QuietMessages quiet;
+    test::SchematicBuilder schematic;
+    schematic.Create(kDirectSoundOutType);
+    auto& out = *static_cast<CInstDirectSoundOut*>(schematic.Synth().m_pDirectSoundOut);
+    CDXLMain::SetActiveSynth(&schematic.Synth());
+    out.Select(device);
+    check(CDXLMain::IsStreamOpen(), "the device did not open: " + SilenceReason(schematic.Synth()));
+    server.Pause();
+    out.Deselect(device);
+    for (int click = 0; click < 3; ++click) {
+        out.Select(device);
+        out.Deselect(device);
+    }
+    out.Select(device);
+    const std::vector<std::string> shown = test::TakeMessageTexts();
+    std::string texts;
+    for (const std::string& text : shown)
+        texts += "\n  " + text;
+    check(shown.size() == 1 && shown[0].starts_with("PortAudio's stream close did not end within 5 seconds"),
+          std::to_string(shown.size()) + " messages:" + texts);
+    const std::string silence = SilenceReason(schematic.Synth());
+    check(silence.find("did not end within 5 seconds") != std::string::npos &&
+              silence.find("start a JACK server") == std::string::npos,
+          "the silence says \"" + silence + "\"");
+    // The close is still inside the sound libraries: the process ends without their teardown.
+    audio::EndOfProgram(0);
+    check(false, "the process went on to its teardown");
+}
+
+TEST(DeviceEndToEndTest, AClickAfterACloseLeftBehindSaysItNoMore)
+{
+    test::JackServer server;
+    ASSERT_TRUE(server.Ready()) << "jackd with the dummy backend did not start";
+    const int device = test::JackDeviceIndex();
+    ASSERT_GE(device, 0) << "PortAudio lists no JACK device";
+    EXPECT_EXIT(ClicksAfterACloseLeftBehind(server, device), ::testing::ExitedWithCode(0), "");
+    server.Resume();
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 // few milliseconds and closes, so that every other client of the server sees clients and ports arrive and leave all
 // the while. A round whose client does not end within two seconds (the client library can hang in its close) is
 // killed, which the server sees as a client that leaves too. A stop lets the round under way end first.
+// With "--ports MS" it is one client instead, active throughout, that registers a port, connects it to the server's
+// first playback port and removes it again every MS milliseconds: the server's graph changes all the while, though no
+// client comes or goes. A stop ends the process without closing the client, which the server sees as its leave.
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,6 +30,16 @@ void Stop(int)
 
 void Quiet(const char*) {}
 
+// The first playback port of the server, or empty.
+std::string FirstPlayback(jack_client_t* client)
+{
+    const char** playback = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                           JackPortIsPhysical | JackPortIsInput);
+    std::string name = playback && playback[0] ? playback[0] : "";
+    jack_free(playback);
+    return name;
+}
+
 int Round(unsigned seed)
 {
     jack_set_error_function(Quiet);
@@ -34,22 +49,45 @@ int Round(unsigned seed)
         return 1;
     jack_port_t* port = jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     if (port && jack_activate(client) == 0) {
-        const char** playback = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
-                                               JackPortIsPhysical | JackPortIsInput);
-        if (playback && playback[0])
-            jack_connect(client, jack_port_name(port), playback[0]);
-        jack_free(playback);
+        const std::string playback = FirstPlayback(client);
+        if (!playback.empty())
+            jack_connect(client, jack_port_name(port), playback.c_str());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + seed % 20));
     jack_client_close(client);
     return 0;
 }
 
+int ChurnPorts(int milliseconds)
+{
+    jack_set_error_function(Quiet);
+    jack_set_info_function(Quiet);
+    jack_client_t* client = jack_client_open("port-churn", JackNoStartServer, nullptr);
+    if (!client || jack_activate(client) != 0)
+        return 1;
+    const std::string playback = FirstPlayback(client);
+    while (!g_stop) {
+        jack_port_t* port = jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        if (port && !playback.empty())
+            jack_connect(client, jack_port_name(port), playback.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 2));
+        if (port)
+            jack_port_unregister(client, port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds - milliseconds / 2));
+    }
+    // The client leaves as the process ends: the library's close may wait for ever under its own churn.
+    _exit(0);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::signal(SIGTERM, Stop);
+    if (argc == 3 && std::string(argv[1]) == "--ports")
+        return ChurnPorts(std::max(2, std::atoi(argv[2])));
+    if (argc != 1)
+        return 2;
     const pid_t parent = getpid();
     unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(parent);
     while (!g_stop) {

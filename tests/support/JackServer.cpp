@@ -69,12 +69,18 @@ void JackServer::Resume()
         kill(m_pid, SIGCONT);
 }
 
-JackServer::~JackServer()
+void JackServer::Stop()
 {
     if (m_pid > 0) {
         Resume();
         EndProcess(m_pid);
+        m_pid = -1;
     }
+}
+
+JackServer::~JackServer()
+{
+    Stop();
     unsetenv("JACK_DEFAULT_SERVER");
 }
 

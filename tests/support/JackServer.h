@@ -24,6 +24,8 @@ public:
     // on (SIGCONT). The server is resumed before it is stopped for good.
     void Pause();
     void Resume();
+    // Ends the server's process now, by its process id, as a server that goes away while its clients play.
+    void Stop();
 
 private:
     std::string m_name;

@@ -4,7 +4,8 @@
 # says it of the driver; of a Direct Sound Out (no sound card, so PortAudio finds no device) both say so and how to
 # start one, and where PortAudio lists a device play says to choose one; with a server play plays, its meter reads "idle" or a load (never a negative one), and
 # neither command prints Berkeley DB's "BDB1539" line; when the server goes away while it plays, play says so and
-# ends with status 1.
+# ends with status 1, through the ASIO Out as through a Direct Sound Out on PortAudio's JACK device, within seconds
+# of a server ended by SIGTERM or SIGKILL.
 set -u
 tool=$1
 dir=$(mktemp -d)
@@ -83,14 +84,21 @@ grep -q '^CPU load: ' "$dir/out" || fail "no meter: $(cat "$dir/out")"
 grep '^CPU load: ' "$dir/out" | grep -Evx 'CPU load: (idle|[0-9]+\.[0-9]%)' && fail "meter lines: $(cat "$dir/out")"
 grep -q "BDB1539" "$dir/err" && fail "play printed the database line: $(cat "$dir/err")"
 
+# Starts play of FILE for ten minutes in the background ($player) and waits for its first meter line.
+# The output is emptied first: the meter lines of an earlier play must not pass for this one's.
+start_long_play() { # FILE
+    : > "$dir/out"
+    "$tool" play "$1" --seconds 600 > "$dir/out" 2> "$dir/err" &
+    player=$!
+    local deadline=$((SECONDS + 120))
+    until grep -q '^CPU load: ' "$dir/out"; do
+        [ $SECONDS -lt $deadline ] && kill -0 $player 2> /dev/null || fail "play of $1 did not start: $(cat "$dir/err")"
+        sleep 0.2
+    done
+}
+
 # The server goes away while play plays.
-"$tool" play "$dir/asio.kvs" --seconds 600 > "$dir/out" 2> "$dir/err" &
-player=$!
-deadline=$((SECONDS + 120))
-until grep -q '^CPU load: ' "$dir/out"; do
-    [ $SECONDS -lt $deadline ] && kill -0 $player 2> /dev/null || fail "play did not start: $(cat "$dir/err")"
-    sleep 0.2
-done
+start_long_play "$dir/asio.kvs"
 stop_jack_server
 deadline=$((SECONDS + 120))
 while kill -0 $player 2> /dev/null; do
@@ -101,4 +109,33 @@ wait $player
 status=$?
 [ $status -eq 1 ] || fail "play without its server gave status $status"
 grep -qx "korvane play: the JACK server has stopped; playing stops" "$dir/err" || fail "server gone: $(cat "$dir/err")"
+
+# A Direct Sound Out on PortAudio's JACK device, its server ended by SIGTERM and by SIGKILL a few seconds after the
+# play began: play notices it within seconds, says so and ends with status 1, by no signal.
+for signal in TERM KILL; do
+    start_jack_server "$dir/jackd.log"
+    "$tool" devices > "$dir/devices" 2> "$dir/err" || fail "devices: $(cat "$dir/err")"
+    device=$(sed -n '/^Direct Sound Out devices:$/,/^ASIO drivers:$/s/^  \([0-9]*\): system$/\1/p' "$dir/devices")
+    [ -n "$device" ] || fail "PortAudio lists no JACK device: $(cat "$dir/devices")"
+    # ds.kvs with that device's item selected.
+    head -c 38 "$dir/ds.kvs" > "$dir/jack_ds.kvs"
+    printf "\\x$(printf '%02x' "$device")"'\x00\x00\x00' >> "$dir/jack_ds.kvs"
+    tail -c +43 "$dir/ds.kvs" >> "$dir/jack_ds.kvs"
+    start_long_play "$dir/jack_ds.kvs"
+    sleep 3
+    kill -$signal "$jack_server_pid"
+    wait "$jack_server_pid" 2> /dev/null
+    jack_server_pid=
+    deadline=$((SECONDS + 30))
+    while kill -0 $player 2> /dev/null; do
+        [ $SECONDS -lt $deadline ] || { kill -KILL $player; fail "SIG$signal: play went on for 30 s without its server: $(cat "$dir/err")"; }
+        sleep 0.2
+    done
+    wait $player
+    status=$?
+    [ $status -eq 1 ] || fail "SIG$signal: play without its server gave status $status: $(cat "$dir/err")"
+    # One line says it; no wait on the server that has gone is left behind and told.
+    [ "$(grep -v BDB1539 "$dir/err")" = "korvane play: Direct Sound Out's device stopped playing: the JACK server has stopped; playing stops" ] ||
+        fail "SIG$signal: server gone: $(cat "$dir/err")"
+done
 echo "ok"

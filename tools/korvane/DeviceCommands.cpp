@@ -98,7 +98,8 @@ int Play(const std::string& path, double seconds)
     while (Clock::now() < end) {
         const Clock::duration left = end - Clock::now();
         std::this_thread::sleep_for(std::min<Clock::duration>(kMeterInterval, left));
-        const std::string lost = ActiveDriver == SoundDriver::Asio ? AsioGetErrorMessage() : std::string();
+        const std::string lost =
+            ActiveDriver == SoundDriver::Asio ? AsioGetErrorMessage() : CDXLMain::GetErrorMessage();
         if (!lost.empty()) {
             std::fprintf(stderr, "korvane play: %s; playing stops\n", lost.c_str());
             status = 1;

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "platform/FolderFunctions.h"
+#include "platform/audio/BoundedClose.h"
 #include "vst/LibraryHooks.h"
 
 #include <algorithm>
@@ -127,5 +128,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvane %s: %s\n", argv[1], e.what());
     }
-    return OutputWritten(argv[1]) ? status : std::max(status, 1);
+    return korvane::audio::EndOfProgram(OutputWritten(argv[1]) ? status : std::max(status, 1));
 }

@@ -13,6 +13,7 @@
 #include "platform/DiskFile.h"
 #include "platform/EditorSettings.h"
 #include "platform/FolderFunctions.h"
+#include "platform/audio/BoundedClose.h"
 #include "platform/MemFile.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/X11WindowSystem.h"
@@ -141,10 +142,11 @@ int main(int argc, char** argv)
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     korvane::RegisterLibraryHooks();
+    int status = 1;
     try {
-        return Play(std::filesystem::canonical("/proc/self/exe").string(), seconds);
+        status = Play(std::filesystem::canonical("/proc/self/exe").string(), seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
     }
+    return korvane::audio::EndOfProgram(status);
 }

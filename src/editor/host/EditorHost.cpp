@@ -214,6 +214,17 @@ void EditorHost::SetModified(bool modified)
         return;
     m_frame->SetWindowText(GetTitle());
     // A change may have placed, removed or set up a sound-card output.
+    PostSoundCheck();
+}
+
+void EditorHost::SoundStopped()
+{
+    if (m_frame && m_frame->IsCreated())
+        PostSoundCheck();
+}
+
+void EditorHost::PostSoundCheck()
+{
     if (!m_soundCheckPosted)
         m_soundCheckPosted = m_frame->PostMessage(WM_COMMAND, kCommandSoundCheck);
 }

@@ -50,6 +50,8 @@ public:
     // EditorEnvironment: the title follows the modified state; after the change the host looks at the design's
     // sound again (ReportSilence).
     void SetModified(bool modified) override;
+    // EditorEnvironment: the host looks at the design's sound again (ReportSilence), which tells why it stopped.
+    void SoundStopped() override;
     bool IsModified() const { return m_modified; }
     // "NAME - Korvane", with a "*" before the name while the design is modified.
     std::string GetTitle() const;
@@ -79,6 +81,8 @@ private:
     // The silence in the status bar: its gist in the text pane, the whole text in the pane's tooltip; while the
     // design plays, the pointer's text. Nothing before the frame is there.
     void ShowSilence();
+    // Has the frame look at the design's sound (ReportSilence) once the messages waiting before are handled.
+    void PostSoundCheck();
 
     std::string m_path;
     std::unique_ptr<CSynth> m_synth;

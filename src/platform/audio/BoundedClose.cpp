@@ -4,9 +4,11 @@
 #include "platform/SharedLibrary.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace korvane::audio {
 
@@ -51,25 +53,35 @@ bool CloseWithinDeadline(const std::string& what, std::function<void()> close)
         return true;
     }
     helper.detach();
-    std::string report;
-    {
-        std::lock_guard lock(g_refusalGuard);
-        if (g_refusal.empty()) {
-            g_refusal = what + " did not end within " + std::to_string(kCloseDeadline.count()) +
-                        " seconds; it is left to the end of the program, and JACK and PortAudio are not used again "
-                        "until then";
-            report = g_refusal;
-        }
-    }
-    if (!report.empty())
+    const std::string report = what + " did not end within " + std::to_string(kCloseDeadline.count()) +
+                               " seconds; it is left to the end of the program, and JACK and PortAudio are not used "
+                               "again until then";
+    if (GiveUpSoundLibraries(report))
         ShowMessage(report, "Sound card", MessageIcon::Exclamation);
     return false;
+}
+
+bool GiveUpSoundLibraries(const std::string& why)
+{
+    std::lock_guard lock(g_refusalGuard);
+    if (!g_refusal.empty())
+        return false;
+    g_refusal = why;
+    return true;
 }
 
 std::string SoundLibrariesRefusal()
 {
     std::lock_guard lock(g_refusalGuard);
     return g_refusal;
+}
+
+int EndOfProgram(int status)
+{
+    if (SoundLibrariesRefusal().empty())
+        return status;
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 } // namespace korvane::audio

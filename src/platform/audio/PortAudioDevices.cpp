@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace korvane::audio {
@@ -22,7 +23,16 @@ void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr const char* kTermination = "PortAudio's termination";
 
-// Once a close was left behind, PortAudio is not started again.
+// Runs a call of PortAudio that may wait on a server within the same bound as a close; answers its code, or
+// paTimedOut when it was left behind (or not made, since an earlier one was).
+PaError WithinDeadline(const std::string& what, std::function<PaError()> call)
+{
+    auto result = std::make_shared<std::atomic<PaError>>(paTimedOut);
+    CloseWithinDeadline(what, [result, call = std::move(call)] { *result = call(); });
+    return *result;
+}
+
+// Once a call was left behind, PortAudio is not started again.
 PaError Initialize()
 {
     if (!SoundLibrariesRefusal().empty())
@@ -32,25 +42,8 @@ PaError Initialize()
     // PortAudio's JACK host opens a client of the server when one runs, under a name its port removal knows.
     PaJack_SetClientName(PortAudioClientName());
     CStderrLineFilter quiet(kJackDatabaseReport);
-    return Pa_Initialize();
+    return WithinDeadline("PortAudio's initialisation", [] { return Pa_Initialize(); });
 }
-
-// Keeps PortAudio initialised for a device query.
-class PortAudioSession {
-public:
-    PortAudioSession() : m_ok(Initialize() == paNoError) {}
-    ~PortAudioSession()
-    {
-        if (m_ok)
-            CloseWithinDeadline(kTermination, [] { Pa_Terminate(); });
-    }
-    PortAudioSession(const PortAudioSession&) = delete;
-    PortAudioSession& operator=(const PortAudioSession&) = delete;
-    bool Ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-};
 
 // Null once the stream is closed: a stream whose close was left behind may still call.
 std::atomic<DuplexCallback> g_callback = nullptr;
@@ -72,6 +65,14 @@ PaResult Result(PaError error)
 }
 
 } // namespace
+
+PortAudioSession::PortAudioSession() : m_ok(Initialize() == paNoError) {}
+
+PortAudioSession::~PortAudioSession()
+{
+    if (m_ok)
+        CloseWithinDeadline(kTermination, [] { Pa_Terminate(); });
+}
 
 std::vector<OutputDevice> ListOutputDevices()
 {
@@ -116,12 +117,18 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
                                  inputDevice ? inputDevice->defaultLowInputLatency : 0.0, nullptr};
         const bool duplex = inputDevice && inputDevice->maxInputChannels >= 2;
         g_callback = callback;
-        error = Pa_OpenStream(&stream, duplex ? &input : nullptr, &output, sampleRate, framesPerBuffer, paClipOff,
-                              StreamCallback, nullptr);
-        if (error != paNoError)
-            stream = nullptr;
-        else
-            error = Pa_StartStream(stream);
+        // The stream the open made, shared with the helper that opens it: an open left behind may still make one.
+        auto opened = std::make_shared<std::atomic<PaStream*>>(nullptr);
+        error = WithinDeadline("PortAudio's stream open", [=] {
+            PaStream* made = nullptr;
+            const PaError open = Pa_OpenStream(&made, duplex ? &input : nullptr, &output, sampleRate,
+                                               framesPerBuffer, paClipOff, StreamCallback, nullptr);
+            if (open != paNoError)
+                return open;
+            *opened = made;
+            return Pa_StartStream(made);
+        });
+        stream = *opened;
     }
     if (error != paNoError) {
         g_callback = nullptr;
@@ -133,13 +140,31 @@ PaResult DuplexStream::Open(int deviceIndex, double sampleRate, unsigned long fr
         return Result(error);
     }
     m_stream = stream;
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(device->hostApi);
+    m_jack = api && api->type == paJACK;
     return PaResult::Success;
+}
+
+std::string DuplexStream::StopReason() const
+{
+    if (!m_stream || !SoundLibrariesRefusal().empty() || Pa_IsStreamActive(m_stream) == 1)
+        return {};
+    return m_jack ? "the JACK server has stopped" : "its device has gone";
 }
 
 PaResult DuplexStream::Close()
 {
     if (!m_stream)
         return PaResult::Success;
+    // PortAudio's JACK host stops a stream by waiting for its client's next process call, which a server that has gone
+    // never makes: the stream and PortAudio are left to the end of the program, as a close left behind would be.
+    if (m_jack && !StopReason().empty()) {
+        GiveUpSoundLibraries("the JACK server stopped while PortAudio played on it; JACK and PortAudio are not used "
+                             "again until the end of the program");
+        m_stream = nullptr;
+        g_callback = nullptr;
+        return PaResult::DeviceUnavailable;
+    }
     PaStream* stream = m_stream;
     m_stream = nullptr;
     auto error = std::make_shared<std::atomic<PaError>>(paTimedOut);

@@ -3,7 +3,8 @@
 // ASIO Out selects the JACK driver, sound from the start (a JACK client of the test records the tone); a value typed
 // into the Float that sets the oscillator's frequency is heard as the new pitch, Ctrl+Z brings the old pitch back,
 // and the CPU meter's pane shows the load. Such a design cut short ends the editor with the load's message. A device
-// chosen by a click is a change of the design (the title's "*", undo, save, the quit box). Without a JACK server the
+// chosen by a click is a change of the design (the title's "*", undo, save, the quit box). A server that goes away
+// while the editor plays on it is told in the silence line, and the window stays. Without a JACK server the
 // editor still opens and edits, and one line says why it is silent.
 #include "components/data/ValueComponents.h"
 #include "editor/host/EditorFrame.h"
@@ -337,6 +338,30 @@ TEST_F(EditorPlaysJackTest, AnAsioOutDesignPlaysThroughTheJackDriver)
 {
     ASSERT_TRUE(m_jack.Ready()) << "jackd with the dummy backend did not start";
     PlayAndEdit(StoreTone(kAsioOutType, SelectJackDriver));
+}
+
+// The server goes away while a Direct Sound Out plays on it: the editor notices within seconds, says so in its
+// silence line, keeps its window and quits as ever.
+TEST_F(EditorPlaysJackTest, AServerThatGoesAwayWhileItPlaysIsToldAndTheWindowStays)
+{
+    const int device = JackDevice();
+    ASSERT_GE(device, 0);
+    const std::string path = StoreTone(kDirectSoundOutType, [&](CInstCustom& output) {
+        static_cast<CInstDirectSoundOut&>(output).m_selected = device;
+    });
+    ASSERT_TRUE(m_recorder.IsOpen()) << "the test's JACK client did not open";
+    Start(path);
+    const std::string window = FindWindow();
+    ASSERT_FALSE(window.empty()) << Errors();
+    ASSERT_TRUE(m_recorder.Hears(kFirstPeriod)) << "the tone did not come\n" << Errors();
+    m_jack.Stop();
+    const std::string told =
+        "korvane edit: no sound: Direct Sound Out's device stopped playing: the JACK server has stopped\n";
+    EXPECT_TRUE(WaitFor([&] { return Errors().find(told) != std::string::npos; }, 30s)) << Errors();
+    EXPECT_FALSE(m_editor.HasEnded()) << Errors();
+    EXPECT_FALSE(FindWindow().empty()) << Errors();
+    Keys(window, {"key", "ctrl+q"});
+    EXPECT_EQ(m_editor.ExitStatus(kPatience), 0) << Errors();
 }
 
 // A design cut short after its output has selected (and started) its device: the editor ends with the load's
