@@ -4,6 +4,7 @@
 // nothing freed is read.
 #include "components/host/CDlgVstGui.h"
 #include "components/host/CInstVstPlugin.h"
+#include "components/host/CPluginThreadCalls.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "platform/window/HeadlessSession.h"
@@ -281,6 +282,60 @@ TEST_F(VstPluginTest, WhatAPluginAsksFromItsOwnThreadReturnsAtOnceAndArrivesInOr
     const std::set<std::thread::id> threads = recorder.Threads();
     EXPECT_EQ(threads.size(), 1u);
     EXPECT_EQ(threads.count(pluginThread), 0u) << "delivered on the plug-in's thread";
+}
+
+// The plug-in's thread asks for more display updates than calls may wait, and sends notes between them, while
+// another thread holds the engine lock: the display updates that wait merge into one, so every call is answered 1
+// and every note arrives, in order, and output 0 fires once for the updates that waited together (the delivering
+// thread may have taken the first before it waited for the lock: twice at the most).
+TEST_F(VstPluginTest, DisplayUpdatesThatWaitMergeAndDropNoMidi)
+{
+    FixturePlugin fixture("fixturesynth.so");
+    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
+    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
+    ASSERT_NE(nullptr, send);
+    test::SchematicBuilder& s = m_schematic.Schematic();
+    auto& recorder = s.Emplace<LockingRecorder>(s.Record(500, {{kKindMidi}}, {}));
+    s.Link(plugin, 0, recorder, 0);
+
+    constexpr int kNotes = 20;
+    constexpr int kUpdates = 2 * static_cast<int>(CPluginThreadCalls::kMaxWaiting);
+    std::future<int> refused;
+    {
+        CEngineLock lock;
+        refused = std::async(std::launch::async, [&fixture, send] {
+            int count = 0;
+            for (int key = 0; key < kNotes; ++key) {
+                for (int update = 0; update < kUpdates / kNotes + 1; ++update)
+                    count += fixture.CallHost(vst::audioMasterUpdateDisplay) == 1 ? 0 : 1;
+                count += send(0x92, key, 100) == 1 ? 0 : 1;
+            }
+            return count;
+        });
+        ASSERT_EQ(refused.wait_for(test::kThreadWait), std::future_status::ready)
+            << "the plug-in's thread waited for the engine lock";
+    }
+    EXPECT_EQ(refused.get(), 0);
+    std::vector<std::string> expected;
+    for (int key = 0; key < kNotes; ++key)
+        expected.push_back("midi 144 3 " + std::to_string(key) + " 100");
+    std::vector<std::string> notes;
+    int triggers = 0;
+    // The last call was a note: once it has arrived, so has everything asked before it.
+    test::WaitUntil([&] {
+        const std::vector<std::string> arrived = recorder.Arrived();
+        return !arrived.empty() && arrived.back() == expected.back();
+    });
+    for (const std::string& arrived : recorder.Arrived()) {
+        if (arrived == "trigger")
+            ++triggers;
+        else
+            notes.push_back(arrived);
+    }
+    EXPECT_EQ(notes, expected);
+    EXPECT_GE(triggers, 1);
+    EXPECT_LE(triggers, 2);
+    EXPECT_EQ(plugin.R2L_GetInt(0, 0), triggers);
 }
 
 // A plug-in whose editor's thread, as the editor closes, takes the plug-in's mutex and asks for a display update,
