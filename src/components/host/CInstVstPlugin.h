@@ -40,9 +40,10 @@ public:
     void ShowEditor();
 
     // From the host callback: MIDI the plug-in sends, and its wish to have its display updated, inside the plug-in's
-    // process call, on the window thread, or on the host's delivering thread for what the plug-in asked from threads
-    // of its own (see CVstPluginHost). The editor's window is repainted on the window thread alone, at once there and
-    // elsewhere once the window's idle timer takes the request (TakeDisplayChange).
+    // process call, or on the host's delivering thread for what the plug-in asked outside it (see CVstPluginHost).
+    // The editor's window is repainted on the window thread alone, at once there and elsewhere once the window's idle
+    // timer takes the request (TakeDisplayChange). Display updates that waited for delivery together come as one:
+    // output 0 fires once for them.
     void SendMidiFromPlugin(int status, int channel, int data1, int data2);
     void UpdateDisplay();
     // Whether a display update asked from another thread waits for the editor's window to repaint; clears it.

@@ -1,12 +1,9 @@
 #include "components/host/CVstPluginHost.h"
 
 #include "components/host/CInstVstPlugin.h"
-#include "platform/window/WindowSystem.h"
-#include "runtime/CComponentPush.h"
 #include "runtime/EngineLock.h"
 
 #include <cstring>
-#include <optional>
 
 namespace korvane {
 
@@ -53,6 +50,8 @@ CVstPluginHost::CVstPluginHost(CInstVstPlugin* owner)
 
 CVstPluginHost::~CVstPluginHost()
 {
+    // Nothing the plug-in recorded is delivered once it closes: a delivery under way ends first.
+    m_calls.reset();
     if (m_loaded) {
         m_loaded = false;
         m_effect->user = nullptr;
@@ -167,26 +166,16 @@ vst::VstIntPtr CVstPluginHost::HostAudioMaster(vst::AEffect* effect, std::int32_
     return wrapper ? wrapper->Answer(opcode, pointer) : 0;
 }
 
-bool CVstPluginHost::OnPluginThread()
+bool CVstPluginHost::Ask(const CPluginThreadCalls::Call& call)
 {
-    if (EngineLockHeldHere())
-        return false;
-    const WindowSystem* system = WindowSystem::Current();
-    return !system || !system->IsWindowThread();
-}
-
-void CVstPluginHost::Ask(const CPluginThreadCalls::Call& call)
-{
-    if (OnPluginThread()) {
-        // What comes before the owner's pins exist, or once it has left, reaches nothing.
-        if (m_calls && m_owner)
-            m_calls->Record(call);
-        return;
+    if (EngineLockHeldHere()) {
+        Deliver(call);
+        return true;
     }
-    std::optional<CComponentPush> push;
-    if (m_pushes && !EngineLockHeldHere())
-        push.emplace(*m_pushes);
-    Deliver(call);
+    // What comes before the owner's pins exist, or once it has left, reaches nothing.
+    if (!m_calls || !m_owner)
+        return true;
+    return m_calls->Record(call);
 }
 
 void CVstPluginHost::Deliver(const CPluginThreadCalls::Call& call)
@@ -200,16 +189,20 @@ void CVstPluginHost::Deliver(const CPluginThreadCalls::Call& call)
         owner->SendMidiFromPlugin(call.status & 0xF0, call.status & 0x0F, call.data1, call.data2);
 }
 
-void CVstPluginHost::SendMidi(const vst::VstEvents* list)
+bool CVstPluginHost::SendMidi(const vst::VstEvents* list)
 {
+    bool sent = true;
     for (int i = 0; list && i < list->numEvents; ++i) {
         const vst::VstEvent* event = list->events[i];
         if (!event || event->type != vst::kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-        Ask({false, static_cast<std::uint8_t>(midi->midiData[0]), static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
-             static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)});
+        sent = Ask({false, static_cast<std::uint8_t>(midi->midiData[0]),
+                    static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
+                    static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)}) &&
+               sent;
     }
+    return sent;
 }
 
 vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
@@ -218,8 +211,7 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
     case vst::audioMasterGetTime:
         return reinterpret_cast<vst::VstIntPtr>(&m_time);
     case vst::audioMasterProcessEvents:
-        SendMidi(static_cast<const vst::VstEvents*>(pointer));
-        return 1;
+        return SendMidi(static_cast<const vst::VstEvents*>(pointer)) ? 1 : 0;
     case vst::audioMasterNeedIdle:
         m_needsIdle = true;
         return 1;
@@ -228,8 +220,7 @@ vst::VstIntPtr CVstPluginHost::Answer(std::int32_t opcode, void* pointer)
     case vst::audioMasterGetBlockSize:
         return kBlockSize;
     case vst::audioMasterUpdateDisplay:
-        Ask({true});
-        return 1;
+        return Ask({true}) ? 1 : 0;
     default:
         return 0;
     }

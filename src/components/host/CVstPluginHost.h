@@ -6,8 +6,9 @@
 // field; that is how the callback finds it and its owner.
 //
 // What the plug-in sends or asks that reaches the owner (MIDI events, display updates) runs at once inside the
-// plug-in's process call and on the window thread; from any other thread (one of the plug-in's own) it is recorded
-// and the call returns at once, and the wrapper's own thread delivers it (CPluginThreadCalls).
+// plug-in's process call; anywhere else (on a thread of the plug-in's own, or inside a call into it on the window
+// thread: its editor's idle or open, a parameter set from the editor) it is recorded and the call returns at once,
+// and the wrapper's own thread delivers it once that call has returned (CPluginThreadCalls).
 #include "components/host/CPluginThreadCalls.h"
 #include "platform/SharedLibrary.h"
 #include "platform/VstInterface.h"
@@ -78,19 +79,17 @@ public:
 
 private:
     vst::VstIntPtr Answer(std::int32_t opcode, void* pointer);
-    // Whether the calling thread is one of the plug-in's own: it neither holds the engine lock (as the plug-in's
-    // process call does) nor is the window thread.
-    static bool OnPluginThread();
-    // A call of the plug-in that reaches the owner. On a thread of the plug-in's own it is recorded, for the owner
-    // there is now (none before the owner's pins exist or once it has left), and delivered later. Inside the
-    // plug-in's process call it is delivered at once: the engine lock is held, and the owner cannot leave meanwhile.
-    // On the window thread it is delivered at once as a push of the owner's engine, under way before the owner is
-    // read: an owner that leaves meanwhile is freed only once the push has ended (see SchematicContainer::Destroy).
-    void Ask(const CPluginThreadCalls::Call& call);
+    // A call of the plug-in that reaches the owner. Inside the plug-in's process call (or any call made under the
+    // engine lock) it is delivered at once: the lock is held, and the owner cannot leave meanwhile. Anywhere else it
+    // is recorded, for the owner there is now (none before the owner's pins exist or once it has left), and
+    // delivered later: a thread that holds the plug-in's mutex while it calls (the window thread too, inside the
+    // editor's idle call) never waits for the engine lock that the audio thread holds while it waits for that mutex.
+    // False when the call is dropped.
+    bool Ask(const CPluginThreadCalls::Call& call);
     // Delivers a call to the owner there is now; one that has left is read as none.
     void Deliver(const CPluginThreadCalls::Call& call);
-    // The MIDI events of the list leave on the owner's MIDI output, in their order.
-    void SendMidi(const vst::VstEvents* list);
+    // The MIDI events of the list leave on the owner's MIDI output, in their order; false when one was dropped.
+    bool SendMidi(const vst::VstEvents* list);
     void Unload();
 
     SharedLibrary m_library;
@@ -106,8 +105,8 @@ private:
     CEnginePushes* m_pushes;
     // Read by the plug-in's calls, which may come from threads of its own; null until the owner's pins exist.
     std::atomic<CInstVstPlugin*> m_owner = nullptr;
-    // The calls of the plug-in's own threads, for the owner's engine; none without an owner. Declared last, so that
-    // its thread has ended before anything it reads goes.
+    // The recorded calls of the plug-in, for the owner's engine; none without an owner. Their delivery ends before
+    // the plug-in is closed; declared last, so that it has ended before anything it reads goes.
     std::optional<CPluginThreadCalls> m_calls;
 };
 

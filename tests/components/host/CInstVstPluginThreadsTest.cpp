@@ -4,6 +4,7 @@
 // nothing freed is read.
 #include "components/host/CDlgVstGui.h"
 #include "components/host/CInstVstPlugin.h"
+#include "components/host/CPluginThreadCalls.h"
 #include "model/SchematicContainer.h"
 #include "model/modules/CInstModule.h"
 #include "platform/window/HeadlessSession.h"
@@ -244,28 +245,42 @@ private:
     std::set<std::thread::id> m_threads;
 };
 
+// fixturesynth.so loaded, its output 0 linked to a LockingRecorder, and its export that sends MIDI to the host as
+// its own threads do.
+class RecordedPluginTest : public VstPluginTest {
+protected:
+    using Send = vst::VstIntPtr (*)(int, int, int);
+
+    void SetUp() override { ASSERT_NE(nullptr, m_send); }
+
+    LockingRecorder& LinkedRecorder()
+    {
+        test::SchematicBuilder& s = m_schematic.Schematic();
+        auto& linked = s.Emplace<LockingRecorder>(s.Record(500, {{kKindMidi}}, {}));
+        s.Link(m_plugin, 0, linked, 0);
+        return linked;
+    }
+
+    FixturePlugin m_fixture{"fixturesynth.so"};
+    CInstVstPlugin& m_plugin = Loaded("fixturesynth.so");
+    Send m_send = reinterpret_cast<Send>(m_fixture.Symbol("FixtureSendMidi"));
+    LockingRecorder& m_recorder = LinkedRecorder();
+};
+
 // The plug-in's thread asks for a display update and sends notes while another thread holds the engine lock, as the
 // audio thread does while it waits in the plug-in's process call for a mutex that the plug-in's thread holds: the
 // calls return at once. Once the lock is free, output 0's trigger and the notes arrive in the order they were asked,
 // on a thread that is neither the plug-in's nor the one that held the lock.
-TEST_F(VstPluginTest, WhatAPluginAsksFromItsOwnThreadReturnsAtOnceAndArrivesInOrder)
+TEST_F(RecordedPluginTest, WhatAPluginAsksFromItsOwnThreadReturnsAtOnceAndArrivesInOrder)
 {
-    FixturePlugin fixture("fixturesynth.so");
-    CInstVstPlugin& plugin = Loaded("fixturesynth.so");
-    auto send = reinterpret_cast<vst::VstIntPtr (*)(int, int, int)>(fixture.Symbol("FixtureSendMidi"));
-    ASSERT_NE(nullptr, send);
-    test::SchematicBuilder& s = m_schematic.Schematic();
-    auto& recorder = s.Emplace<LockingRecorder>(s.Record(500, {{kKindMidi}}, {}));
-    s.Link(plugin, 0, recorder, 0);
-
     constexpr int kNotes = 20;
     std::future<std::thread::id> asked;
     {
         CEngineLock lock;
-        asked = std::async(std::launch::async, [&fixture, send] {
-            fixture.CallHost(vst::audioMasterUpdateDisplay);
+        asked = std::async(std::launch::async, [this] {
+            m_fixture.CallHost(vst::audioMasterUpdateDisplay);
             for (int key = 0; key < kNotes; ++key)
-                send(0x92, key, 100);
+                m_send(0x92, key, 100);
             return std::this_thread::get_id();
         });
         ASSERT_EQ(asked.wait_for(test::kThreadWait), std::future_status::ready)
@@ -275,12 +290,58 @@ TEST_F(VstPluginTest, WhatAPluginAsksFromItsOwnThreadReturnsAtOnceAndArrivesInOr
     std::vector<std::string> expected{"trigger"};
     for (int key = 0; key < kNotes; ++key)
         expected.push_back("midi 144 3 " + std::to_string(key) + " 100");
-    EXPECT_TRUE(test::WaitUntil([&] { return recorder.Arrived().size() == expected.size(); }));
-    EXPECT_EQ(recorder.Arrived(), expected);
-    EXPECT_EQ(plugin.R2L_GetInt(0, 0), 1);
-    const std::set<std::thread::id> threads = recorder.Threads();
+    EXPECT_TRUE(test::WaitUntil([&] { return m_recorder.Arrived().size() == expected.size(); }));
+    EXPECT_EQ(m_recorder.Arrived(), expected);
+    EXPECT_EQ(m_plugin.R2L_GetInt(0, 0), 1);
+    const std::set<std::thread::id> threads = m_recorder.Threads();
     EXPECT_EQ(threads.size(), 1u);
     EXPECT_EQ(threads.count(pluginThread), 0u) << "delivered on the plug-in's thread";
+}
+
+// The plug-in's thread asks for more display updates than calls may wait, and sends notes between them, while
+// another thread holds the engine lock: the display updates that wait merge into one, so every call is answered 1
+// and every note arrives, in order, and output 0 fires once for the updates that waited together (the delivering
+// thread may have taken the first before it waited for the lock: twice at the most).
+TEST_F(RecordedPluginTest, DisplayUpdatesThatWaitMergeAndDropNoMidi)
+{
+    constexpr int kNotes = 20;
+    constexpr int kUpdates = 2 * static_cast<int>(CPluginThreadCalls::kMaxWaiting);
+    std::future<int> refused;
+    {
+        CEngineLock lock;
+        refused = std::async(std::launch::async, [this] {
+            int count = 0;
+            for (int key = 0; key < kNotes; ++key) {
+                for (int update = 0; update < kUpdates / kNotes + 1; ++update)
+                    count += m_fixture.CallHost(vst::audioMasterUpdateDisplay) == 1 ? 0 : 1;
+                count += m_send(0x92, key, 100) == 1 ? 0 : 1;
+            }
+            return count;
+        });
+        ASSERT_EQ(refused.wait_for(test::kThreadWait), std::future_status::ready)
+            << "the plug-in's thread waited for the engine lock";
+    }
+    EXPECT_EQ(refused.get(), 0);
+    std::vector<std::string> expected;
+    for (int key = 0; key < kNotes; ++key)
+        expected.push_back("midi 144 3 " + std::to_string(key) + " 100");
+    std::vector<std::string> notes;
+    int triggers = 0;
+    // The last call was a note: once it has arrived, so has everything asked before it.
+    test::WaitUntil([&] {
+        const std::vector<std::string> arrived = m_recorder.Arrived();
+        return !arrived.empty() && arrived.back() == expected.back();
+    });
+    for (const std::string& arrived : m_recorder.Arrived()) {
+        if (arrived == "trigger")
+            ++triggers;
+        else
+            notes.push_back(arrived);
+    }
+    EXPECT_EQ(notes, expected);
+    EXPECT_GE(triggers, 1);
+    EXPECT_LE(triggers, 2);
+    EXPECT_EQ(m_plugin.R2L_GetInt(0, 0), triggers);
 }
 
 // A plug-in whose editor's thread, as the editor closes, takes the plug-in's mutex and asks for a display update,

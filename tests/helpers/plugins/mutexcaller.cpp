@@ -8,6 +8,9 @@
 // "calls returned" once the thread's calls have. Its waits give up when the plug-in is closed, or after a minute,
 // saying so in the file.
 //
+// Where MUTEXCALLER_FROM is "idle" as well, no thread is started: the first effEditIdle that comes once the process
+// call has run does the same on the calling thread (the host's window thread) before it returns.
+//
 // The editor (effEditOpen) starts a thread of its own that, when effEditClose comes, takes the mutex and asks the
 // host to update the display, as an editor that repaints once more as it closes. effEditClose waits a minute at most
 // for that thread; the log then says "editor closed", or "editor thread still calls the host" (it is joined when the
@@ -38,6 +41,8 @@ std::thread g_sender;
 std::thread g_editor;
 std::promise<void> g_editorClosing;
 std::future<void> g_editorEnded;
+// The calls come from inside the editor's idle call, which has not made them yet.
+bool g_fromIdle = false;
 
 void Report(const char* line)
 {
@@ -107,12 +112,15 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr valu
 {
     LogCall(opcode, value, opt);
     switch (opcode) {
-    case effOpen:
+    case effOpen: {
         g_closing = false;
         g_processCalls = 0;
-        if (std::getenv("MUTEXCALLER_REPORT"))
+        const char* from = std::getenv("MUTEXCALLER_FROM");
+        g_fromIdle = std::getenv("MUTEXCALLER_REPORT") && from && std::strcmp(from, "idle") == 0;
+        if (std::getenv("MUTEXCALLER_REPORT") && !g_fromIdle)
             g_sender = std::thread(Send);
         return 0;
+    }
     case effClose:
         g_closing = true;
         if (g_sender.joinable())
@@ -125,6 +133,12 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr valu
         return 1;
     case effEditClose:
         CloseEditor();
+        return 1;
+    case effEditIdle:
+        if (g_fromIdle && g_processCalls > 0) {
+            g_fromIdle = false;
+            Send();
+        }
         return 1;
     case effCanDo:
         return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ||
