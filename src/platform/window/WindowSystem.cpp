@@ -2,6 +2,7 @@
 
 #include "platform/window/CWnd.h"
 #include "platform/window/HeadlessWindowSystem.h"
+#include "platform/window/WindowThreadCheck.h"
 #include "platform/window/X11WindowSystem.h"
 
 #include <algorithm>
@@ -111,6 +112,7 @@ bool WindowSystem::IsAlive(const CWnd* window) const
 
 void WindowSystem::RegisterWindow(CWnd& window)
 {
+    CheckWindowThread(*this, "making a window");
     m_windows.push_back(&window);
     m_hasWindows = true;
 }
@@ -130,6 +132,7 @@ void WindowSystem::RaiseWindow(CWnd& window)
 
 void WindowSystem::UnregisterWindow(CWnd& window)
 {
+    CheckWindowThread(*this, "destroying a window");
     std::erase(m_windows, &window);
     m_hasWindows = !m_windows.empty();
     {
@@ -215,6 +218,7 @@ bool WindowSystem::TakePaint(MSG& message)
 
 bool WindowSystem::TakeMessage(MSG& message, std::uint64_t timerLimit, bool inputAndPosted)
 {
+    CheckWindowThread(*this, "pumping the window loop");
     m_lastPump = Now();
     RunSentMessages();
     if (inputAndPosted) {
