@@ -1,5 +1,7 @@
 #include "editor/UndoHistory.h"
 
+#include "platform/window/WindowThreadCheck.h"
+
 #include <algorithm>
 
 namespace korvane {
@@ -26,6 +28,7 @@ void UndoHistory::DestroyInOrder(std::vector<std::unique_ptr<EditAction>> action
 
 void UndoHistory::Execute(std::unique_ptr<EditAction> action)
 {
+    CheckWindowThread("changing the undo list");
     if (!action)
         return;
     EditAction* executed = action.get();
@@ -54,6 +57,7 @@ void UndoHistory::MarkSaved()
 
 std::vector<EditAction*> UndoHistory::Undo()
 {
+    CheckWindowThread("changing the undo list");
     std::vector<EditAction*> step;
     while (!m_executed.empty()) {
         EditAction* action = m_executed.back().get();
@@ -70,6 +74,7 @@ std::vector<EditAction*> UndoHistory::Undo()
 
 std::vector<EditAction*> UndoHistory::Redo()
 {
+    CheckWindowThread("changing the undo list");
     std::vector<EditAction*> step;
     while (!m_undone.empty()) {
         EditAction* action = m_undone.back().get();

@@ -7,6 +7,8 @@
 // from the most recently undone on) where the design was clean. The marker is the first action after that point,
 // or none when the point is the end of the timeline. Once the actions between the saved position and the present
 // are destroyed, the saved state cannot come back and the design counts as modified until the next save.
+// The history is the window thread's: executing, undoing and redoing on another thread fail the window-thread check
+// (platform/window/WindowThreadCheck.h).
 #include "editor/EditAction.h"
 
 #include <memory>

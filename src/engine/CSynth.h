@@ -313,8 +313,15 @@ public:
     void InvalidateEditorBuffers();
     // The requests above may come from any thread. Only the window thread draws: on another one a request is kept
     // while the editor window is set, and the window has its thread call PaintDeferredRepaints, which makes the
-    // requests kept, in order, for the components still in the module shown.
+    // requests kept, in order, for the components still in the module shown; then, without the engine lock, it
+    // does the work kept for components (HandToWindowThread), one piece after the other.
     void PaintDeferredRepaints();
+    // What a trigger does to windows and to the editor's undo list (a dialog shown, a choice recorded): false on the
+    // window thread and without a window system, where the caller does it now; otherwise the work is kept for the
+    // window that shows the engine (or the next one to show it) and done on its thread. ForgetWindowWork drops what
+    // is kept for the component.
+    bool HandToWindowThread(const CInstCustom& component, std::function<void()> work);
+    void ForgetWindowWork(const CInstCustom& component);
     // The editor window (null: none), set and cleared under the engine lock on the window thread, so that a tick
     // under the lock on another thread either finds the window or finds none.
     void SetEditorWindow(SchematicWindow* window);
@@ -513,6 +520,8 @@ public:
 private:
     // The output component of the sound card that plays, when it has a device selected; else null.
     CSoundCardOutput* GetPlayingOutput() const;
+    // The repaint requests kept for the window thread, made under the engine lock.
+    void PaintKeptRepaints();
     // A new module without parent or type record at grid position (10, 10) becomes the root and current module;
     // then the graph is compiled.
     void CreateRootModule();

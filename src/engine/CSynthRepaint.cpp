@@ -1,5 +1,6 @@
 // The engine's front-panel repaint requests: straight to the editor window on the window thread, kept for it from
-// other threads, or queued for the plug-in editor's update while the host changes parameters.
+// other threads, or queued for the plug-in editor's update while the host changes parameters; and the work other
+// threads hand to the window thread.
 #include "engine/CSynth.h"
 
 #include "model/CInstCustom.h"
@@ -151,7 +152,26 @@ bool CSynth::ShowsComponent(const CInstCustom* component) const
     return false;
 }
 
+bool CSynth::HandToWindowThread(const CInstCustom& component, std::function<void()> work)
+{
+    return m_repaints.DeferWork(&component, std::move(work));
+}
+
+void CSynth::ForgetWindowWork(const CInstCustom& component)
+{
+    m_repaints.Forget(&component);
+}
+
 void CSynth::PaintDeferredRepaints()
+{
+    PaintKeptRepaints();
+    // A dialog's loop runs without the engine lock, as for a click; a component that leaves the engine meanwhile
+    // takes its work kept with it.
+    while (const std::function<void()> work = m_repaints.TakeWork())
+        work();
+}
+
+void CSynth::PaintKeptRepaints()
 {
     // Under the lock no component leaves the engine while its request is made.
     CEngineLock lock;

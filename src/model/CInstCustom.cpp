@@ -244,6 +244,8 @@ void CInstCustom::DetachLinks()
 
 void CInstCustom::LeaveEngine()
 {
+    if (CSynth* synth = GetSynth())
+        synth->ForgetWindowWork(*this);
     if (CAttachedModule* holder = GetAttachedModuleHolder(); holder && holder->GetModule())
         holder->GetModule()->LeaveEngineOnce();
     for (auto& input : m_inputs)
@@ -252,6 +254,13 @@ void CInstCustom::LeaveEngine()
         output->DeleteLinks();
         output->LeaveSoundProcesses();
     }
+}
+
+void CInstCustom::RunOnWindowThread(const std::function<void()>& work)
+{
+    CSynth* synth = GetSynth();
+    if (!synth || !synth->HandToWindowThread(*this, work))
+        work();
 }
 
 void CInstCustom::LeaveEngineOnce()

@@ -17,6 +17,7 @@
 #include "platform/Array.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +292,11 @@ public:
     // LeaveEngine, the first time only: from then on the component has left (see SchematicContainer::Destroy).
     void LeaveEngineOnce();
     bool HasLeftEngine() const { return m_leftEngine; }
+    // What a trigger does to windows and to the editor's undo list (a dialog shown, a choice recorded) is done on
+    // the window thread: the work runs now there (and without an engine or a window system); from another thread it
+    // is handed to the window thread (CSynth::HandToWindowThread) and the call returns at once. Work still kept when
+    // the component leaves the engine is dropped.
+    void RunOnWindowThread(const std::function<void()>& work);
     // The record of the pushes into the component's engine; components outside any engine share one.
     CEnginePushes& GetEnginePushes();
     // True when the module is the parent, the grandparent or any further ancestor.

@@ -59,8 +59,12 @@ void CInstColour::RepaintWhenShown()
 
 void CInstColour::OnMouse(MouseMessage& message)
 {
-    if (message.m_type != MouseMessage::kLeftDown)
-        return;
+    if (message.m_type == MouseMessage::kLeftDown)
+        RunOnWindowThread([this] { Choose(); });
+}
+
+void CInstColour::Choose()
+{
     const graphics::COLORREF old = graphics::ColorRefOf(m_colour);
     const std::optional<std::uint32_t> chosen = GetDialogService().ColourDialog(old);
     if (!chosen)

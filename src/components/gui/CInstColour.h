@@ -24,7 +24,8 @@ public:
     bool HitTestControl(float x, float y) override;
     // A left-button-down opens the colour dialog on the colour. OK: the colour becomes the choice with alpha 255,
     // output 0 fires with a new id, the change goes to the schematic window (old and new COLORREF), and the view
-    // is repainted when this component's module is shown. Cancel changes nothing.
+    // is repainted when this component's module is shown. Cancel changes nothing. The dialog and what follows it
+    // run on the window thread (see CInstCustom::RunOnWindowThread).
     void OnMouse(MouseMessage& message) override;
     // The first text is a COLORREF (StateValueText): the colour becomes it with alpha 255, and a switched-on
     // attached module gets a trigger so that it shows the colour.
@@ -48,6 +49,8 @@ private:
     void DrawSwatch(graphics::Graphics& graphics, float px, float py, float zoom);
     // Asks the engine to repaint the view when this component's module is the one shown.
     void RepaintWhenShown();
+    // The dialog of OnMouse and what follows it.
+    void Choose();
 };
 
 } // namespace korvane

@@ -32,8 +32,12 @@ void CInstColourDialog::L2R_TriggerId(int wave, int connector)
         m_outputColour = m_inputs[kSetColour]->R2L_GetColor(wave);
         return;
     }
-    if (input != kOpen)
-        return;
+    if (input == kOpen)
+        RunOnWindowThread([this, wave] { Choose(wave); });
+}
+
+void CInstColourDialog::Choose(int wave)
+{
     const std::optional<std::uint32_t> chosen = GetDialogService().ColourDialog(graphics::ColorRefOf(m_outputColour));
     if (!chosen) {
         datapins::Fire(*this, kCancel, wave);

@@ -27,6 +27,11 @@ public:
     std::uint32_t m_chosen = 0;
     // The colour output 0 answered last, or the one input 2 set; the next dialog starts from it.
     Colour m_outputColour = 0xFF000000;
+
+private:
+    // Shows the dialog (on the window thread: a trigger from another thread hands it there), keeps and records the
+    // choice and fires OK or Cancel.
+    void Choose(int wave);
 };
 
 } // namespace korvane

@@ -107,12 +107,15 @@ SIZE CInstCustomDialog::ClientSize()
 void CInstCustomDialog::L2R_TriggerId(int, int connector)
 {
     const int input = ConnectorIndex(connector);
-    if (input == kHide) {
-        if (m_pDialog)
-            m_pDialog->EndDialog(IDCANCEL);
-        return;
-    }
-    if (input != kShow || m_pDialog)
+    if (input == kShow)
+        RunOnWindowThread([this] { Show(); });
+    else if (input == kHide)
+        RunOnWindowThread([this] { Hide(); });
+}
+
+void CInstCustomDialog::Show()
+{
+    if (m_pDialog)
         return;
     CKVCustomDlg dialog(this);
     m_pDialog = &dialog;
@@ -123,6 +126,12 @@ void CInstCustomDialog::L2R_TriggerId(int, int connector)
     m_pDialog = nullptr;
     if (synth)
         synth->m_pOpenDialog = nullptr;
+}
+
+void CInstCustomDialog::Hide()
+{
+    if (m_pDialog)
+        m_pDialog->EndDialog(IDCANCEL);
 }
 
 void CInstCustomDialog::OnMouse(MouseMessage& message)

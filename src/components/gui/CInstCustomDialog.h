@@ -44,7 +44,8 @@ public:
 
     CInstCustomDialog(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
 
-    // Show (input 3) runs the dialog modally and returns when it has closed; Hide (input 4) closes it.
+    // Show (input 3) runs the dialog modally and returns when it has closed; Hide (input 4) closes it. Both are done
+    // on the window thread: a trigger from another thread hands them to it and returns at once.
     void L2R_TriggerId(int wave, int connector) override;
     void OnMouse(MouseMessage& message) override;
     bool HitTestControl(float x, float y) override;
@@ -59,6 +60,10 @@ public:
 
     // The dialog while it is shown.
     CKVCustomDlg* m_pDialog = nullptr;
+
+private:
+    void Show();
+    void Hide();
 };
 
 } // namespace korvane

@@ -73,6 +73,11 @@ void CInstFileDialog::L2R_TriggerId(int wave, int connector)
 {
     if (ConnectorIndex(connector) != kOpen || GetInputCount() < kInputCount || GetOutputCount() < 3)
         return;
+    RunOnWindowThread([this, wave] { Choose(wave); });
+}
+
+void CInstFileDialog::Choose(int wave)
+{
     const std::optional<std::string> chosen = GetDialogService().FileDialog(BuildRequest(wave));
     CSynth* synth = GetSynth();
     if (chosen) {

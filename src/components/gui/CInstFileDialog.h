@@ -13,7 +13,8 @@ class CInstFileDialog : public CInstNamed {
 public:
     CInstFileDialog(CSynth* synth, CInstModule* parent, ComponentTypeRecord* type, int x, int y);
 
-    // Input 0 shows the dialog; the trigger returns once it has closed.
+    // Input 0 shows the dialog on the window thread; there the trigger returns once it has closed, from another
+    // thread at once.
     void L2R_TriggerId(int wave, int connector) override;
     std::string R2L_GetString(int wave, int connector, void* context) override;
     // The first text becomes the chosen path and output 0 fires with a new wave (the undo steps call it).
@@ -24,6 +25,10 @@ public:
     FileDialogRequest BuildRequest(int wave);
 
     std::string m_path;
+
+private:
+    // Shows the dialog, records the choice and fires OK or Cancel.
+    void Choose(int wave);
 };
 
 } // namespace korvane

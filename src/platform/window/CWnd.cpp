@@ -253,7 +253,7 @@ void CWnd::Present(const RECT* rect)
 {
     if (!m_system || !m_native)
         return;
-    CheckWindowThread(*this, "showing a drawing");
+    CheckWindowThread(*this, "showing a drawing on a window");
     const RECT area = rect ? rect->Intersected(GetClientRect()) : GetClientRect();
     if (!area.IsEmpty())
         m_system->PresentNative(*this, area);

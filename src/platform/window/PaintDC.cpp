@@ -9,7 +9,7 @@ namespace korvane {
 
 CClientDC::CClientDC(CWnd& window) : m_window(window), m_shown(window.GetClientRect())
 {
-    CheckWindowThread(window, "drawing");
+    CheckWindowThread(window, "drawing on a window");
     cairo_surface_t* buffer = window.GetBackBuffer();
     m_graphics = std::make_unique<graphics::Graphics>(buffer, cairo_image_surface_get_width(buffer),
                                                       cairo_image_surface_get_height(buffer));

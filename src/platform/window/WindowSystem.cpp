@@ -2,6 +2,7 @@
 
 #include "platform/window/CWnd.h"
 #include "platform/window/HeadlessWindowSystem.h"
+#include "platform/window/WindowThreadCheck.h"
 #include "platform/window/X11WindowSystem.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ bool WindowSystem::IsAlive(const CWnd* window) const
 
 void WindowSystem::RegisterWindow(CWnd& window)
 {
+    CheckWindowThread(*this, "making a window");
     m_windows.push_back(&window);
 }
 
@@ -128,6 +130,7 @@ void WindowSystem::RaiseWindow(CWnd& window)
 
 void WindowSystem::UnregisterWindow(CWnd& window)
 {
+    CheckWindowThread(*this, "destroying a window");
     std::erase(m_windows, &window);
     {
         std::lock_guard lock(m_timerMutex);
@@ -212,6 +215,7 @@ bool WindowSystem::TakePaint(MSG& message)
 
 bool WindowSystem::TakeMessage(MSG& message, std::uint64_t timerLimit, bool inputAndPosted)
 {
+    CheckWindowThread(*this, "pumping the window loop");
     m_lastPump = Now();
     RunSentMessages();
     if (inputAndPosted) {

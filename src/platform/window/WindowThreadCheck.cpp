@@ -36,12 +36,23 @@ void SetWindowThreadCheck(bool on)
 
 void CheckWindowThread(const CWnd& window, const char* what)
 {
-    const WindowSystem* system = window.GetWindowSystem();
-    if (!system || system->IsWindowThread() || !IsCheckOn())
+    if (const WindowSystem* system = window.GetWindowSystem())
+        CheckWindowThread(*system, what);
+}
+
+void CheckWindowThread(const WindowSystem& system, const char* what)
+{
+    if (system.IsWindowThread() || !IsCheckOn())
         return;
-    std::fprintf(stderr, "%s on a window off the window thread\n", what);
+    std::fprintf(stderr, "%s off the window thread\n", what);
     std::fflush(stderr);
     std::abort();
+}
+
+void CheckWindowThread(const char* what)
+{
+    if (const WindowSystem* system = WindowSystem::Current())
+        CheckWindowThread(*system, what);
 }
 
 } // namespace korvane
