@@ -151,9 +151,7 @@ examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 "$tool" archive pack "$dir/panel_stream" "$dir/panel_packed" || fail "pack of the front panel example"
 joined "$dir/packed" "$dir/panel_packed" "$dir/panel_joined"
 gzip -9 < "$dir/panel_stream" | INSIDE=100 perl -e "$zip_of_gzip" > "$dir/panel_inside"
-export KORVANE_CONFIG_DIR="$dir/config"
-printf 'leak:libfontconfig.so\n' > "$dir/lsan"
-export LSAN_OPTIONS="suppressions=$dir/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/export_settings.sh" "$dir"
 while IFS='|' read -r file message; do
   cp "$dir/$file" "$dir/$file.kept"
   for command in "edit|" "panel|--png $dir/out.png" "export|$dir/out.so" "play|--seconds 0.1"; do

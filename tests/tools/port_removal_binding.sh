@@ -9,11 +9,7 @@ examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-export KORVANE_CONFIG_DIR="$work/config"
-# The export dialog lays out its texts: fontconfig keeps its caches for the life of the process, which the
-# sanitizer build's leak check would report.
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/export_settings.sh" "$work"
 
 "$tool" export "$examples/poly-saw.kvs" "$work/poly-saw.so" --id PSaw > "$work/out" || fail "export: $(cat "$work/out")"
 exports=$(nm -D --defined-only "$work/poly-saw.so" | awk '{ print $NF }')

@@ -8,12 +8,7 @@ tool=$1
 examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The export dialog writes its settings: they go to the test's own folder.
-export KORVANE_CONFIG_DIR="$work/config"
-# The export dialog lays out its texts: fontconfig keeps its caches for the life of the process, which the
-# sanitizer build's leak check would report.
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/export_settings.sh" "$work"
 
 $tool example poly-saw "$work/poly-saw.kvs" > /dev/null
 cmp "$work/poly-saw.kvs" "$examples/poly-saw.kvs"

@@ -10,9 +10,7 @@ examples=$2
 noise_picture=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export KORVANE_CONFIG_DIR="$work/config"
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/export_settings.sh" "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Runs the tool limited to files of $1 KiB, the limit's signal at its default action whatever this shell was given;

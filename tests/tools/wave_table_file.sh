@@ -9,11 +9,7 @@ examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# The export dialog writes its settings and lays out its texts: its settings go to the test's own folder, and
-# fontconfig's caches, kept for the life of the process, are no leak for the sanitizer build.
-export KORVANE_CONFIG_DIR="$work/config"
-printf 'leak:libfontconfig.so\n' > "$work/lsan"
-export LSAN_OPTIONS="suppressions=$work/lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/export_settings.sh" "$work"
 
 "$tool" export "$examples/poly-saw.kvs" "$work/plug.so" --id PSaw > /dev/null || fail "export"
 table="$work/saw2KtableKV.dat"
