@@ -10,7 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,24 +24,41 @@ namespace {
 // Long enough for a start under emulation on a loaded machine.
 constexpr auto kStartDeadline = std::chrono::seconds(60);
 constexpr auto kProbeInterval = std::chrono::milliseconds(50);
+// JACK's shared list of servers and their memory.
+constexpr const char* kRegistry = "/jack-shm-registry";
+
+// Some process of the machine is a JACK server.
+bool AnyJackServerRuns()
+{
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return true;
+    bool found = false;
+    while (const dirent* entry = readdir(processes)) {
+        std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "jackd") {
+            found = true;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
 } // namespace
 
 JackServer::JackServer(bool synchronous) : m_name("korvane_test_" + std::to_string(getpid()))
 {
     setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
-    m_pid = fork();
-    if (m_pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (synchronous)
-            execlp("jackd", "jackd", "--no-realtime", "--sync", "--timeout", "60000", "-n", m_name.c_str(), "-d",
-                   "dummy", "-r", "44100", "-p", "256", static_cast<char*>(nullptr));
-        else
-            execlp("jackd", "jackd", "--no-realtime", "-n", m_name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
-                   static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    if (!AnyJackServerRuns())
+        shm_unlink(kRegistry);
+    std::vector<std::string> arguments{"jackd", "--no-realtime"};
+    if (synchronous)
+        arguments.insert(arguments.end(), {"--sync", "--timeout", "60000"});
+    arguments.insert(arguments.end(), {"-n", m_name, "-d", "dummy", "-r", "44100", "-p", "256"});
+    const int null = open("/dev/null", O_WRONLY);
+    m_pid = SpawnProgram(arguments, {}, null, null);
+    close(null);
     if (m_pid < 0)
         return;
     audio::SilenceJackReports();

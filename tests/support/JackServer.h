@@ -2,6 +2,10 @@
 // A JACK server for tests: jackd with the dummy backend (no sound hardware; 44,100 Hz, 256-frame cycles) under a
 // name no other test run uses, made the default server of this process (JACK_DEFAULT_SERVER) and of the programs it
 // starts, and stopped by its process id. A missing jackd fails the test that starts it (Ready stays false).
+// JACK keeps a machine-wide list of at most eight servers, and frees the entry of a server that was killed only when
+// a server of the same name starts: killed servers (a test of a server that goes away, a session that ended) leave it
+// full, and every later start is refused. A server started while no JACK server runs on the machine therefore
+// starts a new list.
 #include <string>
 #include <sys/types.h>
 
