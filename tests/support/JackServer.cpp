@@ -11,11 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace korvane::test {
@@ -26,6 +24,16 @@ constexpr auto kStartDeadline = std::chrono::seconds(60);
 constexpr auto kProbeInterval = std::chrono::milliseconds(50);
 // JACK's shared list of servers and their memory.
 constexpr const char* kRegistry = "/jack-shm-registry";
+
+// The server's report says it was refused because JACK's list of servers is full.
+bool RefusedForAFullList(const std::string& logPath)
+{
+    std::ifstream log(logPath);
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Too many servers already active") != std::string::npos)
+            return true;
+    return false;
+}
 
 // Some process of the machine is a JACK server.
 bool AnyJackServerRuns()
@@ -50,31 +58,36 @@ bool AnyJackServerRuns()
 JackServer::JackServer(bool synchronous) : m_name("korvane_test_" + std::to_string(getpid()))
 {
     setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
-    if (!AnyJackServerRuns())
-        shm_unlink(kRegistry);
+    audio::SilenceJackReports();
     std::vector<std::string> arguments{"jackd", "--no-realtime"};
     if (synchronous)
         arguments.insert(arguments.end(), {"--sync", "--timeout", "60000"});
     arguments.insert(arguments.end(), {"-n", m_name, "-d", "dummy", "-r", "44100", "-p", "256"});
-    const int null = open("/dev/null", O_WRONLY);
-    m_pid = SpawnProgram(arguments, {}, null, null);
-    close(null);
-    if (m_pid < 0)
-        return;
-    audio::SilenceJackReports();
+    const std::string log = std::filesystem::temp_directory_path() / ("korvane-jackd-" + std::to_string(getpid()));
+    // Only a list that was full is started anew: a program that was a client keeps the list it first saw.
+    if (!Launch(arguments, log) && RefusedForAFullList(log) && !AnyJackServerRuns()) {
+        shm_unlink(kRegistry);
+        Launch(arguments, log);
+    }
+    std::filesystem::remove(log);
+}
+
+bool JackServer::Launch(const std::vector<std::string>& arguments, const std::string& logPath)
+{
+    m_pid = StartProgram(arguments, "/dev/null", logPath);
     const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-    while (!m_ready && std::chrono::steady_clock::now() < deadline) {
+    while (m_pid > 0 && !m_ready && std::chrono::steady_clock::now() < deadline) {
         // A server that ended (no jackd, a refused start) never comes.
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        if (AwaitProcess(m_pid, kProbeInterval)) {
             m_pid = -1;
             break;
         }
-        std::this_thread::sleep_for(kProbeInterval);
         if (jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr)) {
             jack_client_close(probe);
             m_ready = true;
         }
     }
+    return m_ready;
 }
 
 void JackServer::Pause()

@@ -4,9 +4,10 @@
 // starts, and stopped by its process id. A missing jackd fails the test that starts it (Ready stays false).
 // JACK keeps a machine-wide list of at most eight servers, and frees the entry of a server that was killed only when
 // a server of the same name starts: killed servers (a test of a server that goes away, a session that ended) leave it
-// full, and every later start is refused. A server started while no JACK server runs on the machine therefore
-// starts a new list.
+// full, and every later start is refused. A server refused for that while no JACK server runs on the machine starts
+// again on a new list.
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace korvane::test {
@@ -32,6 +33,10 @@ public:
     void Stop();
 
 private:
+    // Starts jackd with the arguments, its standard error into the file, and waits until a client can connect or the
+    // server ended; answers whether it is ready.
+    bool Launch(const std::vector<std::string>& arguments, const std::string& logPath);
+
     std::string m_name;
     pid_t m_pid = -1;
     bool m_ready = false;
