@@ -60,6 +60,13 @@ inline void ProcessSilence(AEffect*, float**, float** outputs, std::int32_t fram
     std::memset(outputs[0], 0, static_cast<std::size_t>(frames) * sizeof(float));
 }
 
+// The answer to effCanDo of a plug-in that takes MIDI events from the host and sends them to it.
+inline VstIntPtr CanDoMidiBothWays(const void* ptr)
+{
+    const auto* text = static_cast<const char*>(ptr);
+    return std::strcmp(text, "receiveVstMidiEvent") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0 ? 1 : -1;
+}
+
 // Sends one MIDI event to the host, as a plug-in does from its process call or a thread of its own.
 inline VstIntPtr SendMidiToHost(int status, int data1, int data2)
 {

@@ -33,7 +33,7 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t index, VstIntPt
             std::strcpy(text, "%");
         return 0;
     case effCanDo:
-        return std::strcmp(text, "receiveVstMidiEvent") == 0 || std::strcmp(text, "sendVstMidiEvent") == 0 ? 1 : -1;
+        return CanDoMidiBothWays(ptr);
     case effGetChunk:
         *static_cast<void**>(ptr) = g_chunk.data();
         return static_cast<VstIntPtr>(g_chunk.size());

@@ -74,10 +74,7 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr valu
         WriteReport();
         return 0;
     case effCanDo:
-        return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ||
-                       std::strcmp(static_cast<const char*>(ptr), "sendVstMidiEvent") == 0
-                   ? 1
-                   : -1;
+        return CanDoMidiBothWays(ptr);
     default:
         return 0;
     }

@@ -141,10 +141,7 @@ VstIntPtr Dispatcher(AEffect*, std::int32_t opcode, std::int32_t, VstIntPtr valu
         }
         return 1;
     case effCanDo:
-        return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ||
-                       std::strcmp(static_cast<const char*>(ptr), "sendVstMidiEvent") == 0
-                   ? 1
-                   : -1;
+        return CanDoMidiBothWays(ptr);
     case effProcessEvents: {
         const auto* list = static_cast<const VstEvents*>(ptr);
         for (int i = 0; i < list->numEvents; ++i) {
